@@ -1,0 +1,40 @@
+// The demo backend: the test kit's fake backend with the demo business, on 127.0.0.1.
+#include "demo_routes.h"
+#include "fake_backend.h"
+
+#include "core/config/app_settings.h"
+#include "core/utils/log.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kelvarion POS demo backend"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("8787"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    // The token is shared with the app through the environment, never on the command line.
+    const QString token = qEnvironmentVariable("KELVARION_API_TOKEN");
+    if (!AppSettings::isValidToken(token)) {
+        Log::line(QStringLiteral("DemoBackend"),
+                  QStringLiteral("❌ KELVARION_API_TOKEN must hold 128 lowercase hex characters"));
+        return 2;
+    }
+    Log::registerSecret(token);
+
+    FakeBackend backend(token);
+    backend.loadFixtures();
+    installDemoRoutes(backend);
+    if (backend.start(parser.value(portOption).toUShort()) == 0) {
+        Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ Cannot listen on 127.0.0.1"));
+        return 1;
+    }
+    Log::line(QStringLiteral("DemoBackend"), QStringLiteral("Listening on ") + backend.baseUrl());
+    return app.exec();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Starts the application: settings, preferences, shared instances and the QML window.
+int runApplication(int argc, char *argv[]);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/config/api_config.h"
+#include "core/config/app_settings.h"
+#include "core/utils/clock.h"
+
+#include <QObject>
+#include <memory>
+
+class ApiClient;
+class JobRunner;
+class PlainHttpClient;
+class PreferencesStore;
+
+// The one owner of every shared instance of the run: configuration, clients, services,
+// notifiers and caches. Screens get references and never delete them. Destroyed last.
+class AppServices : public QObject {
+    Q_OBJECT
+public:
+    AppServices(AppSettings settings, const QString &preferencesFile,
+                std::unique_ptr<Clock> clock = nullptr, QObject *parent = nullptr);
+    ~AppServices() override;
+
+    const AppSettings &settings() const { return _settings; }
+    ApiConfig &apiConfig() { return _apiConfig; }
+    PreferencesStore &preferences() { return *_preferences; }
+    Clock &clock() { return *_clock; }
+    ApiClient &apiClient() { return *_apiClient; }
+    PlainHttpClient &plainHttp() { return *_plainHttp; }
+    JobRunner &jobs() { return *_jobs; }
+
+private:
+    AppSettings _settings;
+    ApiConfig _apiConfig;
+    std::unique_ptr<Clock> _clock;
+    PreferencesStore *_preferences;
+    ApiClient *_apiClient;
+    PlainHttpClient *_plainHttp;
+    JobRunner *_jobs;
+};

@@ -1,0 +1,64 @@
+#include "core/config/app_settings.h"
+
+#include "core/utils/log.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+QString AppSettings::defaultConfigFile() {
+    const QString fromEnv = qEnvironmentVariable("KELVARION_CONFIG_FILE");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/config.json");
+}
+
+bool AppSettings::isValidToken(const QString &token) {
+    static const QRegularExpression hex128(QStringLiteral("^[0-9a-f]{128}$"));
+    return hex128.match(token).hasMatch();
+}
+
+AppSettings AppSettings::load() {
+    AppSettings settings;
+    settings.configFile = defaultConfigFile();
+
+    QFile file(settings.configFile);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppSettingsError(QStringLiteral("Konfigurationsdatei %1 kann nicht gelesen werden.")
+                                       .arg(settings.configFile));
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            throw AppSettingsError(QStringLiteral("Konfigurationsdatei %1 ist kein gültiges JSON-Objekt.")
+                                       .arg(settings.configFile));
+        const QJsonObject o = doc.object();
+        settings.apiToken = o.value(QStringLiteral("apiToken")).toString();
+        settings.developmentServerUrl = o.value(QStringLiteral("developmentServerUrl")).toString();
+        settings.hostingDomain = o.value(QStringLiteral("hostingDomain")).toString();
+    }
+
+    auto overrideFromEnv = [](const char *name, QString &target) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            target = value;
+    };
+    overrideFromEnv("KELVARION_API_TOKEN", settings.apiToken);
+    overrideFromEnv("KELVARION_DEV_SERVER_URL", settings.developmentServerUrl);
+    overrideFromEnv("KELVARION_HOSTING_DOMAIN", settings.hostingDomain);
+
+    if (settings.apiToken.isEmpty())
+        throw AppSettingsError(
+            QStringLiteral("Kein API-Token konfiguriert. Bitte \"apiToken\" in %1 oder "
+                           "KELVARION_API_TOKEN setzen.")
+                .arg(settings.configFile));
+    if (!isValidToken(settings.apiToken))
+        throw AppSettingsError(QStringLiteral(
+            "Das API-Token ist ungültig: erwartet werden genau 128 Zeichen 0-9 und a-f."));
+
+    Log::registerSecret(settings.apiToken);
+    return settings;
+}

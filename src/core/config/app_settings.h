@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Installation settings that must never be literals in the source: the API bearer token, the
+// development server address (used while no server is configured) and the vendor hosting domain.
+// They come from a JSON config file and environment variables (the environment wins):
+//   $KELVARION_CONFIG_FILE, else <app config dir>/config.json:
+//     { "apiToken": "...", "developmentServerUrl": "...", "hostingDomain": "..." }
+//   $KELVARION_API_TOKEN, $KELVARION_DEV_SERVER_URL, $KELVARION_HOSTING_DOMAIN
+// None of them is ever logged.
+struct AppSettings {
+    QString apiToken;
+    QString developmentServerUrl;
+    QString hostingDomain;
+    QString configFile; // where the file values came from (for error texts)
+
+    static QString defaultConfigFile();
+    // Reads file and environment. Throws AppSettingsError with a German text naming what is
+    // wrong when the token is missing or malformed.
+    static AppSettings load();
+
+    static bool isValidToken(const QString &token); // exactly 128 lowercase hex characters
+};
+
+class AppSettingsError : public std::runtime_error {
+public:
+    explicit AppSettingsError(const QString &message)
+        : std::runtime_error(message.toStdString()), _message(message) {}
+    QString message() const { return _message; }
+
+private:
+    QString _message;
+};

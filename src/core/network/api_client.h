@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/network/http_reply.h"
+#include "core/network/network_transfer.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <chrono>
+
+class ApiConfig;
+class QNetworkAccessManager;
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+using QueryList = QList<QPair<QString, QString>>;
+
+// The shared HTTP client of the backend. Every request goes to the base address that ApiConfig
+// gives at the moment it starts, carries "Content-Type" and "Accept" of "application/json" and
+// the installation's bearer token (replacing any Authorization a caller set). Status 200..299
+// resolves; anything else throws a RequestFailure of its kind. Nothing is retried.
+class ApiClient : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        HeaderList headers; // extra headers for this request only
+    };
+
+    static constexpr std::chrono::milliseconds defaultConnectTimeout{30000};
+    static constexpr std::chrono::milliseconds defaultReceiveTimeout{30000};
+
+    explicit ApiClient(const ApiConfig &config, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    QCoro::Task<HttpReply> get(QString path, QueryList queryParameters = {}, Options options = {});
+    // The body is written in its keys' order.
+    QCoro::Task<HttpReply> post(QString path, Json body, Options options = {});
+    // `delete` is a keyword; a query, if any, is part of the path.
+    QCoro::Task<HttpReply> deleteResource(QString path, Options options = {});
+
+    // The three headers for services on the plain HTTP client.
+    static HeaderList authHeaders(const ApiConfig &config);
+
+    // Tests shorten the limits.
+    void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    // The base address the client last adopted (empty before the first request).
+    QString adoptedBaseUrl() const { return _baseUrl; }
+
+private:
+    QCoro::Task<HttpReply> send(QByteArray verb, QString pathAndQuery, QByteArray body, Options options);
+    QNetworkAccessManager &client();
+
+    const ApiConfig &_config;
+    QNetworkAccessManager *_client = nullptr; // built by the first request
+    QString _baseUrl;
+    std::chrono::milliseconds _connectTimeout = defaultConnectTimeout;
+    std::chrono::milliseconds _receiveTimeout = defaultReceiveTimeout;
+};
+
+// Appends query parameters, each key and value percent-encoded.
+QString withQuery(const QString &path, const QueryList &query);

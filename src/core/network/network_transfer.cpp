@@ -1,0 +1,112 @@
+#include "core/network/network_transfer.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Watches a running reply and aborts it when a limit passes, remembering which one.
+class TimeoutWatch : public QObject {
+public:
+    TimeoutWatch(QNetworkReply *reply, const TransferLimits &limits) : QObject(reply), _reply(reply) {
+        _phase.setSingleShot(true);
+        _total.setSingleShot(true);
+        connect(&_phase, &QTimer::timeout, this, [this] { fire(_phaseKind); });
+        connect(&_total, &QTimer::timeout, this, [this] { fire(TransferTimeout::Total); });
+        if (limits.total)
+            _total.start(*limits.total);
+        _receiveLimit = limits.receive;
+        if (limits.connect) {
+            _phaseKind = TransferTimeout::Connect;
+            _phase.start(*limits.connect);
+        }
+        connect(reply, &QNetworkReply::requestSent, this, &TimeoutWatch::startReceiving);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &TimeoutWatch::startReceiving);
+        connect(reply, &QNetworkReply::readyRead, this, &TimeoutWatch::startReceiving);
+        connect(reply, &QNetworkReply::downloadProgress, this, &TimeoutWatch::startReceiving);
+    }
+
+    TransferTimeout fired() const { return _fired; }
+
+private:
+    void startReceiving() {
+        if (_receiveLimit) {
+            _phaseKind = TransferTimeout::Receive;
+            _phase.start(*_receiveLimit);
+        } else {
+            _phase.stop();
+        }
+    }
+    void fire(TransferTimeout kind) {
+        if (_fired != TransferTimeout::None)
+            return;
+        _fired = kind;
+        _reply->abort();
+    }
+
+    QNetworkReply *_reply;
+    QTimer _phase;
+    QTimer _total;
+    TransferTimeout _phaseKind = TransferTimeout::None;
+    std::optional<std::chrono::milliseconds> _receiveLimit;
+    TransferTimeout _fired = TransferTimeout::None;
+};
+
+// The dedicated verbs, not sendCustomRequest: custom requests never emit requestSent, and the
+// receive limit starts from that signal.
+QNetworkReply *start(QNetworkAccessManager &network, const QNetworkRequest &request,
+                     const QByteArray &verb, const QByteArray &body) {
+    if (verb == "GET")
+        return network.get(request);
+    if (verb == "POST")
+        return network.post(request, body);
+    if (verb == "PUT")
+        return network.put(request, body);
+    if (verb == "DELETE")
+        return network.deleteResource(request);
+    return network.sendCustomRequest(request, verb, body);
+}
+
+} // namespace
+
+QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery) {
+    return QUrl::fromEncoded((baseUrl + pathAndQuery).toUtf8(), QUrl::StrictMode);
+}
+
+QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkRequest request,
+                                     QByteArray verb, QByteArray body, TransferLimits limits) {
+    // The reply belongs to the access manager; it is released with deleteLater once read.
+    QNetworkReply *reply = start(network, request, verb, body);
+    auto *watch = new TimeoutWatch(reply, limits);
+    auto sslFailure = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [sslFailure](const QList<QSslError> &) { *sslFailure = true; });
+
+    co_await reply;
+
+    TransferResult result;
+    result.timeout = watch->fired();
+    result.sslFailure = *sslFailure;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && result.timeout == TransferTimeout::None) {
+        HttpReply r;
+        r.statusCode = status.toInt();
+        r.headers = reply->rawHeaderPairs();
+        r.body = reply->readAll();
+        Json decoded;
+        if (r.header("Content-Type").contains("json"))
+            decoded = JsonText::tryParse(r.body);
+        r.data = decoded.is_discarded() || !r.header("Content-Type").contains("json")
+                     ? Json(r.body.toStdString())
+                     : std::move(decoded);
+        result.reply = std::move(r);
+    } else {
+        result.error = reply->error();
+        result.errorText = reply->errorString();
+    }
+    reply->deleteLater();
+    co_return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/network/http_reply.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Time limits of one request. Unset limits do not apply.
+struct TransferLimits {
+    std::optional<std::chrono::milliseconds> connect; // until the request has gone out
+    std::optional<std::chrono::milliseconds> receive; // silence while waiting for reply data
+    std::optional<std::chrono::milliseconds> total;   // the whole exchange
+};
+
+enum class TransferTimeout { None, Connect, Receive, Total };
+
+// What happened to one request: a reply (any status), or a transport failure.
+struct TransferResult {
+    std::optional<HttpReply> reply; // present when a status line arrived
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    TransferTimeout timeout = TransferTimeout::None;
+    bool sslFailure = false;
+};
+
+// Sends one request and waits for it, applying the limits. Never throws for network reasons.
+QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkRequest request,
+                                     QByteArray verb, QByteArray body, TransferLimits limits);
+
+// Base address + path (+ query), taken as already encoded: Qt must not re-encode or decode ids.
+QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery);

@@ -1,0 +1,51 @@
+#include "core/network/plain_http_client.h"
+
+#include "core/config/api_config.h"
+#include "core/network/app_error.h"
+#include "core/network/request_failure.h"
+#include "core/utils/json.h"
+
+#include <QNetworkAccessManager>
+
+PlainHttpClient::PlainHttpClient(const ApiConfig &config, QObject *parent)
+    : QObject(parent), _config(config), _network(new QNetworkAccessManager(this)) {}
+
+QCoro::Task<HttpReply> PlainHttpClient::request(QByteArray verb, QString pathAndQuery,
+                                                QByteArray body, Limit limit) {
+    QNetworkRequest request(joinUrl(_config.baseUrl(), pathAndQuery));
+    for (const auto &[name, value] : ApiClient::authHeaders(_config))
+        request.setRawHeader(name, value);
+
+    const TransferResult result = co_await transfer(*_network, request, verb, body, {{}, {}, limit});
+    if (result.reply)
+        co_return *result.reply;
+    if (result.timeout != TransferTimeout::None)
+        throw TimeoutError(QStringLiteral("Zeitüberschreitung nach %1 s")
+                               .arg(limit ? limit->count() / 1000.0 : 0.0));
+    throw SocketFailure(result.errorText, result.error);
+}
+
+void PlainHttpClient::requireOk(const HttpReply &reply, const QString &action) {
+    if (reply.statusCode != 200)
+        throw ServiceError(QStringLiteral("Failed to %1: %2").arg(action).arg(reply.statusCode));
+}
+
+QCoro::Task<Json> PlainHttpClient::expectOk(QByteArray verb, QString pathAndQuery,
+                                                  QByteArray body, QString action, Limit limit) {
+    const HttpReply reply = co_await request(verb, pathAndQuery, body, limit);
+    requireOk(reply, action);
+    co_return JsonText::parse(reply.body);
+}
+
+QCoro::Task<Json> PlainHttpClient::getJson(QString pathAndQuery, QString action, Limit limit) {
+    co_return co_await expectOk("GET", pathAndQuery, {}, action, limit);
+}
+
+QCoro::Task<Json> PlainHttpClient::postJson(QString path, Json body, QString action, Limit limit) {
+    co_return co_await expectOk("POST", path, JsonText::dump(body), action, limit);
+}
+
+QCoro::Task<Json> PlainHttpClient::deleteJson(QString pathAndQuery, QString action,
+                                                    Limit limit) {
+    co_return co_await expectOk("DELETE", pathAndQuery, {}, action, limit);
+}

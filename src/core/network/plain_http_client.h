@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/network/api_client.h"
+#include "core/network/http_reply.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <chrono>
+#include <optional>
+
+class ApiConfig;
+class QNetworkAccessManager;
+
+// The plain HTTP client and the convention of the services built on it: each request goes to
+// the base address of that moment plus the path, with ApiClient::authHeaders; status 200 is the
+// only success and anything else throws ServiceError("Failed to <action>: <status>"). A transport
+// failure throws SocketFailure; a limit, where a service sets one, throws TimeoutError. No time-out
+// of its own, no retries.
+class PlainHttpClient : public QObject {
+    Q_OBJECT
+public:
+    using Limit = std::optional<std::chrono::milliseconds>;
+
+    explicit PlainHttpClient(const ApiConfig &config, QObject *parent = nullptr);
+
+    // Any status; throws only for transport failures and the limit.
+    QCoro::Task<HttpReply> request(QByteArray verb, QString pathAndQuery, QByteArray body = {},
+                                   Limit limit = std::nullopt);
+
+    // The convention: exactly 200 or "Failed to <action>: <status>"; the body decoded from JSON
+    // (a body that is not JSON throws JsonReadError).
+    QCoro::Task<Json> getJson(QString pathAndQuery, QString action, Limit limit = std::nullopt);
+    QCoro::Task<Json> postJson(QString path, Json body, QString action,
+                                     Limit limit = std::nullopt);
+    QCoro::Task<Json> deleteJson(QString pathAndQuery, QString action,
+                                       Limit limit = std::nullopt);
+
+    static void requireOk(const HttpReply &reply, const QString &action);
+
+private:
+    QCoro::Task<Json> expectOk(QByteArray verb, QString pathAndQuery, QByteArray body,
+                                     QString action, Limit limit);
+    const ApiConfig &_config;
+    QNetworkAccessManager *_network;
+};

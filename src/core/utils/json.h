@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// The JSON value of every backend body. nlohmann's ordered_json keeps two things QJsonDocument
+// loses: the order of keys (request bodies are written in a fixed key order) and whether a
+// number was written as an integer ("2") or a decimal ("2.0"), which strict reading tells apart.
+using Json = nlohmann::ordered_json;
+
+namespace JsonText {
+
+// Parses any JSON value; throws JsonReadError when the text is not JSON.
+Json parse(const QByteArray &text);
+// Parses, giving a discarded value (is_discarded()) instead of throwing.
+Json tryParse(const QByteArray &text);
+// Compact UTF-8 text, keys in insertion order.
+QByteArray dump(const Json &value);
+
+} // namespace JsonText
+
+inline Json toJson(const QString &text) { return Json(text.toStdString()); }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+// A reply that does not have the shape a model expects fails as a whole with this error.
+class JsonReadError : public std::runtime_error {
+public:
+    explicit JsonReadError(const QString &message)
+        : std::runtime_error(message.toStdString()), _message(message) {}
+    QString message() const { return _message; }
+
+private:
+    QString _message;
+};
+
+// Strict reading of one JSON object, shared by every model:
+// - required keys must be present, not null and of the right type;
+// - optional keys that are absent or null take their default, but a present value of the wrong
+//   type fails the read;
+// - an integer is told apart from a decimal ("2" is an integer, "2.0" is not);
+// - keys the model does not name are ignored.
+class JsonReader {
+public:
+    // Fails unless the value is an object. The reader refers to `object`: keep it alive.
+    explicit JsonReader(const Json &object, const QString &context = {});
+
+    const Json &object() const { return _object; }
+    bool has(const QString &key) const; // present and not null
+    // The raw value of a key (null when absent).
+    const Json &value(const QString &key) const;
+
+    QString requireString(const QString &key) const;
+    QString optionalString(const QString &key, const QString &fallback = {}) const;
+    std::optional<QString> nullableString(const QString &key) const;
+
+    qint64 requireInt(const QString &key) const;
+    qint64 optionalInt(const QString &key, qint64 fallback = 0) const;
+    std::optional<qint64> nullableInt(const QString &key) const;
+
+    // "integer (any JSON number, its fraction cut off)"
+    qint64 requireTruncatedInt(const QString &key) const;
+    qint64 optionalTruncatedInt(const QString &key, qint64 fallback = 0) const;
+
+    // Any JSON number.
+    double requireDouble(const QString &key) const;
+    double optionalDouble(const QString &key, double fallback = 0.0) const;
+    std::optional<double> nullableDouble(const QString &key) const;
+
+    bool requireBool(const QString &key) const;
+    bool optionalBool(const QString &key, bool fallback = false) const;
+
+    const Json &requireObject(const QString &key) const;
+    const Json &requireArray(const QString &key) const;
+    // Absent or null gives an empty array.
+    const Json &optionalArray(const QString &key) const;
+    // Arrays whose elements must all be strings (id lists).
+    QStringList requireStringList(const QString &key) const;
+    std::optional<QStringList> nullableStringList(const QString &key) const;
+
+    [[noreturn]] void fail(const QString &key, const QString &problem) const;
+    QString contextFor(const QString &key) const;
+
+private:
+    const Json &present(const QString &key) const; // throws when absent or null
+    const Json &_object;
+    QString _context;
+};
+
+// A JSON string as QString; other types fail.
+QString jsonString(const Json &value, const QString &context);

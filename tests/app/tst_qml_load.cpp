@@ -1,0 +1,87 @@
+// Every QML file of the module must compile, and the windows must start, without a single QML
+// warning: broken imports and bindings show up here rather than in front of staff.
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
+
+namespace {
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings.append(message);
+    previousHandler(type, context, message);
+}
+QString joined(const QList<QQmlError> &errors) {
+    QStringList texts;
+    for (const QQmlError &e : errors)
+        texts.append(e.toString());
+    return texts.join('\n');
+}
+} // namespace
+
+class TestQmlLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+    void init() { warnings.clear(); }
+
+    void everyFileCompiles_data() {
+        QTest::addColumn<QString>("file");
+        QDirIterator it(QStringLiteral(":/Kelvarion/Pos"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int count = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QTest::newRow(qPrintable(path)) << path;
+            ++count;
+        }
+        QVERIFY(count > 0);
+    }
+    void everyFileCompiles() {
+        QFETCH(QString, file);
+        QQmlEngine engine;
+        QList<QQmlError> engineWarnings;
+        connect(&engine, &QQmlEngine::warnings, this,
+                [&](const QList<QQmlError> &list) { engineWarnings += list; });
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + file));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QVERIFY2(engineWarnings.isEmpty(), qPrintable(joined(engineWarnings)));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // Windows that stand on their own are created too, so binding errors count.
+    void windowsStartWithoutWarnings_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::newRow("main") << QStringLiteral("qrc:/Kelvarion/Pos/Main.qml") << QVariantMap{};
+        QTest::newRow("startup error") << QStringLiteral("qrc:/Kelvarion/Pos/app/StartupErrorWindow.qml")
+                                       << QVariantMap{{"errorText", "Test"}};
+    }
+    void windowsStartWithoutWarnings() {
+        QFETCH(QString, file);
+        QFETCH(QVariantMap, properties);
+        QQmlEngine engine;
+        QList<QQmlError> engineWarnings;
+        connect(&engine, &QQmlEngine::warnings, this,
+                [&](const QList<QQmlError> &list) { engineWarnings += list; });
+        QQmlComponent component(&engine, QUrl(file));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QTest::qWait(50); // let deferred bindings run
+        QVERIFY2(engineWarnings.isEmpty(), qPrintable(joined(engineWarnings)));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestQmlLoad)
+#include "tst_qml_load.moc"

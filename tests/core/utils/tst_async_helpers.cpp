@@ -1,0 +1,70 @@
+#include "core/utils/detached.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "core/utils/with_timeout.h"
+#include "test_env.h"
+
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+QCoro::Task<int> after(int ms, int value, bool fail = false) {
+    QTimer timer;
+    timer.start(ms);
+    co_await timer;
+    if (fail)
+        throw std::runtime_error("boom");
+    co_return value;
+}
+QCoro::Task<> failingLater() {
+    co_await after(10, 0);
+    throw std::runtime_error("late failure");
+}
+} // namespace
+
+class TestAsyncHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void withTimeoutRaces() {
+        QCOMPARE(await(withTimeout(after(10, 7), 500ms)), std::optional<int>(7));
+        QCOMPARE(await(withTimeout(after(300, 7), 30ms)), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(withTimeout(after(10, 7, true), 500ms)));
+        QTest::qWait(300); // the abandoned task finishes harmlessly
+    }
+
+    void detachedFailuresAreLogged() {
+        LogCapture log;
+        runDetached(failingLater(), QStringLiteral("Worker"));
+        QTRY_VERIFY(log.contains(QStringLiteral("[Worker] ❌ late failure")));
+    }
+
+    void jobRunnerCountsPendingJobs() {
+        JobRunner runner;
+        QSignalSpy idle(&runner, &JobRunner::idle);
+        int done = 0;
+        runner.run(QStringLiteral("Job"), [&done]() -> QCoro::Task<> {
+            co_await after(20, 0);
+            ++done;
+        });
+        runner.run(QStringLiteral("Job"), []() -> QCoro::Task<> { co_await failingLater(); });
+        QCOMPARE(runner.pending(), 2);
+        QTRY_COMPARE(idle.count(), 1);
+        QCOMPARE(done, 1);
+        QCOMPARE(runner.pending(), 0);
+    }
+
+    void logMasksSecrets() {
+        LogCapture log;
+        const QString token(128, QLatin1Char('c'));
+        Log::registerSecret(token);
+        Log::line(QStringLiteral("ApiClient"), QStringLiteral("header Bearer ") + token);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("[ApiClient] header Bearer ***")});
+        Log::forgetSecrets();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAsyncHelpers)
+#include "tst_async_helpers.moc"

@@ -1,0 +1,68 @@
+#include "core/utils/ids.h"
+#include "core/utils/money.h"
+
+#include <QTest>
+
+class TestMoneyIds : public QObject {
+    Q_OBJECT
+private slots:
+    void rounding_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("formatted");
+        QTest::newRow("half up") << 2.675 << QStringLiteral("2,68");
+        QTest::newRow("half away from zero, negative") << -2.675 << QStringLiteral("-2,68");
+        QTest::newRow("1.005") << 1.005 << QStringLiteral("1,01");
+        QTest::newRow("below half") << 0.124 << QStringLiteral("0,12");
+        QTest::newRow("negative zero") << -0.001 << QStringLiteral("0,00");
+        QTest::newRow("grouping") << 1234567.5 << QStringLiteral("1.234.567,50");
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << QStringLiteral("0,30");
+    }
+    void rounding() {
+        QFETCH(double, value);
+        QFETCH(QString, formatted);
+        QCOMPARE(Money::formatNumber(value), formatted);
+    }
+
+    void euroAndCents() {
+        QCOMPARE(Money::formatEuro(12.5), QStringLiteral("12,50 €"));
+        QCOMPARE(Money::toCents(19.99), qint64(1999));
+        QVERIFY(Money::sameAmount(0.1 + 0.2, 0.3));
+        QVERIFY(!Money::sameAmount(0.30, 0.31));
+    }
+
+    void input_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << QStringLiteral("12,5") << true << 12.5;
+        QTest::newRow("dot") << QStringLiteral("12.50") << true << 12.5;
+        QTest::newRow("integer") << QStringLiteral(" 7 ") << true << 7.0;
+        QTest::newRow("thousands") << QStringLiteral("1.234,50") << false << 0.0;
+        QTest::newRow("two separators") << QStringLiteral("1,2,3") << false << 0.0;
+        QTest::newRow("letters") << QStringLiteral("abc") << false << 0.0;
+        QTest::newRow("empty") << QString() << false << 0.0;
+    }
+    void input() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const auto parsed = Money::parseInput(text);
+        QCOMPARE(parsed.has_value(), ok);
+        if (ok)
+            QCOMPARE(*parsed, value);
+    }
+
+    void ids() {
+        QCOMPARE(Ids::withSeatPrefix(QStringLiteral("t1")), QStringLiteral("/seat/t1"));
+        QCOMPARE(Ids::withSeatPrefix(QStringLiteral("/seat/t1")), QStringLiteral("/seat/t1"));
+        QCOMPARE(Ids::withoutSeatPrefix(QStringLiteral("/seat/t1")), QStringLiteral("t1"));
+        QCOMPARE(Ids::withBranchPrefix(QStringLiteral("abc")), QStringLiteral("/branch/abc"));
+        QCOMPARE(Ids::withoutBranchPrefix(QStringLiteral("/branch/abc")), QStringLiteral("abc"));
+        QCOMPARE(Ids::branchKey(QStringLiteral("/branch/abc")), QStringLiteral("abc"));
+        QCOMPARE(Ids::branchKey(QStringLiteral("abc")), QStringLiteral("abc"));
+        QCOMPARE(Ids::branchKey(QStringLiteral("a/b/")), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoneyIds)
+#include "tst_money_ids.moc"

@@ -1,0 +1,99 @@
+#include "core/utils/preferences_store.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPreferencesStore : public QObject {
+    Q_OBJECT
+private slots:
+    void valuesSurviveAReopen() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sub/prefs.json"));
+        {
+            PreferencesStore store(file);
+            QVERIFY(store.load());
+            QVERIFY(store.setString(QStringLiteral("server_url"), QStringLiteral("https://a.example")));
+            QVERIFY(store.setBool(QStringLiteral("device_lock_after_checkout"), true));
+            QVERIFY(store.setInt(QStringLiteral("printer_port"), 9100));
+            QVERIFY(store.setString(QStringLiteral("pos-view/mode"), QStringLiteral("grid")));
+        }
+        PreferencesStore store(file);
+        QVERIFY(store.load());
+        QCOMPARE(store.getString(QStringLiteral("server_url")), QStringLiteral("https://a.example"));
+        QCOMPARE(store.getBool(QStringLiteral("device_lock_after_checkout")), true);
+        QCOMPARE(store.getInt(QStringLiteral("printer_port")), qint64(9100));
+        QCOMPARE(store.getString(QStringLiteral("pos-view/mode")), QStringLiteral("grid")); // flat key
+        // a value of another type reads as absent
+        QCOMPARE(store.getInt(QStringLiteral("server_url")), std::nullopt);
+        QCOMPARE(store.getBool(QStringLiteral("printer_port")), std::nullopt);
+        QStringList keys = store.keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"device_lock_after_checkout", "pos-view/mode", "printer_port", "server_url"}));
+    }
+
+    void removeAndKeepOnly() {
+        QTemporaryDir dir;
+        PreferencesStore store(dir.filePath(QStringLiteral("p.json")));
+        QVERIFY(store.load());
+        QSignalSpy changed(&store, &PreferencesStore::changed);
+        store.setString(QStringLiteral("a"), QStringLiteral("1"));
+        store.setString(QStringLiteral("b"), QStringLiteral("2"));
+        store.setString(QStringLiteral("c"), QStringLiteral("3"));
+        QVERIFY(store.remove(QStringLiteral("a")));
+        QVERIFY(!store.contains(QStringLiteral("a")));
+        QVERIFY(store.removeAllExcept({QStringLiteral("c")}));
+        QCOMPARE(store.keys(), QStringList{QStringLiteral("c")});
+        QCOMPARE(changed.count(), 5);
+    }
+
+    void interruptedWriteKeepsThePreviousFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.json"));
+        PreferencesStore store(file);
+        QVERIFY(store.load());
+        QVERIFY(store.setString(QStringLiteral("server_url"), QStringLiteral("https://old.example")));
+        QFile before(file);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray oldContent = before.readAll();
+        before.close();
+
+        store.setBeforeCommitHook([](QSaveFile &) { return false; }); // power cut before the rename
+        QVERIFY(!store.setString(QStringLiteral("server_url"), QStringLiteral("https://new.example")));
+        QCOMPARE(store.getString(QStringLiteral("server_url")), QStringLiteral("https://old.example"));
+
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), oldContent);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.json")});
+    }
+
+    void malformedFileIsNotOverwritten() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{not json");
+        f.close();
+        PreferencesStore store(file);
+        QVERIFY(!store.load());
+        QVERIFY(!store.isLoaded());
+        QVERIFY(!store.setString(QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("{not json"));
+    }
+
+    void locationCanBeOverridden() {
+        qputenv("KELVARION_PREFS_FILE", "/tmp/from-env.json");
+        QCOMPARE(PreferencesStore::resolveFilePath({"app", "--prefs", "/tmp/a.json"}), QStringLiteral("/tmp/a.json"));
+        QCOMPARE(PreferencesStore::resolveFilePath({"app", "--prefs=/tmp/b.json"}), QStringLiteral("/tmp/b.json"));
+        QCOMPARE(PreferencesStore::resolveFilePath({"app"}), QStringLiteral("/tmp/from-env.json"));
+        qunsetenv("KELVARION_PREFS_FILE");
+        QVERIFY(PreferencesStore::resolveFilePath({"app"}).endsWith(QStringLiteral("/preferences.json")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferencesStore)
+#include "tst_preferences_store.moc"

@@ -1,0 +1,10 @@
+#include "demo_routes.h"
+
+#include "fake_backend.h"
+
+void installDemoRoutes(FakeBackend &backend) {
+    backend.route("GET", QStringLiteral("/api/health"),
+                  [](const FakeRequest &) { return FakeResponse::json(QJsonObject{{"status", "ok"}}); });
+    backend.allowWithoutToken(QStringLiteral("/api/health"));
+    backend.allowWithoutToken(QStringLiteral("/api"));
+}

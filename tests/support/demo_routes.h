@@ -1,0 +1,7 @@
+#pragma once
+
+class FakeBackend;
+
+// Registers every endpoint of the demo backend on `backend`, working on its state (seeded from
+// the fixtures). Each area of the backend has its own file; this calls them all.
+void installDemoRoutes(FakeBackend &backend);

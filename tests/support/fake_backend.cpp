@@ -1,0 +1,196 @@
+#include "fake_backend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+
+QJsonValue FakeRequest::json() const {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return {};
+}
+
+FakeResponse FakeResponse::json(const QJsonValue &value, int status) {
+    QByteArray text;
+    if (value.isObject())
+        text = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+        text = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    else {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        text = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return {status, text, "application/json"};
+}
+
+FakeResponse FakeResponse::error(int status, const QString &message) {
+    return json(QJsonObject{{QStringLiteral("error"), message}}, status);
+}
+
+FakeResponse FakeResponse::empty(int status) { return {status, {}, {}}; }
+
+FakeResponse FakeResponse::bytes(const QByteArray &body, const QByteArray &contentType, int status) {
+    return {status, body, contentType};
+}
+
+FakeBackend::FakeBackend(const QString &token, QObject *parent)
+    : QAbstractHttpServer(parent), _token(token) {}
+
+FakeBackend::~FakeBackend() = default;
+
+QString FakeBackend::generateToken() {
+    QString token;
+    for (int i = 0; i < 128; ++i)
+        token += QLatin1Char("0123456789abcdef"[QRandomGenerator::system()->bounded(16)]);
+    return token;
+}
+
+quint16 FakeBackend::start(quint16 port) {
+    _port = listen(QHostAddress::LocalHost, port);
+    return _port;
+}
+
+QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+
+namespace {
+QStringList segmentsOf(const QString &path) { return path.split(QLatin1Char('/')); }
+} // namespace
+
+void FakeBackend::route(const QByteArray &method, const QString &pattern, Handler handler) {
+    Route r;
+    r.method = method;
+    QString p = pattern;
+    if (p.endsWith(QLatin1String("/*"))) {
+        r.rest = true;
+        p.chop(2);
+    }
+    r.segments = segmentsOf(p);
+    r.handler = std::move(handler);
+    _routes.prepend(std::move(r));
+}
+
+void FakeBackend::allowWithoutToken(const QString &pattern) {
+    QString p = pattern;
+    const bool rest = p.endsWith(QLatin1String("/*"));
+    if (rest)
+        p.chop(2);
+    _openPatterns.append({segmentsOf(p), rest});
+}
+
+void FakeBackend::setFault(const QString &path, const FakeFault &fault) { _faults.insert(path, fault); }
+void FakeBackend::clearFault(const QString &path) { _faults.remove(path); }
+
+QList<FakeRequest> FakeBackend::requestsTo(const QString &path) const {
+    QList<FakeRequest> out;
+    for (const FakeRequest &r : _log) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+void FakeBackend::loadFixtures() {
+    const QDir dir(QStringLiteral(":/fixtures/fixtures"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            _state.insert(it.key(), it.value());
+    }
+}
+
+bool FakeBackend::matches(const QStringList &segments, bool rest, const QStringList &path,
+                          QHash<QString, QString> *params) {
+    if (rest ? path.size() < segments.size() : path.size() != segments.size())
+        return false;
+    QHash<QString, QString> found;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString &s = segments.at(i);
+        if (s.startsWith(QLatin1Char(':')) && !path.at(i).isEmpty())
+            found.insert(s.mid(1), path.at(i));
+        else if (s != path.at(i))
+            return false;
+    }
+    if (rest)
+        found.insert(QStringLiteral("*"), QStringList(path.mid(segments.size())).join(QLatin1Char('/')));
+    if (params)
+        *params = found;
+    return true;
+}
+
+FakeResponse FakeBackend::dispatch(FakeRequest &request) {
+    const QStringList path = segmentsOf(request.path);
+    bool open = false;
+    for (const auto &[segments, rest] : _openPatterns)
+        open = open || matches(segments, rest, path, nullptr);
+    if (!open && request.header("authorization") != "Bearer " + _token.toUtf8())
+        return FakeResponse::error(401, QStringLiteral("Unauthorized"));
+    for (const Route &r : _routes) {
+        if (r.method == request.method && matches(r.segments, r.rest, path, &request.params))
+            return r.handler(request);
+    }
+    return FakeResponse::error(404, QStringLiteral("Not found"));
+}
+
+bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    FakeRequest r;
+    static const QHash<QHttpServerRequest::Method, QByteArray> verbs{
+        {QHttpServerRequest::Method::Get, "GET"},       {QHttpServerRequest::Method::Post, "POST"},
+        {QHttpServerRequest::Method::Put, "PUT"},       {QHttpServerRequest::Method::Delete, "DELETE"},
+        {QHttpServerRequest::Method::Patch, "PATCH"},   {QHttpServerRequest::Method::Head, "HEAD"},
+        {QHttpServerRequest::Method::Options, "OPTIONS"}};
+    r.method = verbs.value(request.method(), "OTHER");
+    r.path = request.url().path(QUrl::FullyDecoded);
+    r.rawPath = request.url().path(QUrl::FullyEncoded);
+    r.rawQuery = request.url().query(QUrl::FullyEncoded);
+    r.query = QUrlQuery(request.url());
+    for (const auto &[name, value] : request.headers())
+        r.headers.insert(name.toLower(), value);
+    r.body = request.body();
+
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const FakeFault fault = _faults.value(r.path);
+    FakeResponse response;
+    if (fault.status != 0)
+        response = {fault.status, fault.body, "application/json"};
+    else
+        response = dispatch(r); // state changes happen now, even when the reply is delayed
+    _log.append(r);
+
+    if (fault.noReply) {
+        _silent.append(responder);
+        return true;
+    }
+    if (fault.delayMs > 0) {
+        QPointer<QTcpSocket> alive(socket);
+        QTimer::singleShot(fault.delayMs, this, [this, responder, response, alive] {
+            if (alive)
+                reply(responder, response);
+        });
+        return true;
+    }
+    reply(responder, response);
+    return true;
+}
+
+void FakeBackend::reply(std::shared_ptr<QHttpServerResponder> responder, const FakeResponse &response) {
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(response.status);
+    if (response.contentType.isEmpty())
+        responder->write(status);
+    else
+        responder->write(response.body, {{"Content-Type", response.contentType}}, status);
+}
+
+void FakeBackend::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}

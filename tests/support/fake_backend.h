@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+
+class QHttpServerResponder;
+
+// One request as the fake backend received it (also the request log's entry).
+struct FakeRequest {
+    QByteArray method;
+    QString path;       // percent-decoded
+    QString rawPath;    // as sent, still encoded
+    QString rawQuery;   // as sent, without "?"
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    QHash<QString, QString> params; // ":name" segments of the matched route
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    QJsonValue json() const;
+    QJsonObject jsonObject() const { return json().toObject(); }
+};
+
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+
+    static FakeResponse json(const QJsonValue &value, int status = 200);
+    static FakeResponse error(int status, const QString &message);
+    static FakeResponse empty(int status);
+    static FakeResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
+};
+
+// Injected misbehaviour for one path: another status, a delay, or no reply at all.
+struct FakeFault {
+    int status = 0;       // 0: answer normally (after the delay)
+    int delayMs = 0;
+    bool noReply = false; // accept the request and stay silent
+    QByteArray body;      // body for `status`
+};
+
+// The backend in a bottle: an HTTP server on 127.0.0.1 with in-memory state seeded from JSON
+// fixtures, a log of every request and per-path faults. Requests without the installation's
+// bearer token get 401, except on paths registered with allowWithoutToken(). Tests and the demo
+// backend run the same code.
+class FakeBackend : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    using Handler = std::function<FakeResponse(const FakeRequest &)>;
+
+    explicit FakeBackend(const QString &token = generateToken(), QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    // 128 random lowercase hex characters.
+    static QString generateToken();
+
+    // Listens on 127.0.0.1 (port 0: any free port). Returns the port, 0 on failure.
+    quint16 start(quint16 port = 0);
+    quint16 port() const { return _port; }
+    QString baseUrl() const;
+    QString token() const { return _token; }
+
+    // Patterns: "/api/pos/cart", "/api/pos/branch/:id"; a trailing "/*" matches the rest of the
+    // path (available as params["*"]). Later routes win over earlier ones.
+    void route(const QByteArray &method, const QString &pattern, Handler handler);
+    void allowWithoutToken(const QString &pattern);
+
+    void setFault(const QString &path, const FakeFault &fault);
+    void clearFault(const QString &path);
+
+    QList<FakeRequest> requests() const { return _log; }
+    QList<FakeRequest> requestsTo(const QString &path) const;
+    void clearLog() { _log.clear(); }
+
+    // In-memory data. Seeded by loadFixtures(); handlers read and change it.
+    QJsonObject &state() { return _state; }
+    // Merges the top-level keys of every fixture file (":/fixtures/*.json") into the state.
+    void loadFixtures();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        bool rest = false;
+        Handler handler;
+    };
+    static bool matches(const QStringList &segments, bool rest, const QStringList &path,
+                        QHash<QString, QString> *params);
+    FakeResponse dispatch(FakeRequest &request);
+    void reply(std::shared_ptr<QHttpServerResponder> responder, const FakeResponse &response);
+
+    QString _token;
+    quint16 _port = 0;
+    QList<Route> _routes;
+    QList<QPair<QStringList, bool>> _openPatterns;
+    QHash<QString, FakeFault> _faults;
+    QList<FakeRequest> _log;
+    QJsonObject _state;
+    QList<std::shared_ptr<QHttpServerResponder>> _silent; // replies held back on purpose
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/app_services.h"
+#include "fake_backend.h"
+#include "fake_clock.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTest>
+#include <exception>
+#include <optional>
+#include <memory>
+
+// Everything a service test needs: a fake backend with the demo data, and AppServices talking
+// to it with a fresh preferences file and a fake clock.
+class TestEnv {
+public:
+    TestEnv();
+
+    FakeBackend &backend() { return *_backend; }
+    AppServices &services() { return *_services; }
+    FakeClock &clock() { return *_clock; }
+    QString preferencesFile() const { return _dir.filePath(QStringLiteral("preferences.json")); }
+    QString tempPath(const QString &name) const { return _dir.filePath(name); }
+
+private:
+    QTemporaryDir _dir;
+    std::unique_ptr<FakeBackend> _backend;
+    FakeClock *_clock = nullptr; // owned by _services
+    std::unique_ptr<AppServices> _services;
+};
+
+// Settings for tests: a fresh random token and the given development address.
+AppSettings testSettings(const QString &token, const QString &developmentServerUrl);
+
+// Runs a task to its end on a nested event loop and returns its value or rethrows its failure
+// (tests only). QCoro 0.8's own waitFor never returns when the task throws.
+template <typename T> T await(QCoro::Task<T> &&task) {
+    QEventLoop loop;
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto run = [](QCoro::Task<T> task, QEventLoop &loop, std::optional<T> &value,
+                  std::exception_ptr &error, bool &done) -> QCoro::Task<> {
+        try {
+            value.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto runner = run(std::move(task), loop, value, error, done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void await(QCoro::Task<> &&task) {
+    auto wrapped = [](QCoro::Task<> task) -> QCoro::Task<bool> {
+        co_await std::move(task);
+        co_return true;
+    };
+    await(wrapped(std::move(task)));
+}
