@@ -9,6 +9,7 @@
 
 class ApiClient;
 class JobRunner;
+class NetworkPrinting;
 class PlainHttpClient;
 class PreferencesStore;
 
@@ -28,6 +29,7 @@ public:
     ApiClient &apiClient() { return *_apiClient; }
     PlainHttpClient &plainHttp() { return *_plainHttp; }
     JobRunner &jobs() { return *_jobs; }
+    NetworkPrinting &networkPrinting() { return *_networkPrinting; }
 
 private:
     AppSettings _settings;
@@ -37,4 +39,5 @@ private:
     ApiClient *_apiClient;
     PlainHttpClient *_plainHttp;
     JobRunner *_jobs;
+    NetworkPrinting *_networkPrinting;
 };

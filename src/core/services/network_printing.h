@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/services/printer_availability_cache.h"
+
+#include <QObject>
+#include <chrono>
+#include <optional>
+
+class Clock;
+
+struct PrinterTransportSettings {
+    // After the last byte is out, the connection stays open this long before it is closed:
+    // some printers drop data that is still in their buffer when the peer hangs up.
+    std::chrono::milliseconds tcpSettleDelay = std::chrono::milliseconds(500);
+    // Connection limit of the ePOS-Print HTTPS client.
+    std::chrono::milliseconds httpsConnectTimeout = std::chrono::seconds(6);
+    // ePOS-Print goes to the printer's default HTTPS port. Tests point it at their fake printer.
+    std::optional<quint16> eposPortForTests;
+};
+
+// What every network print job shares for the whole run: the printer availability cache and the
+// transport settings. Owned by AppServices; each PrinterService refers to it.
+class NetworkPrinting : public QObject {
+    Q_OBJECT
+public:
+    explicit NetworkPrinting(const Clock &clock, QObject *parent = nullptr);
+
+    PrinterAvailabilityCache &availability() { return _availability; }
+    PrinterTransportSettings &transport() { return _transport; }
+
+private:
+    PrinterAvailabilityCache _availability;
+    PrinterTransportSettings _transport;
+};

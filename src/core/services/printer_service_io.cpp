@@ -1,0 +1,279 @@
+#include "core/services/printer_service_io.h"
+
+#include "core/services/printer_https_client.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "core/utils/signal_wait.h"
+
+#include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString component = QStringLiteral("PrinterService");
+
+void log(const QString &message) { Log::line(component, message); }
+
+std::chrono::milliseconds remainingOf(const QDeadlineTimer &deadline) {
+    return std::max(0ms, std::chrono::milliseconds(deadline.remainingTime()));
+}
+
+void logSocketError(QAbstractSocket::SocketError error, const QString &text) {
+    log(QStringLiteral("❌ Socket error: ") + text);
+    if (error == QAbstractSocket::ConnectionRefusedError)
+        log(QStringLiteral("💡 Connection refused - Drucker offline oder falsche IP/Port"));
+    else if (error == QAbstractSocket::SocketTimeoutError)
+        log(QStringLiteral("💡 Operation timed out - Drucker nicht erreichbar"));
+}
+
+// The TCP job proper; failures it cannot express as a socket error escape as exceptions.
+QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
+                                 std::chrono::milliseconds timeout,
+                                 std::chrono::milliseconds settleDelay) {
+    LaterDeleted<QTcpSocket> socket(new QTcpSocket);
+    auto failure = std::make_shared<std::optional<QAbstractSocket::SocketError>>();
+    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, socket.get(),
+                     [failure](QAbstractSocket::SocketError error) {
+                         if (!*failure)
+                             *failure = error;
+                     });
+
+    socket->connectToHost(host, quint16(port));
+    const QDeadlineTimer connectDeadline(timeout);
+    while (socket->state() != QAbstractSocket::ConnectedState && !*failure &&
+           !connectDeadline.hasExpired()) {
+        co_await nextSignal(socket.get(), remainingOf(connectDeadline), &QAbstractSocket::connected,
+                            &QAbstractSocket::errorOccurred);
+    }
+    if (*failure) {
+        logSocketError(**failure, socket->errorString());
+        co_return false;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        logSocketError(QAbstractSocket::SocketTimeoutError,
+                       QStringLiteral("Connection timed out after %1 ms").arg(timeout.count()));
+        co_return false;
+    }
+
+    log(QStringLiteral("✅ Connected, sending %1 bytes").arg(bytes.size()));
+    socket->write(bytes);
+    while (socket->bytesToWrite() > 0 && !*failure &&
+           socket->state() == QAbstractSocket::ConnectedState) {
+        co_await nextSignal(socket.get(), std::nullopt, &QAbstractSocket::bytesWritten,
+                            &QAbstractSocket::errorOccurred, &QAbstractSocket::disconnected);
+    }
+    if (socket->bytesToWrite() > 0 || (*failure && **failure != QAbstractSocket::RemoteHostClosedError)) {
+        logSocketError(failure->value_or(QAbstractSocket::RemoteHostClosedError), socket->errorString());
+        co_return false;
+    }
+
+    co_await QCoro::sleepFor(settleDelay);
+    // Everything was handed over: a printer that hangs up first is no failure.
+    socket->disconnectFromHost();
+    while (socket->state() != QAbstractSocket::UnconnectedState) {
+        co_await nextSignal(socket.get(), std::nullopt, &QAbstractSocket::disconnected,
+                            &QAbstractSocket::stateChanged);
+    }
+    log(QStringLiteral("✅ Print data sent successfully via TCP"));
+    co_return true;
+}
+
+enum class EposWait { connection, response, body };
+
+QString describe(EposWait wait) {
+    switch (wait) {
+    case EposWait::connection:
+        return QStringLiteral("opening the request");
+    case EposWait::response:
+        return QStringLiteral("waiting for the response");
+    case EposWait::body:
+        return QStringLiteral("reading the response");
+    }
+    return {};
+}
+
+// A printer that took the job answers 200 with success="true"; anything else is a refusal.
+bool judgeEposReply(int status, const QString &body) {
+    if (status != 200) {
+        log(QStringLiteral("ePOS-Print HTTP %1: %2").arg(status).arg(body.left(200)));
+        return false;
+    }
+    static const QRegularExpression successPattern(QStringLiteral("success=\"(true|false)\""));
+    static const QRegularExpression codePattern(QStringLiteral("code=\"([^\"]*)\""));
+    const QRegularExpressionMatch success = successPattern.match(body);
+    if (success.hasMatch() && success.captured(1) == QLatin1String("true")) {
+        log(QStringLiteral("ePOS-Print accepted by printer"));
+        return true;
+    }
+    const QRegularExpressionMatch code = codePattern.match(body);
+    log(QStringLiteral("ePOS-Print rejected: code=") +
+        (code.hasMatch() ? code.captured(1) : QStringLiteral("null")) + QStringLiteral(" body=") +
+        body);
+    return false;
+}
+
+// Which of the reply's stages has been reached; the reply may outlive the job's frame.
+struct EposProgress {
+    bool encrypted = false;
+    bool headersArrived = false;
+};
+
+QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
+                                       std::chrono::milliseconds timeout,
+                                       PrinterTransportSettings settings) {
+    PrinterHttpsClient client(settings.httpsConnectTimeout);
+    const QByteArray body = eposPrintEnvelope(bytes);
+    const QUrl url = eposPrintUrl(host, settings.eposPortForTests);
+    log(QStringLiteral("ePOS-Print HTTPS -> %1 (%2 bytes)").arg(url.toString()).arg(bytes.size()));
+    if (!url.isValid()) {
+        log(QStringLiteral("ePOS-Print error: invalid printer address \"%1\"").arg(host));
+        co_return false;
+    }
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=utf-8"));
+    request.setRawHeader("SOAPAction", "\"\"");
+    request.setRawHeader("If-Modified-Since", "Thu, 01 Jan 1970 00:00:00 GMT");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    QNetworkReply *reply = client.post(host, request, body);
+
+    auto progress = std::make_shared<EposProgress>();
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [progress] { progress->encrypted = true; });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [progress] { progress->headersArrived = true; });
+
+    // Three waits, each with its own limit; the first also ends at the client's connection limit.
+    EposWait wait = EposWait::connection;
+    QDeadlineTimer waitDeadline(timeout);
+    const QDeadlineTimer connectionDeadline(client.connectTimeout());
+    std::optional<QString> timedOut;
+    while (!reply->isFinished()) {
+        const EposWait now = progress->headersArrived ? EposWait::body
+                             : progress->encrypted    ? EposWait::response
+                                                      : EposWait::connection;
+        if (now != wait) {
+            wait = now;
+            waitDeadline = QDeadlineTimer(timeout);
+        }
+        if (waitDeadline.hasExpired()) {
+            timedOut = QStringLiteral("no progress within %1 ms while %2")
+                           .arg(timeout.count())
+                           .arg(describe(wait));
+            break;
+        }
+        if (wait == EposWait::connection && connectionDeadline.hasExpired()) {
+            reply->abort();
+            log(QStringLiteral("ePOS-Print error: connection not established within %1 ms")
+                    .arg(client.connectTimeout().count()));
+            co_return false;
+        }
+        std::chrono::milliseconds limit = remainingOf(waitDeadline);
+        if (wait == EposWait::connection)
+            limit = std::min(limit, remainingOf(connectionDeadline));
+        co_await nextSignal(reply, limit, &QNetworkReply::encrypted,
+                            &QNetworkReply::metaDataChanged, &QNetworkReply::finished);
+    }
+    if (timedOut) {
+        reply->abort();
+        log(QStringLiteral("ePOS-Print timeout: ") + *timedOut);
+        co_return false;
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        log(QStringLiteral("ePOS-Print error: ") + reply->errorString());
+        co_return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(reply->readAll());
+    if (utf8.hasError()) {
+        log(QStringLiteral("ePOS-Print error: the reply is not valid UTF-8"));
+        co_return false;
+    }
+    co_return judgeEposReply(status.toInt(), text);
+}
+
+} // namespace
+
+QCoro::Task<bool> sendToPrinterViaTcp(QString host, int port, QByteArray bytes,
+                                      std::chrono::milliseconds timeout,
+                                      PrinterTransportSettings settings) {
+    log(QStringLiteral("📱 Native: Connecting to printer at %1:%2").arg(host).arg(port));
+    log(QStringLiteral("⏱️ Timeout: %1s").arg(timeout.count() / 1000));
+    try {
+        if (port < 1 || port > 65535)
+            throw std::invalid_argument("invalid port " + std::to_string(port));
+        co_return co_await deliverOverTcp(host, port, bytes, timeout, settings.tcpSettleDelay);
+    } catch (...) {
+        log(QStringLiteral("❌ Unexpected error: ") + exceptionText(std::current_exception()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> sendToPrinterViaEposPrintHttps(QString host, QByteArray bytes,
+                                                 std::chrono::milliseconds timeout,
+                                                 PrinterTransportSettings settings) {
+    try {
+        co_return co_await deliverOverEposPrint(host, bytes, timeout, settings);
+    } catch (...) {
+        log(QStringLiteral("ePOS-Print error: ") + exceptionText(std::current_exception()));
+    }
+    co_return false;
+}
+
+QString bytesToHex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+
+QByteArray eposPrintEnvelope(const QByteArray &bytes) {
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                             "<s:Body>"
+                             "<epos-print xmlns=\"http://www.epson-pos.com/schemas/2011/03/epos-print\">"
+                             "<command>") +
+           bytesToHex(bytes).toLatin1() +
+           QByteArrayLiteral("</command></epos-print></s:Body></s:Envelope>");
+}
+
+QUrl eposPrintUrl(const QString &host, std::optional<quint16> portForTests) {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host, QUrl::StrictMode);
+    if (portForTests)
+        url.setPort(*portForTests);
+    url.setPath(QStringLiteral("/cgi-bin/epos/service.cgi"));
+    url.setQuery(QStringLiteral("devid=local_printer&timeout=10000"));
+    if (host.isEmpty())
+        return QUrl();
+    return url;
+}
+
+bool isPrivateIp(const QString &host) {
+    if (host == QLatin1String("localhost"))
+        return true;
+    QHostAddress address;
+    if (!address.setAddress(host))
+        return false;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        if (address.isEqual(QHostAddress(QHostAddress::LocalHostIPv6)))
+            return true;
+        return bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80; // fe80::/10
+    }
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    const quint32 ip = address.toIPv4Address();
+    const int first = int(ip >> 24);
+    const int second = int((ip >> 16) & 0xFF);
+    return first == 127 || (first == 169 && second == 254) || first == 10 ||
+           (first == 192 && second == 168) || (first == 172 && second >= 16 && second <= 31);
+}

@@ -1,0 +1,103 @@
+#include "core/services/printing/escpos_generator.h"
+
+#include <algorithm>
+
+namespace {
+
+void appendBytes(QByteArray &out, std::initializer_list<int> bytes) {
+    for (int byte : bytes)
+        out.append(char(byte));
+}
+
+int clampedSize(int multiple) { return std::clamp(multiple, 1, 8); }
+
+} // namespace
+
+QByteArray EscPosGenerator::reset() {
+    _remembered = EscPosStyle{};
+    return QByteArray("\x1B\x40", 2);
+}
+
+QByteArray EscPosGenerator::styleChanges(const EscPosStyle &style) {
+    QByteArray out;
+    if (style.align != _remembered.align) {
+        const char digit = style.align == EscPosAlign::left     ? '0'
+                           : style.align == EscPosAlign::center ? '1'
+                                                                : '2';
+        appendBytes(out, {0x1B, 0x61, digit});
+    }
+    if (style.bold != _remembered.bold)
+        appendBytes(out, {0x1B, 0x45, style.bold ? 0x01 : 0x00});
+    const int width = clampedSize(style.width);
+    const int height = clampedSize(style.height);
+    if (width != _remembered.width || height != _remembered.height)
+        appendBytes(out, {0x1D, 0x21, 16 * (width - 1) + (height - 1)});
+    appendBytes(out, {0x1C, 0x2E}); // Kanji mode off: every byte is one character
+    _remembered = EscPosStyle{style.align, style.bold, width, height};
+    return out;
+}
+
+QByteArray EscPosGenerator::text(const QByteArray &encodedText, const EscPosStyle &style) {
+    QByteArray out("\x1B\x24\x00\x00", 4);
+    out += styleChanges(style);
+    out += encodedText;
+    out += '\n';
+    return out;
+}
+
+QByteArray EscPosGenerator::feed(int lines) const {
+    if (lines < 0 || lines > 255)
+        return {};
+    QByteArray out("\x1B\x64", 2);
+    out += char(lines);
+    return out;
+}
+
+QByteArray EscPosGenerator::cut() const {
+    QByteArray out(5, '\n');
+    appendBytes(out, {0x1D, 0x56, 0x30});
+    return out;
+}
+
+QByteArray EscPosGenerator::image(const QImage &source) {
+    const QImage pixels = source.convertToFormat(QImage::Format_ARGB32);
+    const int width = pixels.width();
+    const int height = pixels.height();
+    const int bytesPerRow = (width + 7) / 8;
+
+    QByteArray out = styleChanges(EscPosStyle::centered());
+    appendBytes(out, {0x1D, 0x76, 0x30, 0x00, bytesPerRow & 0xFF, (bytesPerRow >> 8) & 0xFF,
+                      height & 0xFF, (height >> 8) & 0xFF});
+    const qsizetype start = out.size();
+    out.append(QByteArray(qsizetype(bytesPerRow) * height, '\0'));
+    char *raster = out.data() + start;
+    for (int y = 0; y < height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        char *rowBytes = raster + qsizetype(y) * bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            if (qGray(row[x]) < 128) // colour channels only: alpha plays no part
+                rowBytes[x / 8] = char(uchar(rowBytes[x / 8]) | (0x80 >> (x % 8)));
+        }
+    }
+    return out;
+}
+
+QByteArray EscPosGenerator::qrCode(const QString &data) {
+    for (const QChar character : data) {
+        if (character.unicode() > 0xFF)
+            throw EscPosError(QStringLiteral("QR data is not Latin-1"));
+    }
+    const QByteArray payload = data.toLatin1();
+    const qsizetype storeLength = payload.size() + 3;
+    if (storeLength > 0xFFFF)
+        throw EscPosError(QStringLiteral("QR data too long: %1 bytes").arg(payload.size()));
+
+    QByteArray out = styleChanges(EscPosStyle::centered());
+    appendBytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x03}); // module size 3
+    appendBytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x33}); // error correction H
+    appendBytes(out, {0x1D, 0x28, 0x6B, int(storeLength & 0xFF), int((storeLength >> 8) & 0xFF),
+                      0x31, 0x50, 0x30});
+    out += payload;
+    appendBytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}); // print the symbol
+    return out;
+}

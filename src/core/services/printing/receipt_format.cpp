@@ -1,0 +1,41 @@
+#include "core/services/printing/receipt_format.h"
+
+#include "core/services/printing/cp858_encoder.h"
+#include "core/utils/money.h"
+
+#include <cmath>
+
+namespace ReceiptFormat {
+
+QString formatPrice(double value) { return Money::formatNumber(value, 2, false); }
+
+QString formatPriceWithPoint(double value) {
+    return formatPrice(value).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString formatTaxRateLabel(double rate) {
+    if (std::isfinite(rate) && rate == std::trunc(rate))
+        return QString::number(rate, 'f', 0);
+    return formatPrice(rate);
+}
+
+QString formatDate(const QDateTime &value) {
+    const QDate date = value.date();
+    return QStringLiteral("%1.%2.%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
+QString formatTime(const QDateTime &value) {
+    const QTime time = value.time();
+    return QStringLiteral("%1:%2")
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QByteArray hr(EscPosGenerator &generator, const PrinterProfile &profile) {
+    return generator.text(encodeTextWithEuro(QString(profile.columns, QLatin1Char('-'))));
+}
+
+} // namespace ReceiptFormat

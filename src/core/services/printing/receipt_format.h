@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/services/printing/escpos_generator.h"
+#include "core/services/printing/printer_profile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// The number, date and rule formats shared by the printed layouts.
+namespace ReceiptFormat {
+
+// Two decimals, half away from zero, decimal comma, no grouping: 1234.5 -> "1234,50".
+QString formatPrice(double value);
+// The same with a decimal point ("12.50"), for the printer installed in Windows.
+QString formatPriceWithPoint(double value);
+// A whole rate without decimals ("10"), any other with two and a comma ("5,50").
+QString formatTaxRateLabel(double rate);
+// "05.03.2025" and "09:07", from the value's own fields (no time zone applied).
+QString formatDate(const QDateTime &value);
+QString formatTime(const QDateTime &value);
+// One line of "-" across the profile's columns, in the default style.
+QByteArray hr(EscPosGenerator &generator, const PrinterProfile &profile);
+
+} // namespace ReceiptFormat
