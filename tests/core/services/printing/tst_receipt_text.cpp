@@ -1,0 +1,137 @@
+#include "core/services/printing/cp858_encoder.h"
+#include "core/services/printing/printer_model.h"
+#include "core/services/printing/printer_profile.h"
+#include "core/services/printing/receipt_format.h"
+
+#include <QTest>
+
+// Encoding, formats and layout widths: the pieces every printed line is made of.
+class TestReceiptText : public QObject {
+    Q_OBJECT
+private slots:
+    void encodesForCodePage858_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("umlauts and euro") << QStringLiteral("Größe 5 €")
+                                          << QByteArray::fromHex("477294E165203520D5");
+        QTest::newRow("all German letters") << QStringLiteral("äöüßÄÖÜ")
+                                            << QByteArray::fromHex("849481E18E999A");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("other letters of the table")
+            << QStringLiteral("Café Crème brûlée ñ") << QByteArray("Caf\x82 Cr\x8Ame br\x96l\x82""e \xA4");
+        QTest::newRow("typographic quotes and dashes")
+            << QStringLiteral("„Test“ — ok… ‚a‘ – ”b’") << QByteArray("\"Test\" - ok. 'a' - \"b'");
+        QTest::newRow("kitchen note arrow") << QStringLiteral("  → ohne Zwiebeln")
+                                            << QByteArray("  > ohne Zwiebeln");
+        QTest::newRow("missing characters") << QStringLiteral("Ω ☕ 漢") << QByteArray("? ? ?");
+        // An emoji is two UTF-16 code units: two columns counted, two bytes printed.
+        QTest::newRow("emoji keeps the column count") << QStringLiteral("📱 QR") << QByteArray("?? QR");
+    }
+    void encodesForCodePage858() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(encodeTextWithEuro(text).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(encodeTextWithEuro(text).size(), text.size());
+    }
+
+    // Names, notes and guest comments come from outside: none of them may carry a printer command.
+    void outsideTextNeverBecomesAControlByte() {
+        QString hostile = QStringLiteral("Cola\x1B@\x1D" "V0\x10\x14\x01\n\t\r\x7F") + QChar(0x0);
+        for (char16_t unit = 0x80; unit < 0x3000; ++unit)
+            hostile += QChar(unit);
+        hostile += QStringLiteral("„Test“ — ok…");
+        const QByteArray encoded = encodeTextWithEuro(hostile);
+        QCOMPARE(encoded.size(), hostile.size());
+        for (const char byte : encoded) {
+            const uchar value = uchar(byte);
+            QVERIFY2(value >= 0x20 && value != 0x7F,
+                     qPrintable(QStringLiteral("control byte %1").arg(value, 2, 16)));
+        }
+        QVERIFY(encoded.startsWith("Cola @ V0"));
+    }
+
+    void formatsPrices_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("comma");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("zero") << 0.0 << "0,00" << "0.00";
+        QTest::newRow("half cent rounds up") << 0.125 << "0,13" << "0.13";
+        QTest::newRow("binary half") << 2.675 << "2,68" << "2.68";
+        QTest::newRow("negative half") << -0.125 << "-0,13" << "-0.13";
+        QTest::newRow("one decimal") << 12.5 << "12,50" << "12.50";
+        QTest::newRow("negative whole") << -3.0 << "-3,00" << "-3.00";
+        QTest::newRow("no grouping") << 1234.5 << "1234,50" << "1234.50";
+        QTest::newRow("tiny negative") << -0.001 << "0,00" << "0.00";
+    }
+    void formatsPrices() {
+        QFETCH(double, value);
+        QFETCH(QString, comma);
+        QFETCH(QString, point);
+        QCOMPARE(ReceiptFormat::formatPrice(value), comma);
+        QCOMPARE(ReceiptFormat::formatPriceWithPoint(value), point);
+    }
+
+    void formatsTaxRatesDatesAndTimes() {
+        QCOMPARE(ReceiptFormat::formatTaxRateLabel(10), QStringLiteral("10"));
+        QCOMPARE(ReceiptFormat::formatTaxRateLabel(20.0), QStringLiteral("20"));
+        QCOMPARE(ReceiptFormat::formatTaxRateLabel(5.5), QStringLiteral("5,50"));
+        QCOMPARE(ReceiptFormat::formatTaxRateLabel(13.5), QStringLiteral("13,50"));
+        QCOMPARE(ReceiptFormat::formatDate(QDateTime(QDate(2026, 2, 1), QTime(7, 5))), QStringLiteral("01.02.2026"));
+        QCOMPARE(ReceiptFormat::formatTime(QDateTime(QDate(2026, 2, 1), QTime(7, 5))), QStringLiteral("07:05"));
+        QCOMPARE(ReceiptFormat::formatTime(QDateTime(QDate(2025, 3, 5), QTime(23, 59, 59))), QStringLiteral("23:59"));
+        // The value's own fields, whatever its zone.
+        QCOMPARE(ReceiptFormat::formatTime(QDateTime(QDate(2025, 3, 5), QTime(9, 7), Qt::UTC)), QStringLiteral("09:07"));
+    }
+
+    void readsStoredModels_data() {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<PrinterModel>("model");
+        QTest::newRow("tm-m30") << std::optional<QString>(QStringLiteral("tm-m30")) << PrinterModel::tmM30;
+        QTest::newRow("tm-m20ii") << std::optional<QString>(QStringLiteral("tm-m20ii")) << PrinterModel::tmM20II;
+        QTest::newRow("tm-t88vii") << std::optional<QString>(QStringLiteral("tm-t88vii")) << PrinterModel::tmT88VII;
+        QTest::newRow("generic") << std::optional<QString>(QStringLiteral("generic-escpos")) << PrinterModel::genericEscpos;
+        QTest::newRow("upper case") << std::optional<QString>(QStringLiteral("TM-M20II")) << PrinterModel::tmM30;
+        QTest::newRow("empty") << std::optional<QString>(QString()) << PrinterModel::tmM30;
+        QTest::newRow("missing") << std::optional<QString>() << PrinterModel::tmM30;
+    }
+    void readsStoredModels() {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(PrinterModel, model);
+        QCOMPARE(printerModelFromStorageValue(stored), model);
+        if (stored && !stored->isEmpty() && stored->at(0).isLower())
+            QCOMPARE(printerModelStorageValue(model), *stored);
+    }
+
+    void profilesFillTheirColumns_data() {
+        QTest::addColumn<PrinterModel>("model");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("priceWidth");
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("totalsLabelWidth");
+        QTest::addColumn<int>("charsAt");
+        QTest::newRow("tm-m30") << PrinterModel::tmM30 << 48 << 8 << 26 << 38 << 23;
+        QTest::newRow("tm-m20ii") << PrinterModel::tmM20II << 42 << 7 << 22 << 33 << 20;
+        QTest::newRow("tm-t88vii") << PrinterModel::tmT88VII << 42 << 7 << 22 << 33 << 20;
+        QTest::newRow("generic") << PrinterModel::genericEscpos << 42 << 7 << 22 << 33 << 20;
+    }
+    void profilesFillTheirColumns() {
+        QFETCH(PrinterModel, model);
+        const PrinterProfile profile = PrinterProfile::fromModel(model);
+        QTEST(profile.columns, "columns");
+        QTEST(profile.priceWidth, "priceWidth");
+        QTEST(profile.nameWidth(), "nameWidth");
+        QTEST(profile.totalsLabelWidth(), "totalsLabelWidth");
+        QTEST(profile.charsAt(), "charsAt");
+        QCOMPARE(4 + profile.nameWidth() + 1 + profile.priceWidth + 1 + profile.priceWidth, profile.columns);
+        QCOMPARE(profile.totalsLabelWidth() + profile.priceWidth + 2, profile.columns);
+    }
+
+    void narrowProfilesKeepAUsableNameColumn() {
+        QCOMPARE((PrinterProfile{20, 8}.nameWidth()), 8);
+        QCOMPARE((PrinterProfile{2, 1}.charsAt()), 1);
+        QCOMPARE((PrinterProfile{5, 1}.charsAt()), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiptText)
+#include "tst_receipt_text.moc"
