@@ -135,7 +135,10 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
     PrinterHttpsClient client(settings.httpsConnectTimeout);
     const QByteArray body = eposPrintEnvelope(bytes);
     const QUrl url = eposPrintUrl(host, settings.eposPortForTests);
-    log(QStringLiteral("ePOS-Print HTTPS -> %1 (%2 bytes)").arg(url.toString()).arg(bytes.size()));
+    const QString shownAddress =
+        url.isValid() ? url.toString()
+                      : QStringLiteral("https://%1/cgi-bin/epos/service.cgi?devid=local_printer&timeout=10000").arg(host);
+    log(QStringLiteral("ePOS-Print HTTPS -> %1 (%2 bytes)").arg(shownAddress).arg(bytes.size()));
     if (!url.isValid()) {
         log(QStringLiteral("ePOS-Print error: invalid printer address \"%1\"").arg(host));
         co_return false;
@@ -245,15 +248,17 @@ QByteArray eposPrintEnvelope(const QByteArray &bytes) {
 }
 
 QUrl eposPrintUrl(const QString &host, std::optional<quint16> portForTests) {
+    // Set as a host, the configured text can never add a path, query or user to the address:
+    // QUrl drops a host it cannot take.
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(host, QUrl::StrictMode);
+    if (url.host().isEmpty())
+        return QUrl();
     if (portForTests)
         url.setPort(*portForTests);
     url.setPath(QStringLiteral("/cgi-bin/epos/service.cgi"));
     url.setQuery(QStringLiteral("devid=local_printer&timeout=10000"));
-    if (host.isEmpty())
-        return QUrl();
     return url;
 }
 

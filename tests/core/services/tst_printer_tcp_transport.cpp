@@ -80,7 +80,7 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         QVERIFY(service.send(QByteArray()));
-        QVERIFY(elapsed.elapsed() >= 290);
+        QVERIFY(elapsed.elapsed() >= 280); // a coarse timer may fire 5 % early
         // An empty job still connects and closes.
         QTRY_COMPARE(printer->closedConnections(), 1);
         QCOMPARE(printer->jobs(), QList<QByteArray>{QByteArray()});
