@@ -9,8 +9,8 @@
 class Clock;
 
 struct PrinterTransportSettings {
-    // After the last byte is out, the connection stays open this long before it is closed:
-    // some printers drop data that is still in their buffer when the peer hangs up.
+    // After the last byte is out, the connection stays open this long before it is closed, so
+    // the printer has taken the job before its peer goes away.
     std::chrono::milliseconds tcpSettleDelay = std::chrono::milliseconds(500);
     // Connection limit of the ePOS-Print HTTPS client.
     std::chrono::milliseconds httpsConnectTimeout = std::chrono::seconds(6);

@@ -67,14 +67,19 @@ QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
     }
 
     log(QStringLiteral("✅ Connected, sending %1 bytes").arg(bytes.size()));
+    // Counted as the system takes them: a socket closed early drops what it still buffered.
+    auto handedOver = std::make_shared<qint64>(0);
+    QObject::connect(socket.get(), &QAbstractSocket::bytesWritten, socket.get(),
+                     [handedOver](qint64 count) { *handedOver += count; });
     socket->write(bytes);
-    while (socket->bytesToWrite() > 0 && !*failure &&
+    while (*handedOver < bytes.size() && !*failure &&
            socket->state() == QAbstractSocket::ConnectedState) {
         co_await nextSignal(socket.get(), std::nullopt, &QAbstractSocket::bytesWritten,
                             &QAbstractSocket::errorOccurred, &QAbstractSocket::disconnected);
     }
-    if (socket->bytesToWrite() > 0 || (*failure && **failure != QAbstractSocket::RemoteHostClosedError)) {
-        logSocketError(failure->value_or(QAbstractSocket::RemoteHostClosedError), socket->errorString());
+    if (*handedOver < bytes.size()) {
+        logSocketError(failure->value_or(QAbstractSocket::RemoteHostClosedError),
+                       socket->errorString());
         co_return false;
     }
 
@@ -137,10 +142,12 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
     const QUrl url = eposPrintUrl(host, settings.eposPortForTests);
     const QString shownAddress =
         url.isValid() ? url.toString()
-                      : QStringLiteral("https://%1/cgi-bin/epos/service.cgi?devid=local_printer&timeout=10000").arg(host);
-    log(QStringLiteral("ePOS-Print HTTPS -> %1 (%2 bytes)").arg(shownAddress).arg(bytes.size()));
+                      : QStringLiteral("https://") + host +
+                            QStringLiteral("/cgi-bin/epos/service.cgi?devid=local_printer&timeout=10000");
+    log(QStringLiteral("ePOS-Print HTTPS -> ") + shownAddress +
+        QStringLiteral(" (%1 bytes)").arg(bytes.size()));
     if (!url.isValid()) {
-        log(QStringLiteral("ePOS-Print error: invalid printer address \"%1\"").arg(host));
+        log(QStringLiteral("ePOS-Print error: invalid printer address \"") + host + QLatin1Char('"'));
         co_return false;
     }
 
@@ -212,7 +219,8 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
 QCoro::Task<bool> sendToPrinterViaTcp(QString host, int port, QByteArray bytes,
                                       std::chrono::milliseconds timeout,
                                       PrinterTransportSettings settings) {
-    log(QStringLiteral("📱 Native: Connecting to printer at %1:%2").arg(host).arg(port));
+    log(QStringLiteral("📱 Native: Connecting to printer at ") + host + QLatin1Char(':') +
+        QString::number(port));
     log(QStringLiteral("⏱️ Timeout: %1s").arg(timeout.count() / 1000));
     try {
         if (port < 1 || port > 65535)
