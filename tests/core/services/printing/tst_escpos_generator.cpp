@@ -82,6 +82,14 @@ private slots:
                  hex("1B240000 1D2120 1C2E 78 0A").toHex(' '));
     }
 
+    void aControlCharacterInANameNeverReachesThePrinter() {
+        EscPosGenerator generator;
+        generator.reset();
+        // ESC @ hidden in a product name would reset the printer halfway through the receipt.
+        QCOMPARE(generator.text(encodeTextWithEuro(QStringLiteral("Cola\x1B@\x1DV0"))).toHex(' '),
+                 hex("1B240000 1C2E 436F6C61 2040 205630 0A").toHex(' '));
+    }
+
     void resetForgetsTheRememberedStyle() {
         EscPosGenerator generator;
         generator.text("a", centredBoldDouble);
