@@ -2,7 +2,13 @@
 
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
+#include "core/platform/qt_process_runner.h"
+#include "core/providers/printer_connection_state.h"
+#include "core/providers/printer_preferences.h"
 #include "core/services/network_printing.h"
+#include "core/services/printing/raw_spooler.h"
+#include "core/services/printing/system_printing.h"
+#include "core/services/usb_printer_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
@@ -14,6 +20,25 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _clock(clock ? std::move(clock) : std::make_unique<SystemClock>()),
       _preferences(new PreferencesStore(preferencesFile, this)),
       _apiClient(new ApiClient(_apiConfig, this)), _plainHttp(new PlainHttpClient(_apiConfig, this)),
-      _jobs(new JobRunner(this)), _networkPrinting(new NetworkPrinting(*_clock, this)) {}
+      _jobs(new JobRunner(this)), _networkPrinting(new NetworkPrinting(*_clock, this)),
+      _processRunner(std::make_unique<QtProcessRunner>()),
+      _rawSpooler(makeSystemRawSpooler(*_processRunner)),
+      _printerPreferences(std::make_unique<PrinterPreferences>(*_preferences)),
+      _printerConnectionState(new PrinterConnectionState(this)) {}
 
 AppServices::~AppServices() = default;
+
+UsbPrinterService &AppServices::usbPrinterService() {
+    if (!_usbPrinterService)
+        _usbPrinterService = std::make_unique<UsbPrinterService>(*_processRunner, *_rawSpooler, _printerPlatform);
+    return *_usbPrinterService;
+}
+
+void AppServices::usePrinterSystem(std::unique_ptr<ProcessRunner> runner, std::unique_ptr<RawSpooler> spooler,
+                                   PrinterPlatform platform) {
+    if (_usbPrinterService)
+        throw std::logic_error("the printer system is already in use");
+    _rawSpooler = std::move(spooler); // may refer to the old runner: replaced first
+    _processRunner = std::move(runner);
+    _printerPlatform = platform;
+}

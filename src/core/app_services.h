@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/config/app_settings.h"
+#include "core/services/printing/printer_platform.h"
 #include "core/utils/clock.h"
 
 #include <QObject>
@@ -12,6 +13,11 @@ class JobRunner;
 class NetworkPrinting;
 class PlainHttpClient;
 class PreferencesStore;
+class PrinterConnectionState;
+class PrinterPreferences;
+class ProcessRunner;
+class RawSpooler;
+class UsbPrinterService;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
 // notifiers and caches. Screens get references and never delete them. Destroyed last.
@@ -31,6 +37,17 @@ public:
     JobRunner &jobs() { return *_jobs; }
     NetworkPrinting &networkPrinting() { return *_networkPrinting; }
 
+    ProcessRunner &processRunner() { return *_processRunner; }
+    RawSpooler &rawSpooler() { return *_rawSpooler; }
+    PrinterPreferences &printerPreferences() { return *_printerPreferences; }
+    PrinterConnectionState &printerConnectionState() { return *_printerConnectionState; }
+    // The process-wide Windows printer service: made on first use, never replaced.
+    UsbPrinterService &usbPrinterService();
+    // Tests and stand-ins: the system tools the printer services use. Only before the first
+    // use of usbPrinterService().
+    void usePrinterSystem(std::unique_ptr<ProcessRunner> runner, std::unique_ptr<RawSpooler> spooler,
+                          PrinterPlatform platform);
+
 private:
     AppSettings _settings;
     ApiConfig _apiConfig;
@@ -40,4 +57,10 @@ private:
     PlainHttpClient *_plainHttp;
     JobRunner *_jobs;
     NetworkPrinting *_networkPrinting;
+    std::unique_ptr<ProcessRunner> _processRunner;
+    std::unique_ptr<RawSpooler> _rawSpooler;
+    PrinterPlatform _printerPlatform = buildPrinterPlatform();
+    std::unique_ptr<PrinterPreferences> _printerPreferences;
+    PrinterConnectionState *_printerConnectionState;
+    std::unique_ptr<UsbPrinterService> _usbPrinterService; // after what it uses: destroyed first
 };

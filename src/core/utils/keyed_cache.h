@@ -48,8 +48,9 @@ public:
                     co_return T(*entry->value.data); // a copy: QCoro would move from an lvalue
                 startLoad(shared, key, entry);
             }
-            std::shared_ptr<AsyncEvent> settled = entry->settled;
-            co_await settled->wait();
+            // A loader that finishes without waiting has settled already: look again.
+            if (std::shared_ptr<AsyncEvent> settled = entry->settled)
+                co_await settled->wait();
         }
     }
 

@@ -90,6 +90,16 @@ private slots:
         QCOMPARE(await(cache.read(QStringLiteral("k"))), QStringLiteral("k#2"));
     }
 
+    void aLoaderThatNeverWaits() {
+        int calls = 0;
+        auto immediate = [&calls](QString key) -> QCoro::Task<QString> { co_return key + QString::number(++calls); };
+        KeyedCache<QString> cache([&](const QString &k) { return immediate(k); });
+        QCOMPARE(await(cache.read(QStringLiteral("k"))), QStringLiteral("k1"));
+        QCOMPARE(await(cache.read(QStringLiteral("k"))), QStringLiteral("k1"));
+        cache.invalidate(QStringLiteral("k"));
+        QCOMPARE(await(cache.read(QStringLiteral("k"))), QStringLiteral("k2"));
+    }
+
     void invalidatingAnUnreadKeyLoadsNothing() {
         ScriptedLoader loader;
         KeyedCache<QString> cache([&](const QString &k) { return loader.load(k); });

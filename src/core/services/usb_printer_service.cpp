@@ -1,0 +1,136 @@
+#include "core/services/usb_printer_service.h"
+
+#include "core/platform/process_runner.h"
+#include "core/services/printing/raw_spooler.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+const QString component = QStringLiteral("UsbPrinter");
+
+QString firstBytesHex(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.left(50).toHex(' '));
+}
+
+// Each job gets a file of its own: the time in the name keeps files readable for a person
+// looking at the temporary directory, the random part keeps two jobs of the same millisecond
+// (kitchen and bar slips side by side) apart.
+std::unique_ptr<QTemporaryFile> writeJobFile(const QString &directory, const QByteArray &bytes) {
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(directory).filePath(QStringLiteral("kelvarion_print_%1_XXXXXX.bin")
+                                     .arg(QDateTime::currentMSecsSinceEpoch())));
+    if (!file->open())
+        throw std::runtime_error(
+            QStringLiteral("job file could not be created: %1").arg(file->errorString()).toStdString());
+    if (file->write(bytes) != bytes.size() || !file->flush())
+        throw std::runtime_error(
+            QStringLiteral("job file could not be written: %1").arg(file->errorString()).toStdString());
+    file->close(); // stays on disk until removed; other programs may read it now
+    return file;
+}
+
+QCoro::Task<> pause(std::chrono::milliseconds delay) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+}
+
+} // namespace
+
+UsbPrinterService::UsbPrinterService(ProcessRunner &runner, RawSpooler &spooler, PrinterPlatform platform,
+                                     QObject *parent)
+    : QObject(parent), _runner(runner), _spooler(spooler), _platform(platform),
+      _jobFileDirectory(QDir::tempPath()) {}
+
+QCoro::Task<bool> UsbPrinterService::connectToPrinter(UsbPrinterDevice device) {
+    Log::line(component, QStringLiteral("Connecting to %1...").arg(device.name));
+    QPointer<UsbPrinterService> self(this);
+    try {
+        // Disconnect first, so that a failed connect leaves the instance unconnected.
+        if (isConnected())
+            co_await disconnectPrinter();
+        const bool known = _platform == PrinterPlatform::Windows ? co_await _connectWindows(_runner, device.name)
+                                                                 : co_await _connectCups(_runner, device.name);
+        if (!self || !known)
+            co_return false;
+        self->_connectedDevice = device;
+        self->_connectedPrinterName = device.name;
+        Log::line(component, QStringLiteral("✅ Windows printer ready: %1").arg(device.name));
+        co_return true;
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("❌ Connection error: %1").arg(exceptionText(error)));
+        co_return false;
+    }
+}
+
+QCoro::Task<> UsbPrinterService::disconnectPrinter() {
+    clearConnection();
+    Log::line(component, QStringLiteral("Disconnected"));
+    co_return;
+}
+
+void UsbPrinterService::clearConnection() {
+    _connectedDevice.reset();
+    _connectedPrinterName.reset();
+}
+
+QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes) {
+    if (!isConnected() || !_connectedPrinterName) {
+        Log::line(component, QStringLiteral("❌ No printer connected"));
+        co_return false;
+    }
+    // The connection is read once; the job runs on with it whatever happens to the instance.
+    PrintJob job{&_runner, &_spooler, _platform, *_connectedPrinterName, _jobFileDirectory,
+                 _jobFileRemovalDelay};
+    co_return co_await _printWindows(std::move(job), std::move(bytes));
+}
+
+QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray bytes) {
+    try {
+        Log::line(component, QStringLiteral("Sending %1 bytes...").arg(bytes.size()));
+        Log::line(component, QStringLiteral("First 50 bytes: %1").arg(firstBytesHex(bytes)));
+        const std::unique_ptr<QTemporaryFile> jobFile = writeJobFile(job.jobFileDirectory, bytes);
+        const QString jobPath = QDir::toNativeSeparators(jobFile->fileName());
+        Log::line(component, QStringLiteral("Temp file created: %1 (%2 bytes)")
+                                 .arg(jobPath, QString::number(QFileInfo(jobFile->fileName()).size())));
+
+        bool printed = false;
+        std::exception_ptr failure;
+        try {
+            printed = co_await job.spooler->printRaw(job.printerName, bytes, jobPath);
+            if (printed) {
+                Log::line(component, QStringLiteral("✅ Windows native RAW print successful"));
+            } else {
+                Log::line(component, QStringLiteral("Native RAW print failed, trying direct USB port fallback..."));
+                if (job.platform == PrinterPlatform::Windows)
+                    printed = co_await _printToPortDirectly(*job.runner, job.printerName, jobPath);
+                else // a CUPS queue owns its device; there is no port to copy onto
+                    Log::line(component, QStringLiteral("Not a USB port, skipping direct write"));
+                Log::line(component, printed ? QStringLiteral("✅ Direct port fallback successful")
+                                             : QStringLiteral("❌ Windows print failed"));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The spooler or the copy may still be reading the file for a moment.
+        co_await pause(job.jobFileRemovalDelay);
+        jobFile->remove(); // a failed deletion changes nothing for the job
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return printed;
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("❌ Windows print error: %1").arg(exceptionText(error)));
+        co_return false;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/services/printing/printer_platform.h"
+#include "core/services/printing/usb_printer_device.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+class ProcessRunner;
+class RawSpooler;
+
+// Prints on a printer installed in the system (as a rule a USB receipt printer): lists the
+// installed printers, keeps one as this instance's connected printer, and delivers finished
+// ESC/POS jobs to it as RAW spooler jobs, with a direct copy onto a USB port when the spooler
+// fails. Being connected is bookkeeping only; nothing is held open between jobs. No operation
+// throws: failures are a false or empty result and a console line.
+class UsbPrinterService : public QObject {
+    Q_OBJECT
+public:
+    UsbPrinterService(ProcessRunner &runner, RawSpooler &spooler,
+                      PrinterPlatform platform = buildPrinterPlatform(), QObject *parent = nullptr);
+
+    QCoro::Task<QList<UsbPrinterDevice>> scanForPrinters();
+    QCoro::Task<bool> connectToPrinter(UsbPrinterDevice device);
+    QCoro::Task<> disconnectPrinter();
+    QCoro::Task<bool> printData(QByteArray bytes);
+
+    const std::optional<UsbPrinterDevice> &connectedDevice() const { return _connectedDevice; }
+    const std::optional<QString> &connectedPrinterName() const { return _connectedPrinterName; }
+    bool isConnected() const { return _connectedDevice.has_value(); }
+
+    // Where job files are written (the system's temporary directory unless set) and how long a
+    // finished job's file is kept before it is deleted.
+    void setJobFileDirectory(const QString &directory) { _jobFileDirectory = directory; }
+    void setJobFileRemovalDelay(std::chrono::milliseconds delay) { _jobFileRemovalDelay = delay; }
+
+private:
+    static QCoro::Task<QList<UsbPrinterDevice>> _scanWindowsPrinters(ProcessRunner &runner);
+    static QCoro::Task<QList<UsbPrinterDevice>> _scanWindowsPrintersWmic(ProcessRunner &runner);
+    static QCoro::Task<QList<UsbPrinterDevice>> _scanCupsPrinters(ProcessRunner &runner, bool withVirtual);
+    static bool _isVirtualPrinter(const QString &name, const QString &portName);
+    static QCoro::Task<bool> _connectWindows(ProcessRunner &runner, QString printerName);
+    static QCoro::Task<bool> _connectCups(ProcessRunner &runner, QString printerName);
+
+    struct PrintJob {
+        ProcessRunner *runner;
+        RawSpooler *spooler;
+        PrinterPlatform platform;
+        QString printerName;
+        QString jobFileDirectory;
+        std::chrono::milliseconds jobFileRemovalDelay;
+    };
+    static QCoro::Task<bool> _printWindows(PrintJob job, QByteArray bytes);
+    static QCoro::Task<bool> _printToPortDirectly(ProcessRunner &runner, QString printerName, QString jobFile);
+
+    void clearConnection();
+
+    ProcessRunner &_runner;
+    RawSpooler &_spooler;
+    PrinterPlatform _platform;
+    std::optional<UsbPrinterDevice> _connectedDevice;
+    std::optional<QString> _connectedPrinterName;
+    QString _jobFileDirectory;
+    std::chrono::milliseconds _jobFileRemovalDelay{100};
+};
