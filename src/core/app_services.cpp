@@ -3,6 +3,15 @@
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
 #include "core/services/network_printing.h"
+#include "core/providers/company_settings_provider.h"
+#include "core/providers/current_branch_id.h"
+#include "core/providers/pos_settings_provider.h"
+#include "core/services/customer_notifier.h"
+#include "core/services/customer_service.h"
+#include "core/services/device_switch_notifier.h"
+#include "core/services/order_service.h"
+#include "core/services/payment_service.h"
+#include "core/services/pos_settings_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
@@ -14,6 +23,26 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _clock(clock ? std::move(clock) : std::make_unique<SystemClock>()),
       _preferences(new PreferencesStore(preferencesFile, this)),
       _apiClient(new ApiClient(_apiConfig, this)), _plainHttp(new PlainHttpClient(_apiConfig, this)),
-      _jobs(new JobRunner(this)), _networkPrinting(new NetworkPrinting(*_clock, this)) {}
+      _jobs(new JobRunner(this)), _networkPrinting(new NetworkPrinting(*_clock, this)),
+      _currentBranchId(new CurrentBranchId(this)),
+      _posSettingsService(new POSSettingsService(_apiConfig, this)),
+      _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
+      _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),
+      _paymentService(std::make_unique<PaymentService>(*_plainHttp)),
+      _orderService(std::make_unique<OrderService>(*_plainHttp, _apiConfig)),
+      _customerService(std::make_unique<CustomerService>(*_plainHttp)),
+      _customerNotifier(new CustomerNotifier(*_customerService, this)) {}
 
 AppServices::~AppServices() = default;
+
+DeviceShowAllCategoriesNotifier &AppServices::deviceShowAllCategories() {
+    if (!_deviceShowAllCategories)
+        _deviceShowAllCategories = new DeviceShowAllCategoriesNotifier(*_preferences, this);
+    return *_deviceShowAllCategories;
+}
+
+DeviceLockAfterCheckoutNotifier &AppServices::deviceLockAfterCheckout() {
+    if (!_deviceLockAfterCheckout)
+        _deviceLockAfterCheckout = new DeviceLockAfterCheckoutNotifier(*_preferences, this);
+    return *_deviceLockAfterCheckout;
+}

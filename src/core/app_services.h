@@ -8,9 +8,19 @@
 #include <memory>
 
 class ApiClient;
+class CompanySettingsProvider;
+class CurrentBranchId;
+class CustomerNotifier;
+class CustomerService;
+class DeviceLockAfterCheckoutNotifier;
+class DeviceShowAllCategoriesNotifier;
 class JobRunner;
 class NetworkPrinting;
+class OrderService;
+class PaymentService;
 class PlainHttpClient;
+class POSSettingsProvider;
+class POSSettingsService;
 class PreferencesStore;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
@@ -31,6 +41,20 @@ public:
     JobRunner &jobs() { return *_jobs; }
     NetworkPrinting &networkPrinting() { return *_networkPrinting; }
 
+    // Business settings: the branch whose POS settings are wanted, their service (on a client of
+    // its own) and the cached POS and company settings.
+    CurrentBranchId &currentBranchId() { return *_currentBranchId; }
+    POSSettingsService &posSettingsService() { return *_posSettingsService; }
+    POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
+    CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
+    // Device switches, made on first use (their load reads the preferences store).
+    DeviceShowAllCategoriesNotifier &deviceShowAllCategories();
+    DeviceLockAfterCheckoutNotifier &deviceLockAfterCheckout();
+    PaymentService &paymentService() { return *_paymentService; }
+    OrderService &orderService() { return *_orderService; }
+    CustomerService &customerService() { return *_customerService; }
+    CustomerNotifier &customerNotifier() { return *_customerNotifier; }
+
 private:
     AppSettings _settings;
     ApiConfig _apiConfig;
@@ -40,4 +64,14 @@ private:
     PlainHttpClient *_plainHttp;
     JobRunner *_jobs;
     NetworkPrinting *_networkPrinting;
+    CurrentBranchId *_currentBranchId;
+    POSSettingsService *_posSettingsService;
+    POSSettingsProvider *_posSettingsProvider;
+    std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;
+    DeviceShowAllCategoriesNotifier *_deviceShowAllCategories = nullptr;
+    DeviceLockAfterCheckoutNotifier *_deviceLockAfterCheckout = nullptr;
+    std::unique_ptr<PaymentService> _paymentService;
+    std::unique_ptr<OrderService> _orderService;
+    std::unique_ptr<CustomerService> _customerService;
+    CustomerNotifier *_customerNotifier;
 };
