@@ -14,7 +14,16 @@ POSSettingsProvider::POSSettingsProvider(CurrentBranchId &branch, POSSettingsSer
               throw ServiceError(QStringLiteral("POS settings service is gone"));
           return service->loadSettings(branchId);
       }) {
-    connect(&_branch, &CurrentBranchId::changed, this, &POSSettingsProvider::invalidate);
+    connect(&_branch, &CurrentBranchId::changed, this, &POSSettingsProvider::branchChanged);
+    connect(_cache.notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
+        if (_branch.value() == key)
+            emit changed();
+    });
+}
+
+void POSSettingsProvider::branchChanged() {
+    invalidate();
+    emit changed();
 }
 
 QCoro::Task<POSSettings> POSSettingsProvider::read() {

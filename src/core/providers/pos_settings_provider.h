@@ -21,14 +21,19 @@ public:
     QCoro::Task<POSSettings> read();
     // The current branch's value without waiting (empty while no branch is set).
     AsyncValue<POSSettings> peek() const;
-    KeyedCacheSignals *notifier() const { return _cache.notifier(); }
 
     // Loads the current branch again (e.g. after a fallback, to try for the real settings).
     void invalidate();
     // Forgets every branch (a change of server).
     void clear() { _cache.clear(); }
 
+signals:
+    // The value of the current branch may have changed: the branch itself, or its load.
+    void changed();
+
 private:
+    void branchChanged();
+
     CurrentBranchId &_branch;
     KeyedCache<POSSettings> _cache;
 };

@@ -47,3 +47,10 @@ std::optional<Customer> CustomerNotifier::getCustomerById(const QString &id) con
     }
     return std::nullopt;
 }
+
+void CustomerNotifier::clear() {
+    _customers.clear();
+    _filteredCustomers.clear();
+    _error.reset();
+    emit changed();
+}

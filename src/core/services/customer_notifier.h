@@ -26,6 +26,8 @@ public:
     void searchCustomers(const QString &query);
     // Looks in all customers, not just the filtered ones.
     std::optional<Customer> getCustomerById(const QString &id) const;
+    // Forgets the lists (a change of server: one tenant's customers never show on another).
+    void clear();
 
 signals:
     void changed();

@@ -101,11 +101,14 @@ private slots:
         await(provider.read()); // kept
         QCOMPARE(env->backend().requestsTo(settingsPath).size(), 1);
 
+        QSignalSpy changes(&provider, &POSSettingsProvider::changed);
         env->services().currentBranchId().set(QStringLiteral("nord")); // unknown: 404 → fallback
+        QCOMPARE(changes.count(), 1);
         const POSSettings nord = await(provider.read());
         QVERIFY(nord.isFallback);
         QCOMPARE(nord.branchId, QStringLiteral("nord"));
         QCOMPARE(provider.peek().data->branchId, QStringLiteral("nord"));
+        QVERIFY(changes.count() >= 2); // the branch, then its load
 
         // Back to a branch read before: it is loaded again.
         env->services().currentBranchId().set(QStringLiteral("mitte"));
