@@ -33,8 +33,8 @@ QCoro::Task<Json> OrderService::checkout(CheckoutRequest request) {
 
 QCoro::Task<Json> OrderService::send(CheckoutRequest request) {
     const QByteArray body = JsonText::dump(request.toJson());
-    Log::line(component, QStringLiteral("Processing checkout for seat: %1 with payment: %2")
-                             .arg(request.seat, request.paymentMethodId));
+    Log::line(component, QStringLiteral("Processing checkout for seat: ") + request.seat +
+                             QStringLiteral(" with payment: ") + request.paymentMethodId);
     Log::line(component, QStringLiteral("Request URL: ") + _config.baseUrl() + checkoutPath);
     Log::line(component, QStringLiteral("Split checkout: ") +
                              (request.isSplit() ? QStringLiteral("true") : QStringLiteral("false")));
@@ -48,10 +48,9 @@ QCoro::Task<Json> OrderService::send(CheckoutRequest request) {
     Log::line(component, QStringLiteral("Response body: ") + replyText);
 
     if (reply.statusCode != 200) {
-        Log::line(component, QStringLiteral("Checkout failed: %1 - %2").arg(reply.statusCode).arg(replyText));
-        throw ServiceError(QStringLiteral("Failed to process checkout: %1 - %2")
-                               .arg(reply.statusCode)
-                               .arg(replyText));
+        const QString statusAndBody = QString::number(reply.statusCode) + QStringLiteral(" - ") + replyText;
+        Log::line(component, QStringLiteral("Checkout failed: ") + statusAndBody);
+        throw ServiceError(QStringLiteral("Failed to process checkout: ") + statusAndBody);
     }
     Json invoice = JsonText::parse(reply.body);
     if (!invoice.is_object())

@@ -81,6 +81,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("201") << 201 << q("{'id':'inv-1'}");
         QTest::newRow("409") << 409 << q("{'error':'Kein offener Warenkorb'}");
+        QTest::newRow("body with placeholders") << 500 << q("{'error':'%1 %2 kaputt'}");
     }
     void anyStatusBut200Fails() {
         QFETCH(int, status);
@@ -94,7 +95,7 @@ private slots:
             await(env->services().orderService().checkout(request));
             QFAIL("expected a failure");
         } catch (const ServiceError &error) {
-            const QString expected = QStringLiteral("Failed to process checkout: %1 - %2").arg(status).arg(QString::fromUtf8(body));
+            const QString expected = QStringLiteral("Failed to process checkout: ") + QString::number(status) + QStringLiteral(" - ") + QString::fromUtf8(body);
             QCOMPARE(error.message(), expected);
             QVERIFY(log.contains(QStringLiteral("[OrderService] Checkout exception: ") + expected));
         }
