@@ -9,6 +9,15 @@
 #include "core/services/printing/raw_spooler.h"
 #include "core/services/printing/system_printing.h"
 #include "core/services/usb_printer_service.h"
+#include "core/providers/company_settings_provider.h"
+#include "core/providers/current_branch_id.h"
+#include "core/providers/pos_settings_provider.h"
+#include "core/services/customer_notifier.h"
+#include "core/services/customer_service.h"
+#include "core/services/device_switch_notifier.h"
+#include "core/services/order_service.h"
+#include "core/services/payment_service.h"
+#include "core/services/pos_settings_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
@@ -24,7 +33,15 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _processRunner(std::make_unique<QtProcessRunner>()),
       _rawSpooler(makeSystemRawSpooler(*_processRunner)),
       _printerPreferences(std::make_unique<PrinterPreferences>(*_preferences)),
-      _printerConnectionState(new PrinterConnectionState(this)) {}
+      _printerConnectionState(new PrinterConnectionState(this)),
+      _currentBranchId(new CurrentBranchId(this)),
+      _posSettingsService(new POSSettingsService(_apiConfig, this)),
+      _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
+      _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),
+      _paymentService(std::make_unique<PaymentService>(*_plainHttp)),
+      _orderService(std::make_unique<OrderService>(*_plainHttp, _apiConfig)),
+      _customerService(std::make_unique<CustomerService>(*_plainHttp)),
+      _customerNotifier(new CustomerNotifier(*_customerService, this)) {}
 
 AppServices::~AppServices() = default;
 
@@ -41,4 +58,16 @@ void AppServices::usePrinterSystem(std::unique_ptr<ProcessRunner> runner, std::u
     _rawSpooler = std::move(spooler); // may refer to the old runner: replaced first
     _processRunner = std::move(runner);
     _printerPlatform = platform;
+}
+
+DeviceShowAllCategoriesNotifier &AppServices::deviceShowAllCategories() {
+    if (!_deviceShowAllCategories)
+        _deviceShowAllCategories = new DeviceShowAllCategoriesNotifier(*_preferences, this);
+    return *_deviceShowAllCategories;
+}
+
+DeviceLockAfterCheckoutNotifier &AppServices::deviceLockAfterCheckout() {
+    if (!_deviceLockAfterCheckout)
+        _deviceLockAfterCheckout = new DeviceLockAfterCheckoutNotifier(*_preferences, this);
+    return *_deviceLockAfterCheckout;
 }

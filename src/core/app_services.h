@@ -9,9 +9,19 @@
 #include <memory>
 
 class ApiClient;
+class CompanySettingsProvider;
+class CurrentBranchId;
+class CustomerNotifier;
+class CustomerService;
+class DeviceLockAfterCheckoutNotifier;
+class DeviceShowAllCategoriesNotifier;
 class JobRunner;
 class NetworkPrinting;
+class OrderService;
+class PaymentService;
 class PlainHttpClient;
+class POSSettingsProvider;
+class POSSettingsService;
 class PreferencesStore;
 class PrinterConnectionState;
 class PrinterPreferences;
@@ -47,6 +57,19 @@ public:
     // use of usbPrinterService().
     void usePrinterSystem(std::unique_ptr<ProcessRunner> runner, std::unique_ptr<RawSpooler> spooler,
                           PrinterPlatform platform);
+    // Business settings: the branch whose POS settings are wanted, their service (on a client of
+    // its own) and the cached POS and company settings.
+    CurrentBranchId &currentBranchId() { return *_currentBranchId; }
+    POSSettingsService &posSettingsService() { return *_posSettingsService; }
+    POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
+    CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
+    // Device switches, made on first use (their load reads the preferences store).
+    DeviceShowAllCategoriesNotifier &deviceShowAllCategories();
+    DeviceLockAfterCheckoutNotifier &deviceLockAfterCheckout();
+    PaymentService &paymentService() { return *_paymentService; }
+    OrderService &orderService() { return *_orderService; }
+    CustomerService &customerService() { return *_customerService; }
+    CustomerNotifier &customerNotifier() { return *_customerNotifier; }
 
 private:
     AppSettings _settings;
@@ -63,4 +86,14 @@ private:
     std::unique_ptr<PrinterPreferences> _printerPreferences;
     PrinterConnectionState *_printerConnectionState;
     std::unique_ptr<UsbPrinterService> _usbPrinterService; // after what it uses: destroyed first
+    CurrentBranchId *_currentBranchId;
+    POSSettingsService *_posSettingsService;
+    POSSettingsProvider *_posSettingsProvider;
+    std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;
+    DeviceShowAllCategoriesNotifier *_deviceShowAllCategories = nullptr;
+    DeviceLockAfterCheckoutNotifier *_deviceLockAfterCheckout = nullptr;
+    std::unique_ptr<PaymentService> _paymentService;
+    std::unique_ptr<OrderService> _orderService;
+    std::unique_ptr<CustomerService> _customerService;
+    CustomerNotifier *_customerNotifier;
 };

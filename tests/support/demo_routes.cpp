@@ -7,4 +7,7 @@ void installDemoRoutes(FakeBackend &backend) {
                   [](const FakeRequest &) { return FakeResponse::json(QJsonObject{{"status", "ok"}}); });
     backend.allowWithoutToken(QStringLiteral("/api/health"));
     backend.allowWithoutToken(QStringLiteral("/api"));
+    installSettingsRoutes(backend);
+    installCheckoutRoutes(backend);
+    installCustomerRoutes(backend);
 }

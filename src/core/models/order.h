@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/network/app_error.h"
+#include "core/utils/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A line of a closed order (invoice).
+struct OrderItem {
+    QString productName;
+    qint64 quantity = 0;
+    double unitPrice = 0.0;
+    double total = 0.0;   // line total
+    double tax = 0.0;     // the line's VAT amount
+    double taxRate = 0.0; // the line's VAT rate
+    std::optional<QString> notes;
+
+    static OrderItem fromJson(const Json &json);
+    Json toJson() const;
+};
+
+// A closed order (one invoice) as the order history lists it.
+struct Order {
+    QString id;
+    QString seatId;
+    QString seatName;
+    QString sectionName;
+    QString invoiceNumber;
+    QString invoicePrefix;
+    double subtotal = 0.0;
+    double tax = 0.0;
+    double total = 0.0;
+    double tip = 0.0;
+    bool isPaid = false;
+    bool isCanceled = false;
+    QString paymentMethod;
+    QString staffName;
+    QString createdAt; // ISO 8601, as the backend sent it
+    QList<OrderItem> items;
+
+    static Order fromJson(const Json &json);
+
+    // Prefix and number with nothing between them ("R-" + "1042" = "R-1042").
+    QString fullInvoiceNumber() const { return invoicePrefix + invoiceNumber; }
+    // `createdAt` in local time; throws DateFormatError when it is no ISO 8601 date-time.
+    QDateTime createdAtDate() const;
+};
+
+class DateFormatError : public AppError {
+public:
+    using AppError::AppError;
+};

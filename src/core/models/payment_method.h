@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QString>
+#include <optional>
+
+// A payment method of the business (cash, card, terminal-backed).
+struct PaymentMethod {
+    QString id;
+    QString name;
+    bool isDefault = false;
+    bool isCash = false;
+    bool isCard = false;
+    bool isDisabled = false;
+    bool isSumUp = false;
+    std::optional<QString> terminalProvider;
+    std::optional<QString> icon;
+
+    static PaymentMethod fromJson(const Json &json);
+
+    // Which terminal takes the payment: the method's own provider when set, else "sumup" for
+    // SumUp methods; none means the payment is taken by hand.
+    std::optional<QString> resolvedTerminalProvider() const;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/models/pos_settings.h"
+#include "core/utils/keyed_cache.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+class CurrentBranchId;
+class POSSettingsService;
+
+// The POS settings of the branch in CurrentBranchId, loaded once per branch and kept for the run.
+// A change of the branch loads that branch's settings again.
+class POSSettingsProvider : public QObject {
+    Q_OBJECT
+public:
+    POSSettingsProvider(CurrentBranchId &branch, POSSettingsService &service, QObject *parent = nullptr);
+
+    // Throws ServiceError("No branchId set for POS settings") while no branch is set. Never fails
+    // otherwise: a failed load gives the fallback settings (see POSSettings::isFallback).
+    QCoro::Task<POSSettings> read();
+    // The current branch's value without waiting (empty while no branch is set).
+    AsyncValue<POSSettings> peek() const;
+
+    // Loads the current branch again (e.g. after a fallback, to try for the real settings).
+    void invalidate();
+    // Forgets every branch (a change of server).
+    void clear() { _cache.clear(); }
+
+signals:
+    // The value of the current branch may have changed: the branch itself, or its load.
+    void changed();
+
+private:
+    void branchChanged();
+
+    CurrentBranchId &_branch;
+    KeyedCache<POSSettings> _cache;
+};

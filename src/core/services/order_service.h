@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/models/checkout_request.h"
+#include "core/network/app_error.h"
+#include "core/utils/json.h"
+
+#include <QCoroTask>
+#include <chrono>
+
+class ApiConfig;
+class PlainHttpClient;
+
+// The reply to a checkout did not arrive in time. The backend may still have booked it, so a
+// second attempt can charge the guest twice: the checkout screen tells staff to look at the
+// order history before they try again.
+class CheckoutTimeoutError : public TimeoutError {
+public:
+    using TimeoutError::TimeoutError;
+};
+
+// Posts checkouts: a seat's cart (or part of it) becomes an invoice.
+class OrderService {
+public:
+    static constexpr std::chrono::milliseconds defaultCheckoutLimit{30000};
+
+    OrderService(PlainHttpClient &http, const ApiConfig &config) : _http(http), _config(config) {}
+
+    // The backend's reply (the new invoice) on status 200. Any other status throws
+    // ServiceError("Failed to process checkout: <status> - <body>"); no reply within the limit
+    // throws CheckoutTimeoutError. Never retried.
+    QCoro::Task<Json> checkout(CheckoutRequest request);
+
+    // Tests shorten the limit.
+    void setCheckoutLimit(std::chrono::milliseconds limit) { _checkoutLimit = limit; }
+
+private:
+    QCoro::Task<Json> send(CheckoutRequest request);
+
+    PlainHttpClient &_http;
+    const ApiConfig &_config;
+    std::chrono::milliseconds _checkoutLimit = defaultCheckoutLimit;
+};

@@ -1,0 +1,30 @@
+#include "core/services/payment_service.h"
+
+#include "core/network/plain_http_client.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/log.h"
+
+namespace {
+const QString component = QStringLiteral("PaymentService");
+}
+
+QList<PaymentMethod> PaymentService::parsePaymentMethods(const Json &body) {
+    const Json *list = &body;
+    if (!body.is_array()) {
+        const JsonReader reader(body, QStringLiteral("payments reply"));
+        list = &reader.optionalArray(QStringLiteral("payments"));
+    }
+    QList<PaymentMethod> methods;
+    for (const Json &element : *list)
+        methods.append(PaymentMethod::fromJson(element));
+    return methods;
+}
+
+QCoro::Task<QList<PaymentMethod>> PaymentService::getPaymentMethods() {
+    Log::line(component, QStringLiteral("Loading payment methods"));
+    const Json body = co_await _http.getJson(QStringLiteral("/api/pos/payments"),
+                                             QStringLiteral("load payment methods"));
+    QList<PaymentMethod> methods = parsePaymentMethods(body);
+    Log::line(component, QStringLiteral("Loaded %1 payment methods").arg(methods.size()));
+    co_return methods;
+}

@@ -1,0 +1,278 @@
+// Demo backend: the checkout (a seat's cart, or units of it, becomes an invoice with the next
+// invoice number; a cart paid in full frees its seat) and the order history of a branch.
+#include "demo_routes.h"
+#include "fake_backend.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+QString lastSegment(const QString &id) { return id.section(QLatin1Char('/'), -1); }
+
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+QJsonObject findById(const QJsonArray &list, const QString &id) {
+    for (const QJsonValue &v : list) {
+        if (v[QStringLiteral("id")].toString() == id)
+            return v.toObject();
+    }
+    return {};
+}
+
+QJsonObject findByKey(const QJsonArray &list, const QString &id) {
+    for (const QJsonValue &v : list) {
+        if (lastSegment(v[QStringLiteral("id")].toString()) == lastSegment(id))
+            return v.toObject();
+    }
+    return {};
+}
+
+// What the client sends to name a line in a split payment.
+QString lineIdentifier(const QJsonObject &line) {
+    QStringList sideIds;
+    for (const QJsonValue &side : line.value(QStringLiteral("sides")).toArray())
+        sideIds.append(side[QStringLiteral("id")].toString());
+    const QString productId = line.value(QStringLiteral("productId")).toString();
+    if (sideIds.isEmpty())
+        return productId;
+    sideIds.sort();
+    return productId + QStringLiteral("__") + sideIds.join(QLatin1Char(','));
+}
+
+double unitPrice(const QJsonObject &line) {
+    double price = line.value(QStringLiteral("price")).toDouble();
+    for (const QJsonValue &side : line.value(QStringLiteral("sides")).toArray())
+        price += side[QStringLiteral("price")].toDouble();
+    return price;
+}
+
+// Takes the split units out of `lines` and returns them; false when the cart lacks some of them.
+bool takeSplitUnits(QJsonArray &lines, const QJsonArray &splitItems, QJsonArray &paid) {
+    for (const QJsonValue &split : splitItems) {
+        const QString identifier = split[QStringLiteral("identifier")].toString();
+        int wanted = split[QStringLiteral("count")].toInt();
+        if (wanted <= 0)
+            return false;
+        for (qsizetype i = 0; i < lines.size() && wanted > 0; ++i) {
+            QJsonObject line = lines.at(i).toObject();
+            if (lineIdentifier(line) != identifier)
+                continue;
+            const int quantity = line.value(QStringLiteral("quantity")).toInt();
+            const int taken = qMin(quantity, wanted);
+            wanted -= taken;
+            QJsonObject part = line;
+            part.insert(QStringLiteral("quantity"), taken);
+            paid.append(part);
+            line.insert(QStringLiteral("quantity"), quantity - taken);
+            lines.replace(i, line);
+        }
+        if (wanted > 0)
+            return false;
+    }
+    QJsonArray left;
+    for (const QJsonValue &line : lines) {
+        if (line[QStringLiteral("quantity")].toInt() > 0)
+            left.append(line);
+    }
+    lines = left;
+    return true;
+}
+
+QJsonObject invoiceLine(const QJsonObject &line, double &gross, double &vat) {
+    const int quantity = line.value(QStringLiteral("quantity")).toInt();
+    const double unit = unitPrice(line);
+    const double rate = line.value(QStringLiteral("tax")).toDouble();
+    const double total = cents(unit * quantity);
+    const double lineVat = cents(total - total / (1.0 + rate / 100.0));
+    gross += total;
+    vat += lineVat;
+    QJsonArray modifiers;
+    for (const QJsonValue &side : line.value(QStringLiteral("sides")).toArray())
+        modifiers.append(QJsonObject{{QStringLiteral("name"), side[QStringLiteral("name")]},
+                                     {QStringLiteral("price"), side[QStringLiteral("price")]}});
+    QJsonObject out{{QStringLiteral("productName"), line.value(QStringLiteral("productName"))},
+                    {QStringLiteral("quantity"), quantity},
+                    {QStringLiteral("unitPrice"), unit},
+                    {QStringLiteral("total"), total},
+                    {QStringLiteral("tax"), lineVat},
+                    {QStringLiteral("taxRate"), rate},
+                    {QStringLiteral("modifiers"), modifiers}};
+    if (line.contains(QStringLiteral("notes")) && !line.value(QStringLiteral("notes")).isNull())
+        out.insert(QStringLiteral("notes"), line.value(QStringLiteral("notes")));
+    return out;
+}
+
+QString paymentName(const QJsonArray &methods, const QString &id) {
+    const QJsonObject method = findById(methods, id);
+    return method.isEmpty() ? id : method.value(QStringLiteral("name")).toString();
+}
+
+FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
+    QJsonObject &state = backend.state();
+    const QJsonObject body = request.jsonObject();
+    const QString seat = body.value(QStringLiteral("seat")).toString();
+    const QString payment = body.value(QStringLiteral("payment")).toString();
+    if (seat.isEmpty() || payment.isEmpty())
+        return FakeResponse::error(400, QStringLiteral("seat und payment sind erforderlich"));
+    const QString seatId = QStringLiteral("/seat/") + lastSegment(seat);
+    const QString cartId = body.value(QStringLiteral("cartId")).toString();
+
+    QJsonArray carts = state.value(QStringLiteral("carts")).toArray();
+    qsizetype cartIndex = -1;
+    for (qsizetype i = 0; i < carts.size(); ++i) {
+        const QJsonObject cart = carts.at(i).toObject();
+        const bool sameCart = !cartId.isEmpty() && cart.value(QStringLiteral("id")).toString() == cartId;
+        const bool sameSeat = cartId.isEmpty() &&
+                              lastSegment(cart.value(QStringLiteral("seatId")).toString()) == lastSegment(seat);
+        if (sameCart || sameSeat) {
+            cartIndex = i;
+            break;
+        }
+    }
+    if (cartIndex < 0)
+        return FakeResponse::error(404, QStringLiteral("Kein offener Warenkorb für diesen Tisch"));
+
+    QJsonObject cart = carts.at(cartIndex).toObject();
+    QJsonArray lines = cart.value(QStringLiteral("items")).toArray();
+    QJsonArray paidLines;
+    const QJsonArray splitItems = body.value(QStringLiteral("splitItems")).toArray();
+    if (splitItems.isEmpty()) {
+        paidLines = lines;
+        lines = {};
+    } else if (!takeSplitUnits(lines, splitItems, paidLines)) {
+        return FakeResponse::error(409, QStringLiteral("Die gewählten Positionen sind nicht mehr offen"));
+    }
+    if (paidLines.isEmpty())
+        return FakeResponse::error(400, QStringLiteral("Der Warenkorb ist leer"));
+
+    // Paid in full: the seat is free again.
+    if (lines.isEmpty()) {
+        carts.removeAt(cartIndex);
+    } else {
+        cart.insert(QStringLiteral("items"), lines);
+        cart.insert(QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        carts.replace(cartIndex, cart);
+    }
+    state.insert(QStringLiteral("carts"), carts);
+
+    const int number = state.value(QStringLiteral("invoiceCounter")).toInt(1000) + 1;
+    state.insert(QStringLiteral("invoiceCounter"), number);
+    const QString invoiceId = QStringLiteral("inv-%1").arg(number);
+
+    double gross = 0.0;
+    double vat = 0.0;
+    QJsonArray items;
+    for (const QJsonValue &line : paidLines)
+        items.append(invoiceLine(line.toObject(), gross, vat));
+    gross = cents(gross);
+    vat = cents(vat);
+
+    const QJsonArray methods = state.value(QStringLiteral("paymentMethods")).toArray();
+    QString methodText = paymentName(methods, payment);
+    QJsonArray paymentSplits;
+    for (const QJsonValue &split : body.value(QStringLiteral("paymentSplits")).toArray()) {
+        paymentSplits.append(QJsonObject{
+            {QStringLiteral("paymentMethod"), paymentName(methods, split[QStringLiteral("paymentId")].toString())},
+            {QStringLiteral("amount"), split[QStringLiteral("amount")]}});
+    }
+    if (!paymentSplits.isEmpty()) {
+        QStringList names;
+        for (const QJsonValue &split : paymentSplits)
+            names.append(split[QStringLiteral("paymentMethod")].toString());
+        methodText = names.join(QStringLiteral(" + "));
+    }
+
+    const QJsonObject seatRecord = findById(state.value(QStringLiteral("seats")).toArray(), seatId);
+    const QString sectionId = seatRecord.value(QStringLiteral("section")).toString();
+    const QJsonObject section = findById(state.value(QStringLiteral("sections")).toArray(), sectionId);
+    const QString branchId = cart.value(QStringLiteral("branchId")).toString(QStringLiteral("/branch/mitte"));
+    const QJsonObject branch = findByKey(state.value(QStringLiteral("branches")).toArray(), branchId);
+    QString staffName = cart.value(QStringLiteral("staffName")).toString();
+    if (staffName.isEmpty())
+        staffName = findById(state.value(QStringLiteral("staff")).toArray(),
+                             lastSegment(cart.value(QStringLiteral("staffId")).toString()))
+                        .value(QStringLiteral("name"))
+                        .toString(QStringLiteral("Unbekannt"));
+    const QJsonObject company = state.value(QStringLiteral("companySettings")).toObject();
+    const QJsonObject businessAddress = state.value(QStringLiteral("company")).toObject();
+    const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((invoiceId + createdAt).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+
+    QJsonObject invoice{
+        {QStringLiteral("id"), invoiceId},
+        {QStringLiteral("invoiceNumber"), QString::number(number)},
+        {QStringLiteral("invoicePrefix"), QStringLiteral("RE-")},
+        {QStringLiteral("branchId"), branchId},
+        {QStringLiteral("cartId"), cart.value(QStringLiteral("id"))},
+        {QStringLiteral("seatId"), seatId},
+        {QStringLiteral("sectionId"), sectionId},
+        {QStringLiteral("seatName"), seatRecord.value(QStringLiteral("name")).toString(lastSegment(seat))},
+        {QStringLiteral("sectionName"), section.value(QStringLiteral("name")).toString()},
+        {QStringLiteral("subtotal"), cents(gross - vat)},
+        {QStringLiteral("tax"), vat},
+        {QStringLiteral("total"), gross},
+        {QStringLiteral("tip"), body.value(QStringLiteral("tipAmount")).toDouble(0.0)},
+        {QStringLiteral("isPaid"), true},
+        {QStringLiteral("isCanceled"), false},
+        {QStringLiteral("paymentMethod"), methodText},
+        {QStringLiteral("staffName"), staffName},
+        {QStringLiteral("createdAt"), createdAt},
+        {QStringLiteral("completedAt"), createdAt},
+        {QStringLiteral("items"), items},
+        {QStringLiteral("receiptHash"), hash},
+        {QStringLiteral("isSpecialOrder"), false},
+        {QStringLiteral("seat"), QJsonObject{{QStringLiteral("name"), seatRecord.value(QStringLiteral("name"))}}},
+        {QStringLiteral("staff"), QJsonObject{{QStringLiteral("name"), staffName}}},
+        {QStringLiteral("branch"),
+         QJsonObject{{QStringLiteral("name"), branch.value(QStringLiteral("name"))},
+                     {QStringLiteral("address"), businessAddress.value(QStringLiteral("street"))},
+                     {QStringLiteral("zip"), businessAddress.value(QStringLiteral("zip"))},
+                     {QStringLiteral("city"), businessAddress.value(QStringLiteral("city"))},
+                     {QStringLiteral("uid"), businessAddress.value(QStringLiteral("vatId"))}}},
+        {QStringLiteral("companySettings"),
+         QJsonObject{{QStringLiteral("website"), company.value(QStringLiteral("website"))},
+                     {QStringLiteral("receiptFooterText"), company.value(QStringLiteral("receiptFooterText"))}}},
+    };
+    if (!paymentSplits.isEmpty())
+        invoice.insert(QStringLiteral("paymentSplits"), paymentSplits);
+    for (const char *key : {"customerId", "transactionCode"}) {
+        const QString k = QString::fromLatin1(key);
+        if (body.contains(k))
+            invoice.insert(k, body.value(k));
+    }
+    if (body.contains(QStringLiteral("customerId"))) {
+        const QJsonObject customer =
+            findById(state.value(QStringLiteral("customers")).toArray(), body.value(QStringLiteral("customerId")).toString());
+        if (!customer.isEmpty())
+            invoice.insert(QStringLiteral("customer"), customer);
+    }
+
+    QJsonArray orders = state.value(QStringLiteral("orders")).toArray();
+    orders.prepend(invoice);
+    state.insert(QStringLiteral("orders"), orders);
+    return FakeResponse::json(invoice);
+}
+
+} // namespace
+
+void installCheckoutRoutes(FakeBackend &backend) {
+    backend.route("POST", QStringLiteral("/api/cart/checkout"),
+                  [&backend](const FakeRequest &request) { return checkout(backend, request); });
+
+    // The order history of a branch, newest first. The branch may come bare or with "/branch/".
+    backend.route("GET", QStringLiteral("/api/pos/orders/*"), [&backend](const FakeRequest &request) {
+        const QString branchKey = lastSegment(request.params.value(QStringLiteral("*")));
+        QJsonArray orders;
+        for (const QJsonValue &order : backend.state().value(QStringLiteral("orders")).toArray()) {
+            const QString orderBranch = order[QStringLiteral("branchId")].toString();
+            if (orderBranch.isEmpty() || lastSegment(orderBranch) == branchKey)
+                orders.append(order);
+        }
+        return FakeResponse::json(QJsonObject{{QStringLiteral("orders"), orders}});
+    });
+}
