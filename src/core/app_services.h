@@ -8,10 +8,15 @@
 #include <memory>
 
 class ApiClient;
+class AuthStateProvider;
+class DialogService;
+class Haptics;
 class JobRunner;
+class MessageCenter;
 class NetworkPrinting;
 class PlainHttpClient;
 class PreferencesStore;
+class SharedPreferencesProvider;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
 // notifiers and caches. Screens get references and never delete them. Destroyed last.
@@ -30,6 +35,13 @@ public:
     PlainHttpClient &plainHttp() { return *_plainHttp; }
     JobRunner &jobs() { return *_jobs; }
     NetworkPrinting &networkPrinting() { return *_networkPrinting; }
+    // The preferences store as a loading/loaded value; start-up loads it through this.
+    SharedPreferencesProvider &sharedPreferences() { return *_sharedPreferences; }
+    // The session; made on first use, on the placeholder store until the preferences have loaded.
+    AuthStateProvider &authState();
+    MessageCenter &messages() { return *_messages; }
+    DialogService &dialogs() { return *_dialogs; }
+    Haptics &haptics() { return *_haptics; }
 
 private:
     AppSettings _settings;
@@ -40,4 +52,9 @@ private:
     PlainHttpClient *_plainHttp;
     JobRunner *_jobs;
     NetworkPrinting *_networkPrinting;
+    SharedPreferencesProvider *_sharedPreferences;
+    MessageCenter *_messages;
+    DialogService *_dialogs;
+    std::unique_ptr<Haptics> _haptics;
+    AuthStateProvider *_authState = nullptr;
 };

@@ -7,4 +7,5 @@ void installDemoRoutes(FakeBackend &backend) {
                   [](const FakeRequest &) { return FakeResponse::json(QJsonObject{{"status", "ok"}}); });
     backend.allowWithoutToken(QStringLiteral("/api/health"));
     backend.allowWithoutToken(QStringLiteral("/api"));
+    installAuthRoutes(backend);
 }

@@ -5,3 +5,6 @@ class FakeBackend;
 // Registers every endpoint of the demo backend on `backend`, working on its state (seeded from
 // the fixtures). Each area of the backend has its own file; this calls them all.
 void installDemoRoutes(FakeBackend &backend);
+
+// Areas of the demo backend.
+void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"
