@@ -28,6 +28,11 @@ Item {
         color: area.showing ? area.center.background : "transparent"
         layer.enabled: true
 
+        // Taps on the message do not reach the screen below it.
+        MouseArea {
+            anchors.fill: parent
+        }
+
         RowLayout {
             id: row
 
