@@ -2,6 +2,7 @@
 
 #include "core/app_services.h"
 #include "core/config/app_settings.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 
@@ -32,6 +33,8 @@ int runApplication(int argc, char *argv[]) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;
+    // The module's own QML files import Kelvarion.Pos; its qmldir lives in the resources.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     std::unique_ptr<AppServices> services;
     try {
         AppSettings settings = AppSettings::load();
@@ -41,7 +44,7 @@ int runApplication(int argc, char *argv[]) {
         return showStartupError(app, engine, error.message());
     }
 
-    if (!services->preferences().load())
+    if (!services->sharedPreferences().load())
         Log::line(component, QStringLiteral("⚠️ Preferences could not be loaded, starting without"));
 
     engine.load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/Main.qml")));

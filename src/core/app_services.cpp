@@ -1,5 +1,7 @@
 #include "core/app_services.h"
 
+#include "core/auth/auth_state_provider.h"
+#include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
 #include "core/platform/qt_process_runner.h"
@@ -20,7 +22,10 @@
 #include "core/services/pos_settings_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
+#include "core/platform/haptics.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/utils/preferences_store.h"
+#include "shared/widgets/dialog_service.h"
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
                          std::unique_ptr<Clock> clock, QObject *parent)
@@ -41,7 +46,16 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _paymentService(std::make_unique<PaymentService>(*_plainHttp)),
       _orderService(std::make_unique<OrderService>(*_plainHttp, _apiConfig)),
       _customerService(std::make_unique<CustomerService>(*_plainHttp)),
-      _customerNotifier(new CustomerNotifier(*_customerService, this)) {}
+      _customerNotifier(new CustomerNotifier(*_customerService, this)),
+      _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
+      _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
+      _haptics(std::make_unique<Haptics>()) {}
+
+AuthStateProvider &AppServices::authState() {
+    if (!_authState)
+        _authState = new AuthStateProvider(*_apiClient, *_sharedPreferences, {}, this);
+    return *_authState;
+}
 
 AppServices::~AppServices() = default;
 

@@ -15,7 +15,11 @@ class CustomerNotifier;
 class CustomerService;
 class DeviceLockAfterCheckoutNotifier;
 class DeviceShowAllCategoriesNotifier;
+class AuthStateProvider;
+class DialogService;
+class Haptics;
 class JobRunner;
+class MessageCenter;
 class NetworkPrinting;
 class OrderService;
 class PaymentService;
@@ -28,6 +32,7 @@ class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
 class UsbPrinterService;
+class SharedPreferencesProvider;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
 // notifiers and caches. Screens get references and never delete them. Destroyed last.
@@ -46,6 +51,13 @@ public:
     PlainHttpClient &plainHttp() { return *_plainHttp; }
     JobRunner &jobs() { return *_jobs; }
     NetworkPrinting &networkPrinting() { return *_networkPrinting; }
+    // The preferences store as a loading/loaded value; start-up loads it through this.
+    SharedPreferencesProvider &sharedPreferences() { return *_sharedPreferences; }
+    // The session; made on first use, on the placeholder store until the preferences have loaded.
+    AuthStateProvider &authState();
+    MessageCenter &messages() { return *_messages; }
+    DialogService &dialogs() { return *_dialogs; }
+    Haptics &haptics() { return *_haptics; }
 
     ProcessRunner &processRunner() { return *_processRunner; }
     RawSpooler &rawSpooler() { return *_rawSpooler; }
@@ -96,4 +108,9 @@ private:
     std::unique_ptr<OrderService> _orderService;
     std::unique_ptr<CustomerService> _customerService;
     CustomerNotifier *_customerNotifier;
+    SharedPreferencesProvider *_sharedPreferences;
+    MessageCenter *_messages;
+    DialogService *_dialogs;
+    std::unique_ptr<Haptics> _haptics;
+    AuthStateProvider *_authState = nullptr;
 };

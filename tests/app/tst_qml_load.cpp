@@ -66,6 +66,14 @@ private slots:
         QTest::newRow("main") << QStringLiteral("qrc:/Kelvarion/Pos/Main.qml") << QVariantMap{};
         QTest::newRow("startup error") << QStringLiteral("qrc:/Kelvarion/Pos/app/StartupErrorWindow.qml")
                                        << QVariantMap{{"errorText", "Test"}};
+        QTest::newRow("message area") << QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/MessageArea.qml")
+                                      << QVariantMap{};
+        QTest::newRow("dialog host") << QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/DialogHost.qml")
+                                     << QVariantMap{};
+        QTest::newRow("error widget") << QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/AppErrorWidget.qml")
+                                      << QVariantMap{{"contextLabel", "Tischplan laden"}, {"actionLabel", "Server wechseln"}};
+        QTest::newRow("icon") << QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/MaterialIcon.qml")
+                              << QVariantMap{{"name", "wifi_off"}};
     }
     void windowsStartWithoutWarnings() {
         QFETCH(QString, file);

@@ -10,4 +10,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installSettingsRoutes(backend);
     installCheckoutRoutes(backend);
     installCustomerRoutes(backend);
+    installAuthRoutes(backend);
 }

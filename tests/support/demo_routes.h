@@ -9,3 +9,5 @@ void installDemoRoutes(FakeBackend &backend);
 void installSettingsRoutes(FakeBackend &backend);
 void installCheckoutRoutes(FakeBackend &backend);
 void installCustomerRoutes(FakeBackend &backend);
+// Areas of the demo backend.
+void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"

@@ -192,11 +192,15 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     const QString branchId = cart.value(QStringLiteral("branchId")).toString(QStringLiteral("/branch/mitte"));
     const QJsonObject branch = findByKey(state.value(QStringLiteral("branches")).toArray(), branchId);
     QString staffName = cart.value(QStringLiteral("staffName")).toString();
-    if (staffName.isEmpty())
-        staffName = findById(state.value(QStringLiteral("staff")).toArray(),
-                             lastSegment(cart.value(QStringLiteral("staffId")).toString()))
-                        .value(QStringLiteral("name"))
-                        .toString(QStringLiteral("Unbekannt"));
+    if (staffName.isEmpty()) {
+        const QJsonObject member = findById(state.value(QStringLiteral("staff")).toArray(),
+                                            lastSegment(cart.value(QStringLiteral("staffId")).toString()));
+        staffName = (member.value(QStringLiteral("firstName")).toString() + QLatin1Char(' ') +
+                     member.value(QStringLiteral("lastName")).toString())
+                        .trimmed();
+        if (staffName.isEmpty())
+            staffName = QStringLiteral("Unbekannt");
+    }
     const QJsonObject company = state.value(QStringLiteral("companySettings")).toObject();
     const QJsonObject businessAddress = state.value(QStringLiteral("company")).toObject();
     const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/error/error_info.h"
+
+#include <exception>
+
+class MessageCenter;
+
+// Turns any failure into the German texts staff sees. Request failures of the shared client are
+// told apart by kind and, for a bad response, by status; socket failures of the plain client say
+// "no connection"; everything else shows its own text.
+namespace ErrorHandler {
+
+ErrorInfo handleError(const std::exception_ptr &failure);
+ErrorInfo handleError(const std::exception &failure);
+
+// Queues the failure as an error snack bar behind any snack bar already shown.
+void showErrorSnackBar(MessageCenter &messages, const std::exception_ptr &failure);
+
+} // namespace ErrorHandler

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/error/error_info.h"
+#include "core/error/message_geometry.h"
+#include "core/error/snack_bar.h"
+#include "core/error/toast_type.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <deque>
+#include <optional>
+
+// The app's one message area, driven from C++ and shown by one QML host (MessageArea.qml).
+// A toast replaces whatever is shown or waiting; snack bars queue behind each other and show one
+// at a time; a snack bar with an action stays until it is used or closed.
+class MessageCenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by AppServices")
+
+    Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
+    Q_PROPERTY(bool isToast READ isToast NOTIFY currentChanged)
+    Q_PROPERTY(QString title READ title NOTIFY currentChanged)
+    Q_PROPERTY(QString message READ message NOTIFY currentChanged)
+    Q_PROPERTY(QString icon READ icon NOTIFY currentChanged)
+    Q_PROPERTY(QColor background READ background NOTIFY currentChanged)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
+    Q_PROPERTY(QQmlComponent *customContent READ customContent NOTIFY currentChanged)
+    // Changes with every message shown, so the view can replay its entrance.
+    Q_PROPERTY(int serial READ serial NOTIFY currentChanged)
+
+public:
+    enum class Kind { Toast, SnackBar, ErrorSnackBar };
+
+    struct Entry {
+        Kind kind = Kind::SnackBar;
+        QString title;
+        QString message;
+        QString icon;
+        QColor background;
+        QPointer<QQmlComponent> customContent;
+        std::optional<std::chrono::milliseconds> duration; // none: stays until closed
+        std::optional<SnackBarAction> action;
+    };
+
+    static constexpr std::chrono::milliseconds toastDuration{2000};
+    static constexpr std::chrono::milliseconds errorSnackBarDuration{5000};
+    static const QColor defaultSnackBarColor;
+
+    explicit MessageCenter(QObject *parent = nullptr);
+
+    void showToast(const QString &message, ToastType type, std::chrono::milliseconds duration = toastDuration);
+    void showToastContent(QQmlComponent *content, ToastType type, std::chrono::milliseconds duration);
+    void showSnackBar(const SnackBar &snackBar);
+    void showErrorSnackBar(const ErrorInfo &info);
+    // Removes every message shown or waiting.
+    void clear();
+
+    // Closes the message shown; the next one waiting follows.
+    Q_INVOKABLE void dismiss();
+    // Runs the action of the message shown and closes it.
+    Q_INVOKABLE void pressAction();
+    Q_INVOKABLE MessageMargins marginsFor(qreal screenWidth) const { return messageMargins(screenWidth); }
+
+    const std::optional<Entry> &current() const { return _current; }
+    int waiting() const { return static_cast<int>(_queue.size()); }
+    bool autoCloseRunning() const { return _autoClose.isActive(); }
+
+    bool showing() const { return _current.has_value(); }
+    bool isToast() const { return _current && _current->kind == Kind::Toast; }
+    QString title() const { return _current ? _current->title : QString(); }
+    QString message() const { return _current ? _current->message : QString(); }
+    QString icon() const { return _current ? _current->icon : QString(); }
+    QColor background() const { return _current ? _current->background : QColor(); }
+    QString actionLabel() const { return _current && _current->action ? _current->action->label : QString(); }
+    QQmlComponent *customContent() const { return _current ? _current->customContent.data() : nullptr; }
+    int serial() const { return _serial; }
+
+signals:
+    void currentChanged();
+
+private:
+    void enqueue(Entry entry);
+    void showNext();
+    void show(Entry entry);
+
+    std::optional<Entry> _current;
+    std::deque<Entry> _queue;
+    QTimer _autoClose;
+    int _serial = 0;
+};
+
+// The toast functions every screen uses.
+void showAppToast(MessageCenter &messages, const QString &message, ToastType type);
+// Shows a prepared snack bar as a toast: its type from the background colour, its text (or its
+// own view when it has no plain text) and its duration; the action is not used.
+void showAppToastFromSnackBar(MessageCenter &messages, const SnackBar &snackBar);

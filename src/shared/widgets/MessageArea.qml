@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kelvarion.Pos
+
+// The app's one message area: shows the toast or snack bar that MessageCenter holds, 16 from the
+// bottom and the right edge (360 wide on wide screens). The root window puts it over everything.
+Item {
+    id: area
+
+    property MessageCenter center: null
+
+    readonly property bool showing: center !== null && center.showing
+    readonly property messageMargins margins: center !== null ? center.marginsFor(width) : defaultMargins
+    property messageMargins defaultMargins
+
+    Rectangle {
+        id: card
+
+        objectName: "messageCard"
+        visible: area.showing
+        x: area.margins.left
+        width: Math.max(0, area.width - area.margins.left - area.margins.right)
+        height: row.implicitHeight + 2 * row.anchors.margins
+        y: area.height - area.margins.bottom - height
+        radius: area.showing && area.center.isToast ? 4 : 10
+        color: area.showing ? area.center.background : "transparent"
+        layer.enabled: true
+
+        // Taps on the message do not reach the screen below it.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        RowLayout {
+            id: row
+
+            anchors.fill: parent
+            anchors.margins: 14
+            spacing: 10
+            transform: Translate { id: slide }
+
+            MaterialIcon {
+                visible: area.showing && area.center.icon !== ""
+                name: area.showing ? area.center.icon : ""
+                size: area.showing && area.center.isToast ? 18 : 24
+                color: "white"
+                Layout.alignment: Qt.AlignVCenter
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+
+                Label {
+                    visible: text !== ""
+                    text: area.showing ? area.center.title : ""
+                    color: "white"
+                    font.pixelSize: 16
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: area.showing && area.center.customContent === null
+                    text: area.showing ? area.center.message : ""
+                    color: "white"
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Loader {
+                    active: area.showing && area.center.customContent !== null
+                    sourceComponent: area.showing ? area.center.customContent : null
+                    Layout.fillWidth: true
+                }
+            }
+            Button {
+                visible: text !== ""
+                text: area.showing ? area.center.actionLabel : ""
+                flat: true
+                Material.foreground: "white"
+                onClicked: area.center.pressAction()
+                Layout.alignment: Qt.AlignVCenter
+            }
+        }
+
+        // Toasts fade in while sliding 16 to the left into place.
+        ParallelAnimation {
+            id: entrance
+
+            NumberAnimation { target: row; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
+            NumberAnimation { target: slide; property: "x"; from: 16; to: 0; duration: 220; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Connections {
+        target: area.center
+
+        function onCurrentChanged() {
+            if (area.showing && area.center.isToast) {
+                entrance.restart()
+            } else {
+                entrance.stop()
+                row.opacity = 1
+                slide.x = 0
+            }
+        }
+    }
+}
