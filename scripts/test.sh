@@ -14,7 +14,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 run_suite() {
     local dir=$1; shift
     echo "[Test] Building $dir"
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+    # Debug keeps assertions; -g1 (line tables only) keeps stack traces readable and links fast.
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     echo "[Test] Running $dir"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
