@@ -1,0 +1,97 @@
+#include "core/config/server_config_service.h"
+
+#include "core/network/network_transfer.h"
+#include "core/utils/preferences_store.h"
+
+#include <QNetworkAccessManager>
+
+const QStringList ServerConfigService::keptOnServerChange = {
+    QStringLiteral("server_url"), QStringLiteral("printer_ip"), QStringLiteral("printer_port"),
+    QStringLiteral("printer_model"), QStringLiteral("device_lock_after_checkout")};
+
+namespace {
+const QString reachedMessage = QStringLiteral("Server erfolgreich verbunden");
+const QString unreachableMessage = QStringLiteral("Server nicht erreichbar");
+
+bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
+// The failure text of a probe that got no usable answer.
+QString failureText(const TransferResult &result, std::chrono::milliseconds limit) {
+    if (result.reply)
+        return QStringLiteral("HTTP-Status %1").arg(result.reply->statusCode);
+    if (result.timeout != TransferTimeout::None)
+        return QStringLiteral("Zeitüberschreitung nach %1 s").arg(limit.count() / 1000.0);
+    return result.errorText.isEmpty() ? QStringLiteral("Unbekannter Netzwerkfehler") : result.errorText;
+}
+} // namespace
+
+ServerConfigService::ServerConfigService(PreferencesStore &store, std::chrono::milliseconds probeLimit)
+    : _store(store), _probeLimit(probeLimit) {}
+
+QString ServerConfigService::normalizeUrl(const QString &text) {
+    QString url = text.trimmed();
+    // Case-sensitive on purpose: the stored form is always lower case.
+    if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://")))
+        url.prepend(QStringLiteral("https://"));
+    if (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+QCoro::Task<std::optional<QString>> ServerConfigService::getServerUrl() {
+    co_return _store.getString(serverUrlKey);
+}
+
+QCoro::Task<bool> ServerConfigService::isConfigured() {
+    const std::optional<QString> url = co_await getServerUrl();
+    co_return url && !url->isEmpty();
+}
+
+QCoro::Task<> ServerConfigService::setServerUrl(QString address) {
+    if (!_store.setString(serverUrlKey, normalizeUrl(address)))
+        throw StorageError(QStringLiteral("Server-Adresse konnte nicht gespeichert werden"));
+    co_return;
+}
+
+QCoro::Task<> ServerConfigService::clearServerUrl() {
+    if (!_store.remove(serverUrlKey))
+        throw StorageError(QStringLiteral("Server-Adresse konnte nicht entfernt werden"));
+    co_return;
+}
+
+QCoro::Task<QString> ServerConfigService::resetForServerChange(QString address) {
+    const QString normalized = normalizeUrl(address);
+    for (const QString &key : _store.keys()) {
+        if (keptOnServerChange.contains(key))
+            continue;
+        if (!_store.remove(key))
+            throw StorageError(QStringLiteral("Lokale Daten konnten nicht entfernt werden"));
+    }
+    if (!_store.setString(serverUrlKey, normalized))
+        throw StorageError(QStringLiteral("Server-Adresse konnte nicht gespeichert werden"));
+    co_return normalized;
+}
+
+QCoro::Task<ServerValidationResult> ServerConfigService::validateServerUrl(QString typed) {
+    const QString normalized = normalizeUrl(typed);
+    QNetworkAccessManager network; // no base address, no default headers
+    const TransferLimits limits{_probeLimit, _probeLimit, std::nullopt};
+    const auto probe = [&](const QString &path) {
+        return transfer(network, QNetworkRequest(joinUrl(normalized, path)), "GET", {}, limits);
+    };
+
+    const TransferResult health = co_await probe(QStringLiteral("/api/health"));
+    if (health.reply && isSuccessStatus(health.reply->statusCode)) {
+        if (health.reply->statusCode == 200)
+            co_return ServerValidationResult{true, normalized, reachedMessage};
+        co_return ServerValidationResult{false, normalized, unreachableMessage};
+    }
+
+    const TransferResult api = co_await probe(QStringLiteral("/api"));
+    if (api.reply && (api.reply->statusCode == 200 || api.reply->statusCode == 404))
+        co_return ServerValidationResult{true, normalized, reachedMessage};
+    if (api.reply && isSuccessStatus(api.reply->statusCode))
+        co_return ServerValidationResult{false, normalized, unreachableMessage};
+    co_return ServerValidationResult{false, typed,
+                                     QStringLiteral("Verbindungsfehler: ") + failureText(api, _probeLimit)};
+}
