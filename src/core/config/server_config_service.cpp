@@ -30,11 +30,13 @@ ServerConfigService::ServerConfigService(PreferencesStore &store, std::chrono::m
 
 QString ServerConfigService::normalizeUrl(const QString &text) {
     QString url = text.trimmed();
-    // Case-sensitive on purpose: the stored form is always lower case.
-    if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://")))
-        url.prepend(QStringLiteral("https://"));
+    // One trailing slash goes before the scheme is added, so that an empty input stays the bare
+    // scheme "https://" (which then fails the probe) instead of "https:/".
     if (url.endsWith(QLatin1Char('/')))
         url.chop(1);
+    // Case-sensitive on purpose: "HTTPS://x" is not taken for a scheme.
+    if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://")))
+        url.prepend(QStringLiteral("https://"));
     return url;
 }
 
@@ -43,7 +45,7 @@ QCoro::Task<std::optional<QString>> ServerConfigService::getServerUrl() {
 }
 
 QCoro::Task<bool> ServerConfigService::isConfigured() {
-    const std::optional<QString> url = co_await getServerUrl();
+    const std::optional<QString> url = _store.getString(serverUrlKey);
     co_return url && !url->isEmpty();
 }
 
