@@ -3,6 +3,10 @@
 #include "core/config/server_config_notifier.h"
 #include "core/config/server_config_service.h"
 #include "core/network/network_transfer.h"
+#include "core/providers/company_settings_provider.h"
+#include "core/providers/current_branch_id.h"
+#include "core/providers/pos_settings_provider.h"
+#include "core/services/customer_notifier.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "test_env.h"
@@ -246,6 +250,26 @@ private slots:
         QCOMPARE(env.services().apiConfig().customServerUrl, std::nullopt);
         QVERIFY(!env.services().preferences().contains("server_url"));
         QCOMPARE(serverChanges.size(), 4);
+    }
+
+    // One business's data must never be shown for, or sent to, another business's backend.
+    void serverChangeDropsServerData() {
+        TestEnv env;
+        AppServices &services = env.services();
+        await(services.serverConfig().setServerUrl(env.backend().baseUrl()));
+        services.currentBranchId().set(QStringLiteral("/branch/abc"));
+        await(services.posSettingsProvider().read());
+        await(services.companySettingsProvider().read());
+        await(services.customerNotifier().loadCustomers());
+        QVERIFY(services.posSettingsProvider().peek().hasData());
+        QVERIFY(services.companySettingsProvider().peek().hasData());
+        QVERIFY(!services.customerNotifier().customers().isEmpty());
+
+        await(services.serverConfig().changeServer("http://127.0.0.1:1"));
+        QCOMPARE(services.currentBranchId().value(), std::nullopt);
+        QVERIFY(!services.posSettingsProvider().peek().hasData());
+        QVERIFY(!services.companySettingsProvider().peek().hasData());
+        QVERIFY(services.customerNotifier().customers().isEmpty());
     }
 
     void storageErrorsReachTheCaller() {
