@@ -97,6 +97,18 @@ private slots:
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/server-setup"));
     }
 
+    // The router follows the real session: a stored session (the backend out of reach, so the
+    // cached account) leads to the table map of the stored branch.
+    void restoredSessionShowsTheMap() {
+        const QString prefs = "{\"server_url\": \"http://127.0.0.1:9\", \"auth_token\": \"u1\", "
+                              "\"user_data\": \"{\\\"id\\\":\\\"u1\\\",\\\"email\\\":\\\"anna@example.org\\\","
+                              "\\\"firstName\\\":\\\"Anna\\\",\\\"lastName\\\":\\\"Huber\\\",\\\"role\\\":\\\"manager\\\"}\", "
+                              "\"selected_branch\": \"/branch/zentrum\", \"selected_staff\": \"s1\"}";
+        AppStartup startup(options(prefs, true));
+        QVERIFY(startup.run());
+        QTRY_COMPARE_WITH_TIMEOUT(shownLocation(startup), QStringLiteral("/map/zentrum"), 8000);
+    }
+
     void emptyStoredAddressIsNone() {
         LogCapture log;
         AppStartup startup(options("{\"server_url\": \"\"}", true));
