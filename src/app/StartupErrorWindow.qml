@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Kelvarion.Pos
 
-// The one-screen app shown when start-up fails.
+// The one-screen app shown when start-up fails: nothing else of the app is shown.
 ApplicationWindow {
+    id: window
+    objectName: "startupErrorWindow"
     required property string errorText
 
     width: 1280
@@ -13,9 +15,14 @@ ApplicationWindow {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 640)
+        width: Math.min(parent.width - 48, 640)
         spacing: 16
 
+        ErrorOutlineIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            size: 64
+            color: "red"
+        }
         Label {
             width: parent.width
             text: "App-Startfehler"
@@ -24,8 +31,10 @@ ApplicationWindow {
             horizontalAlignment: Text.AlignHCenter
         }
         Label {
+            objectName: "startupErrorText"
             width: parent.width
-            text: errorText
+            text: window.errorText
+            font.pixelSize: 14
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

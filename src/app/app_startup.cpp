@@ -1,12 +1,16 @@
 #include "app/app_startup.h"
 
+#include "app/kpos_application.h"
 #include "core/app_services.h"
-#include "core/config/app_settings.h"
+#include "core/config/api_config.h"
+#include "core/error/message_center.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "shared/widgets/dialog_service.h"
+#include "core/routing/app_router_provider.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 
-#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
@@ -16,44 +20,134 @@ Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 namespace {
 const QString component = QStringLiteral("Main");
 
-int showStartupError(QApplication &app, QQmlApplicationEngine &engine, const QString &message) {
-    Log::line(component, QStringLiteral("❌ App-Startfehler: ") + message);
-    engine.setInitialProperties({{QStringLiteral("errorText"), message}});
-    engine.load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/app/StartupErrorWindow.qml")));
-    return app.exec();
+class StartupError : public std::runtime_error {
+public:
+    explicit StartupError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The module's views live in the resources under qrc:/Kelvarion/Pos; Qt 6.4 does not look there
+// by itself.
+std::unique_ptr<QQmlApplicationEngine> makeEngine() {
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    return engine;
+}
+
+// Errors the QML engine reports while building views: shown on the console, never fatal.
+void logFrameworkErrors(QQmlApplicationEngine &engine) {
+    QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &errors) {
+        for (const QQmlError &error : errors)
+            Log::line(component, QStringLiteral("Framework error: ") + error.toString());
+    });
 }
 } // namespace
 
+AppStartup::AppStartup(Options options) : _options(std::move(options)) {
+    if (!_options.startViewTree)
+        _options.startViewTree = &AppStartup::loadRootView;
+}
+
+AppStartup::~AppStartup() {
+    _engine.reset(); // the views let go of the services first
+    _services.reset();
+}
+
+QObject *AppStartup::window() const {
+    if (!_engine || _engine->rootObjects().isEmpty())
+        return nullptr;
+    return _engine->rootObjects().constFirst();
+}
+
+bool AppStartup::run() {
+    _engine = makeEngine();
+    logFrameworkErrors(*_engine);
+    try {
+        Log::line(component, QStringLiteral("UI binding initialized"));
+        try {
+            _options.platformInit();
+            Log::line(component, QStringLiteral("Platform initialized"));
+        } catch (...) {
+            Log::line(component, QStringLiteral("Platform initialization skipped: ") +
+                                     exceptionText(std::current_exception()));
+        }
+
+        AppSettings settings = _options.loadSettings();
+        _services = std::make_unique<AppServices>(std::move(settings),
+                                                  PreferencesStore::resolveFilePath(_options.arguments));
+        loadPreferences();
+
+        Log::line(component, QStringLiteral("Starting app..."));
+        _options.startViewTree(*_engine, *_services);
+        Log::line(component, QStringLiteral("✅ Window shown"));
+        return true;
+    } catch (const AppSettingsError &error) {
+        showStartupError(error.message());
+    } catch (...) {
+        showStartupError(exceptionText(std::current_exception()));
+    }
+    return false;
+}
+
+void AppStartup::loadPreferences() {
+    ApiConfig &apiConfig = _services->apiConfig();
+    Log::line(component, QStringLiteral("Loading preferences..."));
+    PreferencesStore &store = _services->preferences();
+    // Through the provider, so that the session is restored from the real store.
+    if (!_services->sharedPreferences().load()) {
+        Log::line(component, QStringLiteral("Server config error (using defaults): Einstellungsdatei nicht lesbar: ") +
+                                 store.filePath());
+        apiConfig.customServerUrl.reset();
+        return;
+    }
+    Log::line(component, QStringLiteral("Preferences loaded"));
+    // Copied as stored: whether it counts as configured is the server configuration's decision.
+    const std::optional<QString> url = store.getString(QStringLiteral("server_url"));
+    if (url && !url->isEmpty()) {
+        apiConfig.customServerUrl = *url;
+        Log::line(component, QStringLiteral("Server URL loaded: ") + *url);
+    } else {
+        apiConfig.customServerUrl.reset();
+        Log::line(component, QStringLiteral("No server URL configured"));
+    }
+}
+
+void AppStartup::loadRootView(QQmlApplicationEngine &engine, AppServices &services) {
+    QStringList problems;
+    const auto collect = QObject::connect(&engine, &QQmlEngine::warnings, &engine,
+                                          [&problems](const QList<QQmlError> &errors) {
+                                              for (const QQmlError &error : errors)
+                                                  problems.append(error.toString());
+                                          });
+    engine.setInitialProperties(
+        {{QStringLiteral("routerProvider"), QVariant::fromValue(&services.routerProvider())},
+         {QStringLiteral("messageCenter"), QVariant::fromValue(&services.messages())},
+         {QStringLiteral("dialogService"), QVariant::fromValue(&services.dialogs())}});
+    engine.load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/Main.qml")));
+    QObject::disconnect(collect);
+    if (engine.rootObjects().isEmpty())
+        throw StartupError(QStringLiteral("Hauptfenster konnte nicht geladen werden: ") + problems.join('\n'));
+}
+
+void AppStartup::showStartupError(const QString &message) {
+    Log::line(component, QStringLiteral("CRITICAL STARTUP ERROR: ") + message);
+    // A fresh engine: nothing of a half-built app may stay on screen.
+    _engine = makeEngine();
+    _engine->setInitialProperties({{QStringLiteral("errorText"), message}});
+    _engine->load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/app/StartupErrorWindow.qml")));
+    _services.reset();
+}
+
 int runApplication(int argc, char *argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kelvarion"));
-    QApplication::setApplicationName(QStringLiteral("kelvarion-pos"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvarion POS"));
-    QApplication::setApplicationVersion(QStringLiteral(KPOS_VERSION));
+    KposApplication app(argc, argv);
+    KposApplication::setOrganizationName(QStringLiteral("Kelvarion"));
+    KposApplication::setApplicationName(QStringLiteral("kelvarion-pos"));
+    KposApplication::setApplicationDisplayName(QStringLiteral("Kelvarion POS"));
+    KposApplication::setApplicationVersion(QStringLiteral(KPOS_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    QQmlApplicationEngine engine;
-    // The module's own QML files import Kelvarion.Pos; its qmldir lives in the resources.
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    std::unique_ptr<AppServices> services;
-    try {
-        AppSettings settings = AppSettings::load();
-        services = std::make_unique<AppServices>(
-            std::move(settings), PreferencesStore::resolveFilePath(QApplication::arguments()));
-    } catch (const AppSettingsError &error) {
-        return showStartupError(app, engine, error.message());
-    }
-
-    if (!services->sharedPreferences().load())
-        Log::line(component, QStringLiteral("⚠️ Preferences could not be loaded, starting without"));
-
-    engine.load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/Main.qml")));
-    if (engine.rootObjects().isEmpty()) {
-        Log::line(component, QStringLiteral("❌ Main window failed to load"));
-        return 1;
-    }
-    Log::line(component, QStringLiteral("✅ Window shown"));
-    const int code = app.exec();
-    engine.clearComponentCache();
-    return code;
+    AppStartup::Options options;
+    options.arguments = KposApplication::arguments();
+    AppStartup startup(std::move(options));
+    startup.run();
+    return app.exec();
 }

@@ -2,6 +2,8 @@
 
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
+#include "core/config/server_config_notifier.h"
+#include "core/config/server_config_service.h"
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
 #include "core/platform/qt_process_runner.h"
@@ -24,6 +26,8 @@
 #include "core/utils/job_runner.h"
 #include "core/platform/haptics.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/routing/app_router_provider.h"
+#include "core/routing/auth_route_session_source.h"
 #include "core/utils/preferences_store.h"
 #include "shared/widgets/dialog_service.h"
 
@@ -49,7 +53,10 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _customerNotifier(new CustomerNotifier(*_customerService, this)),
       _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
       _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
-      _haptics(std::make_unique<Haptics>()) {}
+      _haptics(std::make_unique<Haptics>()),
+      _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)) {
+    connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
+}
 
 AuthStateProvider &AppServices::authState() {
     if (!_authState)
@@ -57,7 +64,11 @@ AuthStateProvider &AppServices::authState() {
     return *_authState;
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices() {
+    // The router and the notifier refer to the service and the session source: they go first.
+    delete _routerProvider;
+    delete _serverConfig;
+}
 
 UsbPrinterService &AppServices::usbPrinterService() {
     if (!_usbPrinterService)
@@ -84,4 +95,41 @@ DeviceLockAfterCheckoutNotifier &AppServices::deviceLockAfterCheckout() {
     if (!_deviceLockAfterCheckout)
         _deviceLockAfterCheckout = new DeviceLockAfterCheckoutNotifier(*_preferences, this);
     return *_deviceLockAfterCheckout;
+}
+
+ServerConfigNotifier &AppServices::serverConfig() {
+    if (!_serverConfig) {
+        _serverConfig = new ServerConfigNotifier(*_serverConfigService, _apiConfig, this);
+        connect(_serverConfig, &ServerConfigNotifier::serverChanged, this, &AppServices::serverChanged);
+    }
+    return *_serverConfig;
+}
+
+AppRouterProvider &AppServices::routerProvider() {
+    if (!_routerProvider)
+        _routerProvider = new AppRouterProvider(routeSession(), serverConfig(), this);
+    return *_routerProvider;
+}
+
+RouteSessionSource &AppServices::routeSession() {
+    if (!_routeSession)
+        _routeSession = new AuthRouteSessionSource(authState(), this);
+    return *_routeSession;
+}
+
+void AppServices::setRouteSession(RouteSessionSource *source) {
+    RouteSessionSource *old = _routeSession;
+    source->setParent(this);
+    _routeSession = source;
+    if (_routerProvider)
+        _routerProvider->setSessionSource(*source);
+    if (old && old != source)
+        old->deleteLater();
+}
+
+void AppServices::dropServerData() {
+    _posSettingsProvider->clear();
+    _companySettingsProvider->clear();
+    _customerNotifier->clear();
+    _currentBranchId->set(std::nullopt);
 }

@@ -18,6 +18,7 @@ class DeviceShowAllCategoriesNotifier;
 class AuthStateProvider;
 class DialogService;
 class Haptics;
+class AppRouterProvider;
 class JobRunner;
 class MessageCenter;
 class NetworkPrinting;
@@ -33,6 +34,9 @@ class ProcessRunner;
 class RawSpooler;
 class UsbPrinterService;
 class SharedPreferencesProvider;
+class RouteSessionSource;
+class ServerConfigNotifier;
+class ServerConfigService;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
 // notifiers and caches. Screens get references and never delete them. Destroyed last.
@@ -83,6 +87,27 @@ public:
     CustomerService &customerService() { return *_customerService; }
     CustomerNotifier &customerNotifier() { return *_customerNotifier; }
 
+    ServerConfigService &serverConfigService() { return *_serverConfigService; }
+
+    // Made on first use, after start-up has loaded the preferences: the notifier reads the
+    // stored address as soon as it exists.
+    ServerConfigNotifier &serverConfig();
+    AppRouterProvider &routerProvider();
+
+    // Where the router reads the session: the session notifier, made on first use. Tests may
+    // put a source of their own in its place.
+    RouteSessionSource &routeSession();
+    void setRouteSession(RouteSessionSource *source); // takes ownership
+
+signals:
+    // The backend address in use now belongs to another business (or none). Every holder of
+    // server data (catalogue, settings, staff, branch details, map data, customers, the current
+    // branch id) drops it, and pollers of the old server stop.
+    void serverChanged();
+
+private slots:
+    void dropServerData();
+
 private:
     AppSettings _settings;
     ApiConfig _apiConfig;
@@ -113,4 +138,8 @@ private:
     DialogService *_dialogs;
     std::unique_ptr<Haptics> _haptics;
     AuthStateProvider *_authState = nullptr;
+    std::unique_ptr<ServerConfigService> _serverConfigService;
+    ServerConfigNotifier *_serverConfig = nullptr;
+    RouteSessionSource *_routeSession = nullptr;
+    AppRouterProvider *_routerProvider = nullptr;
 };

@@ -47,7 +47,7 @@ private slots:
         connect(&app, &QProcess::readyRead, this, [&] { output += app.readAll(); });
         app.start(qEnvironmentVariable("KPOS_APP_BINARY"), {});
         QVERIFY(app.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(output.contains("App-Startfehler: Kein API-Token"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(output.contains("CRITICAL STARTUP ERROR: Kein API-Token"), 30000);
         app.terminate();
         QVERIFY(app.waitForFinished(10000));
     }

@@ -59,11 +59,11 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
-    // Windows that stand on their own are created too, so binding errors count.
+    // Windows that stand on their own are created too, so binding errors count. The root view
+    // needs the app's services and is created by the shell's own tests.
     void windowsStartWithoutWarnings_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QVariantMap>("properties");
-        QTest::newRow("main") << QStringLiteral("qrc:/Kelvarion/Pos/Main.qml") << QVariantMap{};
         QTest::newRow("startup error") << QStringLiteral("qrc:/Kelvarion/Pos/app/StartupErrorWindow.qml")
                                        << QVariantMap{{"errorText", "Test"}};
         QTest::newRow("message area") << QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/MessageArea.qml")

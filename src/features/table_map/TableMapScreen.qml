@@ -1,0 +1,6 @@
+import Kelvarion.Pos
+
+// Placeholder until this screen is built: shows its route and arguments.
+PlaceholderScreen {
+    screenName: "TableMapScreen"
+}

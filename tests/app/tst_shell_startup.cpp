@@ -1,0 +1,210 @@
+// Start-up in-process: the steps that may fail without stopping the app, the "App-Startfehler"
+// fallback, and the root view following the router (server setup, login, rebuilds, error page).
+#include "app/app_startup.h"
+#include "core/config/api_config.h"
+#include "core/config/server_config_notifier.h"
+#include "core/routing/app_router_provider.h"
+#include "core/routing/route_session.h"
+#include "core/utils/log.h"
+#include "test_env.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList qtWarnings;
+QtMessageHandler previousHandler = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        qtWarnings.append(message);
+    previousHandler(type, context, message);
+}
+
+QObject *pageStack(AppStartup &startup) {
+    return startup.window() ? startup.window()->findChild<QObject *>("pageStack") : nullptr;
+}
+QQuickItem *currentScreen(AppStartup &startup) {
+    QObject *stack = pageStack(startup);
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+QString shownLocation(AppStartup &startup) {
+    QQuickItem *screen = currentScreen(startup);
+    QObject *page = screen ? screen->property("page").value<QObject *>() : nullptr;
+    return page ? page->property("location").toString() : QString();
+}
+int stackDepth(AppStartup &startup) {
+    QObject *stack = pageStack(startup);
+    return stack ? stack->property("depth").toInt() : -1;
+}
+} // namespace
+
+class TestShellStartup : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    QString _token = FakeBackend::generateToken();
+
+    AppStartup::Options options(const QString &prefsContent = {}, bool writePrefs = false) {
+        const QString file = _dir.filePath(QString::number(++_files) + ".json");
+        if (writePrefs) {
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(prefsContent.toUtf8());
+        }
+        AppStartup::Options o;
+        o.arguments = {"kelvarion-pos", "--prefs", file};
+        o.loadSettings = [token = _token] { return testSettings(token, "http://127.0.0.1:9"); };
+        return o;
+    }
+    int _files = 0;
+
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle("Material");
+        previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+    void init() { qtWarnings.clear(); }
+
+    void emptyStoreShowsServerSetup() {
+        LogCapture log;
+        AppStartup startup(options());
+        QVERIFY(startup.run());
+        QCOMPARE(startup.window()->objectName(), QStringLiteral("KelvarionPosApp"));
+        QCOMPARE(startup.window()->property("title").toString(), QStringLiteral("Kelvarion POS"));
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/server-setup"));
+        QCOMPARE(startup.services()->apiConfig().customServerUrl, std::nullopt);
+        for (const char *line : {"[Main] UI binding initialized", "[Main] Platform initialized",
+                                 "[Main] No server URL configured", "[Main] Starting app..."})
+            QVERIFY2(log.contains(line), line);
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+
+    void storedAddressShowsLogin() {
+        LogCapture log;
+        AppStartup startup(options("{\"server_url\": \" http://127.0.0.1:9 \"}", true));
+        QVERIFY(startup.run());
+        QVERIFY(log.contains("[Main] Server URL loaded:  http://127.0.0.1:9 "));
+        QCOMPARE(startup.services()->apiConfig().customServerUrl, QStringLiteral(" http://127.0.0.1:9 ")); // as stored
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/login"));
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+
+        // Removing the address restarts navigation at server setup.
+        await(startup.services()->serverConfig().clearServerUrl());
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/server-setup"));
+    }
+
+    // The router follows the real session: a stored session (the backend out of reach, so the
+    // cached account) leads to the table map of the stored branch.
+    void restoredSessionShowsTheMap() {
+        const QString prefs = "{\"server_url\": \"http://127.0.0.1:9\", \"auth_token\": \"u1\", "
+                              "\"user_data\": \"{\\\"id\\\":\\\"u1\\\",\\\"email\\\":\\\"anna@example.org\\\","
+                              "\\\"firstName\\\":\\\"Anna\\\",\\\"lastName\\\":\\\"Huber\\\",\\\"role\\\":\\\"manager\\\"}\", "
+                              "\"selected_branch\": \"/branch/zentrum\", \"selected_staff\": \"s1\"}";
+        AppStartup startup(options(prefs, true));
+        QVERIFY(startup.run());
+        QTRY_COMPARE_WITH_TIMEOUT(shownLocation(startup), QStringLiteral("/map/zentrum"), 8000);
+    }
+
+    void emptyStoredAddressIsNone() {
+        LogCapture log;
+        AppStartup startup(options("{\"server_url\": \"\"}", true));
+        QVERIFY(startup.run());
+        QVERIFY(log.contains("[Main] No server URL configured"));
+        QCOMPARE(startup.services()->apiConfig().customServerUrl, std::nullopt);
+    }
+
+    void failingStepsAreLoggedAndStartGoesOn_data() {
+        QTest::addColumn<bool>("brokenStore");
+        QTest::addColumn<bool>("brokenPlatform");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("preferences") << true << false << "[Main] Server config error (using defaults): ";
+        QTest::newRow("platform") << false << true << "[Main] Platform initialization skipped: kein Zugriff";
+    }
+    void failingStepsAreLoggedAndStartGoesOn() {
+        QFETCH(bool, brokenStore);
+        QFETCH(bool, brokenPlatform);
+        QFETCH(QString, logLine);
+        LogCapture log;
+        AppStartup::Options o = options(brokenStore ? "{kaputt" : "{}", true);
+        if (brokenPlatform)
+            o.platformInit = [] { throw std::runtime_error("kein Zugriff"); };
+        AppStartup startup(std::move(o));
+        QVERIFY(startup.run());
+        QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('\n')));
+        QVERIFY(log.contains("[Main] Starting app..."));
+        QCOMPARE(startup.window()->objectName(), QStringLiteral("KelvarionPosApp"));
+        QCOMPARE(startup.services()->apiConfig().customServerUrl, std::nullopt);
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/server-setup"));
+    }
+
+    void viewTreeFailureShowsOnlyTheStartupError() {
+        LogCapture log;
+        AppStartup::Options o = options();
+        o.startViewTree = [](QQmlApplicationEngine &engine, AppServices &services) {
+            AppStartup::loadRootView(engine, services);
+            throw std::runtime_error("Ansicht kaputt");
+        };
+        AppStartup startup(std::move(o));
+        QVERIFY(!startup.run());
+        QVERIFY(log.contains("[Main] CRITICAL STARTUP ERROR: Ansicht kaputt"));
+        QCOMPARE(startup.engine()->rootObjects().size(), 1);
+        QObject *window = startup.window();
+        QCOMPARE(window->objectName(), QStringLiteral("startupErrorWindow"));
+        QCOMPARE(window->findChild<QObject *>("startupErrorText")->property("text").toString(),
+                 QStringLiteral("Ansicht kaputt"));
+        QVERIFY(!window->findChild<QObject *>("pageStack"));
+        QVERIFY(!startup.services());
+    }
+
+    void missingSettingsShowTheStartupError() {
+        AppStartup::Options o = options();
+        o.loadSettings = []() -> AppSettings { throw AppSettingsError("Kein API-Token konfiguriert"); };
+        AppStartup startup(std::move(o));
+        QVERIFY(!startup.run());
+        QCOMPARE(startup.window()->objectName(), QStringLiteral("startupErrorWindow"));
+    }
+
+    // The view follows pushes and pops within one router, shows the error page for unknown
+    // locations, and "Zurück zum Start" leads through the rules.
+    void viewFollowsTheRouter() {
+        AppStartup startup(options("{\"server_url\": \"http://127.0.0.1:9\"}", true));
+        QVERIFY(startup.run());
+        AppServices &services = *startup.services();
+        RouteSession full;
+        full.hasUser = true;
+        full.selectedBranchId = "/branch/abc";
+        full.selectedStaffId = "s1";
+        services.setRouteSession(new FixedRouteSessionSource(full));
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
+
+        AppRouter *router = services.routerProvider().router();
+        router->push("/order/abc/t1?refresh=5");
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/order/abc/t1?refresh=5"));
+        QCOMPARE(stackDepth(startup), 2);
+        QQuickItem *orderScreen = currentScreen(startup);
+        QCOMPARE(orderScreen->findChild<QObject *>("placeholderTitle")->property("text").toString(),
+                 QStringLiteral("OrderScreen"));
+        router->pop();
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
+        QTRY_COMPARE(stackDepth(startup), 1);
+
+        router->go("/gibt-es-nicht");
+        QTRY_VERIFY(currentScreen(startup) && currentScreen(startup)->findChild<QObject *>("backToStartButton"));
+        QObject *text = currentScreen(startup)->findChild<QObject *>("navigationErrorText");
+        QCOMPARE(text->property("text").toString(),
+                 QStringLiteral("Navigation Error: no routes for location: /gibt-es-nicht"));
+        QObject *button = currentScreen(startup)->findChild<QObject *>("backToStartButton");
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Zurück zum Start"));
+        QMetaObject::invokeMethod(button, "clicked");
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
+        QTest::qWait(400); // let transitions finish over pages being deleted
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestShellStartup)
+#include "tst_shell_startup.moc"
