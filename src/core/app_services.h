@@ -9,6 +9,9 @@
 #include <memory>
 
 class ApiClient;
+class CartService;
+class CatalogDataProvider;
+class CatalogService;
 class CompanySettingsProvider;
 class CurrentBranchId;
 class CustomerNotifier;
@@ -31,6 +34,7 @@ class PrinterConnectionState;
 class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
+class SeatPresenceService;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 
@@ -82,6 +86,11 @@ public:
     OrderService &orderService() { return *_orderService; }
     CustomerService &customerService() { return *_customerService; }
     CustomerNotifier &customerNotifier() { return *_customerNotifier; }
+    // The catalogue (loaded once, shared), the cart of a seat and the seat presence.
+    CatalogService &catalogService() { return *_catalogService; }
+    CatalogDataProvider &catalogData() { return *_catalogData; }
+    CartService &cartService() { return *_cartService; }
+    SeatPresenceService &seatPresenceService() { return *_seatPresenceService; }
 
 private:
     AppSettings _settings;
@@ -113,4 +122,8 @@ private:
     DialogService *_dialogs;
     std::unique_ptr<Haptics> _haptics;
     AuthStateProvider *_authState = nullptr;
+    std::unique_ptr<CatalogService> _catalogService;
+    std::unique_ptr<CatalogDataProvider> _catalogData;
+    std::unique_ptr<CartService> _cartService;
+    std::unique_ptr<SeatPresenceService> _seatPresenceService;
 };
