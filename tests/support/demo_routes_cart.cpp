@@ -53,15 +53,19 @@ int indexOfCart(const QJsonArray &list, const QString &cartId) {
     return -1;
 }
 
-QString newCartId(FakeBackend &backend) {
-    const int next = backend.state().value(QStringLiteral("cartSequence")).toInt(1000) + 1;
+QString newCartId(FakeBackend &backend, const QJsonArray &list) {
+    int next = backend.state().value(QStringLiteral("cartSequence")).toInt(1000);
+    QString id;
+    do {
+        id = QStringLiteral("cart-%1").arg(++next);
+    } while (indexOfCart(list, id) >= 0);
     backend.state().insert(QStringLiteral("cartSequence"), next);
-    return QStringLiteral("cart-%1").arg(next);
+    return id;
 }
 
-QJsonObject newCart(FakeBackend &backend, const QString &seatId, const QJsonValue &branchId,
+QJsonObject newCart(FakeBackend &backend, const QJsonArray &list, const QString &seatId, const QJsonValue &branchId,
                     const QJsonValue &staffId, const QString &now) {
-    QJsonObject cart{{QStringLiteral("id"), newCartId(backend)},
+    QJsonObject cart{{QStringLiteral("id"), newCartId(backend, list)},
                      {QStringLiteral("seatId"), prefixedSeat(seatId)},
                      {QStringLiteral("items"), QJsonArray()},
                      {QStringLiteral("status"), QStringLiteral("active")},
@@ -148,7 +152,7 @@ void addToSeat(FakeBackend &backend, QJsonArray &list, const QString &targetSeat
                const QJsonObject &request, const QString &now) {
     int target = indexOfSeat(list, targetSeatId);
     if (target < 0) {
-        list.append(newCart(backend, targetSeatId, request.value(QStringLiteral("branchId")),
+        list.append(newCart(backend, list, targetSeatId, request.value(QStringLiteral("branchId")),
                             request.value(QStringLiteral("staffId")), now));
         target = int(list.size()) - 1;
     }
@@ -252,7 +256,7 @@ void installCartRoutes(FakeBackend &backend) {
         if (existing >= 0)
             return FakeResponse::json(
                 QJsonObject{{QStringLiteral("cartId"), list.at(existing).toObject().value(QStringLiteral("id"))}});
-        const QJsonObject cart = newCart(backend, seatId, body.value(QStringLiteral("branchId")),
+        const QJsonObject cart = newCart(backend, list, seatId, body.value(QStringLiteral("branchId")),
                                          body.value(QStringLiteral("staffId")), nextTimestamp(backend));
         list.append(cart);
         storeCarts(backend, list);
