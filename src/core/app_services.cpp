@@ -13,15 +13,19 @@
 #include "core/services/printing/raw_spooler.h"
 #include "core/services/printing/system_printing.h"
 #include "core/services/usb_printer_service.h"
+#include "core/providers/catalog_data_provider.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/pos_settings_provider.h"
+#include "core/services/cart_service.h"
+#include "core/services/catalog_service.h"
 #include "core/services/customer_notifier.h"
 #include "core/services/customer_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/order_service.h"
 #include "core/services/payment_service.h"
 #include "core/services/pos_settings_service.h"
+#include "core/services/seat_presence_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/platform/haptics.h"
@@ -54,7 +58,11 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
       _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
       _haptics(std::make_unique<Haptics>()),
-      _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)) {
+      _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
+      _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
+      _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
+      _cartService(std::make_unique<CartService>(*_plainHttp, *_clock)),
+      _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -131,5 +139,6 @@ void AppServices::dropServerData() {
     _posSettingsProvider->clear();
     _companySettingsProvider->clear();
     _customerNotifier->clear();
+    _catalogData->clear();
     _currentBranchId->set(std::nullopt);
 }

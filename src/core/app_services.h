@@ -9,6 +9,9 @@
 #include <memory>
 
 class ApiClient;
+class CartService;
+class CatalogDataProvider;
+class CatalogService;
 class CompanySettingsProvider;
 class CurrentBranchId;
 class CustomerNotifier;
@@ -32,6 +35,7 @@ class PrinterConnectionState;
 class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
+class SeatPresenceService;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -86,6 +90,11 @@ public:
     OrderService &orderService() { return *_orderService; }
     CustomerService &customerService() { return *_customerService; }
     CustomerNotifier &customerNotifier() { return *_customerNotifier; }
+    // The catalogue (loaded once, shared), the cart of a seat and the seat presence.
+    CatalogService &catalogService() { return *_catalogService; }
+    CatalogDataProvider &catalogData() { return *_catalogData; }
+    CartService &cartService() { return *_cartService; }
+    SeatPresenceService &seatPresenceService() { return *_seatPresenceService; }
 
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
@@ -142,4 +151,8 @@ private:
     ServerConfigNotifier *_serverConfig = nullptr;
     RouteSessionSource *_routeSession = nullptr;
     AppRouterProvider *_routerProvider = nullptr;
+    std::unique_ptr<CatalogService> _catalogService;
+    std::unique_ptr<CatalogDataProvider> _catalogData;
+    std::unique_ptr<CartService> _cartService;
+    std::unique_ptr<SeatPresenceService> _seatPresenceService;
 };

@@ -11,4 +11,7 @@ void installDemoRoutes(FakeBackend &backend) {
     installCheckoutRoutes(backend);
     installCustomerRoutes(backend);
     installAuthRoutes(backend);
+    installCatalogRoutes(backend);
+    installCartRoutes(backend);
+    installSeatPresenceRoutes(backend);
 }

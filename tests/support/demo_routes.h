@@ -11,3 +11,12 @@ void installCheckoutRoutes(FakeBackend &backend);
 void installCustomerRoutes(FakeBackend &backend);
 // Areas of the demo backend.
 void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"
+// GET /api/pos/catalog: the demo business's catalogue (state "catalog").
+void installCatalogRoutes(FakeBackend &backend);
+// The open carts, one per seat, in state "carts": GET/POST/PUT /api/pos/cart,
+// POST /api/pos/cart/clear-seat and POST /api/pos/cart-operations (transfer and split, each
+// idempotency key applied once; state "cartOperations" remembers them).
+void installCartRoutes(FakeBackend &backend);
+// POST and DELETE /api/pos/seat-presence: who has which seat open (state "seatPresence"); a
+// presence not renewed within 15 seconds lapses.
+void installSeatPresenceRoutes(FakeBackend &backend);

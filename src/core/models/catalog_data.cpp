@@ -1,0 +1,15 @@
+#include "core/models/catalog_data.h"
+
+#include "core/models/model_json.h"
+
+using namespace ModelJson;
+
+CatalogData CatalogData::fromJson(const Json &json) {
+    const JsonReader r(json, QStringLiteral("CatalogData"));
+    CatalogData data;
+    data.categories = readList<Category>(r.requireArray(QStringLiteral("categories")));
+    data.products = readList<Product>(r.requireArray(QStringLiteral("products")));
+    data.metaCategories = readList<MetaCategory>(r.optionalArray(QStringLiteral("metaCategories")));
+    data.sides = readList<Side>(r.optionalArray(QStringLiteral("sides")));
+    return data;
+}

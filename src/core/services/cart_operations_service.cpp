@@ -1,0 +1,117 @@
+#include "core/services/cart_operations_service.h"
+
+#include "core/network/api_client.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+namespace {
+const QString component = QStringLiteral("CartOperationsService");
+
+QString dataText(const Json &data) {
+    return data.is_string() ? QString::fromStdString(data.get<std::string>())
+                            : QString::fromUtf8(JsonText::dump(data));
+}
+
+// C++ exceptions carry no stack; the line names where the failure surfaced instead.
+void logFailure(const QString &what, const std::exception_ptr &error, const QString &where) {
+    Log::line(component, what + exceptionText(error));
+    Log::line(component, QStringLiteral("Stack trace: ") + where);
+}
+} // namespace
+
+std::optional<QString> CartOperationsService::idempotencyKey(const std::optional<QString> &cartId,
+                                                             const std::optional<QString> &updatedAt) {
+    if (!cartId || !updatedAt)
+        return std::nullopt;
+    return *cartId + QLatin1Char('_') + *updatedAt;
+}
+
+Json CartOperationsService::splitItem(const CartItem &item) {
+    Json out = Json::object();
+    out["productId"] = toJson(item.productId);
+    out["productName"] = toJson(item.productName);
+    out["quantity"] = item.quantity;
+    out["price"] = item.price;
+    out["tax"] = item.tax;
+    out["printedQuantity"] = item.printedQuantity.value_or(0);
+    if (item.notes && !item.notes->isEmpty())
+        out["notes"] = toJson(*item.notes);
+    if (item.sides && !item.sides->isEmpty()) {
+        Json sides = Json::array();
+        for (const CartItemSide &side : *item.sides) {
+            Json s = Json::object();
+            s["id"] = toJson(side.id);
+            s["name"] = toJson(side.name);
+            s["price"] = side.price;
+            sides.push_back(std::move(s));
+        }
+        out["sides"] = std::move(sides);
+    }
+    return out;
+}
+
+QCoro::Task<Json> CartOperationsService::send(QString operation, std::optional<QString> sourceCartId,
+                                              std::optional<QString> sourceUpdatedAt,
+                                              QString sourceSeatId, QString targetSeatId,
+                                              QString staffId, QString branchId,
+                                              std::optional<Json> splitItems) {
+    const std::optional<QString> key = idempotencyKey(sourceCartId, sourceUpdatedAt);
+    Json body = Json::object();
+    body["operation"] = toJson(operation);
+    body["sourceCartId"] = sourceCartId ? toJson(*sourceCartId) : Json(nullptr);
+    body["sourceSeatId"] = toJson(sourceSeatId);
+    body["targetSeatId"] = toJson(targetSeatId);
+    body["staffId"] = toJson(staffId);
+    body["branchId"] = toJson(branchId);
+    if (splitItems)
+        body["splitItems"] = std::move(*splitItems);
+    if (key)
+        body["idempotencyKey"] = toJson(*key);
+    const HttpReply reply = co_await _api.post(QStringLiteral("/api/pos/cart-operations"), std::move(body));
+    co_return reply.data;
+}
+
+QCoro::Task<> CartOperationsService::transferTable(QString branchId, std::optional<QString> sourceCartId,
+                                                   std::optional<QString> sourceUpdatedAt,
+                                                   QString sourceSeatId, QString staffId,
+                                                   QString targetSeatId) {
+    Log::line(component, QStringLiteral("Transferring table from ") + sourceSeatId + QStringLiteral(" to ") +
+                             targetSeatId);
+    std::exception_ptr failure;
+    try {
+        const Json data = co_await send(QStringLiteral("transfer"), sourceCartId, sourceUpdatedAt, sourceSeatId,
+                                   targetSeatId, staffId, branchId, std::nullopt);
+        Log::line(component, QStringLiteral("Transfer successful: ") + dataText(data));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logFailure(QStringLiteral("Error transferring table: "), failure,
+                   QStringLiteral("CartOperationsService::transferTable"));
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> CartOperationsService::splitToSeat(QString branchId, std::optional<QString> sourceCartId,
+                                                 std::optional<QString> sourceUpdatedAt,
+                                                 QString sourceSeatId, QList<CartItem> items,
+                                                 QString staffId, QString targetSeatId) {
+    Log::line(component, QStringLiteral("Splitting %1 items from ").arg(items.size()) + sourceSeatId +
+                             QStringLiteral(" to ") + targetSeatId);
+    std::exception_ptr failure;
+    try {
+        Json splitItems = Json::array();
+        for (const CartItem &item : items)
+            splitItems.push_back(splitItem(item));
+        const Json data = co_await send(QStringLiteral("split"), sourceCartId, sourceUpdatedAt, sourceSeatId,
+                                   targetSeatId, staffId, branchId, std::move(splitItems));
+        Log::line(component, QStringLiteral("Split successful: ") + dataText(data));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logFailure(QStringLiteral("Error splitting to seat: "), failure,
+                   QStringLiteral("CartOperationsService::splitToSeat"));
+        std::rethrow_exception(failure);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/models/cart_item.h"
+#include "core/utils/json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class ApiClient;
+
+// Asks the backend to move a whole cart ("transfer") or chosen lines ("split") to another seat.
+// Each request carries the idempotency key "<cartId>_<updatedAt>" when both are known, so a
+// repeated request for the same state of the cart moves nothing twice. Callers construct one
+// with the shared ApiClient; it holds nothing else.
+class CartOperationsService {
+public:
+    explicit CartOperationsService(ApiClient &api) : _api(api) {}
+
+    QCoro::Task<> transferTable(QString branchId, std::optional<QString> sourceCartId,
+                                std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
+                                QString staffId, QString targetSeatId);
+
+    // `items` carry the quantity to move.
+    QCoro::Task<> splitToSeat(QString branchId, std::optional<QString> sourceCartId,
+                              std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
+                              QList<CartItem> items, QString staffId, QString targetSeatId);
+
+    static std::optional<QString> idempotencyKey(const std::optional<QString> &cartId,
+                                                 const std::optional<QString> &updatedAt);
+    // A line as the backend's split expects it: no modifiers, sides cut to id, name and price.
+    static Json splitItem(const CartItem &item);
+
+private:
+    QCoro::Task<Json> send(QString operation, std::optional<QString> sourceCartId,
+                           std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
+                           QString targetSeatId, QString staffId, QString branchId,
+                           std::optional<Json> splitItems);
+
+    ApiClient &_api;
+};

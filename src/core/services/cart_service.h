@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/models/cart_item.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Clock;
+class PlainHttpClient;
+
+// Reads, creates, saves and clears the open cart of a seat over plain HTTP. Ids travel as the
+// callers give them, except clearSeat, which puts "/seat/" in front of a bare key itself.
+// Every status but 200 fails with "Failed to <action>: <status>"; nothing is retried.
+class CartService {
+public:
+    CartService(PlainHttpClient &http, const Clock &clock) : _http(http), _clock(clock) {}
+
+    // No cart (the seat has no open cart) when the reply's "cart" is absent or null.
+    QCoro::Task<std::optional<Cart>> getCart(QString seatId);
+    // Returns the new cart's id. Only 200 counts as created.
+    QCoro::Task<QString> createCart(QString branchId, QString seatId, std::optional<QString> staffId,
+                                    std::optional<QString> staffName);
+    // Replaces the stored lines (and the status, when given); returns the backend's new
+    // updatedAt, the basis of the next idempotency key.
+    QCoro::Task<std::optional<QString>> updateCart(QString cartId, QList<CartItem> items,
+                                                   std::optional<QString> status = std::nullopt);
+    QCoro::Task<> clearSeat(QString seatId);
+
+    // Local time as "yyyy-MM-ddTHH:mm:ss.zzz", the stand-in for a timestamp the backend left out.
+    static QString localTimestamp(const QDateTime &time);
+
+private:
+    PlainHttpClient &_http;
+    const Clock &_clock;
+};

@@ -1,0 +1,22 @@
+#include "core/services/catalog_service.h"
+
+#include "core/config/api_config.h"
+#include "core/network/plain_http_client.h"
+#include "core/utils/log.h"
+
+namespace {
+const QString component = QStringLiteral("CatalogService");
+const QString catalogPath = QStringLiteral("/api/pos/catalog");
+} // namespace
+
+QCoro::Task<CatalogData> CatalogService::getCatalog() {
+    Log::line(component, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + catalogPath);
+    const Json reply = co_await _http.getJson(catalogPath, QStringLiteral("load catalog"));
+    CatalogData data = CatalogData::fromJson(reply);
+    Log::line(component, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
+                             .arg(data.categories.size())
+                             .arg(data.products.size())
+                             .arg(data.metaCategories.size())
+                             .arg(data.sides.size()));
+    co_return data;
+}
