@@ -5,6 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
 #include "core/platform/qt_process_runner.h"
+#include "core/platform/sunmi_printer.h"
 #include "core/providers/printer_connection_state.h"
 #include "core/providers/printer_preferences.h"
 #include "core/services/network_printing.h"
@@ -49,7 +50,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _customerNotifier(new CustomerNotifier(*_customerService, this)),
       _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
       _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
-      _haptics(std::make_unique<Haptics>()) {}
+      _haptics(std::make_unique<Haptics>()),
+      _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()) {}
 
 AuthStateProvider &AppServices::authState() {
     if (!_authState)

@@ -31,6 +31,7 @@ class PrinterConnectionState;
 class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
+class SunmiPrinter;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 
@@ -58,6 +59,8 @@ public:
     MessageCenter &messages() { return *_messages; }
     DialogService &dialogs() { return *_dialogs; }
     Haptics &haptics() { return *_haptics; }
+    // The built-in printer of a Sunmi hand-held; on the desktop it reports itself unavailable.
+    SunmiPrinter &sunmiPrinter() { return *_sunmiPrinter; }
 
     ProcessRunner &processRunner() { return *_processRunner; }
     RawSpooler &rawSpooler() { return *_rawSpooler; }
@@ -113,4 +116,5 @@ private:
     DialogService *_dialogs;
     std::unique_ptr<Haptics> _haptics;
     AuthStateProvider *_authState = nullptr;
+    std::unique_ptr<SunmiPrinter> _sunmiPrinter;
 };

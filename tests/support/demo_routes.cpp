@@ -11,4 +11,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installCheckoutRoutes(backend);
     installCustomerRoutes(backend);
     installAuthRoutes(backend);
+    installPrintingRoutes(backend);
 }

@@ -11,3 +11,4 @@ void installCheckoutRoutes(FakeBackend &backend);
 void installCustomerRoutes(FakeBackend &backend);
 // Areas of the demo backend.
 void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"
+void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
