@@ -123,14 +123,18 @@ private slots:
     void goldenJobs_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("model");
-        QTest::newRow("tm-m30") << "receipt_tm_m30.bin" << int(PrinterModel::tmM30);
-        QTest::newRow("tm-m20ii") << "receipt_tm_m20ii.bin" << int(PrinterModel::tmM20II);
+        QTest::addColumn<bool>("windows");
+        QTest::newRow("tm-m30") << "receipt_tm_m30.bin" << int(PrinterModel::tmM30) << false;
+        QTest::newRow("tm-m20ii") << "receipt_tm_m20ii.bin" << int(PrinterModel::tmM20II) << false;
+        QTest::newRow("windows tm-m30") << "receipt_windows_tm_m30.bin" << int(PrinterModel::tmM30) << true;
     }
     void goldenJobs() {
         QFETCH(QString, file);
         QFETCH(int, model);
+        QFETCH(bool, windows);
         const QByteArray job = buildCustomerReceiptJob(
-            fridayReceipt(), PrinterProfile::fromModel(PrinterModel(model)), ReceiptPrinterKind::network);
+            fridayReceipt(), PrinterProfile::fromModel(PrinterModel(model)),
+            windows ? ReceiptPrinterKind::windows : ReceiptPrinterKind::network);
         const QString difference = compareWithGolden(goldenDirectory(), file, job);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -276,6 +280,41 @@ private slots:
         QVERIFY(paperOf(receipt).contains(QStringLiteral("{B 2x2} GESAMT:") + QString(9, ' ') + QStringLiteral("€ 36,30")));
         receipt.total = 12345678901234.5; // wider than the line: one space is kept
         QVERIFY(paperOf(receipt).contains(QStringLiteral("{B 2x2} GESAMT: € 12345678901234,50")));
+    }
+
+    void theWindowsReceiptPrintsDecimalPoints() {
+        LogCapture log;
+        CustomerReceipt receipt = smallReceipt();
+        receipt.companyName = QString(24, 'W');
+        receipt.items = {item(2, QStringLiteral("Apfelstrudel"), 6.5, 5.5,
+                              std::nullopt, QList<ReceiptSide>{{QStringLiteral("Vanilleeis"), 1.2}}),
+                         item(1, QStringLiteral("Verlängerter"), 3.4, 20.0)};
+        receipt.subtotal = receipt.total = 36.3;
+        receipt.tax = 1.3;
+        receipt.logoUrl = QStringLiteral("dev");
+        receipt.qrCodeData = QStringLiteral("Signatur ✓");
+        QImage logo(16, 4, QImage::Format_Grayscale8);
+        logo.fill(Qt::black);
+        const QStringList paper = decodeEscPosJob(buildCustomerReceiptJob(
+            receipt, PrinterProfile::fromModel(PrinterModel::tmM30), ReceiptPrinterKind::windows, logo));
+        QCOMPARE(paper.mid(0, 3), (QStringList{"<init>", "<pc858>", "{C B 2x2} " + QString(24, 'W')}));
+        const QStringList expected{
+            "2x  Apfelstrudel                 € 6.50  € 13.00",
+            "  + Vanilleeis (+€ 1.20)",
+            "1x  Verlängerter                 € 3.40   € 3.40",
+            QString(48, '-'),
+            "Zwischensumme:                           € 36.30",
+            "MwSt gesamt:                              € 1.30",
+            "MwSt 5,50%:                               € 0.68",
+            "MwSt 20%:                                 € 0.57",
+            "<feed 1>",
+            "{B 2x2} GESAMT:          € 36.30"}; // columns / 2 = 24 characters
+        const qsizetype first = paper.indexOf(expected.first());
+        QVERIFY2(first > 0, qPrintable(paper.join('\n')));
+        QCOMPARE(paper.mid(first, expected.size()), expected);
+        QVERIFY(paper.contains(QStringLiteral("{C} Bezahlt: € 36.30")));
+        QVERIFY(paper.contains(QStringLiteral("{C} Signatur ?")));
+        QVERIFY(log.lines().isEmpty()); // the Windows receipt does not log the refused QR code
     }
 
     void aQrCodeThePrinterCannotTakeIsPrintedAsText() {
