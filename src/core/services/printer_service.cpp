@@ -4,6 +4,7 @@
 #include "core/services/printer_service_io.h"
 #include "core/services/printing/customer_receipt_layout.h"
 #include "core/services/printing/receipt_logo.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
 #include <QFile>
@@ -22,15 +23,6 @@ void log(const QString &message) { Log::line(component, message); }
 
 const QString bundledLogo = QStringLiteral(":/assets/bon-logo.png");
 
-QString errorText(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // Runs after the service object may be gone: it holds copies, and the shared state by guard.
 QCoro::Task<bool> stampWhenDone(QPointer<NetworkPrinting> networkPrinting, QString address,
@@ -126,7 +118,7 @@ QCoro::Task<bool> PrinterService::_printReceipt(PrinterService self, CustomerRec
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString error = errorText(failure);
+    const QString error = exceptionText(failure);
     log(QStringLiteral("❌ Print error: ") + error);
     if (error.contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) {
         log(QStringLiteral("⏱️ Timeout: Drucker nicht erreichbar nach 8s"));

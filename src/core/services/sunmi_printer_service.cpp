@@ -3,6 +3,7 @@
 #include "core/services/printing/receipt_format.h"
 #include "core/services/printing/receipt_lines.h"
 #include "core/services/printing/vat_breakdown.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
 #include <algorithm>
@@ -21,15 +22,6 @@ const SunmiTextStyle leftBold = styled(24, SunmiAlignment::left, true);
 
 QString euro(double value) { return QStringLiteral("€ ") + ReceiptFormat::formatPrice(value); }
 
-QString errorText(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -90,7 +82,7 @@ QCoro::Task<bool> SunmiPrinterService::_printKitchenReceipt(SunmiPrinter *printe
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::line(component, QStringLiteral("printKitchenReceipt error: ") + errorText(failure));
+    Log::line(component, QStringLiteral("printKitchenReceipt error: ") + exceptionText(failure));
     co_return false;
 }
 
@@ -188,6 +180,6 @@ QCoro::Task<bool> SunmiPrinterService::_printReceipt(SunmiPrinter *printer, Cust
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::line(component, QStringLiteral("printReceipt error: ") + errorText(failure));
+    Log::line(component, QStringLiteral("printReceipt error: ") + exceptionText(failure));
     co_return false;
 }
