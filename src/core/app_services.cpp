@@ -7,6 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
 #include "core/platform/qt_process_runner.h"
+#include "core/platform/sunmi_printer.h"
 #include "core/providers/printer_connection_state.h"
 #include "core/providers/printer_preferences.h"
 #include "core/services/network_printing.h"
@@ -62,7 +63,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
       _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
       _cartService(std::make_unique<CartService>(*_plainHttp, *_clock)),
-      _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)) {
+      _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
+      _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 

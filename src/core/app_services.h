@@ -36,6 +36,7 @@ class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
 class SeatPresenceService;
+class SunmiPrinter;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -66,6 +67,8 @@ public:
     MessageCenter &messages() { return *_messages; }
     DialogService &dialogs() { return *_dialogs; }
     Haptics &haptics() { return *_haptics; }
+    // The built-in printer of a Sunmi hand-held; on the desktop it reports itself unavailable.
+    SunmiPrinter &sunmiPrinter() { return *_sunmiPrinter; }
 
     ProcessRunner &processRunner() { return *_processRunner; }
     RawSpooler &rawSpooler() { return *_rawSpooler; }
@@ -155,4 +158,5 @@ private:
     std::unique_ptr<CatalogDataProvider> _catalogData;
     std::unique_ptr<CartService> _cartService;
     std::unique_ptr<SeatPresenceService> _seatPresenceService;
+    std::unique_ptr<SunmiPrinter> _sunmiPrinter;
 };

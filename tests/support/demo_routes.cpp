@@ -14,4 +14,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installCatalogRoutes(backend);
     installCartRoutes(backend);
     installSeatPresenceRoutes(backend);
+    installPrintingRoutes(backend);
 }

@@ -20,3 +20,4 @@ void installCartRoutes(FakeBackend &backend);
 // POST and DELETE /api/pos/seat-presence: who has which seat open (state "seatPresence"); a
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
+void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"

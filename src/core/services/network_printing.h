@@ -7,6 +7,7 @@
 #include <optional>
 
 class Clock;
+class QNetworkAccessManager;
 
 struct PrinterTransportSettings {
     // After the last byte is out, the connection stays open this long before it is closed, so
@@ -16,10 +17,14 @@ struct PrinterTransportSettings {
     std::chrono::milliseconds httpsConnectTimeout = std::chrono::seconds(6);
     // ePOS-Print goes to the printer's default HTTPS port. Tests point it at their fake printer.
     std::optional<quint16> eposPortForTests;
+    // The company logo of a receipt is fetched for every receipt; a slow backend must not hold
+    // the receipt back for long.
+    std::chrono::milliseconds logoTimeout = std::chrono::seconds(10);
 };
 
-// What every network print job shares for the whole run: the printer availability cache and the
-// transport settings. Owned by AppServices; each PrinterService refers to it.
+// What every network print job shares for the whole run: the printer availability cache, the
+// transport settings and the client that fetches receipt logos. Owned by AppServices; each
+// PrinterService refers to it.
 class NetworkPrinting : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +32,11 @@ public:
 
     PrinterAvailabilityCache &availability() { return _availability; }
     PrinterTransportSettings &transport() { return _transport; }
+    // Carries no headers of the backend client: the logo is fetched without the bearer token.
+    QNetworkAccessManager &logoNetwork();
 
 private:
+    QNetworkAccessManager *_logoNetwork = nullptr;
     PrinterAvailabilityCache _availability;
     PrinterTransportSettings _transport;
 };

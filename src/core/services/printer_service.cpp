@@ -1,13 +1,28 @@
 #include "core/services/printer_service.h"
 
+#include "core/network/network_transfer.h"
 #include "core/services/printer_service_io.h"
+#include "core/services/printing/customer_receipt_layout.h"
+#include "core/services/printing/receipt_logo.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <exception>
 
 namespace {
 
 const QString component = QStringLiteral("PrinterService");
 
 QCoro::Task<bool> finished(bool result) { co_return result; }
+
+void log(const QString &message) { Log::line(component, message); }
+
+const QString bundledLogo = QStringLiteral(":/assets/bon-logo.png");
+
 
 // Runs after the service object may be gone: it holds copies, and the shared state by guard.
 QCoro::Task<bool> stampWhenDone(QPointer<NetworkPrinting> networkPrinting, QString address,
@@ -58,4 +73,109 @@ bool PrinterService::_shouldAttemptPrint() const {
 std::chrono::milliseconds PrinterService::_effectiveTimeout() const {
     return _networkPrinting ? _networkPrinting->availability().effectiveTimeout(_ipAddress)
                             : PrinterAvailabilityRules{}.defaultTimeout;
+}
+
+QCoro::Task<bool> PrinterService::printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
+                                                      QString tableName, QDateTime time,
+                                                      QString title, bool showTableName) const {
+    return _printKitchenReceipt(*this, KitchenSlip{std::move(items), std::move(staffName),
+                                                   std::move(tableName), std::move(time),
+                                                   std::move(title), showTableName});
+}
+
+QCoro::Task<bool> PrinterService::_printKitchenReceipt(PrinterService self, KitchenSlip slip) {
+    log(QStringLiteral("Printing kitchen/bar receipt: ") + slip.title);
+    QByteArray job;
+    try {
+        job = buildKitchenSlipJob(slip, self._profile);
+    } catch (const std::exception &error) {
+        log(QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
+        co_return false;
+    }
+    co_return co_await self._sendToPrinter(std::move(job));
+}
+
+QCoro::Task<bool> PrinterService::printReceipt(CustomerReceipt receipt) const {
+    return _printReceipt(*this, std::move(receipt));
+}
+
+QCoro::Task<bool> PrinterService::_printReceipt(PrinterService self, CustomerReceipt receipt) {
+    log(QStringLiteral("Connecting to printer at %1:%2").arg(self._ipAddress).arg(self._port));
+    std::exception_ptr failure;
+    try {
+        QImage logo;
+        if (hasText(receipt.logoUrl)) {
+            if (std::optional<QImage> prepared =
+                    co_await _loadAndPrepareLogoImage(self._networkPrinting, *receipt.logoUrl))
+                logo = *prepared;
+        }
+        const QByteArray job =
+            buildCustomerReceiptJob(receipt, self._profile, ReceiptPrinterKind::network, logo);
+        const bool printed = co_await self._sendToPrinter(job);
+        log(printed ? QStringLiteral("✅ Receipt printed successfully")
+                    : QStringLiteral("❌ Failed to print receipt"));
+        co_return printed;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const QString error = exceptionText(failure);
+    log(QStringLiteral("❌ Print error: ") + error);
+    if (error.contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) {
+        log(QStringLiteral("⏱️ Timeout: Drucker nicht erreichbar nach 8s"));
+        log(QStringLiteral("💡 Tipp: Prüfen Sie Netzwerkverbindung und Drucker-IP (") +
+            self._ipAddress + QLatin1Char(')'));
+    } else if (error.contains(QStringLiteral("Connection refused"))) {
+        log(QStringLiteral("🔌 Verbindungsfehler: Drucker antwortet nicht"));
+        log(QStringLiteral("💡 Tipp: Ist der Drucker eingeschaltet und im Netzwerk?"));
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<QImage>>
+PrinterService::_loadAndPrepareLogoImage(QPointer<NetworkPrinting> networkPrinting, QString logoUrl) {
+    try {
+        QByteArray bytes;
+        if (logoUrl == QStringLiteral("dev")) {
+            log(QStringLiteral("Loading logo from local asset (DEV mode)"));
+            log(QStringLiteral("Asset: assets/bon-logo.png"));
+            log(QStringLiteral("Source: bundled with the application (qrc:/assets/bon-logo.png)"));
+            QFile asset(bundledLogo);
+            if (!asset.open(QIODevice::ReadOnly)) {
+                log(QStringLiteral("❌ Failed to load local asset: ") + asset.errorString());
+                co_return std::nullopt;
+            }
+            bytes = asset.readAll();
+            log(QStringLiteral("✅ Asset loaded successfully, %1 bytes").arg(bytes.size()));
+        } else {
+            log(QStringLiteral("Loading logo from URL: ") + logoUrl);
+            const QUrl url(logoUrl, QUrl::StrictMode);
+            // Only the web: a file: or qrc: address must not put local files on paper.
+            if (!url.isValid() || (url.scheme() != QStringLiteral("http") &&
+                                   url.scheme() != QStringLiteral("https"))) {
+                log(QStringLiteral("Error loading/processing logo: not an http(s) address"));
+                co_return std::nullopt;
+            }
+            if (!networkPrinting)
+                co_return std::nullopt;
+            const std::chrono::milliseconds limit = networkPrinting->transport().logoTimeout;
+            const TransferResult result = co_await transfer(
+                networkPrinting->logoNetwork(), QNetworkRequest(url), "GET", {}, {{}, {}, limit});
+            if (!result.reply) {
+                log(QStringLiteral("Error loading/processing logo: ") +
+                    (result.timeout != TransferTimeout::None
+                         ? QStringLiteral("timeout after %1 ms").arg(limit.count())
+                         : result.errorText));
+                co_return std::nullopt;
+            }
+            if (result.reply->statusCode != 200) {
+                log(QStringLiteral("Failed to load logo: HTTP %1").arg(result.reply->statusCode));
+                co_return std::nullopt;
+            }
+            bytes = result.reply->body;
+        }
+        co_return prepareReceiptLogo(bytes);
+    } catch (const std::exception &error) {
+        log(QStringLiteral("Error loading/processing logo: ") + QString::fromUtf8(error.what()));
+        co_return std::nullopt;
+    }
 }

@@ -2,13 +2,20 @@
 
 #include "core/services/network_printing.h"
 #include "core/services/printing/printer_model.h"
+#include "core/services/printing/customer_receipt.h"
+#include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/printer_profile.h"
+#include "core/services/printing/receipt_item.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // The network receipt printer of one print job: its address, port and model. Every network
 // layout builds its complete ESC/POS job and hands it to _sendToPrinter. The object keeps nothing
@@ -24,6 +31,16 @@ public:
     PrinterModel printerModel() const { return _printerModel; }
     const PrinterProfile &profile() const { return _profile; }
 
+    // A kitchen, bar or cancellation slip. The title only decides whether "STORNO" is printed.
+    // True when the whole slip reached the printer; never throws.
+    QCoro::Task<bool> printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
+                                          QString tableName, QDateTime time, QString title,
+                                          bool showTableName = true) const;
+
+    // The customer receipt, with the company logo when `logoUrl` is given (a missing or broken
+    // logo never fails the receipt). True when the printer took the job; never throws.
+    QCoro::Task<bool> printReceipt(CustomerReceipt receipt) const;
+
 protected:
     // Delivers a finished job: skipped (false, no traffic) while the address is inside its
     // failure window, ePOS-Print for the TM-T88VII, raw TCP for every other model; the result
@@ -35,7 +52,16 @@ protected:
     bool _shouldAttemptPrint() const;
     std::chrono::milliseconds _effectiveTimeout() const;
 
+    // The logo ready for the raster command, or none (logged). "dev" reads the bundled logo;
+    // any other address is fetched with a plain GET that carries no credentials.
+    static QCoro::Task<std::optional<QImage>>
+    _loadAndPrepareLogoImage(QPointer<NetworkPrinting> networkPrinting, QString logoUrl);
+
 private:
+    // The jobs run on a copy of the service, so a screen may drop its service while one runs.
+    static QCoro::Task<bool> _printKitchenReceipt(PrinterService self, KitchenSlip slip);
+    static QCoro::Task<bool> _printReceipt(PrinterService self, CustomerReceipt receipt);
+
     QPointer<NetworkPrinting> _networkPrinting;
     QString _ipAddress;
     int _port;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/services/printing/customer_receipt.h"
+#include "core/services/printing/printer_model.h"
 #include "core/services/printing/printer_platform.h"
+#include "core/services/printing/receipt_item.h"
 #include "core/services/printing/usb_printer_device.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -29,6 +33,15 @@ public:
     QCoro::Task<bool> connectToPrinter(UsbPrinterDevice device);
     QCoro::Task<> disconnectPrinter();
     QCoro::Task<bool> printData(QByteArray bytes);
+
+    // A kitchen, bar or cancellation slip on the connected printer; the model sets the rules'
+    // width. False at once, and nothing built, when no printer is connected.
+    QCoro::Task<bool> printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
+                                          QString tableName, QDateTime time, QString title,
+                                          bool showTableName, PrinterModel printerModel);
+    // The customer receipt with decimal points and no logo (`logoUrl` plays no part). False at
+    // once when no printer is connected.
+    QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel);
 
     const std::optional<UsbPrinterDevice> &connectedDevice() const { return _connectedDevice; }
     const std::optional<QString> &connectedPrinterName() const { return _connectedPrinterName; }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/services/printing/receipt_item.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Everything a customer receipt ("Beleg") shows, as the calling screen hands it over. Optional
+// texts that are absent (or, where the layout says so, empty) leave their line out.
+struct CustomerReceipt {
+    std::optional<QString> address; // the branch's street address
+    QString cityLine;               // postcode and town, already joined
+    std::optional<QString> companyName; // absent: "KELVARION"
+    std::optional<QString> phone;
+    std::optional<QString> uid; // the business's VAT identification number
+    double subtotal = 0.0;
+    double tax = 0.0;
+    double total = 0.0; // also printed as the amount paid
+    QString invoiceNumber;
+    QList<ReceiptItem> items;
+    QString paymentMethod;
+    bool showTableName = true;
+    QString staffName;
+    QString tableName;
+    QDateTime timestamp;
+
+    std::optional<QString> companyWebsite;
+    std::optional<QString> customerCity;
+    std::optional<QString> customerCompany;
+    std::optional<QString> customerName;
+    std::optional<QString> customerStreet;
+    std::optional<QString> customerVatNumber;
+    // Network printers only: the company logo's address, or "dev" for the bundled logo.
+    std::optional<QString> logoUrl;
+    std::optional<QString> qrCodeData; // the signature of the receipt
+    std::optional<QString> receiptFooterText; // absent: "Vielen Dank für Ihren Besuch!"
+
+    // The billing address is printed when a customer's name or company is given.
+    bool hasCustomerBlock() const;
+};
+
+// A present text that is not empty.
+inline bool hasText(const std::optional<QString> &text) { return text && !text->isEmpty(); }

@@ -1,0 +1,51 @@
+#include "core/services/usb_printer_service.h"
+
+#include "core/services/printing/customer_receipt_layout.h"
+#include "core/services/printing/kitchen_slip.h"
+#include "core/utils/log.h"
+
+#include <exception>
+
+// The layouts of the printer installed in Windows: the same ESC/POS jobs as the network printer's
+// (amounts with a decimal point on the receipt), delivered with printData.
+
+namespace {
+
+const QString component = QStringLiteral("UsbPrinter");
+
+QCoro::Task<bool> finished(bool result) { co_return result; }
+
+} // namespace
+
+QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
+                                                         QString tableName, QDateTime time,
+                                                         QString title, bool showTableName,
+                                                         PrinterModel printerModel) {
+    if (!_connectedDevice)
+        return finished(false);
+    QByteArray job;
+    try {
+        job = buildKitchenSlipJob(KitchenSlip{std::move(items), std::move(staffName),
+                                              std::move(tableName), std::move(time),
+                                              std::move(title), showTableName},
+                                  PrinterProfile::fromModel(printerModel));
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
+        return finished(false);
+    }
+    return printData(std::move(job));
+}
+
+QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, PrinterModel printerModel) {
+    if (!_connectedDevice)
+        return finished(false);
+    QByteArray job;
+    try {
+        job = buildCustomerReceiptJob(receipt, PrinterProfile::fromModel(printerModel),
+                                      ReceiptPrinterKind::windows);
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("❌ Receipt error: ") + QString::fromUtf8(error.what()));
+        return finished(false);
+    }
+    return printData(std::move(job));
+}
