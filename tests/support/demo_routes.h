@@ -21,3 +21,4 @@ void installCartRoutes(FakeBackend &backend);
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
+void installPrinterSelectionRoutes(FakeBackend &backend);
