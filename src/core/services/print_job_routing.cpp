@@ -15,11 +15,15 @@ QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKi
             if (printed || kind != PrintJobKind::closingReport)
                 co_return printed;
         }
-        if (UsbPrinterService *usb = co_await selection.getUsbIfSelected())
-            co_return co_await layouts.usb(*usb, localModel);
+        if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
+            const bool printed = co_await layouts.usb(*usb, localModel);
+            co_return printed;
+        }
         if (kind != PrintJobKind::closingReport) {
-            if (BluetoothPrinterService *bluetooth = co_await selection.getBluetoothIfSelected())
-                co_return co_await bluetooth->printTest();
+            if (BluetoothPrinterService *bluetooth = co_await selection.getBluetoothIfSelected()) {
+                const bool printed = co_await bluetooth->printTest();
+                co_return printed;
+            }
         }
     }
     const std::optional<SelectedNetworkPrinter> network =
@@ -27,5 +31,6 @@ QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKi
     if (!network)
         co_return std::nullopt;
     const PrinterService printer(services.networkPrinting(), network->ipAddress, network->port, network->model);
-    co_return co_await layouts.network(printer);
+    const bool printed = co_await layouts.network(printer);
+    co_return printed;
 }

@@ -44,23 +44,26 @@ QCoro::Task<bool> UnifiedPrinterService::ensureUsbConnected() {
 }
 
 QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
-    switch (_currentType) {
-    case PrinterConnectionType::network:
-        if (_networkPrinter)
-            co_return co_await _networkPrinter->openCashDrawer(pin);
+    // if/else rather than a switch: GCC 12 mis-compiles co_await inside switch cases.
+    if (_currentType == PrinterConnectionType::network) {
+        if (_networkPrinter) {
+            const bool opened = co_await _networkPrinter->openCashDrawer(pin);
+            co_return opened;
+        }
         Log::line(component, QStringLiteral("openCashDrawer: kein Netzwerk-Drucker konfiguriert."));
         co_return false;
-    case PrinterConnectionType::usb:
-        if (_usbPrinter && co_await ensureUsbConnected())
-            co_return co_await _usbPrinter->openCashDrawer(pin);
+    }
+    if (_currentType == PrinterConnectionType::usb) {
+        if (_usbPrinter && co_await ensureUsbConnected()) {
+            const bool opened = co_await _usbPrinter->openCashDrawer(pin);
+            co_return opened;
+        }
         Log::line(component, QStringLiteral("openCashDrawer: kein USB-Drucker verbunden."));
         co_return false;
-    case PrinterConnectionType::bluetooth:
-        Log::line(component, QStringLiteral("openCashDrawer: Bluetooth-Drucker unterstützt keinen Drawer-Kick."));
-        co_return false;
-    case PrinterConnectionType::sunmi:
-        Log::line(component, QStringLiteral("openCashDrawer: Sunmi-Drucker unterstützt keinen Drawer-Kick."));
-        co_return false;
     }
+    if (_currentType == PrinterConnectionType::bluetooth)
+        Log::line(component, QStringLiteral("openCashDrawer: Bluetooth-Drucker unterstützt keinen Drawer-Kick."));
+    else
+        Log::line(component, QStringLiteral("openCashDrawer: Sunmi-Drucker unterstützt keinen Drawer-Kick."));
     co_return false;
 }
