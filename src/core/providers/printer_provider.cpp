@@ -43,7 +43,8 @@ PrinterProviders::PrinterProviders(AppServices &services)
 
 QCoro::Task<std::optional<PrinterService>> PrinterProviders::branchPrinterServiceProvider(QString branchId) {
     PrinterPreferences &preferences = _services.printerPreferences();
-    if (!co_await preferences.useBackendPrinterSettingsProvider().read()) {
+    const bool backend = co_await preferences.useBackendPrinterSettingsProvider().read();
+    if (!backend) {
         co_await readLocalPrinter(preferences);
         co_return printerServiceProvider();
     }

@@ -8,7 +8,9 @@ QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKi
                                                BackendPrinterValues backend, PrintJobLayouts layouts) {
     PrinterSelectionService &selection = services.printerSelection();
     const PrinterModel localModel = co_await services.printerPreferences().printerModelProvider().read();
-    const bool useLocal = kind != PrintJobKind::kitchenOrBarSlip || co_await selection.localHandlesKitchenAndBar();
+    bool useLocal = true;
+    if (kind == PrintJobKind::kitchenOrBarSlip)
+        useLocal = co_await selection.localHandlesKitchenAndBar();
     if (useLocal) {
         if (SunmiPrinterService *sunmi = co_await selection.getSunmiIfSelected()) {
             const bool printed = layouts.sunmi ? co_await layouts.sunmi(*sunmi) : false;

@@ -70,7 +70,9 @@ QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
 }
 
 QCoro::Task<BluetoothPrinterService *> PrinterSelectionService::getBluetoothIfSelected() {
-    if (co_await useBackend() || co_await connectionType() != PrinterConnectionType::bluetooth)
+    const bool backend = co_await useBackend();
+    const QString type = co_await connectionType();
+    if (backend || type != PrinterConnectionType::bluetooth)
         co_return nullptr;
     BluetoothPrinterService &service = _services.bluetoothPrinterService();
     const QString savedName =
@@ -95,13 +97,15 @@ QCoro::Task<std::optional<SelectedNetworkPrinter>>
 PrinterSelectionService::getNetworkPrinter(std::optional<QString> backendIp, std::optional<QString> backendModel,
                                            int backendPort) {
     PrinterPreferences &preferences = _services.printerPreferences();
-    if (co_await useBackend()) {
+    const bool backend = co_await useBackend();
+    if (backend) {
         if (!backendIp || backendIp->isEmpty())
             co_return std::nullopt;
         co_return SelectedNetworkPrinter{*backendIp, backendPort,
                                          printerModelFromStorageValue(backendModel)};
     }
-    if (co_await connectionType() != PrinterConnectionType::network)
+    const QString type = co_await connectionType();
+    if (type != PrinterConnectionType::network)
         co_return std::nullopt;
     const std::optional<QString> address = co_await preferences.printerIpProvider().read();
     const int port = co_await preferences.printerPortProvider().read();
