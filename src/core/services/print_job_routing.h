@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/printer_info.h"
 #include "core/services/printer_service.h"
 #include "core/services/printer_selection_service.h"
 
@@ -19,6 +20,16 @@ struct BackendPrinterValues {
     std::optional<QString> ipAddress;
     std::optional<QString> model;
     int port = 9100;
+
+    // The POS settings' kitchen or bar printer; an empty address counts as none.
+    static BackendPrinterValues fromPrinterInfo(const PrinterInfo &printer) {
+        BackendPrinterValues values;
+        if (!printer.ipAddress.isEmpty())
+            values.ipAddress = printer.ipAddress;
+        values.model = printer.model;
+        values.port = printer.port;
+        return values;
+    }
 };
 
 // What the job prints on each kind of printer. A missing Sunmi layout counts as a failed print.
