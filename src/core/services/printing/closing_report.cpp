@@ -10,20 +10,29 @@
 
 namespace ClosingReportLayout {
 
-namespace {
-
-QString amount(double value, AmountStyle style) {
-    return QStringLiteral("€") + (style == AmountStyle::decimalComma ? ReceiptFormat::formatPrice(value)
-                                                                      : ReceiptFormat::formatPriceWithPoint(value));
+QString amountText(double value, AmountStyle style) {
+    return QStringLiteral("€") + (style == AmountStyle::decimalPoint ? ReceiptFormat::formatPriceWithPoint(value)
+                                                                      : ReceiptFormat::formatPrice(value));
 }
 
-QString paymentAmount(double value, AmountStyle style) {
+QString paymentAmountText(double value, AmountStyle style) {
     if (style == AmountStyle::decimalComma && value < 0)
         return QStringLiteral("-€") + ReceiptFormat::formatPrice(std::fabs(value));
-    return amount(value, style);
+    return amountText(value, style);
 }
 
 QString dateText(const QDate &date) { return ReceiptFormat::formatDate(QDateTime(date, QTime(0, 0))); }
+
+QString dateLine(const ClosingReport &report, QDate today) {
+    return QStringLiteral("Datum: ") + dateText(parseIsoDate(report.date).value_or(today));
+}
+
+std::optional<QString> periodLine(const ClosingReport &report) {
+    if (!report.fromDate || !report.toDate)
+        return std::nullopt;
+    return QStringLiteral("Zeitraum: ") + dateText(requiredDate(*report.fromDate)) + QStringLiteral(" - ") +
+           dateText(requiredDate(*report.toDate));
+}
 
 QDate requiredDate(const QString &text) {
     const std::optional<QDate> date = parseIsoDate(text);
@@ -35,8 +44,6 @@ QDate requiredDate(const QString &text) {
 QString counted(const QString &name, qint64 count) {
     return name + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
 }
-
-} // namespace
 
 QString formatLine(const QString &label, const QString &value, const PrinterProfile &profile) {
     const int labelWidth = profile.totalsLabelWidth();
@@ -81,19 +88,18 @@ QByteArray build(const ClosingReport &report, const PrinterProfile &profile, Amo
     job += generator.feed(1);
     rule();
 
-    line(QStringLiteral("Datum: ") + dateText(parseIsoDate(report.date).value_or(today)));
-    if (report.fromDate && report.toDate)
-        line(QStringLiteral("Zeitraum: ") + dateText(requiredDate(*report.fromDate)) + QStringLiteral(" - ") +
-             dateText(requiredDate(*report.toDate)));
+    line(dateLine(report, today));
+    if (const std::optional<QString> period = periodLine(report))
+        line(*period);
     rule();
 
     const ClosingTotals &totals = report.totals;
-    row(QStringLiteral("Umsatz:"), amount(totals.totalRevenue, amounts), true);
-    row(QStringLiteral("MwSt:"), amount(totals.totalTax, amounts));
+    row(QStringLiteral("Umsatz:"), amountText(totals.totalRevenue, amounts), true);
+    row(QStringLiteral("MwSt:"), amountText(totals.totalTax, amounts));
     if (totals.totalTips > 0)
-        row(QStringLiteral("Trinkgeld:"), amount(totals.totalTips, amounts));
+        row(QStringLiteral("Trinkgeld:"), amountText(totals.totalTips, amounts));
     if (totals.canceledValue > 0)
-        row(QStringLiteral("Storno:"), amount(totals.canceledValue, amounts));
+        row(QStringLiteral("Storno:"), amountText(totals.canceledValue, amounts));
     row(QStringLiteral("Bestellungen:"), QString::number(totals.totalOrders));
     if (totals.canceledOrders > 0)
         row(QStringLiteral("Storniert:"), QString::number(totals.canceledOrders));
@@ -107,25 +113,25 @@ QByteArray build(const ClosingReport &report, const PrinterProfile &profile, Amo
     if (!report.payments.isEmpty()) {
         heading(QStringLiteral("ZAHLUNGSARTEN"));
         for (const ClosingPaymentSummary &payment : report.payments)
-            row(counted(payment.paymentMethodName, payment.orderCount), paymentAmount(payment.totalAmount, amounts));
+            row(counted(payment.paymentMethodName, payment.orderCount), paymentAmountText(payment.totalAmount, amounts));
         rule();
     }
     if (!report.taxes.isEmpty()) {
         heading(QStringLiteral("STEUER"));
         for (const ClosingTaxSummary &tax : report.taxes)
-            row(QStringLiteral("MwSt ") + roundedRate(tax.rate) + QStringLiteral("%:"), amount(tax.amount, amounts));
+            row(QStringLiteral("MwSt ") + roundedRate(tax.rate) + QStringLiteral("%:"), amountText(tax.amount, amounts));
         rule();
     }
     if (!report.staff.isEmpty()) {
         heading(QStringLiteral("MITARBEITER"));
         for (const ClosingStaffSummary &member : report.staff)
-            row(counted(member.staffName, member.orderCount), amount(member.totalRevenue, amounts));
+            row(counted(member.staffName, member.orderCount), amountText(member.totalRevenue, amounts));
         rule();
     }
     if (!report.categories.isEmpty()) {
         heading(QStringLiteral("ARTIKELGRUPPEN"));
         for (const ClosingCategorySummary &category : report.categories)
-            row(counted(category.categoryName, category.totalQuantity), amount(category.totalRevenue, amounts));
+            row(counted(category.categoryName, category.totalQuantity), amountText(category.totalRevenue, amounts));
         rule();
     }
     job += generator.cut();

@@ -49,6 +49,21 @@ QByteArray build(const ClosingReport &report, const PrinterProfile &profile, Amo
 // the price column; a value longer than its column is kept whole.
 QString formatLine(const QString &label, const QString &value, const PrinterProfile &profile);
 
+// "€1234,50" or "€1234.50"; a negative amount keeps its sign after the "€".
+QString amountText(double value, AmountStyle style);
+// As amountText, but a negative payment total with a decimal comma is "-€12,50".
+QString paymentAmountText(double value, AmountStyle style);
+// "Name (3)"
+QString counted(const QString &name, qint64 count);
+
+// "Datum: 05.03.2026"; `today` stands in for a closing date that does not parse.
+QString dateText(const QDate &date);
+QString dateLine(const ClosingReport &report, QDate today);
+// "Zeitraum: 01.03.2026 - 05.03.2026" when both ends are given; throws ClosingReportError when
+// either does not parse.
+std::optional<QString> periodLine(const ClosingReport &report);
+QDate requiredDate(const QString &text);
+
 // An ISO 8601 date or date-time; the value's own calendar date, no time zone applied.
 std::optional<QDate> parseIsoDate(const QString &text);
 
