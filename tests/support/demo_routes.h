@@ -22,3 +22,5 @@ void installCartRoutes(FakeBackend &backend);
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 void installPrinterSelectionRoutes(FakeBackend &backend);
+// GET /api/pos/staff/:branch: the staff of a branch (state "staff").
+void installStaffRoutes(FakeBackend &backend);
