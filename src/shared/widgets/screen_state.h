@@ -7,7 +7,7 @@
 
 class AppServices;
 class QQmlEngine;
-class RoutePage;
+#include "core/routing/route_page.h"
 
 // The C++ side of one screen, declared inside the screen's QML view. It finds the app's services
 // through the view's engine once the view is complete, and navigates through the screen's page,
