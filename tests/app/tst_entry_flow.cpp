@@ -78,7 +78,8 @@ class TestEntryFlow : public QObject {
             return false;
         input->setProperty("text", QString());
         input->forceActiveFocus();
-        QTest::keyClicks(window(), text);
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
         return true;
     }
     QString textOf(const QString &name) {

@@ -11,6 +11,7 @@
 #include "test_env.h"
 
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -68,7 +69,8 @@ class TestEntryScreenshots : public QObject {
             if (candidate->inherits("QQuickTextInput")) {
                 candidate->setProperty("text", QString());
                 candidate->forceActiveFocus();
-                QTest::keyClicks(window(), text);
+                for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
                 return;
             }
         }

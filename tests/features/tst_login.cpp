@@ -23,7 +23,7 @@ class TestLogin : public QObject {
     }
     std::unique_ptr<LoginState> openScreen() {
         AppRouterProvider &routers = env->services().routerProvider();
-        QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/login", 5000);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/login", 5000); }();
         auto state = std::make_unique<LoginState>();
         state->setPage(routers.router()->currentPage());
         state->bind(env->services());

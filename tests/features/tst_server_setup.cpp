@@ -23,7 +23,7 @@ class TestServerSetup : public QObject {
     // The state on the router's current page (server setup while nothing is configured).
     std::unique_ptr<ServerSetupState> openScreen() {
         AppRouterProvider &routers = env->services().routerProvider();
-        QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/server-setup", 5000);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/server-setup", 5000); }();
         auto state = std::make_unique<ServerSetupState>();
         state->setDelays({1ms, 1ms});
         state->setPage(routers.router()->currentPage());

@@ -16,6 +16,7 @@ class QQmlEngine;
 class ScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
+    QML_ANONYMOUS
     Q_PROPERTY(RoutePage *page READ page WRITE setPage NOTIFY pageChanged)
 public:
     explicit ScreenState(QObject *parent = nullptr);
