@@ -84,9 +84,9 @@ private slots:
         QCOMPARE(env->services().preferences().getString("server_url"), std::nullopt);
     }
 
-    void unreachableServer() {
-        env->backend().setFault("/api/health", FakeFault{404, 0, false, "{}"});
-        env->backend().setFault("/api", FakeFault{404, 0, false, "{}"});
+    // An answer that is no server of ours (here: health without content).
+    void unexpectedAnswer() {
+        env->backend().setFault("/api/health", FakeFault{204, 0, false, {}});
         auto state = openScreen();
         state->setInput(env->backend().baseUrl());
         await(state->_validateAndSave());
@@ -100,14 +100,19 @@ private slots:
         store.setString(SessionKeys::authToken, "u-chef");
         store.setString(SessionKeys::selectedBranch, "/branch/mitte");
         env->backend().state()["sessionUserId"] = "u-chef";
-        auto state = openScreen();
+        AppRouterProvider &routers = env->services().routerProvider();
         QTRY_VERIFY(!env->services().authState().loading());
         QVERIFY(env->services().authState().value().data->user); // restored before the change
-        state->setInput(env->backend().baseUrl() + "/");
-        state->connectServer();
-        QVERIFY(state->busy());
-        state->connectServer(); // a second press while busy starts nothing
-        QTRY_COMPARE(env->services().routerProvider().router()->currentLocation(), QStringLiteral("/login"));
+        // The screen as a till without a server shows it; the stored session aside, the router
+        // would show another page, so the state is made without one.
+        ServerSetupState state;
+        state.setDelays({std::chrono::milliseconds(1), std::chrono::milliseconds(1)});
+        state.bind(env->services());
+        state.setInput(env->backend().baseUrl() + "/");
+        state.connectServer();
+        QVERIFY(state.busy());
+        state.connectServer(); // a second press while busy starts nothing
+        QTRY_COMPARE(routers.router()->currentLocation(), QStringLiteral("/login"));
         QCOMPARE(env->backend().requestsTo("/api/health").size(), 1);
         QCOMPARE(store.getString("server_url"), std::optional<QString>(env->backend().baseUrl()));
         QCOMPARE(env->services().apiConfig().customServerUrl, std::optional<QString>(env->backend().baseUrl()));
