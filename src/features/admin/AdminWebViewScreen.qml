@@ -15,18 +15,25 @@ Page {
         page: screen.page
     }
 
+    readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
+
     header: ToolBar {
+        background: Rectangle {
+            color: screen.theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.theme.divider }
+        }
         RowLayout {
             anchors.fill: parent
             ToolButton {
                 objectName: "adminCloseButton"
                 Accessible.name: "Schließen"
                 Accessible.onPressAction: clicked()
-                contentItem: MaterialIcon { name: "close"; size: 24; color: screen.Material.foreground }
+                contentItem: MaterialIcon { name: "close"; size: 24; color: screen.theme.onSurface }
                 onClicked: launcher.close()
             }
             Label {
                 text: "Administration"
+                color: screen.theme.onSurface
                 font.pixelSize: 20
                 font.bold: true
                 Layout.fillWidth: true

@@ -86,7 +86,7 @@ Pane {
                         anchors.centerIn: parent
                         visible: !changeServer.dialog.loading
                         text: "Speichern"
-                        color: "white"
+                        color: AppTheme.themeFor(changeServer.Material.theme === Material.Dark).onPrimary
                         font.bold: true
                     }
                     BusyIndicator {

@@ -11,6 +11,7 @@ PlatformScaffold {
     property RoutePage page
 
     readonly property bool dark: Material.theme === Material.Dark
+    readonly property color onPrimary: AppTheme.themeFor(dark).onPrimary
     readonly property EntryBranding branding: login.branding
     readonly property bool heroShown: branding !== null && branding.hasHeroImage
 
@@ -192,7 +193,7 @@ PlatformScaffold {
                             running: visible
                             width: 20; height: 20
                             padding: 0
-                            Material.accent: "white"
+                            Material.accent: screen.onPrimary
                         }
                         Row {
                             anchors.centerIn: parent
@@ -200,7 +201,7 @@ PlatformScaffold {
                             spacing: 8
                             Label {
                                 text: "Anmelden"
-                                color: "white"
+                                color: screen.onPrimary
                                 font.pixelSize: 16
                                 font.bold: true
                                 anchors.verticalCenter: parent.verticalCenter
@@ -208,7 +209,7 @@ PlatformScaffold {
                             MaterialIcon {
                                 name: "arrow_forward"
                                 size: 20
-                                color: "white"
+                                color: screen.onPrimary
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }

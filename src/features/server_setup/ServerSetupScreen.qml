@@ -10,6 +10,7 @@ PlatformScaffold {
     property RoutePage page
 
     readonly property bool dark: Material.theme === Material.Dark
+    readonly property color onPrimary: AppTheme.themeFor(dark).onPrimary
 
     backgroundColor: dark ? "#0B0C10" : "#EEF2F8"
 
@@ -207,7 +208,7 @@ PlatformScaffold {
                             running: visible
                             width: 20; height: 20
                             padding: 0
-                            Material.accent: "white"
+                            Material.accent: screen.onPrimary
                         }
                         Row {
                             anchors.centerIn: parent
@@ -215,7 +216,7 @@ PlatformScaffold {
                             spacing: 8
                             Label {
                                 text: "Verbinden"
-                                color: "white"
+                                color: screen.onPrimary
                                 font.pixelSize: 16
                                 font.bold: true
                                 anchors.verticalCenter: parent.verticalCenter
@@ -223,7 +224,7 @@ PlatformScaffold {
                             MaterialIcon {
                                 name: "arrow_forward"
                                 size: 20
-                                color: "white"
+                                color: screen.onPrimary
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }

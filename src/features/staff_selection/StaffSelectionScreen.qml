@@ -11,6 +11,7 @@ PlatformScaffold {
     property RoutePage page
 
     readonly property bool dark: Material.theme === Material.Dark
+    readonly property color onPrimary: AppTheme.themeFor(dark).onPrimary
     readonly property bool compact: selection.isCompact(width)
     readonly property EntryBranding branding: selection.branding
     readonly property bool heroShown: branding !== null && branding.hasHeroImage
@@ -114,10 +115,10 @@ PlatformScaffold {
                     Row {
                         anchors.centerIn: parent
                         spacing: 8
-                        MaterialIcon { name: "swap_horiz"; size: 20; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                        MaterialIcon { name: "swap_horiz"; size: 20; color: screen.onPrimary; anchors.verticalCenter: parent.verticalCenter }
                         Label {
                             text: "Anderen Standort wählen"
-                            color: "white"
+                            color: screen.onPrimary
                             font.family: "Geist"
                             font.pixelSize: 16
                             font.bold: true
