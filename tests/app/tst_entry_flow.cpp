@@ -42,16 +42,30 @@ class TestEntryFlow : public QObject {
     std::unique_ptr<AppStartup> startup;
 
     QQuickWindow *window() { return qobject_cast<QQuickWindow *>(startup->window()); }
-    QQuickItem *item(const QString &name) { return findItem(window()->contentItem(), name); }
-    QString location() {
+    QQuickItem *currentScreen() {
         QObject *stack = startup->window()->findChild<QObject *>("pageStack");
-        auto *screen = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-        QObject *page = screen ? screen->property("page").value<QObject *>() : nullptr;
+        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+    QObject *currentPage() {
+        QQuickItem *screen = currentScreen();
+        return screen ? screen->property("page").value<QObject *>() : nullptr;
+    }
+    // On the screen in use, or else in a dialog over it.
+    QQuickItem *item(const QString &name) {
+        if (QQuickItem *found = findItem(currentScreen(), name))
+            return found;
+        return findItem(window()->contentItem(), name);
+    }
+    QString location() {
+        QObject *page = currentPage();
         return page ? page->property("location").toString() : QString();
     }
+    // The stack has stopped moving and its top page belongs to the router in use (a session
+    // change replaces the screen on the next turn of the event loop).
     bool settled() {
         QObject *stack = startup->window()->findChild<QObject *>("pageStack");
-        return stack && !stack->property("busy").toBool();
+        QObject *page = currentPage();
+        return stack && !stack->property("busy").toBool() && page && page->property("isActive").toBool();
     }
     // A tap in the middle of the named item, once it is shown and the page has settled.
     bool tap(const QString &name) {
@@ -134,6 +148,10 @@ private slots:
         QVERIFY(type("passwordField", "falsch"));
         QVERIFY(tap("loginButton"));
         QTRY_COMPARE_WITH_TIMEOUT(textOf("loginErrorText"), QStringLiteral("Ungültige Anmeldedaten"), 5000);
+        // The failed login's session value rebuilds the router on the next turn of the event
+        // loop; the fields to type into are those of the screen built after it.
+        QTest::qWait(200);
+        QTRY_VERIFY(settled());
         QVERIFY(type("usernameField", " chef "));
         QVERIFY(type("passwordField", "demo1234"));
         QVERIFY(tap("loginButton"));
