@@ -158,6 +158,8 @@ private slots:
 
         // One branch: chosen by itself, on to the staff.
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
+        QTest::qWait(200); // the branch choice rebuilds the router once more
+        QTRY_VERIFY(settled());
         QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
         QVERIFY(tap("staff-s-anna"));
         for (const char *digit : {"pinKey_1", "pinKey_2", "pinKey_3", "pinKey_4"})
@@ -178,6 +180,9 @@ private slots:
         QVERIFY(type("passwordField", "demo1234"));
         QVERIFY(tap("loginButton"));
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
+        QTest::qWait(200); // the branch choice rebuilds the router once more
+        QTRY_VERIFY(settled());
+        QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
         QVERIFY(tap("staff-s-mehmet"));
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 5000);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
