@@ -4,6 +4,7 @@
 #include "core/app_services.h"
 #include "core/config/api_config.h"
 #include "core/error/message_center.h"
+#include "core/qml_services.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "shared/widgets/dialog_service.h"
 #include "core/routing/app_router_provider.h"
@@ -118,6 +119,7 @@ void AppStartup::loadRootView(QQmlApplicationEngine &engine, AppServices &servic
                                               for (const QQmlError &error : errors)
                                                   problems.append(error.toString());
                                           });
+    QmlServices::attach(engine, services);
     engine.setInitialProperties(
         {{QStringLiteral("routerProvider"), QVariant::fromValue(&services.routerProvider())},
          {QStringLiteral("messageCenter"), QVariant::fromValue(&services.messages())},
