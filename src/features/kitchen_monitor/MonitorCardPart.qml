@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The kitchen or the bar part of an order card: its header and one row per pending line.
-ColumnLayout {
+// Plain positioners: wrapped labels inside nested layouts misplaced the unit counts.
+Column {
     id: part
 
     property string title
@@ -13,10 +13,11 @@ ColumnLayout {
     property color tint
     property var lines: []
     property themePalette theme
+    readonly property int indent: 30
 
     spacing: 6
 
-    RowLayout {
+    Row {
         spacing: 6
         MaterialIcon {
             name: part.iconName
@@ -33,30 +34,37 @@ ColumnLayout {
 
     Repeater {
         model: part.lines
-        delegate: ColumnLayout {
+        delegate: Column {
             id: row
             required property var modelData
-            Layout.fillWidth: true
+            width: part.width
             spacing: 2
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 6
+            Item {
+                width: row.width
+                height: Math.max(unitsLabel.implicitHeight, nameLabel.implicitHeight)
                 Label {
+                    id: unitsLabel
+                    width: part.indent
                     text: row.modelData.units + "x"
                     font.pixelSize: 16
                     font.bold: true
                 }
                 Label {
-                    Layout.fillWidth: true
+                    id: nameLabel
+                    x: part.indent
+                    width: parent.width - x - (qrBadge.visible ? qrBadge.width + 6 : 0)
                     text: row.modelData.productName
                     font.pixelSize: 16
                     wrapMode: Text.Wrap
                 }
                 Rectangle {
+                    id: qrBadge
+                    anchors.right: parent.right
+                    y: 2
                     visible: row.modelData.orderedViaQR
-                    implicitWidth: qrLabel.implicitWidth + 10
-                    implicitHeight: 18
+                    width: qrLabel.implicitWidth + 10
+                    height: 18
                     radius: 4
                     color: "#8E24AA"
                     Label {
@@ -71,8 +79,8 @@ ColumnLayout {
             }
             Label {
                 visible: row.modelData.sides !== ""
-                Layout.fillWidth: true
-                Layout.leftMargin: 28
+                x: part.indent
+                width: row.width - x
                 text: row.modelData.sides
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
@@ -80,8 +88,8 @@ ColumnLayout {
             }
             Label {
                 visible: row.modelData.modifiers !== ""
-                Layout.fillWidth: true
-                Layout.leftMargin: 28
+                x: part.indent
+                width: row.width - x
                 text: row.modelData.modifiers
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
@@ -89,16 +97,17 @@ ColumnLayout {
             }
             Rectangle {
                 visible: row.modelData.notes !== ""
-                Layout.fillWidth: true
-                Layout.leftMargin: 28
-                implicitHeight: notesLabel.implicitHeight + 8
+                x: part.indent
+                width: row.width - x
+                height: notesLabel.implicitHeight + 8
                 radius: 4
                 color: Qt.rgba(1, 0.76, 0.03, 0.22)
                 border.color: Qt.rgba(1, 0.76, 0.03, 0.6)
                 Label {
                     id: notesLabel
-                    anchors.fill: parent
-                    anchors.margins: 4
+                    x: 4
+                    y: 4
+                    width: parent.width - 8
                     text: row.modelData.notes
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
