@@ -33,7 +33,7 @@ private slots:
 
     void failuresAreLoggedAndRethrownUnchanged() {
         LogCapture log;
-        env->backend().setFault(mapDataPath, {.status = 500});
+        env->backend().setFault(mapDataPath, {500, 0, false, {}});
         QVERIFY_THROWS_EXCEPTION(RequestFailure, await(env->services().mapService().getMapData("mitte")));
         QCOMPARE(log.lines().size(), 2);
         QVERIFY(log.lines().at(0).startsWith(QStringLiteral("[MapService] ❌ Error fetching map data: ")));
@@ -71,7 +71,7 @@ private slots:
 
     void aFailedLoadStaysUntilInvalidated() {
         MapDataProvider &provider = env->services().mapDataProvider();
-        env->backend().setFault(mapDataPath, {.status = 503});
+        env->backend().setFault(mapDataPath, {503, 0, false, {}});
         QVERIFY_THROWS_EXCEPTION(RequestFailure, await(provider.read(QStringLiteral("mitte"))));
         env->backend().clearFault(mapDataPath);
         QVERIFY(provider.peek(QStringLiteral("mitte")).hasError());
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(fetches("mitte"), 4);
 
         // A refused change reloads nothing.
-        env->backend().setFault(QStringLiteral("/api/pos/cart/clear-seat"), {.status = 500});
+        env->backend().setFault(QStringLiteral("/api/pos/cart/clear-seat"), {500, 0, false, {}});
         QVERIFY_THROWS_EXCEPTION(std::exception, await(services.cartService().clearSeat(QStringLiteral("t2"))));
         await(provider.read(QStringLiteral("mitte")));
         QCOMPARE(fetches("mitte"), 4);

@@ -152,7 +152,7 @@ private slots:
     void aRefusedCompletionBringsTheCardBack() {
         setCarts({cart("c1", {line("p1", 2, -1, 10)})});
         open();
-        env->backend().setFault(completePath, {.status = 201});
+        env->backend().setFault(completePath, {201, 0, false, {}});
         state->completeOrder("c1");
         QVERIFY(state->cards().isEmpty());
         QTRY_COMPARE(cardIds(*state), QStringList({"c1"}));
@@ -163,7 +163,7 @@ private slots:
     void aReloadDuringTheCompletionKeepsTheCartHidden() {
         setCarts({cart("c1", {line("p1", 2, -1, 10)})});
         open();
-        env->backend().setFault(completePath, {.delayMs = 300});
+        env->backend().setFault(completePath, {0, 300, false, {}});
         state->completeOrder("c1");
         reload(); // its lines are still pending in this data, which predates the completion
         QVERIFY(state->cards().isEmpty());
@@ -205,7 +205,7 @@ private slots:
     void ordersShowWhileTheSettingsLoadOrFail() {
         setOutputMode("printer-only");
         setCarts({cart("c1", {line("p1", 2, -1, 10)})});
-        env->backend().setFault("/api/pos/settings", {.delayMs = 400});
+        env->backend().setFault("/api/pos/settings", {0, 400, false, {}});
         open();
         QTRY_COMPARE(env->services().currentBranchId().value(), std::optional<QString>(branch));
         QVERIFY(env->services().posSettingsProvider().peek().isLoading);
@@ -213,7 +213,7 @@ private slots:
         QTRY_COMPARE(state->view(), QStringLiteral("printerOnly"));
 
         // A failed load gives the stand-in settings, which show the orders.
-        env->backend().setFault("/api/pos/settings", {.status = 500});
+        env->backend().setFault("/api/pos/settings", {500, 0, false, {}});
         state.reset();
         env->services().currentBranchId().set(std::nullopt);
         open();
@@ -224,7 +224,7 @@ private slots:
     }
 
     void aFailedLoadShowsTheErrorUntilAReloadSucceeds() {
-        env->backend().setFault(mapDataPath, {.status = 500});
+        env->backend().setFault(mapDataPath, {500, 0, false, {}});
         state = std::make_unique<KitchenMonitorScreenState>();
         state->bind(env->services(), branch, 1h);
         QTRY_COMPARE(state->view(), QStringLiteral("error"));
