@@ -78,9 +78,9 @@ private slots:
         auto *state = screen->findChild<KitchenMonitorScreenState *>("monitorState");
         QVERIFY(state);
         QTRY_COMPARE(state->cards().size(), 5);
-        // Oldest first: Tisch 2, Tisch 4, Tisch 10, Stammtisch, Tisch 11 (Theke is not sent yet).
+        // Oldest first: Tisch 2, Tisch 14, Tisch 10, Stammtisch, Tisch 11 (Theke is not sent yet).
         QTRY_COMPARE(textsOf(screen, "cardHeadline"),
-                     QStringList({"Tisch 2 • Gastraum", "Tisch 4 • Gastraum", "Tisch 10 • Terrasse",
+                     QStringList({"Tisch 2 • Gastraum", "Tisch 14 • Terrasse", "Tisch 10 • Terrasse",
                                   "Stammtisch • Gastraum", "Tisch 11 • Terrasse"}));
         QCOMPARE(textsOf(screen, "queueLabel"), QStringList({"Warteschlange: 5"}));
         QCOMPARE(state->barCount(), 5);
