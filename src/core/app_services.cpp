@@ -27,7 +27,12 @@
 #include "core/platform/url_opener.h"
 #include "shared/images/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
+#include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
+#include "core/services/map_service.h"
+#include "core/services/monitor_service.h"
+#include "core/platform/media_sound_player.h"
+#include "core/providers/map_data_provider.h"
 #include "core/services/catalog_service.h"
 #include "core/services/customer_notifier.h"
 #include "core/services/customer_service.h"
@@ -44,6 +49,8 @@
 #include "core/routing/auth_route_session_source.h"
 #include "core/utils/preferences_store.h"
 #include "shared/widgets/dialog_service.h"
+
+#include <QPointer>
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
                          std::unique_ptr<Clock> clock, QObject *parent)
@@ -71,7 +78,12 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
       _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
       _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
-      _cartService(std::make_unique<CartService>(*_plainHttp, *_clock)),
+      _mapService(std::make_unique<MapService>(*_apiClient)),
+      _mapDataProvider(std::make_unique<MapDataProvider>(*_mapService)),
+      _cartService(std::make_unique<CartService>(*_plainHttp, *_clock, mapDataRefresh())),
+      _cartOperationsService(std::make_unique<CartOperationsService>(*_apiClient, mapDataRefresh())),
+      _monitorService(std::make_unique<MonitorService>(*_apiClient)),
+      _soundPlayerFactory([] { return std::make_unique<MediaSoundPlayer>(); }),
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
       _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
@@ -80,6 +92,21 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
+}
+
+CartChangeHook AppServices::mapDataRefresh() {
+    // The service does not know which branch text the screens read the map data under (the bare
+    // key or the prefixed id), so every entry read so far loads again; entries never read stay so.
+    return [self = QPointer<AppServices>(this)] {
+        if (self)
+            self->_mapDataProvider->invalidateAll();
+    };
+}
+
+std::unique_ptr<SoundPlayer> AppServices::makeSoundPlayer() const { return _soundPlayerFactory(); }
+
+void AppServices::setSoundPlayerFactory(std::function<std::unique_ptr<SoundPlayer>()> factory) {
+    _soundPlayerFactory = std::move(factory);
 }
 
 AuthStateProvider &AppServices::authState() {
@@ -167,6 +194,7 @@ void AppServices::dropServerData() {
     _catalogData->clear();
     _staffProvider->clear();
     _heroImages->clear();
+    _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
 }

@@ -24,3 +24,6 @@ void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 void installPrinterSelectionRoutes(FakeBackend &backend);
 // GET /api/pos/staff/:branch: the staff of a branch (state "staff").
 void installStaffRoutes(FakeBackend &backend);
+// GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
+// built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
+void installMapRoutes(FakeBackend &backend);

@@ -1,0 +1,119 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kelvarion.Pos
+
+// The kitchen or the bar part of an order card: its header and one row per pending line.
+// Plain positioners: wrapped labels inside nested layouts misplaced the unit counts.
+Column {
+    id: part
+
+    property string title
+    property string iconName
+    property color tint
+    property var lines: []
+    property themePalette theme
+    readonly property int indent: 30
+
+    spacing: 6
+
+    Row {
+        spacing: 6
+        MaterialIcon {
+            name: part.iconName
+            size: 18
+            color: part.tint
+        }
+        Label {
+            text: part.title
+            color: part.tint
+            font.pixelSize: 14
+            font.bold: true
+        }
+    }
+
+    Repeater {
+        model: part.lines
+        delegate: Column {
+            id: row
+            required property var modelData
+            width: part.width
+            spacing: 2
+
+            Item {
+                width: row.width
+                height: Math.max(unitsLabel.implicitHeight, nameLabel.implicitHeight)
+                Label {
+                    id: unitsLabel
+                    width: part.indent
+                    text: row.modelData.units + "x"
+                    font.pixelSize: 16
+                    font.bold: true
+                }
+                Label {
+                    id: nameLabel
+                    x: part.indent
+                    width: parent.width - x - (qrBadge.visible ? qrBadge.width + 6 : 0)
+                    text: row.modelData.productName
+                    font.pixelSize: 16
+                    wrapMode: Text.Wrap
+                }
+                Rectangle {
+                    id: qrBadge
+                    anchors.right: parent.right
+                    y: 2
+                    visible: row.modelData.orderedViaQR
+                    width: qrLabel.implicitWidth + 10
+                    height: 18
+                    radius: 4
+                    color: "#8E24AA"
+                    Label {
+                        id: qrLabel
+                        anchors.centerIn: parent
+                        text: "QR"
+                        color: "white"
+                        font.pixelSize: 11
+                        font.bold: true
+                    }
+                }
+            }
+            Label {
+                visible: row.modelData.sides !== ""
+                x: part.indent
+                width: row.width - x
+                text: row.modelData.sides
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                opacity: 0.8
+            }
+            Label {
+                visible: row.modelData.modifiers !== ""
+                x: part.indent
+                width: row.width - x
+                text: row.modelData.modifiers
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                opacity: 0.8
+            }
+            Rectangle {
+                visible: row.modelData.notes !== ""
+                x: part.indent
+                width: row.width - x
+                height: notesLabel.implicitHeight + 8
+                radius: 4
+                color: Qt.rgba(1, 0.76, 0.03, 0.22)
+                border.color: Qt.rgba(1, 0.76, 0.03, 0.6)
+                Label {
+                    id: notesLabel
+                    x: 4
+                    y: 4
+                    width: parent.width - 8
+                    text: row.modelData.notes
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 14
+                    font.italic: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,322 @@
+#include "features/kitchen_monitor/kitchen_monitor_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/error/message_center.h"
+#include "core/models/map_data.h"
+#include "core/platform/sound_player.h"
+#include "core/providers/current_branch_id.h"
+#include "core/providers/map_data_provider.h"
+#include "core/providers/pos_settings_provider.h"
+#include "shared/widgets/screen_state.h"
+#include "core/routing/route_page.h"
+#include "core/services/monitor_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "features/kitchen_monitor/monitor_card_content.h"
+#include "features/kitchen_monitor/monitor_orders.h"
+
+namespace {
+const QString component = QStringLiteral("Monitor");
+const QColor doneColour{0x21, 0x96, 0xF3};  // blue
+const QColor errorColour{0xF4, 0x43, 0x36}; // red
+
+std::optional<Seat> seatOf(const MapData &data, const QString &seatId) {
+    for (const Seat &seat : data.seats) {
+        if (seat.id == seatId)
+            return seat;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> sectionNameOf(const MapData &data, const std::optional<Seat> &seat) {
+    if (!seat)
+        return std::nullopt;
+    for (const Section &section : data.sections) {
+        if (section.id == seat->section)
+            return section.name;
+    }
+    return std::nullopt;
+}
+
+// Starts the first load of an entry, or reloads one already read. A failure stays in the entry
+// (the view shows it); MapService has logged it.
+void loadMapData(MapDataProvider &provider, const QString &branchId) {
+    const AsyncValue<MapDataProvider::Value> value = provider.peek(branchId);
+    if (value.isLoading || value.hasData() || value.hasError()) {
+        provider.invalidate(branchId);
+        return;
+    }
+    runDetached(
+        [](MapDataProvider &provider, QString branchId) -> QCoro::Task<> {
+            try {
+                co_await provider.read(branchId);
+            } catch (...) {
+            }
+        }(provider, branchId),
+        component);
+}
+} // namespace
+
+KitchenMonitorScreenState::KitchenMonitorScreenState(QObject *parent) : QObject(parent) {
+    connect(&_refreshTimer, &QTimer::timeout, this, [this] {
+        if (isShown())
+            loadMapData(_services->mapDataProvider(), _branchId);
+    });
+}
+
+KitchenMonitorScreenState::~KitchenMonitorScreenState() { leave(); }
+
+void KitchenMonitorScreenState::setPage(RoutePage *page) {
+    if (_page == page)
+        return;
+    if (_page)
+        disconnect(_page, nullptr, this, nullptr);
+    _page = page;
+    _hadPage = _hadPage || page;
+    if (page) {
+        _branchId = page->argument(QStringLiteral("branchId")).toString();
+        // Any route change that takes the page off the stack ends the monitor's work, even while
+        // the view itself lingers for its exit transition.
+        connect(page, &RoutePage::activeChanged, this, [this] {
+            if (!isShown())
+                leave();
+        });
+    }
+    emit pageChanged();
+}
+
+void KitchenMonitorScreenState::componentComplete() {
+    AppServices *services = ScreenState::servicesOf(this);
+    if (!services) {
+        Log::line(component, QStringLiteral("❌ No services for the kitchen monitor"));
+        return;
+    }
+    _services = services;
+    start();
+}
+
+void KitchenMonitorScreenState::bind(AppServices &services, const QString &branchId,
+                                     std::chrono::milliseconds refreshInterval) {
+    if (_services)
+        return;
+    _services = &services;
+    _branchId = branchId;
+    _refreshInterval = refreshInterval;
+    emit pageChanged();
+    start();
+}
+
+void KitchenMonitorScreenState::start() {
+    _player = _services->makeSoundPlayer();
+    _player->setErrorHandler([](const QString &error) {
+        Log::line(component, QStringLiteral("Could not play notification sound: ") + error);
+    });
+    connect(_services->mapDataProvider().notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
+        if (key == _branchId && !_left)
+            mapDataChanged();
+    });
+    connect(&_services->posSettingsProvider(), &POSSettingsProvider::changed, this, [this] {
+        if (!_left)
+            rebuild();
+    });
+    startAutoRefresh();
+    loadMapData(_services->mapDataProvider(), _branchId);
+    // After the first frame, like every screen that names the branch of the POS settings.
+    QTimer::singleShot(0, this, [this] {
+        if (!isShown())
+            return;
+        _services->currentBranchId().set(_branchId);
+        runDetached(
+            [](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
+                _services->posSettingsProvider()),
+            component);
+    });
+    rebuild();
+}
+
+bool KitchenMonitorScreenState::isShown() const {
+    if (_left || !_services)
+        return false;
+    if (!_hadPage)
+        return true; // made without a page (tests): shown while it lives
+    return _page && _page->isActive();
+}
+
+void KitchenMonitorScreenState::leave() {
+    if (_left)
+        return;
+    _left = true;
+    _refreshTimer.stop();
+    if (_player)
+        _player->stop();
+    _player.reset();
+}
+
+void KitchenMonitorScreenState::startAutoRefresh() {
+    _refreshTimer.stop();
+    if (_autoRefresh && !_left)
+        _refreshTimer.start(_refreshInterval);
+}
+
+QString KitchenMonitorScreenState::emptyText() const {
+    switch (_filter) {
+    case MonitorFilter::kitchen:
+        return QStringLiteral("Keine offenen Bestellungen für die Küche");
+    case MonitorFilter::bar:
+        return QStringLiteral("Keine offenen Bestellungen für die Bar");
+    case MonitorFilter::all:
+        break;
+    }
+    return QStringLiteral("Keine offenen Bestellungen für alle Bereiche");
+}
+
+void KitchenMonitorScreenState::setFilter(const QString &name) {
+    const std::optional<MonitorFilter> filter = monitorFilterFromName(name);
+    if (!filter)
+        return;
+    _filter = *filter;
+    rebuild();
+}
+
+void KitchenMonitorScreenState::toggleSound() {
+    _soundOn = !_soundOn;
+    rebuild();
+}
+
+void KitchenMonitorScreenState::toggleAutoRefresh() {
+    _autoRefresh = !_autoRefresh;
+    rebuild();
+    startAutoRefresh();
+}
+
+void KitchenMonitorScreenState::refreshNow() {
+    if (isShown())
+        loadMapData(_services->mapDataProvider(), _branchId);
+}
+
+int KitchenMonitorScreenState::columnsForWidth(double width) { return MonitorOrders::columnsForWidth(width); }
+
+void KitchenMonitorScreenState::goBack() {
+    if (_page && isShown())
+        _page->go(QStringLiteral("/map/") + _branchId);
+}
+
+void KitchenMonitorScreenState::mapDataChanged() {
+    const AsyncValue<MapDataProvider::Value> map = _services->mapDataProvider().peek(_branchId);
+    if (!map.isLoading && map.hasData() && !map.hasError()) {
+        // A load settled: it started after every answer already received (the success
+        // invalidated the entry, and an older load's result is dropped), so it shows the
+        // completions as the backend has them now.
+        for (auto it = _completing.begin(); it != _completing.end(); ++it) {
+            if (*it == Completion::awaitingFreshData)
+                *it = Completion::confirmed;
+        }
+    }
+    rebuild();
+}
+
+void KitchenMonitorScreenState::rebuild() {
+    if (!_services)
+        return;
+    // The POS settings are those of the current branch, which this screen sets after its first
+    // frame: until then they may still be another branch's.
+    const bool ownBranch = _services->currentBranchId().value() == _branchId;
+    const AsyncValue<POSSettings> settings = _services->posSettingsProvider().peek();
+    if (ownBranch && settings.hasData() && settings.data->orderOutputMode == QStringLiteral("printer-only")) {
+        _view = QStringLiteral("printerOnly");
+        emit changed();
+        return;
+    }
+    const AsyncValue<MapDataProvider::Value> map = _services->mapDataProvider().peek(_branchId);
+    if (map.hasError()) {
+        _view = QStringLiteral("error");
+        _errorText = map.errorText;
+    } else if (map.hasData()) {
+        showOrders(**map.data);
+    } else {
+        _view = QStringLiteral("loading");
+    }
+    emit changed();
+}
+
+void KitchenMonitorScreenState::showOrders(const MapData &data) {
+    _view = QStringLiteral("orders");
+    QSet<QString> confirmed;
+    for (auto it = _completing.cbegin(); it != _completing.cend(); ++it) {
+        if (*it == Completion::confirmed)
+            confirmed.insert(it.key());
+    }
+    if (!confirmed.isEmpty()) {
+        const QSet<QString> stillSettled = MonitorOrders::settleCompleting(confirmed, data.carts);
+        for (const QString &id : confirmed) {
+            if (!stillSettled.contains(id))
+                _completing.remove(id); // gone, or new or unfinished units: it shows again
+        }
+    }
+    const QSet<QString> hidden = completingIds();
+    const QList<Cart> shown = MonitorOrders::shownCarts(data.carts, _filter, hidden);
+
+    QSet<QString> keys = MonitorOrders::pendingKeys(shown);
+    const bool newUnits = !QSet<QString>(keys).subtract(_knownPendingKeys).isEmpty();
+    if (newUnits && !_knownPendingKeys.isEmpty() && _soundOn)
+        playNotificationSound();
+    _knownPendingKeys = std::move(keys);
+
+    _allCount = MonitorOrders::countByFilter(data.carts, MonitorFilter::all, hidden);
+    _kitchenCount = MonitorOrders::countByFilter(data.carts, MonitorFilter::kitchen, hidden);
+    _barCount = MonitorOrders::countByFilter(data.carts, MonitorFilter::bar, hidden);
+
+    const QDateTime now = _services->clock().now();
+    _cards.clear();
+    for (const Cart &cart : shown) {
+        const std::optional<Seat> seat = seatOf(data, cart.seatId);
+        _cards.append(MonitorCardContent::toVariant(cart, seat, sectionNameOf(data, seat), _filter, now));
+    }
+}
+
+void KitchenMonitorScreenState::playNotificationSound() {
+    if (!_soundOn || !_player)
+        return;
+    try {
+        _player->stop();
+        _player->play(soundAsset);
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("Could not play notification sound: ") + exceptionText(error));
+    }
+}
+
+void KitchenMonitorScreenState::completeOrder(const QString &cartId) {
+    if (!_services || _left)
+        return;
+    _completing.insert(cartId, Completion::requestRunning);
+    rebuild();
+    runDetached(complete(cartId), component);
+}
+
+QCoro::Task<> KitchenMonitorScreenState::complete(QString cartId) {
+    const QPointer<KitchenMonitorScreenState> self(this);
+    AppServices &services = *_services; // outlives every screen
+    const QString branchId = _branchId;
+    std::exception_ptr failure;
+    try {
+        co_await services.monitorService().completeCart(cartId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (self && self->_completing.contains(cartId))
+            self->_completing.insert(cartId, Completion::awaitingFreshData);
+        services.mapDataProvider().invalidate(branchId);
+        if (self && self->isShown())
+            services.messages().showSnackBar(
+                SnackBar{QStringLiteral("Bestellung fertig"), {}, doneColour, std::chrono::seconds(2), {}});
+        co_return;
+    }
+    if (!self || !self->isShown())
+        co_return;
+    self->_completing.remove(cartId);
+    self->rebuild();
+    services.messages().showSnackBar(SnackBar{QStringLiteral("Fehler: ") + exceptionText(failure), {}, errorColour,
+                                              std::chrono::seconds(4), {}});
+}

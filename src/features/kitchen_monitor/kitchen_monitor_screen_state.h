@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/routing/route_page.h"
+#include "features/kitchen_monitor/monitor_filter.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+
+class AppServices;
+class SoundPlayer;
+struct MapData;
+
+// The kitchen monitor of one branch: every sent cart with units the kitchen has not finished, one
+// card per cart, oldest first, narrowed to kitchen or bar lines on request. Reloads the branch's
+// map data every 5 seconds while auto refresh is on, chimes when new pending units appear, and
+// completes a whole cart for the cook. Declared inside KitchenMonitorScreen.qml; tests make one
+// and bind it to their services.
+class KitchenMonitorScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(RoutePage *page READ page WRITE setPage NOTIFY pageChanged)
+    Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
+    Q_PROPERTY(QString filter READ filterName NOTIFY changed)
+    Q_PROPERTY(bool autoRefresh READ autoRefresh NOTIFY changed)
+    Q_PROPERTY(bool soundOn READ soundOn NOTIFY changed)
+    // "loading", "error", "orders" or "printerOnly".
+    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(int allCount READ allCount NOTIFY changed)
+    Q_PROPERTY(int kitchenCount READ kitchenCount NOTIFY changed)
+    Q_PROPERTY(int barCount READ barCount NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
+    static inline const QString soundAsset = QStringLiteral("sounds/ping.mp3");
+
+    explicit KitchenMonitorScreenState(QObject *parent = nullptr);
+    ~KitchenMonitorScreenState() override;
+
+    // Tests: services, branch and the refresh interval without a view.
+    void bind(AppServices &services, const QString &branchId,
+              std::chrono::milliseconds refreshInterval = defaultRefreshInterval);
+
+    RoutePage *page() const { return _page; }
+    void setPage(RoutePage *page);
+    QString branchId() const { return _branchId; }
+
+    MonitorFilter filter() const { return _filter; }
+    QString filterName() const { return monitorFilterName(_filter); }
+    bool autoRefresh() const { return _autoRefresh; }
+    bool soundOn() const { return _soundOn; }
+    QString view() const { return _view; }
+    QString errorText() const { return _errorText; }
+    QVariantList cards() const { return _cards; }
+    int allCount() const { return _allCount; }
+    int kitchenCount() const { return _kitchenCount; }
+    int barCount() const { return _barCount; }
+    QString emptyText() const;
+    bool refreshTimerActive() const { return _refreshTimer.isActive(); }
+    QSet<QString> completingIds() const { return QSet<QString>(_completing.keyBegin(), _completing.keyEnd()); }
+
+    Q_INVOKABLE void setFilter(const QString &name);
+    Q_INVOKABLE void toggleSound();
+    Q_INVOKABLE void toggleAutoRefresh();
+    // "Jetzt aktualisieren" and the error view's "Erneut versuchen".
+    Q_INVOKABLE void refreshNow();
+    // "Erledigt" on a card: the card goes at once; it returns when the backend refuses.
+    Q_INVOKABLE void completeOrder(const QString &cartId);
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE static int columnsForWidth(double width);
+
+signals:
+    void pageChanged();
+    void changed();
+
+protected:
+    void classBegin() override {}
+    void componentComplete() override;
+
+private:
+    void start();
+    bool isShown() const;
+    void startAutoRefresh();
+    void leave();
+    void watch();
+    void rebuild();
+    void showOrders(const MapData &data);
+    void playNotificationSound();
+    QCoro::Task<> complete(QString cartId);
+
+    AppServices *_services = nullptr;
+    QPointer<RoutePage> _page;
+    bool _hadPage = false;
+    bool _left = false;
+    QString _branchId;
+    std::chrono::milliseconds _refreshInterval = defaultRefreshInterval;
+
+    MonitorFilter _filter = MonitorFilter::all;
+    bool _autoRefresh = true;
+    bool _soundOn = true;
+    QTimer _refreshTimer;
+    // A cart marked done stays hidden while its request runs and until map data loaded after the
+    // backend's answer has been seen; from then on it is hidden only while nothing is pending.
+    enum class Completion { requestRunning, awaitingFreshData, confirmed };
+    void mapDataChanged();
+
+    QSet<QString> _knownPendingKeys;
+    QHash<QString, Completion> _completing;
+    std::unique_ptr<SoundPlayer> _player;
+
+    QString _view = QStringLiteral("loading");
+    QString _errorText;
+    QVariantList _cards;
+    int _allCount = 0;
+    int _kitchenCount = 0;
+    int _barCount = 0;
+};

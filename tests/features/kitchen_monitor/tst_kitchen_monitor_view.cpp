@@ -1,0 +1,100 @@
+// The monitor screen as staff see it: built from the route's page with the app's services, it
+// lists the demo backend's sent carts as cards without a single QML warning, and its buttons
+// reach the state.
+#include "shared/widgets/screen_state.h"
+#include "core/routing/app_router.h"
+#include "features/kitchen_monitor/kitchen_monitor_screen_state.h"
+#include "recording_sound_player.h"
+#include "test_env.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
+
+namespace {
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings.append(message);
+    previousHandler(type, context, message);
+}
+
+// Visible texts by object name, in item order (view delegates are items, not QObject children).
+void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == objectName)
+        texts.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, objectName, texts);
+}
+QStringList textsOf(QQuickItem *root, const QString &objectName) {
+    QStringList texts;
+    collectTexts(root, objectName, texts);
+    return texts;
+}
+} // namespace
+
+class TestKitchenMonitorView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    void showsTheDemoCardsAndLeadsBackToTheMap() {
+        warnings.clear();
+        TestEnv env;
+        auto sounds = std::make_shared<RecordingSoundPlayer::Log>();
+        env.services().setSoundPlayerFactory([sounds] { return std::make_unique<RecordingSoundPlayer>(sounds); });
+        AppRouter router({true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router.go("/monitor/mitte");
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/")); // as the app does: Qt 6.4 does not look there itself
+        ScreenState::attachServices(engine, env.services());
+        QQuickWindow window;
+        window.resize(1280, 800);
+        QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/kitchen_monitor/KitchenMonitorScreen.qml"));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{"page", QVariant::fromValue(router.currentPage())}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *screen = qobject_cast<QQuickItem *>(object.get());
+        screen->setParentItem(window.contentItem());
+        screen->setSize(QSizeF(1280, 800));
+        window.show();
+
+        auto *state = screen->findChild<KitchenMonitorScreenState *>("monitorState");
+        QVERIFY(state);
+        QTRY_COMPARE(state->cards().size(), 5);
+        // Oldest first: Tisch 2, Tisch 14, Tisch 10, Stammtisch, Tisch 11 (Theke is not sent yet).
+        QTRY_COMPARE(textsOf(screen, "cardHeadline"),
+                     QStringList({"Tisch 2 • Gastraum", "Tisch 14 • Terrasse", "Tisch 10 • Terrasse",
+                                  "Stammtisch • Gastraum", "Tisch 11 • Terrasse"}));
+        QCOMPARE(textsOf(screen, "queueLabel"), QStringList({"Warteschlange: 5"}));
+        QCOMPARE(state->barCount(), 5);
+        QCOMPARE(state->kitchenCount(), 5);
+
+        QMetaObject::invokeMethod(screen->findChild<QObject *>("filterBar"), "clicked");
+        QTRY_COMPARE(state->filterName(), QStringLiteral("bar"));
+
+        QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
+        QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
+        QVERIFY(!state->refreshTimerActive());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestKitchenMonitorView)
+#include "tst_kitchen_monitor_view.moc"
