@@ -39,6 +39,8 @@
 #include "core/routing/app_router_provider.h"
 #include "core/routing/auth_route_session_source.h"
 #include "core/utils/preferences_store.h"
+#include "core/utils/timer_source.h"
+#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
@@ -63,7 +65,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _customerNotifier(new CustomerNotifier(*_customerService, this)),
       _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
       _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
-      _haptics(std::make_unique<Haptics>()),
+      _haptics(std::make_unique<Haptics>()), _timers(std::make_unique<QtTimerSource>()),
       _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
       _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
       _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
@@ -71,7 +73,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
       _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
-      _printerProviders(std::make_unique<PrinterProviders>(*this)) {
+      _printerProviders(std::make_unique<PrinterProviders>(*this)),
+      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -82,6 +85,8 @@ AuthStateProvider &AppServices::authState() {
 }
 
 AppServices::~AppServices() {
+    // The controllers hold timers from _timers and read the providers: they go before them.
+    delete _preOrderAutoPrintControllers;
     // The router and the notifier refer to the service and the session source: they go first.
     delete _routerProvider;
     delete _serverConfig;
@@ -145,6 +150,7 @@ void AppServices::setRouteSession(RouteSessionSource *source) {
 }
 
 void AppServices::dropServerData() {
+    _preOrderAutoPrintControllers->disposeAll();
     _posSettingsProvider->clear();
     _companySettingsProvider->clear();
     _customerNotifier->clear();
@@ -152,6 +158,10 @@ void AppServices::dropServerData() {
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
 }
+
+void AppServices::useHaptics(std::unique_ptr<Haptics> haptics) { _haptics = std::move(haptics); }
+
+void AppServices::useTimers(std::unique_ptr<TimerSource> timers) { _timers = std::move(timers); }
 
 BluetoothPrinterService &AppServices::bluetoothPrinterService() {
     if (!_bluetooth)

@@ -25,6 +25,8 @@ class AppRouterProvider;
 class BluetoothLowEnergy;
 class BluetoothPrinterService;
 class PdfPrintDialog;
+class PreOrderAutoPrintControllerProvider;
+class TimerSource;
 class PrinterProviders;
 class PrinterSelectionService;
 class JobRunner;
@@ -72,6 +74,12 @@ public:
     MessageCenter &messages() { return *_messages; }
     DialogService &dialogs() { return *_dialogs; }
     Haptics &haptics() { return *_haptics; }
+    // Tests and device builds: the haptics of the device.
+    void useHaptics(std::unique_ptr<Haptics> haptics);
+    // The timers of background pollers (tests move time by hand). Only before the first poller
+    // has started.
+    TimerSource &timers() { return *_timers; }
+    void useTimers(std::unique_ptr<TimerSource> timers);
     // The built-in printer of a Sunmi hand-held; on the desktop it reports itself unavailable.
     SunmiPrinter &sunmiPrinter() { return *_sunmiPrinter; }
 
@@ -113,6 +121,9 @@ public:
     PdfPrintDialog &pdfPrintDialog();
     void useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth);
     void usePdfPrintDialog(std::unique_ptr<PdfPrintDialog> dialog);
+
+    // The pre-order auto print controllers, one per branch id; all dropped on a change of server.
+    PreOrderAutoPrintControllerProvider &preOrderAutoPrintControllers() { return *_preOrderAutoPrintControllers; }
 
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
@@ -164,6 +175,7 @@ private:
     MessageCenter *_messages;
     DialogService *_dialogs;
     std::unique_ptr<Haptics> _haptics;
+    std::unique_ptr<TimerSource> _timers;
     AuthStateProvider *_authState = nullptr;
     std::unique_ptr<ServerConfigService> _serverConfigService;
     ServerConfigNotifier *_serverConfig = nullptr;
@@ -179,4 +191,5 @@ private:
     std::unique_ptr<BluetoothLowEnergy> _bluetooth;
     std::unique_ptr<BluetoothPrinterService> _bluetoothPrinterService;
     std::unique_ptr<PdfPrintDialog> _pdfPrintDialog;
+    PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
 };

@@ -16,4 +16,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installSeatPresenceRoutes(backend);
     installPrintingRoutes(backend);
     installPrinterSelectionRoutes(backend);
+    installPreOrderRoutes(backend);
 }

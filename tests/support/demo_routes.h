@@ -22,3 +22,6 @@ void installCartRoutes(FakeBackend &backend);
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 void installPrinterSelectionRoutes(FakeBackend &backend);
+// GET /api/pos/pre-orders/due (slots due within the lead time, not yet printed) and
+// POST /api/pos/pre-orders/:id/mark-printed (state "preOrders", "preOrderAutoPrint").
+void installPreOrderRoutes(FakeBackend &backend);
