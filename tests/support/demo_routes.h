@@ -21,3 +21,6 @@ void installCartRoutes(FakeBackend &backend);
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
+// GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
+// built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
+void installMapRoutes(FakeBackend &backend);
