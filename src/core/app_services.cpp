@@ -23,7 +23,12 @@
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/pos_settings_provider.h"
+#include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
+#include "core/services/map_service.h"
+#include "core/services/monitor_service.h"
+#include "core/platform/media_sound_player.h"
+#include "core/providers/map_data_provider.h"
 #include "core/services/catalog_service.h"
 #include "core/services/customer_notifier.h"
 #include "core/services/customer_service.h"
@@ -42,6 +47,8 @@
 #include "core/utils/timer_source.h"
 #include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
+
+#include <QPointer>
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
                          std::unique_ptr<Clock> clock, QObject *parent)
@@ -69,13 +76,33 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
       _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
       _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
-      _cartService(std::make_unique<CartService>(*_plainHttp, *_clock)),
+      _mapService(std::make_unique<MapService>(*_apiClient)),
+      _mapDataProvider(std::make_unique<MapDataProvider>(*_mapService)),
+      _cartService(std::make_unique<CartService>(*_plainHttp, *_clock, mapDataRefresh())),
+      _cartOperationsService(std::make_unique<CartOperationsService>(*_apiClient, mapDataRefresh())),
+      _monitorService(std::make_unique<MonitorService>(*_apiClient)),
+      _soundPlayerFactory([] { return std::make_unique<MediaSoundPlayer>(); }),
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
       _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
       _printerProviders(std::make_unique<PrinterProviders>(*this)),
       _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
+}
+
+CartChangeHook AppServices::mapDataRefresh() {
+    // The service does not know which branch text the screens read the map data under (the bare
+    // key or the prefixed id), so every entry read so far loads again; entries never read stay so.
+    return [self = QPointer<AppServices>(this)] {
+        if (self)
+            self->_mapDataProvider->invalidateAll();
+    };
+}
+
+std::unique_ptr<SoundPlayer> AppServices::makeSoundPlayer() const { return _soundPlayerFactory(); }
+
+void AppServices::setSoundPlayerFactory(std::function<std::unique_ptr<SoundPlayer>()> factory) {
+    _soundPlayerFactory = std::move(factory);
 }
 
 AuthStateProvider &AppServices::authState() {
@@ -155,6 +182,7 @@ void AppServices::dropServerData() {
     _companySettingsProvider->clear();
     _customerNotifier->clear();
     _catalogData->clear();
+    _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
 }

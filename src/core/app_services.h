@@ -2,13 +2,16 @@
 
 #include "core/config/api_config.h"
 #include "core/config/app_settings.h"
+#include "core/services/cart_change_hook.h"
 #include "core/services/printing/printer_platform.h"
 #include "core/utils/clock.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class ApiClient;
+class CartOperationsService;
 class CartService;
 class CatalogDataProvider;
 class CatalogService;
@@ -30,6 +33,10 @@ class TimerSource;
 class PrinterProviders;
 class PrinterSelectionService;
 class JobRunner;
+class MapDataProvider;
+class MapService;
+class MonitorService;
+class SoundPlayer;
 class MessageCenter;
 class NetworkPrinting;
 class OrderService;
@@ -110,6 +117,18 @@ public:
     CatalogService &catalogService() { return *_catalogService; }
     CatalogDataProvider &catalogData() { return *_catalogData; }
     CartService &cartService() { return *_cartService; }
+    // Transfers and splits, on the shared client; like the cart service it refreshes the map data.
+    CartOperationsService &cartOperationsService() { return *_cartOperationsService; }
+    // The map data of each branch (seats, sections, open carts, staff), kept per branch text.
+    // Every accepted cart change through cartService() or cartOperationsService() reloads the
+    // entries that have been read.
+    MapService &mapService() { return *_mapService; }
+    MapDataProvider &mapDataProvider() { return *_mapDataProvider; }
+    MonitorService &monitorService() { return *_monitorService; }
+    // A new player of the application's sounds for a screen that owns it (the kitchen monitor).
+    // Tests put a factory of recording stand-ins in place.
+    std::unique_ptr<SoundPlayer> makeSoundPlayer() const;
+    void setSoundPlayerFactory(std::function<std::unique_ptr<SoundPlayer>()> factory);
     SeatPresenceService &seatPresenceService() { return *_seatPresenceService; }
 
     // Printer selection, the branch's printer providers, the Bluetooth printer kind and the
@@ -145,6 +164,9 @@ signals:
 
 private slots:
     void dropServerData();
+
+private:
+    CartChangeHook mapDataRefresh();
 
 private:
     AppSettings _settings;
@@ -183,7 +205,12 @@ private:
     AppRouterProvider *_routerProvider = nullptr;
     std::unique_ptr<CatalogService> _catalogService;
     std::unique_ptr<CatalogDataProvider> _catalogData;
+    std::unique_ptr<MapService> _mapService;
+    std::unique_ptr<MapDataProvider> _mapDataProvider;
     std::unique_ptr<CartService> _cartService;
+    std::unique_ptr<CartOperationsService> _cartOperationsService;
+    std::unique_ptr<MonitorService> _monitorService;
+    std::function<std::unique_ptr<SoundPlayer>()> _soundPlayerFactory;
     std::unique_ptr<SeatPresenceService> _seatPresenceService;
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
     std::unique_ptr<PrinterSelectionService> _printerSelection;

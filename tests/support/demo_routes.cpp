@@ -17,4 +17,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installPrintingRoutes(backend);
     installPrinterSelectionRoutes(backend);
     installPreOrderRoutes(backend);
+    installMapRoutes(backend);
 }

@@ -67,8 +67,12 @@ QCoro::Task<Json> CartOperationsService::send(QString operation, std::optional<Q
         body["splitItems"] = std::move(*splitItems);
     if (key)
         body["idempotencyKey"] = toJson(*key);
+    // A copy: callers may make this service for one call, and it can be gone when the reply comes.
+    const CartChangeHook cartChanged = _cartChanged;
     const HttpReply reply = co_await _api.post(QStringLiteral("/api/pos/cart-operations"), std::move(body));
-    co_return reply.data;
+    if (cartChanged)
+        cartChanged();
+    co_return Json(reply.data);
 }
 
 QCoro::Task<> CartOperationsService::transferTable(QString branchId, std::optional<QString> sourceCartId,

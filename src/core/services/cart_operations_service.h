@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/cart_item.h"
+#include "core/services/cart_change_hook.h"
 #include "core/utils/json.h"
 
 #include <QCoroTask>
@@ -13,10 +14,12 @@ class ApiClient;
 // Asks the backend to move a whole cart ("transfer") or chosen lines ("split") to another seat.
 // Each request carries the idempotency key "<cartId>_<updatedAt>" when both are known, so a
 // repeated request for the same state of the cart moves nothing twice. Callers construct one
-// with the shared ApiClient; it holds nothing else.
+// with the shared ApiClient (AppServices::cartOperationsService() has one wired to the map data);
+// `cartChanged` runs after every operation the backend accepted.
 class CartOperationsService {
 public:
-    explicit CartOperationsService(ApiClient &api) : _api(api) {}
+    explicit CartOperationsService(ApiClient &api, CartChangeHook cartChanged = {})
+        : _api(api), _cartChanged(std::move(cartChanged)) {}
 
     QCoro::Task<> transferTable(QString branchId, std::optional<QString> sourceCartId,
                                 std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
@@ -39,4 +42,5 @@ private:
                            std::optional<Json> splitItems);
 
     ApiClient &_api;
+    CartChangeHook _cartChanged;
 };

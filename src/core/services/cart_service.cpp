@@ -54,7 +54,10 @@ QCoro::Task<QString> CartService::createCart(QString branchId, QString seatId,
     body["staffId"] = optionalText(staffId);
     body["staffName"] = optionalText(staffName);
     const Json reply = co_await _http.postJson(cartPath, body, QStringLiteral("create cart"));
-    co_return JsonReader(reply, QStringLiteral("create cart reply")).requireString(QStringLiteral("cartId"));
+    QString cartId = JsonReader(reply, QStringLiteral("create cart reply")).requireString(QStringLiteral("cartId"));
+    if (_cartChanged)
+        _cartChanged();
+    co_return cartId;
 }
 
 QCoro::Task<std::optional<QString>> CartService::updateCart(QString cartId, QList<CartItem> items,
@@ -66,6 +69,8 @@ QCoro::Task<std::optional<QString>> CartService::updateCart(QString cartId, QLis
         body["status"] = toJson(*status);
     const HttpReply reply = co_await _http.request("PUT", cartPath, JsonText::dump(body));
     PlainHttpClient::requireOk(reply, QStringLiteral("update cart"));
+    if (status && _cartChanged)
+        _cartChanged();
     const Json data = JsonText::parse(reply.body);
     co_return JsonReader(data, QStringLiteral("update cart reply")).nullableString(QStringLiteral("updatedAt"));
 }
@@ -76,6 +81,8 @@ QCoro::Task<> CartService::clearSeat(QString seatId) {
     body["seatId"] = toJson(prefixed);
     const Json reply =
         co_await _http.postJson(cartPath + QStringLiteral("/clear-seat"), body, QStringLiteral("clear seat"));
+    if (_cartChanged)
+        _cartChanged();
     const JsonReader r(reply, QStringLiteral("clear seat reply"));
     Log::line(QStringLiteral("CartService"), QStringLiteral("clearSeat: cleared ") + logText(r.value(QStringLiteral("count"))) +
                                                  QStringLiteral(" carts for ") + prefixed);

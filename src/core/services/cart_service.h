@@ -2,6 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/cart_item.h"
+#include "core/services/cart_change_hook.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,9 +15,13 @@ class PlainHttpClient;
 // Reads, creates, saves and clears the open cart of a seat over plain HTTP. Ids travel as the
 // callers give them, except clearSeat, which puts "/seat/" in front of a bare key itself.
 // Every status but 200 fails with "Failed to <action>: <status>"; nothing is retried.
+// `cartChanged` runs after a cart was created, sent (saved with a status) or cleared. Plain saves
+// of the lines, which the order screen makes after every tap, leave it alone: the screen
+// refreshes the map itself when it returns there, and a reload per tap would load the backend.
 class CartService {
 public:
-    CartService(PlainHttpClient &http, const Clock &clock) : _http(http), _clock(clock) {}
+    CartService(PlainHttpClient &http, const Clock &clock, CartChangeHook cartChanged = {})
+        : _http(http), _clock(clock), _cartChanged(std::move(cartChanged)) {}
 
     // No cart (the seat has no open cart) when the reply's "cart" is absent or null.
     QCoro::Task<std::optional<Cart>> getCart(QString seatId);
@@ -35,4 +40,5 @@ public:
 private:
     PlainHttpClient &_http;
     const Clock &_clock;
+    CartChangeHook _cartChanged;
 };

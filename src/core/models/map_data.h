@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/models/branch.h"
+#include "core/models/cart.h"
+#include "core/models/floor_plan_line.h"
+#include "core/models/seat.h"
+#include "core/models/section.h"
+#include "core/models/staff.h"
+#include "core/utils/json.h"
+
+#include <QList>
+
+// Everything the table map and the kitchen monitor need of one branch, in one reply. A record
+// that does not read fails the whole map data: nothing partial is kept.
+struct MapData {
+    Branch branch;
+    QList<Section> sections;
+    QList<Seat> seats;
+    QList<Cart> carts; // the branch's open carts
+    QList<Staff> staff;
+    QList<FloorPlanLine> floorPlanLines;
+
+    static MapData fromJson(const Json &json);
+    Json toJson() const;
+    bool operator==(const MapData &) const = default;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A table or seat of the branch with its place on the floor plan and the pre-order placed on it.
+struct Seat {
+    QString id;   // "/seat/<key>"
+    QString name; // shown on the map
+    bool active = true;
+    QString section; // id of its Section
+    std::optional<int> position;
+    std::optional<double> x;
+    std::optional<double> y;
+    std::optional<QString> shape; // "circle" or "rectangle"; absent means circle
+    std::optional<QString> size;  // "small", "large", otherwise normal
+    std::optional<double> width;  // extent of a rectangular table in table units
+    std::optional<double> height;
+    std::optional<double> rotation; // degrees
+    std::optional<QString> preOrderId;
+    std::optional<QString> preOrderStatus;
+    std::optional<QString> preOrderScheduledFor;
+    std::optional<int> preOrderItemCount;
+    std::optional<QList<Json>> preOrderItems; // plain JSON objects
+    std::optional<QString> preOrderNotes;
+    std::optional<QString> preOrderCustomerId;
+    std::optional<QString> preOrderSeatId;
+    std::optional<QString> preOrderCreatedAt;
+
+    // Also checks the special-order keys the backend sends beside the seat: they are not kept,
+    // but one of the wrong type fails the seat like any other key.
+    static Seat fromJson(const Json &json);
+    Json toJson() const;
+    bool operator==(const Seat &) const = default;
+};

@@ -1,0 +1,24 @@
+#include "core/services/map_service.h"
+
+#include "core/network/api_client.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+namespace {
+const QString component = QStringLiteral("MapService");
+const QString mapDataPath = QStringLiteral("/api/pos/map-data");
+} // namespace
+
+QCoro::Task<MapData> MapService::getMapData(QString branchId) {
+    try {
+        QueryList query; // GCC 12 cannot take a braced list inside a coroutine's co_await expression
+        query.append({QStringLiteral("branchId"), branchId});
+        const HttpReply reply = co_await _api.get(mapDataPath, query);
+        co_return MapData::fromJson(reply.data);
+    } catch (...) {
+        Log::line(component, QStringLiteral("❌ Error fetching map data: ") + exceptionText(std::current_exception()));
+        // C++ exceptions carry no stack; the line names where the failure surfaced instead.
+        Log::line(component, QStringLiteral("Stack trace: MapService::getMapData"));
+        throw;
+    }
+}
