@@ -45,6 +45,7 @@
 #include "core/routing/auth_route_session_source.h"
 #include "core/utils/preferences_store.h"
 #include "core/utils/timer_source.h"
+#include "core/services/qr_order_notification_service.h"
 #include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
 
@@ -185,6 +186,12 @@ void AppServices::dropServerData() {
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
+}
+
+QrOrderNotificationService &AppServices::qrOrderNotifications() {
+    if (!_qrOrderNotifications)
+        _qrOrderNotifications = std::make_unique<QrOrderNotificationService>(*this);
+    return *_qrOrderNotifications;
 }
 
 void AppServices::useHaptics(std::unique_ptr<Haptics> haptics) { _haptics = std::move(haptics); }

@@ -29,6 +29,7 @@ class BluetoothLowEnergy;
 class BluetoothPrinterService;
 class PdfPrintDialog;
 class PreOrderAutoPrintControllerProvider;
+class QrOrderNotificationService;
 class TimerSource;
 class PrinterProviders;
 class PrinterSelectionService;
@@ -143,6 +144,9 @@ public:
 
     // The pre-order auto print controllers, one per branch id; all dropped on a change of server.
     PreOrderAutoPrintControllerProvider &preOrderAutoPrintControllers() { return *_preOrderAutoPrintControllers; }
+    // The one announcer of QR orders for the run, made on first use (its state loads from the
+    // preferences store at its first check).
+    QrOrderNotificationService &qrOrderNotifications();
 
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
@@ -219,4 +223,5 @@ private:
     std::unique_ptr<BluetoothPrinterService> _bluetoothPrinterService;
     std::unique_ptr<PdfPrintDialog> _pdfPrintDialog;
     PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
+    std::unique_ptr<QrOrderNotificationService> _qrOrderNotifications;
 };
