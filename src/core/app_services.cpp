@@ -48,6 +48,9 @@
 #include "core/routing/app_router_provider.h"
 #include "core/routing/auth_route_session_source.h"
 #include "core/utils/preferences_store.h"
+#include "core/utils/timer_source.h"
+#include "core/services/qr_order_notification_service.h"
+#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
 
 #include <QPointer>
@@ -74,7 +77,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _customerNotifier(new CustomerNotifier(*_customerService, this)),
       _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
       _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
-      _haptics(std::make_unique<Haptics>()),
+      _haptics(std::make_unique<Haptics>()), _timers(std::make_unique<QtTimerSource>()),
       _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
       _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
       _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
@@ -90,7 +93,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _printerProviders(std::make_unique<PrinterProviders>(*this)),
       _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
-      _heroImages(new HeroImageStore(_apiConfig, this)) {
+      _heroImages(new HeroImageStore(_apiConfig, this)),
+      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -124,6 +128,8 @@ CurrentStaffProvider &AppServices::currentStaff() {
 void AppServices::useUrlOpener(std::unique_ptr<UrlOpener> opener) { _urlOpener = std::move(opener); }
 
 AppServices::~AppServices() {
+    // The controllers hold timers from _timers and read the providers: they go before them.
+    delete _preOrderAutoPrintControllers;
     // The router and the notifier refer to the service and the session source: they go first.
     delete _routerProvider;
     delete _serverConfig;
@@ -188,6 +194,7 @@ void AppServices::setRouteSession(RouteSessionSource *source) {
 }
 
 void AppServices::dropServerData() {
+    _preOrderAutoPrintControllers->disposeAll();
     _posSettingsProvider->clear();
     _companySettingsProvider->clear();
     _customerNotifier->clear();
@@ -198,6 +205,16 @@ void AppServices::dropServerData() {
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
 }
+
+QrOrderNotificationService &AppServices::qrOrderNotifications() {
+    if (!_qrOrderNotifications)
+        _qrOrderNotifications = std::make_unique<QrOrderNotificationService>(*this);
+    return *_qrOrderNotifications;
+}
+
+void AppServices::useHaptics(std::unique_ptr<Haptics> haptics) { _haptics = std::move(haptics); }
+
+void AppServices::useTimers(std::unique_ptr<TimerSource> timers) { _timers = std::move(timers); }
 
 BluetoothPrinterService &AppServices::bluetoothPrinterService() {
     if (!_bluetooth)

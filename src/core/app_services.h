@@ -29,6 +29,9 @@ class AppRouterProvider;
 class BluetoothLowEnergy;
 class BluetoothPrinterService;
 class PdfPrintDialog;
+class PreOrderAutoPrintControllerProvider;
+class QrOrderNotificationService;
+class TimerSource;
 class PrinterProviders;
 class PrinterSelectionService;
 class JobRunner;
@@ -83,6 +86,12 @@ public:
     MessageCenter &messages() { return *_messages; }
     DialogService &dialogs() { return *_dialogs; }
     Haptics &haptics() { return *_haptics; }
+    // Tests and device builds: the haptics of the device.
+    void useHaptics(std::unique_ptr<Haptics> haptics);
+    // The timers of background pollers (tests move time by hand). Only before the first poller
+    // has started.
+    TimerSource &timers() { return *_timers; }
+    void useTimers(std::unique_ptr<TimerSource> timers);
     // The built-in printer of a Sunmi hand-held; on the desktop it reports itself unavailable.
     SunmiPrinter &sunmiPrinter() { return *_sunmiPrinter; }
 
@@ -136,6 +145,12 @@ public:
     PdfPrintDialog &pdfPrintDialog();
     void useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth);
     void usePdfPrintDialog(std::unique_ptr<PdfPrintDialog> dialog);
+
+    // The pre-order auto print controllers, one per branch id; all dropped on a change of server.
+    PreOrderAutoPrintControllerProvider &preOrderAutoPrintControllers() { return *_preOrderAutoPrintControllers; }
+    // The one announcer of QR orders for the run, made on first use (its state loads from the
+    // preferences store at its first check).
+    QrOrderNotificationService &qrOrderNotifications();
 
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
@@ -201,6 +216,7 @@ private:
     MessageCenter *_messages;
     DialogService *_dialogs;
     std::unique_ptr<Haptics> _haptics;
+    std::unique_ptr<TimerSource> _timers;
     AuthStateProvider *_authState = nullptr;
     std::unique_ptr<ServerConfigService> _serverConfigService;
     ServerConfigNotifier *_serverConfig = nullptr;
@@ -225,4 +241,6 @@ private:
     CurrentStaffProvider *_currentStaff = nullptr;
     std::unique_ptr<UrlOpener> _urlOpener;
     HeroImageStore *_heroImages;
+    PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
+    std::unique_ptr<QrOrderNotificationService> _qrOrderNotifications;
 };

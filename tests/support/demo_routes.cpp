@@ -17,5 +17,6 @@ void installDemoRoutes(FakeBackend &backend) {
     installPrintingRoutes(backend);
     installPrinterSelectionRoutes(backend);
     installStaffRoutes(backend);
+    installPreOrderRoutes(backend);
     installMapRoutes(backend);
 }

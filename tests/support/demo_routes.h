@@ -24,6 +24,9 @@ void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 void installPrinterSelectionRoutes(FakeBackend &backend);
 // GET /api/pos/staff/:branch: the staff of a branch (state "staff").
 void installStaffRoutes(FakeBackend &backend);
+// GET /api/pos/pre-orders/due (slots due within the lead time, not yet printed) and
+// POST /api/pos/pre-orders/:id/mark-printed (state "preOrders", "preOrderAutoPrint").
+void installPreOrderRoutes(FakeBackend &backend);
 // GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
 // built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
 void installMapRoutes(FakeBackend &backend);

@@ -33,6 +33,11 @@ QCoro::Task<POSSettings> POSSettingsProvider::read() {
     co_return co_await _cache.read(*branchId);
 }
 
+QCoro::Task<POSSettings> POSSettingsProvider::readBranch(QString branchId) {
+    POSSettings settings = co_await _cache.read(branchId);
+    co_return settings;
+}
+
 AsyncValue<POSSettings> POSSettingsProvider::peek() const {
     const std::optional<QString> branchId = _branch.value();
     return branchId ? _cache.peek(*branchId) : AsyncValue<POSSettings>{};

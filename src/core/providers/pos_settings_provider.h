@@ -24,6 +24,12 @@ public:
 
     // Loads the current branch again (e.g. after a fallback, to try for the real settings).
     void invalidate();
+
+    // The same cache for a branch named by the caller, for background work that belongs to one
+    // branch whatever the screens show now (the pre-order printing).
+    QCoro::Task<POSSettings> readBranch(QString branchId);
+    AsyncValue<POSSettings> peekBranch(const QString &branchId) const { return _cache.peek(branchId); }
+    void invalidateBranch(const QString &branchId) { _cache.invalidate(branchId); }
     // Forgets every branch (a change of server).
     void clear() { _cache.clear(); }
 

@@ -1,0 +1,156 @@
+#include "core/services/qr_order_notification_service.h"
+
+#include "core/app_services.h"
+#include "core/platform/haptics.h"
+#include "core/services/printer_service.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+
+#include <QCoroTimer>
+
+namespace {
+
+const QString component = QStringLiteral("QrOrderNotification");
+const QString seatPrefix = QStringLiteral("/seat/");
+
+QString withoutFirstSeatPrefix(QString id) {
+    const qsizetype at = id.indexOf(seatPrefix);
+    if (at >= 0)
+        id.remove(at, seatPrefix.size());
+    return id;
+}
+
+Seat seatOfCart(const Cart &cart, const QList<Seat> &seats) {
+    const QString bare = withoutFirstSeatPrefix(cart.seatId);
+    for (const Seat &seat : seats) {
+        if (seat.id == cart.seatId || seat.id == bare || seatPrefix + seat.id == cart.seatId)
+            return seat;
+    }
+    Seat madeUp;
+    madeUp.id = cart.seatId;
+    madeUp.name = bare;
+    madeUp.active = true;
+    return madeUp;
+}
+
+} // namespace
+
+QrOrderNotificationService::QrOrderNotificationService(AppServices &services) : _services(&services) {}
+
+QString QrOrderNotificationService::lineKey(const Cart &cart, const CartItem &item) {
+    QStringList sideIds;
+    if (item.sides) {
+        for (const CartItemSide &side : *item.sides)
+            sideIds.append(side.id);
+    }
+    return cart.id + QLatin1Char('_') + item.productId + QLatin1Char('_') + sideIds.join(QLatin1Char(','));
+}
+
+QList<NewQrOrderInfo> QrOrderNotificationService::checkForNewQrOrders(const QList<Cart> &carts,
+                                                                      const QList<Seat> &seats) {
+    _loadState();
+    QList<NewQrOrderInfo> found;
+    for (const Cart &cart : carts) {
+        if (cart.status != QLatin1String("active") && cart.status != QLatin1String("checkout"))
+            continue;
+        QList<CartItem> newItems;
+        for (const CartItem &item : cart.items) {
+            if (!item.orderedViaQR.value_or(false))
+                continue;
+            const std::string key = lineKey(cart, item).toStdString();
+            const auto known = _notified.find(key);
+            const qint64 knownUnits = known == _notified.end() ? 0 : known->get<qint64>();
+            if (item.quantity > knownUnits)
+                newItems.append(item.copyWith(int(item.quantity - knownUnits)));
+            // A quantity that went down lowers the mark: units added later count as new again.
+            _notified[key] = qint64(item.quantity);
+        }
+        if (newItems.isEmpty())
+            continue;
+        const Seat seat = seatOfCart(cart, seats);
+        found.append({cart.id, cart.seatId, seat.name, newItems});
+    }
+    _saveState();
+    return found;
+}
+
+void QrOrderNotificationService::_loadState() {
+    if (_loaded || !_services)
+        return;
+    const std::optional<QString> stored = _services->preferences().getString(preferenceKey);
+    if (stored && !stored->isEmpty()) {
+        try {
+            const Json decoded = JsonText::parse(stored->toUtf8());
+            if (!decoded.is_object())
+                throw std::runtime_error("not a JSON object");
+            for (auto it = decoded.begin(); it != decoded.end(); ++it) {
+                if (!it.value().is_number_integer())
+                    throw std::runtime_error("the value of " + it.key() + " is not an integer");
+            }
+            _notified = decoded;
+        } catch (...) {
+            // Failing every check on it would silence QR orders for good; starting afresh
+            // announces the open QR units once more instead, and the next save replaces it.
+            Log::line(component, QStringLiteral("Stored notified quantities unreadable, starting afresh: ") +
+                                     exceptionText(std::current_exception()));
+            _notified = Json::object();
+        }
+    }
+    _loaded = true;
+}
+
+void QrOrderNotificationService::_saveState() {
+    if (!_loaded || !_services)
+        return;
+    // A failed write must not swallow the QR orders just found: they are announced, and only a
+    // restart before the next good write would announce them a second time.
+    if (!_services->preferences().setString(preferenceKey, QString::fromUtf8(JsonText::dump(_notified))))
+        Log::line(component, QStringLiteral("Could not save notified quantities"));
+}
+
+QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
+    const QPointer<AppServices> services = _services;
+    try {
+        if (!services)
+            co_return;
+        services->haptics().heavyImpact();
+        co_await QCoro::sleepFor(impulsePause);
+        if (!services)
+            co_return;
+        services->haptics().heavyImpact();
+    } catch (...) {
+        Log::line(component, QStringLiteral("Could not play haptic: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, const PrinterService &printer) {
+    try {
+        QList<ReceiptItem> lines;
+        for (const CartItem &item : info.newItems) {
+            ReceiptItem line;
+            line.productName = item.productName;
+            line.quantity = item.quantity;
+            line.unitPrice = item.price;
+            line.totalPrice = double(item.quantity) * item.price;
+            line.notes = item.notes;
+            if (item.sides) {
+                QList<ReceiptSide> sides;
+                for (const CartItemSide &side : *item.sides)
+                    sides.append({side.name, side.price});
+                line.modifiers = sides;
+            }
+            lines.append(line);
+        }
+        const QDateTime now = _services ? _services->clock().now() : QDateTime::currentDateTime();
+        // The printer service runs the job on a copy of itself: the caller's may go meanwhile.
+        const bool printed = co_await printer.printKitchenReceipt(lines, QStringLiteral("QR-Code Gast"),
+                                                                  info.tableName, now,
+                                                                  QStringLiteral("📱 QR-BESTELLUNG"));
+        Log::line(component, QStringLiteral("Printed order for ") + info.tableName);
+        co_return printed;
+    } catch (...) {
+        Log::line(component, QStringLiteral("Print error: ") + exceptionText(std::current_exception()));
+    }
+    co_return false;
+}

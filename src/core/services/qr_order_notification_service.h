@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/models/seat.h"
+#include "core/services/new_qr_order_info.h"
+#include "core/utils/json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+
+class AppServices;
+class PrinterService;
+
+// Tells, on each reload of a branch's map data, which units guests have ordered through the QR
+// code at their table since the last look; signals them on the device and prints them for the
+// kitchen. What was announced is remembered per cart line, across restarts, under
+// "qr_notified_quantities", so a restart does not announce old QR orders again.
+class QrOrderNotificationService {
+public:
+    static inline const QString preferenceKey = QStringLiteral("qr_notified_quantities");
+    static constexpr std::chrono::milliseconds impulsePause{100};
+
+    explicit QrOrderNotificationService(AppServices &services);
+
+    // The carts with new QR units, in the order of `carts`; only carts that are "active" or
+    // "checkout" count. Reads the stored state on the first call and writes it back on every call.
+    QList<NewQrOrderInfo> checkForNewQrOrders(const QList<Cart> &carts, const QList<Seat> &seats);
+
+    // Two heavy haptic impulses 100 ms apart; no sound. Never throws.
+    QCoro::Task<> playNotificationSound();
+
+    // The new units as a kitchen slip for "QR-Code Gast". True only when the slip was sent.
+    QCoro::Task<bool> printQrOrder(NewQrOrderInfo info, const PrinterService &printer);
+
+    // "<cart id>_<product id>_<side ids joined with ,>".
+    static QString lineKey(const Cart &cart, const CartItem &item);
+    // Units already announced per line key (tests).
+    Json notifiedQuantities() const { return _notified; }
+
+private:
+    void _loadState();
+    void _saveState();
+
+    QPointer<AppServices> _services;
+    Json _notified = Json::object(); // keeps the order the keys came in
+    bool _loaded = false;
+};

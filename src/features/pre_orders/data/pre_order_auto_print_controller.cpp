@@ -1,0 +1,188 @@
+#include "features/pre_orders/data/pre_order_auto_print_controller.h"
+
+#include "features/pre_orders/data/pre_order_auto_print_service.h"
+#include "features/pre_orders/data/pre_order_slip_texts.h"
+#include "core/app_services.h"
+#include "core/providers/pos_settings_provider.h"
+#include "core/services/printer_selection_service.h"
+#include "core/services/printer_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "core/utils/timer_source.h"
+
+namespace {
+const QString component = QStringLiteral("PreOrderAutoPrint");
+}
+
+PreOrderAutoPrintController::PreOrderAutoPrintController(AppServices &services, QString branchId, QObject *parent,
+                                                         std::chrono::milliseconds pollInterval)
+    : QObject(parent), _services(services), _branchId(std::move(branchId)), _pollInterval(pollInterval) {}
+
+PreOrderAutoPrintController::~PreOrderAutoPrintController() = default;
+
+QString PreOrderAutoPrintController::inFlightKey(const DuePreOrder &preOrder, const DueSlot &slot) {
+    return preOrder.id + QLatin1Char('#') + preOrderPrintSlotText(slot.slot);
+}
+
+void PreOrderAutoPrintController::start() {
+    if (_timer || _disposed)
+        return;
+    _firstPoll = _services.timers().singleShot(firstPollDelay, [this] {
+        if (!_disposed)
+            runDetached(_poll(), component);
+    });
+    _timer = _services.timers().periodic(_pollInterval, [this] { runDetached(_poll(), component); });
+}
+
+void PreOrderAutoPrintController::stop() { _timer.reset(); }
+
+void PreOrderAutoPrintController::dispose() {
+    _disposed = true;
+    stop();
+    _firstPoll.reset();
+}
+
+QCoro::Task<> PreOrderAutoPrintController::_poll() {
+    if (_busy || _disposed)
+        co_return;
+    _busy = true;
+    const QPointer<PreOrderAutoPrintController> self(this);
+    const QString branchId = _branchId;
+    PreOrderAutoPrintService service(_services.apiClient());
+    try {
+        const DueResponse due = co_await service.fetchDue(branchId);
+        if (!self)
+            co_return;
+        if (due.disabled) {
+            Log::line(component, QStringLiteral("Filiale hat Auto-Print deaktiviert — überspringe Polling."));
+            _busy = false;
+            co_return;
+        }
+        if (due.items.isEmpty()) {
+            _busy = false;
+            co_return;
+        }
+        // This branch's own settings, whichever branch the screens show now: another branch's
+        // printers must never get these slips.
+        POSSettingsProvider &settingsProvider = _services.posSettingsProvider();
+        const AsyncValue<POSSettings> cached = settingsProvider.peekBranch(branchId);
+        if (!cached.isLoading && cached.hasData() && cached.data->isFallback)
+            settingsProvider.invalidateBranch(branchId); // a stand-in from a failed load: ask again
+        const POSSettings settings = co_await settingsProvider.readBranch(branchId);
+        if (!self)
+            co_return;
+        if (settings.isFallback) {
+            // The stand-in knows no printers; taking that as "no printer" would mark every due
+            // slot printed without a slip.
+            Log::line(component, QStringLiteral("POS-Einstellungen nicht geladen — nichts gedruckt oder "
+                                                "markiert, nächster Versuch beim nächsten Poll."));
+            _busy = false;
+            co_return;
+        }
+        Log::line(component, QString::number(due.items.size()) +
+                                 QStringLiteral(" fällige Vorbestellung(en) gefunden — beginne Druck."));
+        for (const DuePreOrder &preOrder : due.items) {
+            for (const DueSlot &slot : preOrder.printSlots)
+                _startSlot(preOrder, slot, settings);
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        // C++ exceptions carry no stack; the second line names where the poll failed.
+        Log::line(component, QStringLiteral("Polling fehlgeschlagen: ") + exceptionText(std::current_exception()) +
+                                 QStringLiteral("\nPreOrderAutoPrintController::_poll (Filiale ") + branchId +
+                                 QLatin1Char(')'));
+    }
+    if (self)
+        _busy = false;
+}
+
+void PreOrderAutoPrintController::_startSlot(const DuePreOrder &preOrder, const DueSlot &slot,
+                                             const POSSettings &settings) {
+    const QString key = inFlightKey(preOrder, slot);
+    if (_inFlight.contains(key))
+        return;
+    _inFlight.insert(key);
+    runDetached(_runSlot(this, &_services, preOrder, slot, settings, key), component);
+}
+
+QCoro::Task<> PreOrderAutoPrintController::_runSlot(QPointer<PreOrderAutoPrintController> self,
+                                                    QPointer<AppServices> services, DuePreOrder preOrder,
+                                                    DueSlot slot, POSSettings settings, QString key) {
+    try {
+        co_await _printSlot(self, services, std::move(preOrder), std::move(slot), std::move(settings));
+    } catch (...) {
+        // The slot stays unmarked and due; a later poll tries again.
+    }
+    if (self)
+        self->_inFlight.remove(key);
+}
+
+QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrintController> self,
+                                                      QPointer<AppServices> services, DuePreOrder preOrder,
+                                                      DueSlot slot, POSSettings settings) {
+    const QString slotText = preOrderPrintSlotText(slot.slot);
+    const std::optional<PrinterInfo> printer =
+        slot.slot == PreOrderPrintSlot::bar ? settings.barPrinter : settings.kitchenPrinter;
+    if (!printer) {
+        Log::line(component, QStringLiteral("Slot ") + slotText +
+                                 QStringLiteral(" hat keinen konfigurierten Drucker mehr — markiere als gedruckt "
+                                                "um Endloss-Polling zu vermeiden."));
+        if (!self)
+            co_return;
+        co_await _safeMarkPrinted(services, preOrder.id, slot.printerId, slot.slot);
+        co_return;
+    }
+    const QString staffName = PreOrderSlipTexts::scheduledLabelFor(preOrder.scheduledFor)
+                                  .value_or(QStringLiteral("Auto-Druck"));
+    const bool printed = co_await _printViaSelectedPrinter(
+        services, printer->ipAddress, printer->model, printer->port, PreOrderSlipTexts::receiptItemsFor(slot),
+        staffName, PreOrderSlipTexts::headerLineFor(preOrder), PreOrderSlipTexts::titleFor(slot.slot));
+    if (!printed) {
+        Log::line(component, QStringLiteral("❌ ") + slotText + QStringLiteral(" fehlgeschlagen für ") + preOrder.id +
+                                 QStringLiteral(" — wird beim nächsten Poll erneut versucht."));
+        co_return;
+    }
+    Log::line(component, QStringLiteral("✅ ") + slotText + QStringLiteral(" gedruckt für ") + preOrder.id);
+    if (!self)
+        co_return; // the server changed meanwhile: the new one knows nothing of this pre-order
+    co_await _safeMarkPrinted(services, preOrder.id, printer->id, slot.slot);
+}
+
+QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(QPointer<AppServices> services,
+                                                                        QString backendIp, QString backendModel,
+                                                                        int backendPort, QList<ReceiptItem> lines,
+                                                                        QString staffName, QString tableName,
+                                                                        QString title) {
+    if (!services)
+        co_return false;
+    const std::optional<SelectedNetworkPrinter> target =
+        co_await services->printerSelection().getNetworkPrinter(backendIp, backendModel, backendPort);
+    if (!services)
+        co_return false;
+    if (!target) {
+        Log::line(component, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") + backendIp +
+                                 QStringLiteral(", model=") + backendModel + QLatin1Char(')'));
+        co_return false;
+    }
+    const PrinterService printerService(services->networkPrinting(), target->ipAddress, target->port, target->model);
+    const bool printed = co_await printerService.printKitchenReceipt(std::move(lines), std::move(staffName),
+                                                                     std::move(tableName), services->clock().now(),
+                                                                     std::move(title));
+    co_return printed;
+}
+
+QCoro::Task<> PreOrderAutoPrintController::_safeMarkPrinted(QPointer<AppServices> services, QString preOrderId,
+                                                            QString printerId, PreOrderPrintSlot slot) {
+    if (!services)
+        co_return;
+    try {
+        PreOrderAutoPrintService service(services->apiClient());
+        co_await service.markPrinted(preOrderId, printerId, slot);
+    } catch (...) {
+        Log::line(component, QStringLiteral("mark-printed Aufruf fehlgeschlagen für ") + preOrderId +
+                                 QStringLiteral(" (") + preOrderPrintSlotText(slot) + QStringLiteral("): ") +
+                                 exceptionText(std::current_exception()));
+    }
+}

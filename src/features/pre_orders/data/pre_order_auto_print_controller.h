@@ -1,0 +1,73 @@
+#pragma once
+
+#include "features/pre_orders/data/due_response.h"
+#include "core/models/pos_settings.h"
+#include "core/services/printing/receipt_item.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class AppServices;
+class TimerHandle;
+
+// Prints the due pre-orders of one branch in the background: the first poll 5 seconds after
+// start, then every 30 seconds until the app ends. Each due slot goes to the branch's kitchen or
+// bar printer and is reported printed only after the slip reached the printer.
+class PreOrderAutoPrintController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds firstPollDelay{5000};
+    static constexpr std::chrono::milliseconds defaultPollInterval{30000};
+
+    // `branchId` in the form the caller has it; the settings are read under the same text.
+    PreOrderAutoPrintController(AppServices &services, QString branchId, QObject *parent = nullptr,
+                                std::chrono::milliseconds pollInterval = defaultPollInterval);
+    ~PreOrderAutoPrintController() override;
+
+    const QString &branchId() const { return _branchId; }
+    bool isRunning() const { return _timer != nullptr; }
+    bool isDisposed() const { return _disposed; }
+    bool isBusy() const { return _busy; }
+    // Slots whose printing (and marking) has started and not yet ended.
+    QSet<QString> inFlightKeys() const { return _inFlight; }
+
+    // No effect while running or once disposed.
+    void start();
+    // Cancels the periodic timer; start() may run again.
+    void stop();
+    // For good: a scheduled first poll is skipped, no poll runs again. Slots already started
+    // finish.
+    void dispose();
+
+    // "<pre-order id as received>#kitchen" or "...#bar".
+    static QString inFlightKey(const DuePreOrder &preOrder, const DueSlot &slot);
+
+private:
+    QCoro::Task<> _poll();
+    void _startSlot(const DuePreOrder &preOrder, const DueSlot &slot, const POSSettings &settings);
+
+    static QCoro::Task<> _runSlot(QPointer<PreOrderAutoPrintController> self, QPointer<AppServices> services,
+                                  DuePreOrder preOrder, DueSlot slot, POSSettings settings, QString key);
+    static QCoro::Task<> _printSlot(QPointer<PreOrderAutoPrintController> self, QPointer<AppServices> services,
+                                    DuePreOrder preOrder, DueSlot slot, POSSettings settings);
+    static QCoro::Task<bool> _printViaSelectedPrinter(QPointer<AppServices> services, QString backendIp,
+                                                      QString backendModel, int backendPort,
+                                                      QList<ReceiptItem> lines, QString staffName,
+                                                      QString tableName, QString title);
+    static QCoro::Task<> _safeMarkPrinted(QPointer<AppServices> services, QString preOrderId,
+                                          QString printerId, PreOrderPrintSlot slot);
+
+    AppServices &_services;
+    QString _branchId;
+    std::chrono::milliseconds _pollInterval;
+    std::unique_ptr<TimerHandle> _timer;
+    std::unique_ptr<TimerHandle> _firstPoll;
+    bool _disposed = false;
+    bool _busy = false;
+    QSet<QString> _inFlight;
+};

@@ -1,0 +1,24 @@
+#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
+
+#include "features/pre_orders/data/pre_order_auto_print_controller.h"
+
+PreOrderAutoPrintControllerProvider::PreOrderAutoPrintControllerProvider(AppServices &services, QObject *parent)
+    : QObject(parent), _services(services) {}
+
+PreOrderAutoPrintControllerProvider::~PreOrderAutoPrintControllerProvider() { disposeAll(); }
+
+PreOrderAutoPrintController &PreOrderAutoPrintControllerProvider::controllerFor(const QString &branchId) {
+    auto it = _controllers.find(branchId);
+    if (it == _controllers.end())
+        it = _controllers.insert(branchId, new PreOrderAutoPrintController(_services, branchId, this));
+    return **it;
+}
+
+void PreOrderAutoPrintControllerProvider::disposeAll() {
+    const auto controllers = std::exchange(_controllers, {});
+    for (PreOrderAutoPrintController *controller : controllers) {
+        controller->dispose();
+        // Slots still printing hold a guarded pointer: they finish without marking.
+        delete controller;
+    }
+}
