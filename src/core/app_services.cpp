@@ -27,6 +27,8 @@
 #include "core/services/payment_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/seat_presence_service.h"
+#include "core/services/time_tracking_notifier.h"
+#include "core/services/time_tracking_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/platform/haptics.h"
@@ -74,8 +76,22 @@ AuthStateProvider &AppServices::authState() {
     return *_authState;
 }
 
+TimeTrackingService &AppServices::timeTrackingService() {
+    if (!_timeTrackingService)
+        _timeTrackingService = std::make_unique<TimeTrackingService>(*_plainHttp);
+    return *_timeTrackingService;
+}
+
+TimeTrackingNotifier &AppServices::timeTrackingProvider() {
+    if (!_timeTrackingNotifier)
+        _timeTrackingNotifier = new TimeTrackingNotifier(timeTrackingService(), *_clock, this);
+    return *_timeTrackingNotifier;
+}
+
 AppServices::~AppServices() {
     // The router and the notifier refer to the service and the session source: they go first.
+    // So does the time clock, which refers to its service.
+    delete _timeTrackingNotifier;
     delete _routerProvider;
     delete _serverConfig;
 }

@@ -37,6 +37,8 @@ class ProcessRunner;
 class RawSpooler;
 class SeatPresenceService;
 class SunmiPrinter;
+class TimeTrackingNotifier;
+class TimeTrackingService;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -101,6 +103,11 @@ public:
 
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
+    // The time clock of the whole run, made on first use. It is the app's, not a staff member's:
+    // neither a change of session nor of server resets it.
+    TimeTrackingService &timeTrackingService();
+    TimeTrackingNotifier &timeTrackingProvider();
+
     // Made on first use, after start-up has loaded the preferences: the notifier reads the
     // stored address as soon as it exists.
     ServerConfigNotifier &serverConfig();
@@ -159,4 +166,6 @@ private:
     std::unique_ptr<CartService> _cartService;
     std::unique_ptr<SeatPresenceService> _seatPresenceService;
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
+    std::unique_ptr<TimeTrackingService> _timeTrackingService;
+    TimeTrackingNotifier *_timeTrackingNotifier = nullptr;
 };

@@ -21,3 +21,6 @@ void installCartRoutes(FakeBackend &backend);
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
+// POST /api/pos/time-tracking/clock-in and clock-out: the staff's time entries (state
+// "timeEntries"), at most one open per staff member.
+void installTimeTrackingRoutes(FakeBackend &backend);
