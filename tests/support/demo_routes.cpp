@@ -15,4 +15,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installCartRoutes(backend);
     installSeatPresenceRoutes(backend);
     installPrintingRoutes(backend);
+    installStaffRoutes(backend);
 }

@@ -21,3 +21,5 @@ void installCartRoutes(FakeBackend &backend);
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
+// GET /api/pos/staff/:branch: the staff of a branch (state "staff").
+void installStaffRoutes(FakeBackend &backend);
