@@ -6,6 +6,7 @@
 #include "core/error/message_center.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "shared/widgets/dialog_service.h"
+#include "shared/widgets/screen_state.h"
 #include "core/routing/app_router_provider.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -118,6 +119,7 @@ void AppStartup::loadRootView(QQmlApplicationEngine &engine, AppServices &servic
                                               for (const QQmlError &error : errors)
                                                   problems.append(error.toString());
                                           });
+    ScreenState::attachServices(engine, services);
     engine.setInitialProperties(
         {{QStringLiteral("routerProvider"), QVariant::fromValue(&services.routerProvider())},
          {QStringLiteral("messageCenter"), QVariant::fromValue(&services.messages())},

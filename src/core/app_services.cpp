@@ -17,6 +17,10 @@
 #include "core/providers/catalog_data_provider.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/providers/staff_provider.h"
+#include "core/platform/url_opener.h"
+#include "shared/images/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_service.h"
 #include "core/services/catalog_service.h"
@@ -66,7 +70,10 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
       _cartService(std::make_unique<CartService>(*_plainHttp, *_clock)),
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
-      _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()) {
+      _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
+      _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
+      _urlOpener(std::make_unique<DesktopUrlOpener>()),
+      _heroImages(new HeroImageStore(_apiConfig, this)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -87,6 +94,13 @@ TimeTrackingNotifier &AppServices::timeTrackingProvider() {
         _timeTrackingNotifier = new TimeTrackingNotifier(timeTrackingService(), *_clock, this);
     return *_timeTrackingNotifier;
 }
+CurrentStaffProvider &AppServices::currentStaff() {
+    if (!_currentStaff)
+        _currentStaff = new CurrentStaffProvider(authState(), *_staffProvider, this);
+    return *_currentStaff;
+}
+
+void AppServices::useUrlOpener(std::unique_ptr<UrlOpener> opener) { _urlOpener = std::move(opener); }
 
 AppServices::~AppServices() {
     // The router and the notifier refer to the service and the session source: they go first.
@@ -94,6 +108,7 @@ AppServices::~AppServices() {
     delete _timeTrackingNotifier;
     delete _routerProvider;
     delete _serverConfig;
+    delete _currentStaff; // refers to the staff provider
 }
 
 UsbPrinterService &AppServices::usbPrinterService() {
@@ -158,5 +173,7 @@ void AppServices::dropServerData() {
     _companySettingsProvider->clear();
     _customerNotifier->clear();
     _catalogData->clear();
+    _staffProvider->clear();
+    _heroImages->clear();
     _currentBranchId->set(std::nullopt);
 }

@@ -14,6 +14,7 @@ class CatalogDataProvider;
 class CatalogService;
 class CompanySettingsProvider;
 class CurrentBranchId;
+class CurrentStaffProvider;
 class CustomerNotifier;
 class CustomerService;
 class DeviceLockAfterCheckoutNotifier;
@@ -36,6 +37,9 @@ class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
 class SeatPresenceService;
+class StaffProvider;
+class HeroImageStore;
+class UrlOpener;
 class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
@@ -108,6 +112,17 @@ public:
     TimeTrackingService &timeTrackingService();
     TimeTrackingNotifier &timeTrackingProvider();
 
+    // The staff of each branch (fetched once per run) and the staff member selected in the
+    // session; the latter is made on first use, as it follows the session.
+    StaffProvider &staffProvider() { return *_staffProvider; }
+    CurrentStaffProvider &currentStaff();
+
+    // Opens http and https addresses in the system's web browser; tests put a recorder in place.
+    UrlOpener &urlOpener() { return *_urlOpener; }
+    // Backend images fetched with the installation's headers for the entry pages.
+    HeroImageStore &heroImages() { return *_heroImages; }
+    void useUrlOpener(std::unique_ptr<UrlOpener> opener);
+
     // Made on first use, after start-up has loaded the preferences: the notifier reads the
     // stored address as soon as it exists.
     ServerConfigNotifier &serverConfig();
@@ -168,4 +183,8 @@ private:
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
     std::unique_ptr<TimeTrackingService> _timeTrackingService;
     TimeTrackingNotifier *_timeTrackingNotifier = nullptr;
+    std::unique_ptr<StaffProvider> _staffProvider;
+    CurrentStaffProvider *_currentStaff = nullptr;
+    std::unique_ptr<UrlOpener> _urlOpener;
+    HeroImageStore *_heroImages;
 };

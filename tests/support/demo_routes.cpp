@@ -16,4 +16,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installSeatPresenceRoutes(backend);
     installPrintingRoutes(backend);
     installTimeTrackingRoutes(backend);
+    installStaffRoutes(backend);
 }

@@ -1,0 +1,70 @@
+#include "shared/widgets/screen_state.h"
+
+#include "core/app_services.h"
+#include "core/routing/route_page.h"
+#include "core/utils/log.h"
+#include "shared/images/hero_image_provider.h"
+
+#include <QQmlEngine>
+
+namespace {
+const char *const servicesProperty = "_kposAppServices";
+} // namespace
+
+ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
+
+void ScreenState::attachServices(QQmlEngine &engine, AppServices &services) {
+    engine.setProperty(servicesProperty, QVariant::fromValue(static_cast<QObject *>(&services)));
+    engine.addImageProvider(QStringLiteral("kpos"), new HeroImageProvider(services.heroImages()));
+}
+
+AppServices *ScreenState::servicesOf(const QObject *qmlObject) {
+    QQmlEngine *engine = qmlEngine(qmlObject);
+    if (!engine)
+        return nullptr;
+    return qobject_cast<AppServices *>(engine->property(servicesProperty).value<QObject *>());
+}
+
+void ScreenState::setPage(RoutePage *page) {
+    if (_page == page)
+        return;
+    _page = page;
+    _hadPage = _hadPage || page;
+    emit pageChanged();
+}
+
+void ScreenState::bind(AppServices &services) {
+    if (_services)
+        return;
+    _services = &services;
+    start();
+}
+
+bool ScreenState::isShown() const {
+    if (!_hadPage)
+        return true; // a state made without a page (tests) lives as long as its object
+    return _page && _page->isActive();
+}
+
+void ScreenState::go(const QString &location) {
+    if (_page)
+        _page->go(location);
+}
+
+void ScreenState::push(const QString &location) {
+    if (_page)
+        _page->push(location);
+}
+
+void ScreenState::popPage() {
+    if (_page)
+        _page->pop();
+}
+
+void ScreenState::componentComplete() {
+    if (AppServices *services = servicesOf(this))
+        bind(*services);
+    else
+        Log::line(QStringLiteral("Main"), QStringLiteral("Framework error: ") + QString::fromLatin1(metaObject()->className()) +
+                                              QStringLiteral(" has no services (engine not attached)"));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+class AppServices;
+class QQmlEngine;
+class RoutePage;
+
+// The C++ side of one screen, declared inside the screen's QML view. It finds the app's services
+// through the view's engine once the view is complete, and navigates through the screen's page,
+// so a follow-up that arrives after the screen has left the stack moves nobody. Tests make one
+// directly and bind it to their services.
+class ScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(RoutePage *page READ page WRITE setPage NOTIFY pageChanged)
+public:
+    explicit ScreenState(QObject *parent = nullptr);
+
+    // Where QML views find the services: the start-up attaches them to the engine.
+    static void attachServices(QQmlEngine &engine, AppServices &services);
+    static AppServices *servicesOf(const QObject *qmlObject);
+
+    RoutePage *page() const { return _page; }
+    void setPage(RoutePage *page);
+
+    // Binds the state to its services and starts it (once).
+    void bind(AppServices &services);
+    bool isBound() const { return _services != nullptr; }
+
+    // Still shown: the object lives and its page (when it has one) is on the stack in use.
+    bool isShown() const;
+
+signals:
+    void pageChanged();
+
+protected:
+    AppServices &services() const { return *_services; }
+    // Runs once, when the services are known.
+    virtual void start() {}
+    // Navigation through the page; dropped when the screen is no longer shown.
+    void go(const QString &location);
+    void push(const QString &location);
+    void popPage();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+private:
+    AppServices *_services = nullptr;
+    QPointer<RoutePage> _page;
+    bool _hadPage = false;
+};
