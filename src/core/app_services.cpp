@@ -6,11 +6,16 @@
 #include "core/config/server_config_service.h"
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
+#include "core/platform/qt_bluetooth_low_energy.h"
 #include "core/platform/qt_process_runner.h"
 #include "core/platform/sunmi_printer.h"
+#include "core/platform/system_pdf_print_dialog.h"
+#include "core/providers/printer_provider.h"
 #include "core/providers/printer_connection_state.h"
 #include "core/providers/printer_preferences.h"
+#include "core/services/bluetooth_printer_service.h"
 #include "core/services/network_printing.h"
+#include "core/services/printer_selection_service.h"
 #include "core/services/printing/raw_spooler.h"
 #include "core/services/printing/system_printing.h"
 #include "core/services/usb_printer_service.h"
@@ -71,6 +76,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _cartService(std::make_unique<CartService>(*_plainHttp, *_clock)),
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
+      _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
+      _printerProviders(std::make_unique<PrinterProviders>(*this)),
       _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)) {
@@ -94,6 +101,7 @@ TimeTrackingNotifier &AppServices::timeTrackingProvider() {
         _timeTrackingNotifier = new TimeTrackingNotifier(timeTrackingService(), *_clock, this);
     return *_timeTrackingNotifier;
 }
+
 CurrentStaffProvider &AppServices::currentStaff() {
     if (!_currentStaff)
         _currentStaff = new CurrentStaffProvider(authState(), *_staffProvider, this);
@@ -176,4 +184,27 @@ void AppServices::dropServerData() {
     _staffProvider->clear();
     _heroImages->clear();
     _currentBranchId->set(std::nullopt);
+    _printerProviders->branchDetailsProvider().clear();
 }
+
+BluetoothPrinterService &AppServices::bluetoothPrinterService() {
+    if (!_bluetooth)
+        _bluetooth = std::make_unique<QtBluetoothLowEnergy>();
+    if (!_bluetoothPrinterService)
+        _bluetoothPrinterService = std::make_unique<BluetoothPrinterService>(*_bluetooth);
+    return *_bluetoothPrinterService;
+}
+
+void AppServices::useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth) {
+    if (_bluetoothPrinterService)
+        throw std::logic_error("the Bluetooth printer service is already in use");
+    _bluetooth = std::move(bluetooth);
+}
+
+PdfPrintDialog &AppServices::pdfPrintDialog() {
+    if (!_pdfPrintDialog)
+        _pdfPrintDialog = std::make_unique<SystemPdfPrintDialog>();
+    return *_pdfPrintDialog;
+}
+
+void AppServices::usePdfPrintDialog(std::unique_ptr<PdfPrintDialog> dialog) { _pdfPrintDialog = std::move(dialog); }

@@ -23,6 +23,11 @@ class AuthStateProvider;
 class DialogService;
 class Haptics;
 class AppRouterProvider;
+class BluetoothLowEnergy;
+class BluetoothPrinterService;
+class PdfPrintDialog;
+class PrinterProviders;
+class PrinterSelectionService;
 class JobRunner;
 class MessageCenter;
 class NetworkPrinting;
@@ -105,6 +110,16 @@ public:
     CartService &cartService() { return *_cartService; }
     SeatPresenceService &seatPresenceService() { return *_seatPresenceService; }
 
+    // Printer selection, the branch's printer providers, the Bluetooth printer kind and the
+    // system print dialog of A4 invoices. The platform pieces are made on first use; tests put
+    // stand-ins in before that.
+    PrinterSelectionService &printerSelection() { return *_printerSelection; }
+    PrinterProviders &printerProviders() { return *_printerProviders; }
+    BluetoothPrinterService &bluetoothPrinterService();
+    PdfPrintDialog &pdfPrintDialog();
+    void useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth);
+    void usePdfPrintDialog(std::unique_ptr<PdfPrintDialog> dialog);
+
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
     // The time clock of the whole run, made on first use. It is the app's, not a staff member's:
@@ -183,6 +198,11 @@ private:
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
     std::unique_ptr<TimeTrackingService> _timeTrackingService;
     TimeTrackingNotifier *_timeTrackingNotifier = nullptr;
+    std::unique_ptr<PrinterSelectionService> _printerSelection;
+    std::unique_ptr<PrinterProviders> _printerProviders;
+    std::unique_ptr<BluetoothLowEnergy> _bluetooth;
+    std::unique_ptr<BluetoothPrinterService> _bluetoothPrinterService;
+    std::unique_ptr<PdfPrintDialog> _pdfPrintDialog;
     std::unique_ptr<StaffProvider> _staffProvider;
     CurrentStaffProvider *_currentStaff = nullptr;
     std::unique_ptr<UrlOpener> _urlOpener;

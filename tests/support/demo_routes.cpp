@@ -16,5 +16,6 @@ void installDemoRoutes(FakeBackend &backend) {
     installSeatPresenceRoutes(backend);
     installPrintingRoutes(backend);
     installTimeTrackingRoutes(backend);
+    installPrinterSelectionRoutes(backend);
     installStaffRoutes(backend);
 }

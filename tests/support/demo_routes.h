@@ -24,5 +24,6 @@ void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 // POST /api/pos/time-tracking/clock-in and clock-out: the staff's time entries (state
 // "timeEntries"), at most one open per staff member.
 void installTimeTrackingRoutes(FakeBackend &backend);
+void installPrinterSelectionRoutes(FakeBackend &backend);
 // GET /api/pos/staff/:branch: the staff of a branch (state "staff").
 void installStaffRoutes(FakeBackend &backend);

@@ -4,23 +4,42 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QJsonArray>
 
 namespace {
 
 QString branchKeyOf(const QString &id) { return id.section(QLatin1Char('/'), -1); }
 
-// A warm gradient, made at run time so that the repository carries no binary for it.
+// A dining room at night, out of focus: a warm gradient with soft lights, made at run time so
+// that the repository carries no binary for it. Large enough to cover a landscape or portrait till.
 QByteArray heroImagePng() {
-    QImage image(1200, 320, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double t = double(x) / image.width();
-            const double s = double(y) / image.height();
-            line[x] = qRgb(int(120 + 90 * t), int(60 + 50 * (1 - s)), int(30 + 20 * s));
-        }
+    QImage image(1600, 1600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient room(0, 0, image.width(), image.height());
+    room.setColorAt(0.0, QColor(92, 52, 28));
+    room.setColorAt(0.55, QColor(58, 30, 20));
+    room.setColorAt(1.0, QColor(24, 14, 12));
+    painter.fillRect(image.rect(), room);
+    quint32 seed = 20261214; // the same lights at every start
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(range));
+    };
+    for (int i = 0; i < 70; ++i) {
+        const QPointF centre(next(image.width()), next(image.height()));
+        const qreal radius = 30 + next(110);
+        QRadialGradient light(centre, radius);
+        const QColor warm = QColor::fromHsv(20 + next(30), 120 + next(100), 255);
+        light.setColorAt(0.0, QColor(warm.red(), warm.green(), warm.blue(), 120 + next(80)));
+        light.setColorAt(1.0, QColor(warm.red(), warm.green(), warm.blue(), 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(light);
+        painter.drawEllipse(centre, radius, radius);
     }
+    painter.end();
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/network_printing.h"
+#include "core/services/printing/closing_report.h"
 #include "core/services/printing/printer_model.h"
 #include "core/services/printing/customer_receipt.h"
 #include "core/services/printing/kitchen_slip.h"
@@ -40,6 +41,13 @@ public:
     // The customer receipt, with the company logo when `logoUrl` is given (a missing or broken
     // logo never fails the receipt). True when the printer took the job; never throws.
     QCoro::Task<bool> printReceipt(CustomerReceipt receipt) const;
+
+    // The day closing or shift closure report. False, with nothing sent, when a period date
+    // does not parse.
+    QCoro::Task<bool> printClosingReceipt(ClosingReport report) const;
+    // The drawer kick on the printer's drawer port: pin 0 is connector pin 2, any other value
+    // connector pin 5.
+    QCoro::Task<bool> openCashDrawer(int pin) const;
 
 protected:
     // Delivers a finished job: skipped (false, no traffic) while the address is inside its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/printing/customer_receipt.h"
+#include "core/services/printing/closing_report.h"
 #include "core/services/printing/printer_model.h"
 #include "core/services/printing/printer_platform.h"
 #include "core/services/printing/receipt_item.h"
@@ -42,6 +43,14 @@ public:
     // The customer receipt with decimal points and no logo (`logoUrl` plays no part). False at
     // once when no printer is connected.
     QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel);
+
+    // The closing report in the layout of `printerModel`, amounts with a decimal point. False
+    // at once when no printer is connected.
+    QCoro::Task<bool> printClosingReceipt(ClosingReport report, PrinterModel printerModel);
+    // The drawer kick (pin 0: connector pin 2, anything else: connector pin 5).
+    QCoro::Task<bool> openCashDrawer(int pin);
+    // A fixed page proving that the connected printer prints.
+    QCoro::Task<bool> printTest();
 
     const std::optional<UsbPrinterDevice> &connectedDevice() const { return _connectedDevice; }
     const std::optional<QString> &connectedPrinterName() const { return _connectedPrinterName; }

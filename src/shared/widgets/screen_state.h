@@ -7,7 +7,7 @@
 
 class AppServices;
 class QQmlEngine;
-class RoutePage;
+#include "core/routing/route_page.h"
 
 // The C++ side of one screen, declared inside the screen's QML view. It finds the app's services
 // through the view's engine once the view is complete, and navigates through the screen's page,
@@ -16,6 +16,7 @@ class RoutePage;
 class ScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
+    QML_ANONYMOUS
     Q_PROPERTY(RoutePage *page READ page WRITE setPage NOTIFY pageChanged)
 public:
     explicit ScreenState(QObject *parent = nullptr);

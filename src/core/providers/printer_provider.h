@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/services/printer_service.h"
+#include "core/utils/json.h"
+#include "core/utils/keyed_cache.h"
+
+#include <QCoroTask>
+#include <optional>
+
+class AppServices;
+
+// The branch's backend printer for callers that need a ready network printer service.
+class PrinterProviders {
+public:
+    explicit PrinterProviders(AppServices &services);
+    PrinterProviders(const PrinterProviders &) = delete;
+    PrinterProviders &operator=(const PrinterProviders &) = delete;
+
+    // The branch's details ("name", "printer", address fields) as the backend sends them, loaded
+    // once per branch id and kept for the run; none on any failure, and that none is kept too.
+    KeyedCache<std::optional<Json>> &branchDetailsProvider() { return _branchDetails; }
+
+    // The branch's printer: the backend's under backend printer settings, else the local one.
+    QCoro::Task<std::optional<PrinterService>> branchPrinterServiceProvider(QString branchId);
+
+    // The local network printer from the stored address, port and model as far as they have
+    // been read; none while the address is unread, unreadable or empty.
+    std::optional<PrinterService> printerServiceProvider();
+
+private:
+    AppServices &_services;
+    KeyedCache<std::optional<Json>> _branchDetails;
+};

@@ -1,0 +1,38 @@
+#include "core/services/print_job_routing.h"
+
+#include "core/app_services.h"
+#include "core/providers/printer_preferences.h"
+#include "core/services/bluetooth_printer_service.h"
+
+QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKind kind,
+                                               BackendPrinterValues backend, PrintJobLayouts layouts) {
+    PrinterSelectionService &selection = services.printerSelection();
+    const PrinterModel localModel = co_await services.printerPreferences().printerModelProvider().read();
+    bool useLocal = true;
+    if (kind == PrintJobKind::kitchenOrBarSlip)
+        useLocal = co_await selection.localHandlesKitchenAndBar();
+    if (useLocal) {
+        if (SunmiPrinterService *sunmi = co_await selection.getSunmiIfSelected()) {
+            const bool printed = layouts.sunmi ? co_await layouts.sunmi(*sunmi) : false;
+            if (printed || kind != PrintJobKind::closingReport)
+                co_return printed;
+        }
+        if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
+            const bool printed = co_await layouts.usb(*usb, localModel);
+            co_return printed;
+        }
+        if (kind != PrintJobKind::closingReport) {
+            if (BluetoothPrinterService *bluetooth = co_await selection.getBluetoothIfSelected()) {
+                const bool printed = co_await bluetooth->printTest();
+                co_return printed;
+            }
+        }
+    }
+    const std::optional<SelectedNetworkPrinter> network =
+        co_await selection.getNetworkPrinter(backend.ipAddress, backend.model, backend.port);
+    if (!network)
+        co_return std::nullopt;
+    const PrinterService printer(services.networkPrinting(), network->ipAddress, network->port, network->model);
+    const bool printed = co_await layouts.network(printer);
+    co_return printed;
+}

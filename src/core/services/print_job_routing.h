@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/models/printer_info.h"
+#include "core/services/printer_service.h"
+#include "core/services/printer_selection_service.h"
+
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+
+class AppServices;
+
+// Which printout a job is: kitchen and bar slips use the station's own printers only when
+// local_printer_handles_kitchen_bar allows it; closing reports skip the Bluetooth kind and move
+// on from a failing built-in printer.
+enum class PrintJobKind { kitchenOrBarSlip, receipt, closingReport };
+
+// The backend's printer for the job (its "printer" object or the POS settings' printer).
+struct BackendPrinterValues {
+    std::optional<QString> ipAddress;
+    std::optional<QString> model;
+    int port = 9100;
+
+    // The POS settings' kitchen or bar printer; an empty address counts as none.
+    static BackendPrinterValues fromPrinterInfo(const PrinterInfo &printer) {
+        BackendPrinterValues values;
+        if (!printer.ipAddress.isEmpty())
+            values.ipAddress = printer.ipAddress;
+        values.model = printer.model;
+        values.port = printer.port;
+        return values;
+    }
+};
+
+// What the job prints on each kind of printer. A missing Sunmi layout counts as a failed print.
+struct PrintJobLayouts {
+    std::function<QCoro::Task<bool>(SunmiPrinterService &)> sunmi;
+    std::function<QCoro::Task<bool>(UsbPrinterService &, PrinterModel localModel)> usb;
+    std::function<QCoro::Task<bool>(const PrinterService &)> network;
+};
+
+// Hands the job to the first printer found (built-in, Windows, Bluetooth, network) and gives
+// that printer's result: a failed print does not go on to the next kind. None when no printer
+// was found; the caller reports that with its own message.
+QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKind kind,
+                                               BackendPrinterValues backend, PrintJobLayouts layouts);

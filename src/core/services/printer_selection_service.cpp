@@ -1,0 +1,116 @@
+#include "core/services/printer_selection_service.h"
+
+#include "core/app_services.h"
+#include "core/providers/printer_connection_state.h"
+#include "core/providers/printer_preference_keys.h"
+#include "core/providers/printer_preference_writers.h"
+#include "core/providers/printer_preferences.h"
+#include "core/services/bluetooth_printer_service.h"
+#include "core/services/usb_printer_reconnect.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+namespace {
+
+const QString component = QStringLiteral("PrinterSelection");
+
+} // namespace
+
+QCoro::Task<bool> PrinterSelectionService::useBackend() {
+    co_return co_await _services.printerPreferences().useBackendPrinterSettingsProvider().read();
+}
+
+QCoro::Task<QString> PrinterSelectionService::connectionType() {
+    co_return co_await _services.printerPreferences().savedPrinterConnectionTypeProvider().read();
+}
+
+QCoro::Task<bool> PrinterSelectionService::localHandlesKitchenAndBar() {
+    co_return co_await _services.printerPreferences().localPrinterHandlesKitchenBarProvider().read();
+}
+
+QCoro::Task<SunmiPrinterService *> PrinterSelectionService::getSunmiIfSelected() { co_return nullptr; }
+
+QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
+    PrinterPreferences &preferences = _services.printerPreferences();
+    const std::optional<QString> saved = co_await preferences.savedUsbPrinterDeviceProvider().read();
+    const QString type = co_await connectionType();
+    const bool backend = co_await useBackend();
+    const QString savedName = saved.value_or(QString());
+    const bool hasSavedName = !savedName.isEmpty();
+    if ((backend && !hasSavedName) || type != PrinterConnectionType::usb)
+        co_return nullptr;
+
+    UsbPrinterService &service = _services.usbPrinterService();
+    if (service.isConnected())
+        co_return &service;
+    if (!hasSavedName)
+        co_return nullptr;
+
+    Log::line(component, QStringLiteral("USB printer not connected, attempting auto-reconnect to: ") + savedName);
+    try {
+        // The process-wide service lives as long as AppServices, which outlives every job.
+        if (!co_await reconnectUsbPrinter(service, savedName)) {
+            Log::line(component, QStringLiteral("❌ Auto-reconnect failed for: ") + savedName);
+            co_return nullptr;
+        }
+        Log::line(component, QStringLiteral("✅ Auto-reconnected to USB printer: ") + savedName);
+        _services.printerConnectionState().setUsbPrinter(true, savedName);
+        // The provider keeps its value until someone invalidates it; only the store changes.
+        saveUseBackendPrinterSettings(_services.preferences(), false);
+        Log::line(component, QStringLiteral("Set use_backend_printer_settings to false"));
+        co_return &service;
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("❌ Auto-reconnect error: ") + exceptionText(error));
+        co_return nullptr;
+    }
+}
+
+QCoro::Task<BluetoothPrinterService *> PrinterSelectionService::getBluetoothIfSelected() {
+    const bool backend = co_await useBackend();
+    const QString type = co_await connectionType();
+    if (backend || type != PrinterConnectionType::bluetooth)
+        co_return nullptr;
+    BluetoothPrinterService &service = _services.bluetoothPrinterService();
+    const QString savedName =
+        (co_await _services.printerPreferences().savedBluetoothPrinterNameProvider().read()).value_or(QString());
+    if (savedName.isEmpty())
+        co_return nullptr;
+    Log::line(component, QStringLiteral("Bluetooth printer not connected, attempting auto-reconnect to: ") + savedName);
+    try {
+        co_await service.startScan();
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(_bluetoothScanWait);
+        co_await wait;
+        Log::line(component, QStringLiteral("Bluetooth auto-reconnect attempted, check service for connection status"));
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("❌ Bluetooth auto-reconnect error: ") + exceptionText(error));
+    }
+    co_return nullptr;
+}
+
+QCoro::Task<std::optional<SelectedNetworkPrinter>>
+PrinterSelectionService::getNetworkPrinter(std::optional<QString> backendIp, std::optional<QString> backendModel,
+                                           int backendPort) {
+    PrinterPreferences &preferences = _services.printerPreferences();
+    const bool backend = co_await useBackend();
+    if (backend) {
+        if (!backendIp || backendIp->isEmpty())
+            co_return std::nullopt;
+        co_return SelectedNetworkPrinter{*backendIp, backendPort,
+                                         printerModelFromStorageValue(backendModel)};
+    }
+    const QString type = co_await connectionType();
+    if (type != PrinterConnectionType::network)
+        co_return std::nullopt;
+    const std::optional<QString> address = co_await preferences.printerIpProvider().read();
+    const int port = co_await preferences.printerPortProvider().read();
+    if (!address || address->isEmpty())
+        co_return std::nullopt;
+    const PrinterModel model = co_await preferences.printerModelProvider().read();
+    co_return SelectedNetworkPrinter{*address, port, model};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/services/printing/printer_model.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+class AppServices;
+class BluetoothPrinterService;
+class SunmiPrinterService;
+class UsbPrinterService;
+
+// The network printer that takes a job: address, port and the model whose layout it gets.
+struct SelectedNetworkPrinter {
+    QString ipAddress;
+    int port = 9100;
+    PrinterModel model = PrinterModel::tmM30;
+    bool operator==(const SelectedNetworkPrinter &) const = default;
+};
+
+// Answers, for one print job, which printer of each kind would take it. It keeps nothing of its
+// own: every question reads the printer preferences anew (they cache their values for the run).
+// No question throws except when a preference cannot be read; a failure means none.
+class PrinterSelectionService {
+public:
+    explicit PrinterSelectionService(AppServices &services) : _services(services) {}
+
+    QCoro::Task<bool> useBackend();
+    QCoro::Task<QString> connectionType();
+    QCoro::Task<bool> localHandlesKitchenAndBar();
+
+    // There is no built-in printer on this system: always none.
+    QCoro::Task<SunmiPrinterService *> getSunmiIfSelected();
+    // The process-wide Windows printer service when the station prints on a Windows printer,
+    // reconnected to the saved printer first when it is not connected; otherwise none.
+    QCoro::Task<UsbPrinterService *> getUsbIfSelected();
+    // Tries to find the saved Bluetooth printer, but a Bluetooth printer never counts as
+    // connected: always none.
+    QCoro::Task<BluetoothPrinterService *> getBluetoothIfSelected();
+    QCoro::Task<std::optional<SelectedNetworkPrinter>> getNetworkPrinter(std::optional<QString> backendIp,
+                                                                         std::optional<QString> backendModel,
+                                                                         int backendPort);
+
+    // How long the Bluetooth reconnect lets its scan run (tests shorten it).
+    void setBluetoothScanWait(std::chrono::milliseconds wait) { _bluetoothScanWait = wait; }
+
+private:
+    AppServices &_services;
+    std::chrono::milliseconds _bluetoothScanWait{2000};
+};

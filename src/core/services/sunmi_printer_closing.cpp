@@ -1,0 +1,102 @@
+#include "core/services/sunmi_printer_service.h"
+
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+#include <exception>
+
+namespace {
+
+const QString component = QStringLiteral("SunmiPrinter");
+constexpr int closingLabelWidth = 22;
+constexpr int closingValueWidth = 10;
+
+QString amount(double value) {
+    return ClosingReportLayout::amountText(value, ClosingReportLayout::AmountStyle::decimalComma);
+}
+
+} // namespace
+
+QString SunmiPrinterService::closingLine(const QString &label, const QString &value) {
+    QString shownLabel = label;
+    if (shownLabel.size() > closingLabelWidth)
+        shownLabel = shownLabel.left(closingLabelWidth - 1) + QStringLiteral("…");
+    return shownLabel.leftJustified(closingLabelWidth) + value.rightJustified(closingValueWidth);
+}
+
+QCoro::Task<bool> SunmiPrinterService::printClosingReceipt(ClosingReport report) const {
+    return _printClosingReceipt(_printer, std::move(report), QDate::currentDate());
+}
+
+QCoro::Task<bool> SunmiPrinterService::_printClosingReceipt(SunmiPrinter *printer, ClosingReport report,
+                                                            QDate today) {
+    using namespace ClosingReportLayout;
+    std::exception_ptr failure;
+    try {
+        // Both period dates are read before the first call: a refused report leaves no half
+        // printout behind.
+        const std::optional<QString> period = periodLine(report);
+        SunmiPrinter &device = *printer;
+        const SunmiTextStyle bold{24, SunmiAlignment::left, true};
+        auto text = [&device](const QString &line, std::optional<SunmiTextStyle> style = std::nullopt) {
+            return device.printText(line, style);
+        };
+        auto row = [&](const QString &label, const QString &value) { return text(closingLine(label, value)); };
+
+        co_await text(report.title, SunmiTextStyle{32, SunmiAlignment::center, true});
+        if (report.branchName && !report.branchName->isEmpty())
+            co_await text(*report.branchName, SunmiTextStyle{24, SunmiAlignment::center, false});
+        co_await device.lineWrap(1);
+        co_await device.printSeparatorLine();
+
+        co_await text(dateLine(report, today));
+        if (period)
+            co_await text(*period);
+        co_await device.printSeparatorLine();
+
+        const ClosingTotals &totals = report.totals;
+        co_await text(closingLine(QStringLiteral("Umsatz:"), amount(totals.totalRevenue)), bold);
+        co_await row(QStringLiteral("MwSt:"), amount(totals.totalTax));
+        if (totals.totalTips > 0)
+            co_await row(QStringLiteral("Trinkgeld:"), amount(totals.totalTips));
+        if (totals.canceledValue > 0)
+            co_await row(QStringLiteral("Storno:"), amount(totals.canceledValue));
+        co_await row(QStringLiteral("Bestellungen:"), QString::number(totals.totalOrders));
+        if (totals.canceledOrders > 0)
+            co_await row(QStringLiteral("Storniert:"), QString::number(totals.canceledOrders));
+        co_await device.printSeparatorLine();
+
+        if (!report.payments.isEmpty()) {
+            co_await text(QStringLiteral("ZAHLUNGSARTEN"), bold);
+            for (const ClosingPaymentSummary &payment : report.payments)
+                co_await row(counted(payment.paymentMethodName, payment.orderCount), amount(payment.totalAmount));
+            co_await device.printSeparatorLine();
+        }
+        if (!report.taxes.isEmpty()) {
+            co_await text(QStringLiteral("STEUER"), bold);
+            for (const ClosingTaxSummary &tax : report.taxes)
+                co_await row(QStringLiteral("MwSt ") + roundedRate(tax.rate) + QStringLiteral("%:"), amount(tax.amount));
+            co_await device.printSeparatorLine();
+        }
+        if (!report.staff.isEmpty()) {
+            co_await text(QStringLiteral("MITARBEITER"), bold);
+            for (const ClosingStaffSummary &member : report.staff)
+                co_await row(counted(member.staffName, member.orderCount), amount(member.totalRevenue));
+            co_await device.printSeparatorLine();
+        }
+        if (!report.categories.isEmpty()) {
+            co_await text(QStringLiteral("ARTIKELGRUPPEN"), bold);
+            for (const ClosingCategorySummary &category : report.categories)
+                co_await row(counted(category.categoryName, category.totalQuantity), amount(category.totalRevenue));
+            co_await device.printSeparatorLine();
+        }
+
+        co_await device.lineWrap(3);
+        co_await device.cutPaper();
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Log::line(component, QStringLiteral("printClosingReceipt error: ") + exceptionText(failure));
+    co_return false;
+}

@@ -1,0 +1,69 @@
+#include "core/services/unified_printer_service.h"
+
+#include "core/app_services.h"
+#include "core/providers/printer_connection_state.h"
+#include "core/providers/printer_preferences.h"
+#include "core/services/usb_printer_reconnect.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+namespace {
+const QString component = QStringLiteral("UnifiedPrinter");
+}
+
+void UnifiedPrinterService::initNetworkPrinter(const QString &address, int port) {
+    _networkPrinter.emplace(_services.networkPrinting(), address, port, PrinterModel::tmM30);
+    _currentType = PrinterConnectionType::network;
+    Log::line(component, QStringLiteral("Network printer initialized: ") + address + QLatin1Char(':') +
+                             QString::number(port));
+}
+
+void UnifiedPrinterService::initUsbPrinter() {
+    _usbPrinter = &_services.usbPrinterService();
+    _currentType = PrinterConnectionType::usb;
+    Log::line(component, QStringLiteral("USB printer service initialized"));
+}
+
+QCoro::Task<bool> UnifiedPrinterService::ensureUsbConnected() {
+    if (_usbPrinter->isConnected())
+        co_return true;
+    const std::optional<QString> saved =
+        co_await _services.printerPreferences().savedUsbPrinterDeviceProvider().read();
+    if (!saved || saved->isEmpty())
+        co_return false;
+    try {
+        if (!co_await reconnectUsbPrinter(*_usbPrinter, *saved))
+            co_return false;
+        _services.printerConnectionState().setUsbPrinter(true, *saved);
+        co_return true;
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("USB reconnect error: ") + exceptionText(error));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
+    // if/else rather than a switch: GCC 12 mis-compiles co_await inside switch cases.
+    if (_currentType == PrinterConnectionType::network) {
+        if (_networkPrinter) {
+            const bool opened = co_await _networkPrinter->openCashDrawer(pin);
+            co_return opened;
+        }
+        Log::line(component, QStringLiteral("openCashDrawer: kein Netzwerk-Drucker konfiguriert."));
+        co_return false;
+    }
+    if (_currentType == PrinterConnectionType::usb) {
+        if (_usbPrinter && co_await ensureUsbConnected()) {
+            const bool opened = co_await _usbPrinter->openCashDrawer(pin);
+            co_return opened;
+        }
+        Log::line(component, QStringLiteral("openCashDrawer: kein USB-Drucker verbunden."));
+        co_return false;
+    }
+    if (_currentType == PrinterConnectionType::bluetooth)
+        Log::line(component, QStringLiteral("openCashDrawer: Bluetooth-Drucker unterstützt keinen Drawer-Kick."));
+    else
+        Log::line(component, QStringLiteral("openCashDrawer: Sunmi-Drucker unterstützt keinen Drawer-Kick."));
+    co_return false;
+}

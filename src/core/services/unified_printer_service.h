@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/services/printer_service.h"
+
+#include <QCoroTask>
+#include <optional>
+
+class AppServices;
+class UsbPrinterService;
+
+// Opens the cash drawer through the station's own receipt printer, whatever kind it is. Made by
+// its caller for one kick and dropped afterwards; the caller awaits openCashDrawer before
+// dropping it.
+class UnifiedPrinterService {
+public:
+    enum class PrinterConnectionType { network, bluetooth, usb, sunmi };
+
+    explicit UnifiedPrinterService(AppServices &services) : _services(services) {}
+
+    PrinterConnectionType currentType() const { return _currentType; }
+    void setCurrentType(PrinterConnectionType type) { _currentType = type; }
+
+    void initNetworkPrinter(const QString &address, int port);
+    // The station's Windows printer: the process-wide service, which the kick reconnects to the
+    // saved printer when it is not connected.
+    void initUsbPrinter();
+
+    // Pin setting 0 or 1 as stored under cash_drawer_pin. False when the kick was not sent.
+    QCoro::Task<bool> openCashDrawer(int pin);
+
+private:
+    QCoro::Task<bool> ensureUsbConnected();
+
+    AppServices &_services;
+    PrinterConnectionType _currentType = PrinterConnectionType::network;
+    std::optional<PrinterService> _networkPrinter;
+    UsbPrinterService *_usbPrinter = nullptr;
+};

@@ -1,0 +1,88 @@
+#include "core/services/usb_printer_service.h"
+
+#include "core/services/printing/cash_drawer_kick.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// The test page writes its texts byte for byte, without the code table: the page checks the
+// connection, not the character set.
+QByteArray lowBytes(const QString &text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar character : text)
+        bytes += char(character.unicode() & 0xFF);
+    return bytes;
+}
+
+QByteArray testPageBody(const std::optional<UsbPrinterDevice> &device, const QTime &now) {
+    QByteArray page;
+    page += QByteArray("\x1B\x74\x00", 3);             // code page 0
+    page += QByteArray("\x1B\x61\x01", 3);             // centred
+    page += QByteArray("\x1D\x21\x11", 3);             // double width and height
+    page += QByteArray("\x1B\x45\x01", 3);             // bold on
+    page += "USB TEST\n";
+    page += QByteArray("\x1D\x21\x00\x1B\x45\x00\n", 7);
+    page += "==================\n\n";
+    page += QByteArray("\x1B\x61\x00", 3);             // left
+    page += "Verbindung: OK\n";
+    if (device) {
+        page += "Drucker: " + lowBytes(device->name) + '\n';
+        page += "Port: " + lowBytes(device->portName) + '\n';
+    }
+    page += "Plattform: windows\n";
+    page += "Zeit: " + lowBytes(now.toString(QStringLiteral("HH:mm"))) + "\n\n";
+    page += QByteArray("\x1B\x45\x01", 3) + "FETT GEDRUCKT" + QByteArray("\x1B\x45\x00", 3) + '\n';
+    page += "Normal gedruckt\n\n";
+    page += "Zahlen: 1234567890\n";
+    page += "Buchstaben: ABCDEFG" + QByteArray(6, '\n');
+    page += QByteArray("\x1D\x56\x00", 3);             // full cut
+    return page;
+}
+
+} // namespace
+
+QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin) {
+    const QString component = QStringLiteral("UsbPrinterService");
+    if (!isConnected()) {
+        Log::line(component, QStringLiteral("Kassenlade: kein Drucker verbunden."));
+        co_return false;
+    }
+    try {
+        const bool opened = co_await printData(CashDrawerKick::command(pin));
+        Log::line(component, QStringLiteral("Kassenlade: ") +
+                                 (opened ? QStringLiteral("✅ geöffnet") : QStringLiteral("❌ Fehler")) +
+                                 QStringLiteral(" (Pin ") + QString::number(pin) + QLatin1Char(')'));
+        co_return opened;
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("Kassenlade Fehler: ") + exceptionText(error));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> UsbPrinterService::printTest() {
+    const QString component = QStringLiteral("UsbPrinter");
+    QPointer<UsbPrinterService> self(this);
+    try {
+        QByteArray page("\x1B\x40", 2);
+        QTimer settle;
+        settle.setSingleShot(true);
+        settle.start(50);
+        co_await settle;
+        if (!self)
+            co_return false;
+        page += testPageBody(_connectedDevice, QTime::currentTime());
+        Log::line(component, QStringLiteral("Sending ") + QString::number(page.size()) +
+                                 QStringLiteral(" RAW test bytes (EPSON optimized)"));
+        co_return co_await printData(std::move(page));
+    } catch (const std::exception &error) {
+        Log::line(component, QStringLiteral("Test print error: ") + exceptionText(error));
+        co_return false;
+    }
+}

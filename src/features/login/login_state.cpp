@@ -1,0 +1,105 @@
+#include "features/login/login_state.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/config/server_config_notifier.h"
+#include "core/utils/detached.h"
+#include "core/utils/log.h"
+#include "features/entry/entry_branding.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+const QString component = QStringLiteral("LoginScreen");
+} // namespace
+
+LoginState::LoginState(QObject *parent) : ScreenState(parent) {}
+
+QString LoginState::greetingFor(int hour) {
+    if (hour >= 5 && hour <= 11)
+        return QStringLiteral("Guten Morgen");
+    if (hour >= 12 && hour <= 16)
+        return QStringLiteral("Guten Tag");
+    if (hour >= 17 && hour <= 21)
+        return QStringLiteral("Guten Abend");
+    return QStringLiteral("Willkommen zurück");
+}
+
+QString LoginState::_greeting() const {
+    return isBound() ? greetingFor(services().clock().now().time().hour()) : QString();
+}
+
+std::optional<QString> LoginState::_serverHost(const std::optional<QString> &serverUrl) {
+    if (!serverUrl || serverUrl->isEmpty())
+        return std::nullopt;
+    const QUrl url(*serverUrl);
+    if (url.isValid() && !url.host().isEmpty())
+        return url.host();
+    QString host = *serverUrl;
+    const qsizetype https = host.indexOf(QLatin1String("https://"));
+    if (https >= 0)
+        host.remove(https, 8);
+    const qsizetype http = host.indexOf(QLatin1String("http://"));
+    if (http >= 0)
+        host.remove(http, 7);
+    return host;
+}
+
+QString LoginState::serverHost() const {
+    if (!isBound())
+        return {};
+    return _serverHost(services().serverConfig().serverUrl()).value_or(QString());
+}
+
+bool LoginState::loggingIn() const { return isBound() && services().authState().loading(); }
+
+QString LoginState::errorText() const { return isBound() ? services().authState().error() : QString(); }
+
+void LoginState::start() {
+    AppServices &services = this->services();
+    connect(&services.authState(), &AuthStateProvider::changed, this, [this] {
+        logBuild();
+        emit changed();
+    });
+    connect(&services.serverConfig(), &ServerConfigNotifier::stateChanged, this, &LoginState::changed);
+    _branding = new EntryBranding(services, component, this);
+    // The business's name and image belong to a configured server only.
+    if (services.serverConfig().isConfigured())
+        _branding->load();
+    logBuild();
+    emit changed();
+}
+
+void LoginState::logBuild() {
+    const QString error = errorText().isEmpty() ? QStringLiteral("null") : errorText();
+    Log::line(component, QStringLiteral("build() - authError: ") + error + QStringLiteral(", displayError: ") + error);
+}
+
+void LoginState::togglePasswordHidden() {
+    _passwordHidden = !_passwordHidden;
+    emit changed();
+}
+
+void LoginState::login(const QString &username, const QString &password) {
+    if (!isBound() || loggingIn())
+        return; // the button is disabled while a login runs
+    runDetached(_handleLogin(username, password), component);
+}
+
+QCoro::Task<> LoginState::_handleLogin(QString username, QString password) {
+    // The fields have no rules of their own: empty fields are sent too.
+    co_await services().authState().notifier().login(username.trimmed(), password);
+}
+
+void LoginState::changeBusiness() {
+    if (isBound())
+        runDetached(_changeBusiness(), component);
+}
+
+QCoro::Task<> LoginState::_changeBusiness() {
+    QPointer<LoginState> self(this);
+    co_await services().serverConfig().clearServerUrl();
+    if (self && self->isShown())
+        self->go(QStringLiteral("/server-setup"));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shared/widgets/screen_state.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "features/entry/entry_branding.h"
+
+// The login page: greets by the time of day, names the business and the server, signs in with
+// user name and password, and offers to switch to another business. It never navigates after a
+// login: the session changes and the router leads on.
+class LoginState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QString serverHost READ serverHost NOTIFY changed)
+    Q_PROPERTY(bool loggingIn READ loggingIn NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
+    Q_PROPERTY(EntryBranding *branding READ branding NOTIFY changed)
+public:
+    explicit LoginState(QObject *parent = nullptr);
+
+    static QString greetingFor(int hour);
+    static std::optional<QString> _serverHost(const std::optional<QString> &serverUrl);
+
+    QString _greeting() const;
+    QString greeting() const { return _greeting(); }
+    QString serverHost() const;
+    bool loggingIn() const;
+    QString errorText() const;
+    bool passwordHidden() const { return _passwordHidden; }
+    EntryBranding *branding() const { return _branding; }
+
+    Q_INVOKABLE void togglePasswordHidden();
+    // "Anmelden": the user name trimmed, the password as typed.
+    Q_INVOKABLE void login(const QString &username, const QString &password);
+    QCoro::Task<> _handleLogin(QString username, QString password);
+    // "Betrieb wechseln".
+    Q_INVOKABLE void changeBusiness();
+
+signals:
+    void changed();
+
+protected:
+    void start() override;
+
+private:
+    QCoro::Task<> _changeBusiness();
+    void logBuild();
+
+    bool _passwordHidden = true;
+    EntryBranding *_branding = nullptr;
+};

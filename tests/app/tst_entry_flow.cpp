@@ -1,0 +1,173 @@
+// The real QML entry screens, driven offscreen by taps and typing against the fake backend:
+// server setup, login, the automatic branch choice, a staff member with PIN, the table map.
+#include "app/app_startup.h"
+#include "core/utils/log.h"
+#include "demo_routes.h"
+#include "fake_backend.h"
+#include "test_env.h"
+
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList qtWarnings;
+QtMessageHandler previousHandler = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        qtWarnings.append(message);
+    previousHandler(type, context, message);
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TestEntryFlow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<AppStartup> startup;
+
+    QQuickWindow *window() { return qobject_cast<QQuickWindow *>(startup->window()); }
+    QQuickItem *item(const QString &name) { return findItem(window()->contentItem(), name); }
+    QString location() {
+        QObject *stack = startup->window()->findChild<QObject *>("pageStack");
+        auto *screen = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+        QObject *page = screen ? screen->property("page").value<QObject *>() : nullptr;
+        return page ? page->property("location").toString() : QString();
+    }
+    bool settled() {
+        QObject *stack = startup->window()->findChild<QObject *>("pageStack");
+        return stack && !stack->property("busy").toBool();
+    }
+    // A tap in the middle of the named item, once it is shown and the page has settled.
+    bool tap(const QString &name) {
+        QQuickItem *target = nullptr;
+        if (!QTest::qWaitFor([&] { return settled() && (target = item(name)) && target->isEnabled(); }, 5000))
+            return false;
+        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
+        return true;
+    }
+    // Types into the text field inside the named field.
+    bool type(const QString &fieldName, const QString &text) {
+        QQuickItem *field = nullptr;
+        if (!QTest::qWaitFor([&] { return settled() && (field = item(fieldName)); }, 5000))
+            return false;
+        QQuickItem *input = nullptr;
+        for (QQuickItem *candidate : field->findChildren<QQuickItem *>()) {
+            if (candidate->inherits("QQuickTextInput")) {
+                input = candidate;
+                break;
+            }
+        }
+        if (!input)
+            return false;
+        input->setProperty("text", QString());
+        input->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+        return true;
+    }
+    QString textOf(const QString &name) {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle("Material");
+        previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+
+    void init() {
+        qtWarnings.clear();
+        backend = std::make_unique<FakeBackend>();
+        backend->loadFixtures();
+        installDemoRoutes(*backend);
+        QVERIFY(backend->start() != 0);
+        AppStartup::Options options;
+        options.arguments = {"kelvarion-pos", "--prefs", dir.filePath(QString::number(++runs) + ".json")};
+        options.loadSettings = [token = backend->token()] { return testSettings(token, "http://127.0.0.1:9"); };
+        startup = std::make_unique<AppStartup>(std::move(options));
+        QVERIFY(startup->run());
+        window()->resize(1280, 800);
+    }
+    void cleanup() {
+        startup.reset();
+        backend.reset();
+    }
+
+    void fromServerSetupToTheTableMap() {
+        QTRY_COMPARE(location(), QStringLiteral("/server-setup"));
+
+        // Capitals become small letters as they are typed; the preview follows.
+        QVERIFY(type("tenantField", "MeinBetrieb"));
+        QTRY_COMPARE(textOf("previewAddress"), QStringLiteral("https://meinbetrieb.kasse.test"));
+
+        // Blanks only pass the form rule and fail the probe.
+        QVERIFY(type("tenantField", "   "));
+        QVERIFY(tap("connectButton"));
+        QTRY_VERIFY(textOf("serverSetupError").startsWith("Verbindungsfehler: "));
+
+        QVERIFY(type("tenantField", backend->baseUrl()));
+        QVERIFY(tap("connectButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 5000);
+        QTRY_COMPARE(textOf("serverHost"), QStringLiteral("127.0.0.1"));
+        QTRY_COMPARE(textOf("displayName"), QStringLiteral("Gasthaus Kelvarion"));
+
+        // A wrong password shows the error; the right one leads on.
+        QVERIFY(type("usernameField", " chef "));
+        QVERIFY(type("passwordField", "falsch"));
+        QVERIFY(tap("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("loginErrorText"), QStringLiteral("Ungültige Anmeldedaten"), 5000);
+        QVERIFY(type("usernameField", " chef "));
+        QVERIFY(type("passwordField", "demo1234"));
+        QVERIFY(tap("loginButton"));
+
+        // One branch: chosen by itself, on to the staff.
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
+        QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
+        QVERIFY(tap("staff-s-anna"));
+        for (const char *digit : {"pinKey_1", "pinKey_2", "pinKey_3", "pinKey_4"})
+            QVERIFY2(tap(digit), digit);
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 5000);
+        QCOMPARE(backend->requestsTo("/api/pos/staff/mitte").size(), 1);
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+
+    // A member without a PIN is chosen at once; the portrait till shows the same flow.
+    void portraitTillAndNoPin() {
+        window()->resize(800, 1280);
+        QTRY_COMPARE(location(), QStringLiteral("/server-setup"));
+        QVERIFY(type("tenantField", backend->baseUrl()));
+        QVERIFY(tap("connectButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 5000);
+        QVERIFY(type("usernameField", "chef"));
+        QVERIFY(type("passwordField", "demo1234"));
+        QVERIFY(tap("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
+        QVERIFY(tap("staff-s-mehmet"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 5000);
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+
+private:
+    int runs = 0;
+};
+
+QTEST_MAIN(TestEntryFlow)
+#include "tst_entry_flow.moc"

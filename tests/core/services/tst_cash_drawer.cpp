@@ -1,0 +1,137 @@
+#include "core/providers/printer_connection_state.h"
+#include "core/providers/printer_preference_writers.h"
+#include "core/services/network_printing.h"
+#include "core/services/unified_printer_service.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/log.h"
+#include "fake_printer.h"
+#include "fake_raw_spooler.h"
+#include "scripted_windows_printers.h"
+#include "test_env.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A test environment whose Windows printer tools are fakes; the raw pointers stay owned by it.
+struct Station {
+    TestEnv env;
+    FakeProcessRunner *runner = nullptr;
+    FakeRawSpooler *spooler = nullptr;
+
+    Station() {
+        auto ownRunner = std::make_unique<FakeProcessRunner>();
+        auto ownSpooler = std::make_unique<FakeRawSpooler>();
+        runner = ownRunner.get();
+        spooler = ownSpooler.get();
+        env.services().usePrinterSystem(std::move(ownRunner), std::move(ownSpooler), PrinterPlatform::Windows);
+        env.services().networkPrinting().transport().tcpSettleDelay = 10ms;
+        UsbPrinterService &usb = env.services().usbPrinterService();
+        usb.setJobFileDirectory(env.tempPath(QString()));
+        usb.setJobFileRemovalDelay(1ms);
+    }
+    UsbPrinterService &usb() { return env.services().usbPrinterService(); }
+};
+
+} // namespace
+
+class TestCashDrawer : public QObject {
+    Q_OBJECT
+private slots:
+    void theNetworkKickReachesThePrinter_data() {
+        QTest::addColumn<int>("pin");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("pin 0: connector pin 2") << 0 << QByteArray::fromHex("1B700019FA");
+        QTest::newRow("pin 1: connector pin 5") << 1 << QByteArray::fromHex("1B700119FA");
+        QTest::newRow("pin 7: connector pin 5") << 7 << QByteArray::fromHex("1B700119FA");
+    }
+    void theNetworkKickReachesThePrinter() {
+        QFETCH(int, pin);
+        QFETCH(QByteArray, bytes);
+        Station station;
+        FakePrinter printer;
+        const quint16 port = printer.start();
+        QVERIFY(port != 0);
+        LogCapture log;
+        UnifiedPrinterService drawer(station.env.services());
+        drawer.initNetworkPrinter(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(await(drawer.openCashDrawer(pin)));
+        QTRY_COMPARE(printer.closedConnections(), 1);
+        QCOMPARE(printer.jobs(), QList<QByteArray>{bytes});
+        QVERIFY(log.contains(QStringLiteral("[UnifiedPrinter] Network printer initialized: 127.0.0.1:%1").arg(port)));
+        QVERIFY(log.contains(QStringLiteral("[PrinterService] Kassenlade: ✅ geöffnet (Pin %1)").arg(pin)));
+    }
+
+    void aKickWithoutItsPrinterIsRefused_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("line");
+        using Kind = UnifiedPrinterService::PrinterConnectionType;
+        QTest::newRow("network, no address") << int(Kind::network) << "[UnifiedPrinter] openCashDrawer: kein Netzwerk-Drucker konfiguriert.";
+        QTest::newRow("bluetooth") << int(Kind::bluetooth) << "[UnifiedPrinter] openCashDrawer: Bluetooth-Drucker unterstützt keinen Drawer-Kick.";
+        QTest::newRow("sunmi") << int(Kind::sunmi) << "[UnifiedPrinter] openCashDrawer: Sunmi-Drucker unterstützt keinen Drawer-Kick.";
+        QTest::newRow("usb, nothing saved") << int(Kind::usb) << "[UnifiedPrinter] openCashDrawer: kein USB-Drucker verbunden.";
+    }
+    void aKickWithoutItsPrinterIsRefused() {
+        QFETCH(int, kind);
+        QFETCH(QString, line);
+        Station station;
+        UnifiedPrinterService drawer(station.env.services());
+        if (UnifiedPrinterService::PrinterConnectionType(kind) == UnifiedPrinterService::PrinterConnectionType::usb)
+            drawer.initUsbPrinter();
+        else
+            drawer.setCurrentType(UnifiedPrinterService::PrinterConnectionType(kind));
+        LogCapture log;
+        QVERIFY(!await(drawer.openCashDrawer(0)));
+        QVERIFY2(log.lines().contains(line), qPrintable(log.lines().join('\n')));
+        QVERIFY(station.spooler->jobs().isEmpty());
+    }
+
+    // The facade reconnects the process-wide service to the saved printer, so the drawer opens.
+    void theUsbKickReconnectsTheSavedPrinter() {
+        Station station;
+        scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON TM-m30 Kasse")});
+        saveUsbPrinterConfig(station.env.services().preferences(), QStringLiteral("EPSON TM-m30 Kasse"));
+        UnifiedPrinterService drawer(station.env.services());
+        drawer.initUsbPrinter();
+        LogCapture log;
+        QVERIFY(await(drawer.openCashDrawer(1)));
+        QCOMPARE(station.spooler->jobs().size(), 1);
+        QCOMPARE(station.spooler->jobs().first().printerName, QStringLiteral("EPSON TM-m30 Kasse"));
+        QCOMPARE(station.spooler->jobs().first().bytes, QByteArray::fromHex("1B700119FA"));
+        QVERIFY(log.contains(QStringLiteral("[UsbPrinterService] Kassenlade: ✅ geöffnet (Pin 1)")));
+        QVERIFY(station.env.services().printerConnectionState().usbPrinterConnected());
+    }
+
+    void theWindowsKickNeedsAConnectedPrinter() {
+        Station station;
+        LogCapture log;
+        QVERIFY(!await(station.usb().openCashDrawer(0)));
+        QVERIFY(log.lines().contains(QStringLiteral("[UsbPrinterService] Kassenlade: kein Drucker verbunden.")));
+        QVERIFY(station.spooler->jobs().isEmpty());
+    }
+
+    void theTestPageNamesTheConnectedPrinter() {
+        Station station;
+        scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON TM-m30 Kasse")});
+        QVERIFY(await(station.usb().connectToPrinter({QStringLiteral("EPSON TM-m30 Kasse"), {}, QStringLiteral("USB001")})));
+        LogCapture log;
+        QVERIFY(await(station.usb().printTest()));
+        const QByteArray page = station.spooler->jobs().value(0).bytes;
+        QVERIFY(page.startsWith(QByteArray::fromHex("1B40 1B7400 1B6101 1D2111 1B4501") + "USB TEST\n"));
+        QVERIFY(page.contains("Verbindung: OK\nDrucker: EPSON TM-m30 Kasse\nPort: USB001\nPlattform: windows\nZeit: "));
+        QVERIFY(page.contains(QByteArray::fromHex("1B4501") + "FETT GEDRUCKT" + QByteArray::fromHex("1B4500") + "\n"));
+        QVERIFY(page.endsWith("Buchstaben: ABCDEFG\n\n\n\n\n\n" + QByteArray::fromHex("1D5600")));
+        QVERIFY(log.contains(QStringLiteral("[UsbPrinter] Sending %1 RAW test bytes (EPSON optimized)").arg(page.size())));
+    }
+
+    void aTestPageWithoutPrinterIsNotSent() {
+        Station station;
+        QVERIFY(!await(station.usb().printTest()));
+        QVERIFY(station.spooler->jobs().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCashDrawer)
+#include "tst_cash_drawer.moc"

@@ -1,0 +1,132 @@
+#include "core/network/request_failure.h"
+#include "core/platform/bluetooth_low_energy.h"
+#include "core/platform/pdf_print_dialog.h"
+#include "core/platform/qt_bluetooth_low_energy.h"
+#include "core/services/bluetooth_printer_service.h"
+#include "core/services/invoice_pdf_print_service.h"
+#include "core/utils/log.h"
+#include "test_env.h"
+
+#include <QTest>
+
+namespace {
+
+FakeFault serverError(int status) {
+    FakeFault fault;
+    fault.status = status;
+    return fault;
+}
+
+// Records what the system print dialog would have shown; the user "cancels" each time.
+class RecordingPrintDialog final : public PdfPrintDialog {
+public:
+    QCoro::Task<> printPdf(QByteArray pdf, QString documentName) override {
+        documents.append({documentName, pdf});
+        co_return;
+    }
+    QList<QPair<QString, QByteArray>> documents;
+};
+
+// An adapter that is there and switched off.
+class SwitchedOffAdapter final : public BluetoothLowEnergy {
+public:
+    QCoro::Task<bool> isSupported() override { co_return true; }
+    QCoro::Task<bool> isAdapterOn() override { co_return on; }
+    QCoro::Task<> turnOn() override {
+        on = true;
+        co_return;
+    }
+    QCoro::Task<> startScan() override { co_return; }
+    QCoro::Task<> stopScan() override { co_return; }
+    bool on = false;
+};
+
+QString failureOf(QCoro::Task<> task) {
+    try {
+        await(std::move(task));
+    } catch (const std::exception &error) {
+        return QString::fromStdString(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class TestInvoiceAndBluetooth : public QObject {
+    Q_OBJECT
+private slots:
+    void anInvoiceWithoutNumberIsNotRequested_data() {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("N/A with blanks") << " N/A ";
+        QTest::newRow("blank") << "   ";
+    }
+    void anInvoiceWithoutNumberIsNotRequested() {
+        QFETCH(QString, number);
+        TestEnv env;
+        RecordingPrintDialog dialog;
+        InvoicePdfPrintService service(env.services().apiClient(), dialog);
+        QCOMPARE(failureOf(service.printInvoice(number)), QStringLiteral("Keine Rechnungsnummer vorhanden"));
+        QVERIFY(env.backend().requests().isEmpty());
+        QVERIFY(dialog.documents.isEmpty());
+    }
+
+    void theInvoicePdfGoesToThePrintDialog() {
+        TestEnv env;
+        RecordingPrintDialog dialog;
+        InvoicePdfPrintService service(env.services().apiClient(), dialog);
+        await(service.printInvoice(QStringLiteral(" 2024/17 ")));
+        const QList<FakeRequest> requests = env.backend().requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().rawPath, QStringLiteral("/api/invoice/2024%2F17/pdf"));
+        QCOMPARE(dialog.documents.size(), 1);
+        QCOMPARE(dialog.documents.first().first, QStringLiteral("Rechnung-2024/17.pdf"));
+        QVERIFY(dialog.documents.first().second.startsWith("%PDF-"));
+    }
+
+    void noPdfOrAFailedRequestFailsThePrint() {
+        TestEnv env;
+        RecordingPrintDialog dialog;
+        InvoicePdfPrintService service(env.services().apiClient(), dialog);
+        env.backend().route("GET", QStringLiteral("/api/invoice/leer/pdf"),
+                            [](const FakeRequest &) { return FakeResponse::bytes({}, "application/pdf"); });
+        QCOMPARE(failureOf(service.printInvoice(QStringLiteral("leer"))), QStringLiteral("PDF konnte nicht geladen werden"));
+        env.backend().setFault(QStringLiteral("/api/invoice/R-9/pdf"), serverError(404));
+        QVERIFY_THROWS_EXCEPTION(RequestFailure, await(service.printInvoice(QStringLiteral("R-9"))));
+        QVERIFY(dialog.documents.isEmpty());
+    }
+
+    // This machine has no Bluetooth adapter: clear answers, nothing crashes.
+    void withoutAnAdapterBluetoothAnswersUnsupported() {
+        QtBluetoothLowEnergy bluetooth;
+        BluetoothPrinterService service(bluetooth);
+        LogCapture log;
+        QVERIFY(!await(service.isBluetoothEnabled()));
+        QVERIFY(log.lines().contains(QStringLiteral("[BluetoothPrinter] Bluetooth not supported")));
+        await(service.requestBluetoothEnable());
+        QVERIFY(log.contains(QStringLiteral("[BluetoothPrinter] Enable Bluetooth error: Bluetooth Low Energy is not supported")));
+        QVERIFY_THROWS_EXCEPTION(BluetoothUnsupportedError, await(service.startScan()));
+        QVERIFY_THROWS_EXCEPTION(BluetoothUnsupportedError, await(service.stopScan()));
+        QVERIFY(!log.contains(QStringLiteral("Scan started")));
+    }
+
+    void anAdapterCanBeSwitchedOnButNeverPrints() {
+        SwitchedOffAdapter adapter;
+        BluetoothPrinterService service(adapter);
+        LogCapture log;
+        QVERIFY(!await(service.isBluetoothEnabled()));
+        await(service.requestBluetoothEnable());
+        QVERIFY(await(service.isBluetoothEnabled()));
+        await(service.startScan());
+        await(service.stopScan());
+        QVERIFY(!await(service.printTest()));
+        service.disconnectPrinter();
+        QVERIFY(!service.isConnected());
+        QCOMPARE(log.lines(), (QStringList{QStringLiteral("[BluetoothPrinter] Scan started"),
+                                           QStringLiteral("[BluetoothPrinter] Scan stopped"),
+                                           QStringLiteral("[BluetoothPrinter] ❌ Not connected for test print"),
+                                           QStringLiteral("[BluetoothPrinter] Disconnected")}));
+    }
+};
+
+QTEST_MAIN(TestInvoiceAndBluetooth)
+#include "tst_invoice_and_bluetooth.moc"

@@ -1,0 +1,141 @@
+// The server setup screen's state: the tenant name rule, the preview, the check against the
+// backend, and what a successful check leaves behind (stored address, no session, login).
+#include "core/auth/auth_state_provider.h"
+#include "core/auth/session_keys.h"
+#include "core/config/server_config_notifier.h"
+#include "core/error/message_center.h"
+#include "core/routing/app_router_provider.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "features/server_setup/server_setup_state.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "test_env.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestServerSetup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+    // The state on the router's current page (server setup while nothing is configured).
+    std::unique_ptr<ServerSetupState> openScreen() {
+        AppRouterProvider &routers = env->services().routerProvider();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/server-setup", 5000); }();
+        auto state = std::make_unique<ServerSetupState>();
+        state->setDelays({1ms, 1ms});
+        state->setPage(routers.router()->currentPage());
+        state->bind(env->services());
+        return state;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        env->services().sharedPreferences().load(); // the session lives in the real store
+    }
+    void cleanup() { env.reset(); }
+
+    void buildUrl_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("tenant") << "meinbetrieb" << "https://meinbetrieb.kasse.test";
+        QTest::newRow("tenant with blanks") << "  meinbetrieb " << "https://meinbetrieb.kasse.test";
+        QTest::newRow("https as typed") << " https://x.example.org/ " << "https://x.example.org/";
+        QTest::newRow("http as typed") << "http://127.0.0.1:8787" << "http://127.0.0.1:8787";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void buildUrl() {
+        QFETCH(QString, input);
+        QTEST(ServerSetupState::buildUrl(input, "kasse.test"), "url");
+    }
+
+    void capitalsBecomeSmallAndThePreviewFollows() {
+        auto state = openScreen();
+        state->setInput("MeinBetrieb");
+        QCOMPARE(state->input(), QStringLiteral("meinbetrieb"));
+        QCOMPARE(state->previewAddress(), QStringLiteral("https://meinbetrieb.kasse.test"));
+        state->setInput("https://MeinBetrieb.example.org");
+        QCOMPARE(state->previewAddress(), QString()); // a full address has no preview
+        state->setInput("");
+        QCOMPARE(state->previewAddress(), QString());
+    }
+
+    void emptyNameIsRefusedWithoutRequest() {
+        auto state = openScreen();
+        await(state->_validateAndSave());
+        QCOMPARE(state->fieldError(), QStringLiteral("Bitte geben Sie einen Mandanten ein"));
+        QVERIFY(!state->busy());
+        QVERIFY(env->backend().requests().isEmpty());
+    }
+
+    // Blanks pass the form rule, become the empty address and fail the probe.
+    void blanksFailWithConnectionError() {
+        auto state = openScreen();
+        state->setInput("   ");
+        await(state->_validateAndSave());
+        QVERIFY2(state->errorText().startsWith("Verbindungsfehler: "), qPrintable(state->errorText()));
+        QCOMPARE(state->fieldError(), QString());
+        QVERIFY(!state->busy());
+        QCOMPARE(state->input(), QStringLiteral("   "));
+        QCOMPARE(env->services().preferences().getString("server_url"), std::nullopt);
+    }
+
+    void unreachableServer() {
+        env->backend().setFault("/api/health", FakeFault{404, 0, false, "{}"});
+        env->backend().setFault("/api", FakeFault{404, 0, false, "{}"});
+        auto state = openScreen();
+        state->setInput(env->backend().baseUrl());
+        await(state->_validateAndSave());
+        QCOMPARE(state->errorText(), QStringLiteral("Server nicht erreichbar"));
+        QVERIFY(!state->busy());
+    }
+
+    // "Verbinden" stores the address, ends the stored session and leads to the login page.
+    void connectStoresSignsOutAndLeadsToLogin() {
+        PreferencesStore &store = env->services().preferences();
+        store.setString(SessionKeys::authToken, "u-chef");
+        store.setString(SessionKeys::selectedBranch, "/branch/mitte");
+        env->backend().state()["sessionUserId"] = "u-chef";
+        auto state = openScreen();
+        QTRY_VERIFY(!env->services().authState().loading());
+        QVERIFY(env->services().authState().value().data->user); // restored before the change
+        state->setInput(env->backend().baseUrl() + "/");
+        state->connectServer();
+        QVERIFY(state->busy());
+        state->connectServer(); // a second press while busy starts nothing
+        QTRY_COMPARE(env->services().routerProvider().router()->currentLocation(), QStringLiteral("/login"));
+        QCOMPARE(env->backend().requestsTo("/api/health").size(), 1);
+        QCOMPARE(store.getString("server_url"), std::optional<QString>(env->backend().baseUrl()));
+        QCOMPARE(env->services().apiConfig().customServerUrl, std::optional<QString>(env->backend().baseUrl()));
+        QVERIFY(env->services().serverConfig().isConfigured());
+        QCOMPARE(store.getString(SessionKeys::authToken), std::nullopt);
+        QCOMPARE(store.getString(SessionKeys::selectedBranch), std::nullopt);
+        const auto &session = env->services().authState().value();
+        QVERIFY(session.data && !session.data->user);
+    }
+
+    void preConfiguredAddressConnectsByItself() {
+        LogCapture log;
+        AppRouterProvider &routers = env->services().routerProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/server-setup", 5000);
+        ServerSetupState state;
+        state.setDelays({1ms, 1ms});
+        const QString url = env->backend().baseUrl();
+        state.setPreConfiguredSource([url] { return std::optional<QString>(url); });
+        state.setPage(routers.router()->currentPage());
+        state.bind(env->services());
+        QVERIFY(state.preConfigured());
+        QVERIFY(state.busy());
+        QVERIFY(log.contains("[ServerSetup] Found pre-configured URL: " + url));
+        QTRY_COMPARE(routers.router()->currentLocation(), QStringLiteral("/login"));
+    }
+
+    void noPreConfiguredAddressInTheStandardBuild() { QCOMPARE(ServerSetupState::buildPreConfiguredUrl(), std::nullopt); }
+};
+
+QTEST_MAIN(TestServerSetup)
+#include "tst_server_setup.moc"
