@@ -6,6 +6,7 @@
 #include "core/error/message_center.h"
 #include "core/platform/app_version.h"
 #include "core/providers/company_settings_provider.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "core/services/time_tracking_notifier.h"
 #include "core/services/time_tracking_service.h"
@@ -426,6 +427,7 @@ private slots:
         router->go("/map/mitte");
 
         QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
         ScreenState::attachServices(engine, env->services());
         QList<QQmlError> warnings;
         connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &list) { warnings += list; });
@@ -435,7 +437,8 @@ private slots:
                           "  property alias drawer: drawer\n"
                           "  PosSidebarDrawer { id: drawer } }",
                           QUrl("qrc:/test/DrawerHost.qml"));
-        std::unique_ptr<QObject> window(component.createWithInitialProperties({}));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> window(component.create());
         QVERIFY2(window, qPrintable(component.errorString()));
         auto *drawer = window->property("drawer").value<QObject *>();
         drawer->setProperty("page", QVariant::fromValue(router->currentPage()));
@@ -458,7 +461,10 @@ private slots:
         QTRY_VERIFY(!drawer->property("opened").toBool());
         QTRY_VERIFY(clock().isClockedIn());
         QTRY_COMPARE(timeClock->property("text").toString(), QStringLiteral("Ausstempeln (00:00)"));
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.constFirst().toString()));
+        QStringList texts;
+        for (const QQmlError &warning : warnings)
+            texts.append(warning.toString());
+        QVERIFY2(warnings.isEmpty(), qPrintable(texts.join('\n')));
     }
 };
 

@@ -89,7 +89,8 @@ private slots:
         QVERIFY(!notifier().isClockedIn());
         QVERIFY(!notifier().isLoading());
         QVERIFY(!notifier().timeEntryId());
-        QVERIFY(log.contains("[TimeTrackingNotifier] ❌ Clock in error: " + message));
+        QVERIFY(log.contains("[TimeTrackingNotifier] ❌ Clock in error: "));
+        QVERIFY(log.contains(message));
     }
 
     void failedClockOutKeepsTheEntryForTheNextTry() {
