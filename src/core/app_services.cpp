@@ -41,6 +41,8 @@
 #include "core/services/payment_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/seat_presence_service.h"
+#include "core/services/time_tracking_notifier.h"
+#include "core/services/time_tracking_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/platform/haptics.h"
@@ -119,6 +121,18 @@ AuthStateProvider &AppServices::authState() {
     return *_authState;
 }
 
+TimeTrackingService &AppServices::timeTrackingService() {
+    if (!_timeTrackingService)
+        _timeTrackingService = std::make_unique<TimeTrackingService>(*_plainHttp);
+    return *_timeTrackingService;
+}
+
+TimeTrackingNotifier &AppServices::timeTrackingProvider() {
+    if (!_timeTrackingNotifier)
+        _timeTrackingNotifier = new TimeTrackingNotifier(timeTrackingService(), *_clock, this);
+    return *_timeTrackingNotifier;
+}
+
 CurrentStaffProvider &AppServices::currentStaff() {
     if (!_currentStaff)
         _currentStaff = new CurrentStaffProvider(authState(), *_staffProvider, this);
@@ -131,6 +145,8 @@ AppServices::~AppServices() {
     // The controllers hold timers from _timers and read the providers: they go before them.
     delete _preOrderAutoPrintControllers;
     // The router and the notifier refer to the service and the session source: they go first.
+    // So does the time clock, which refers to its service.
+    delete _timeTrackingNotifier;
     delete _routerProvider;
     delete _serverConfig;
     delete _currentStaff; // refers to the staff provider

@@ -56,6 +56,8 @@ class StaffProvider;
 class HeroImageStore;
 class UrlOpener;
 class SunmiPrinter;
+class TimeTrackingNotifier;
+class TimeTrackingService;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -154,6 +156,11 @@ public:
 
     ServerConfigService &serverConfigService() { return *_serverConfigService; }
 
+    // The time clock of the whole run, made on first use. It is the app's, not a staff member's:
+    // neither a change of session nor of server resets it.
+    TimeTrackingService &timeTrackingService();
+    TimeTrackingNotifier &timeTrackingProvider();
+
     // The staff of each branch (fetched once per run) and the staff member selected in the
     // session; the latter is made on first use, as it follows the session.
     StaffProvider &staffProvider() { return *_staffProvider; }
@@ -232,6 +239,8 @@ private:
     std::function<std::unique_ptr<SoundPlayer>()> _soundPlayerFactory;
     std::unique_ptr<SeatPresenceService> _seatPresenceService;
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
+    std::unique_ptr<TimeTrackingService> _timeTrackingService;
+    TimeTrackingNotifier *_timeTrackingNotifier = nullptr;
     std::unique_ptr<PrinterSelectionService> _printerSelection;
     std::unique_ptr<PrinterProviders> _printerProviders;
     std::unique_ptr<BluetoothLowEnergy> _bluetooth;

@@ -15,6 +15,7 @@ void installDemoRoutes(FakeBackend &backend) {
     installCartRoutes(backend);
     installSeatPresenceRoutes(backend);
     installPrintingRoutes(backend);
+    installTimeTrackingRoutes(backend);
     installPrinterSelectionRoutes(backend);
     installStaffRoutes(backend);
     installPreOrderRoutes(backend);

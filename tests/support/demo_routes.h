@@ -21,6 +21,9 @@ void installCartRoutes(FakeBackend &backend);
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
+// POST /api/pos/time-tracking/clock-in and clock-out: the staff's time entries (state
+// "timeEntries"), at most one open per staff member.
+void installTimeTrackingRoutes(FakeBackend &backend);
 void installPrinterSelectionRoutes(FakeBackend &backend);
 // GET /api/pos/staff/:branch: the staff of a branch (state "staff").
 void installStaffRoutes(FakeBackend &backend);

@@ -1,16 +1,30 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The table map of a branch ("/map/:branchId"), in its first form: it names the branch it was
-// opened for and leads to the kitchen monitor. The seats themselves come with the table map.
+// opened for, leads to the kitchen monitor and offers the kiosk side drawer from the menu button
+// of its top bar. The seats themselves come with the table map.
 Page {
     id: screen
     objectName: "TableMapScreen"
 
     property RoutePage page
     readonly property string branchId: page ? String(page.arguments.branchId) : ""
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "openDrawer"
+            Accessible.name: "Menü öffnen"
+            onClicked: drawer.open()
+            contentItem: MaterialIcon {
+                name: "menu"
+                color: screen.Material.foreground
+            }
+        }
+    }
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -39,5 +53,11 @@ Page {
             Accessible.onPressAction: clicked()
             onClicked: screen.page.go("/monitor/" + screen.branchId)
         }
+    }
+
+    PosSidebarDrawer {
+        id: drawer
+        page: screen.page
+        branchId: screen.branchId
     }
 }
