@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kelvarion.Pos
 
 // Placeholder until this screen is built: shows its route and arguments, and already offers the
@@ -9,16 +8,8 @@ PlaceholderScreen {
     id: screen
     screenName: "OrderScreen"
 
-    header: ToolBar {
-        ToolButton {
-            objectName: "openDrawer"
-            Accessible.name: "Menü öffnen"
-            onClicked: drawer.open()
-            contentItem: MaterialIcon {
-                name: "menu"
-                color: screen.Material.foreground
-            }
-        }
+    header: KioskTopBar {
+        onMenuClicked: drawer.open()
     }
 
     PosSidebarDrawer {

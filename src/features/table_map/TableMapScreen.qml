@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
@@ -14,16 +13,8 @@ Page {
     property RoutePage page
     readonly property string branchId: page ? String(page.arguments.branchId) : ""
 
-    header: ToolBar {
-        ToolButton {
-            objectName: "openDrawer"
-            Accessible.name: "Menü öffnen"
-            onClicked: drawer.open()
-            contentItem: MaterialIcon {
-                name: "menu"
-                color: screen.Material.foreground
-            }
-        }
+    header: KioskTopBar {
+        onMenuClicked: drawer.open()
     }
 
     ColumnLayout {
