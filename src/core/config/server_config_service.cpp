@@ -2,6 +2,7 @@
 
 #include "core/network/network_transfer.h"
 #include "core/utils/preferences_store.h"
+#include "core/utils/signal_wait.h"
 
 #include <QNetworkAccessManager>
 
@@ -76,10 +77,13 @@ QCoro::Task<QString> ServerConfigService::resetForServerChange(QString address) 
 
 QCoro::Task<ServerValidationResult> ServerConfigService::validateServerUrl(QString typed) {
     const QString normalized = normalizeUrl(typed);
-    QNetworkAccessManager network; // no base address, no default headers
+    // No base address, no default headers. Released later, not with this frame: a probe that
+    // times out is aborted, and the abort resumes this coroutine from inside the reply, which
+    // the manager would otherwise delete under the running abort.
+    const LaterDeleted<QNetworkAccessManager> network(new QNetworkAccessManager);
     const TransferLimits limits{_probeLimit, _probeLimit, std::nullopt};
     const auto probe = [&](const QString &path) {
-        return transfer(network, QNetworkRequest(joinUrl(normalized, path)), "GET", {}, limits);
+        return transfer(*network, QNetworkRequest(joinUrl(normalized, path)), "GET", {}, limits);
     };
 
     const TransferResult health = co_await probe(QStringLiteral("/api/health"));
