@@ -66,28 +66,12 @@ QCoro::Task<bool> SunmiPrinterService::_printClosingReceipt(SunmiPrinter *printe
             co_await row(QStringLiteral("Storniert:"), QString::number(totals.canceledOrders));
         co_await device.printSeparatorLine();
 
-        if (!report.payments.isEmpty()) {
-            co_await text(QStringLiteral("ZAHLUNGSARTEN"), bold);
-            for (const ClosingPaymentSummary &payment : report.payments)
-                co_await row(counted(payment.paymentMethodName, payment.orderCount), amount(payment.totalAmount));
-            co_await device.printSeparatorLine();
-        }
-        if (!report.taxes.isEmpty()) {
-            co_await text(QStringLiteral("STEUER"), bold);
-            for (const ClosingTaxSummary &tax : report.taxes)
-                co_await row(QStringLiteral("MwSt ") + roundedRate(tax.rate) + QStringLiteral("%:"), amount(tax.amount));
-            co_await device.printSeparatorLine();
-        }
-        if (!report.staff.isEmpty()) {
-            co_await text(QStringLiteral("MITARBEITER"), bold);
-            for (const ClosingStaffSummary &member : report.staff)
-                co_await row(counted(member.staffName, member.orderCount), amount(member.totalRevenue));
-            co_await device.printSeparatorLine();
-        }
-        if (!report.categories.isEmpty()) {
-            co_await text(QStringLiteral("ARTIKELGRUPPEN"), bold);
-            for (const ClosingCategorySummary &category : report.categories)
-                co_await row(counted(category.categoryName, category.totalQuantity), amount(category.totalRevenue));
+        // A negative payment total keeps its sign after the euro sign here ("€-12,50").
+        const QList<ClosingSection> reportSections = sections(report, amount, amount);
+        for (const ClosingSection &section : reportSections) {
+            co_await text(section.heading, bold);
+            for (const std::pair<QString, QString> &entry : section.rows)
+                co_await row(entry.first, entry.second);
             co_await device.printSeparatorLine();
         }
 

@@ -21,6 +21,29 @@ QString paymentAmountText(double value, AmountStyle style) {
     return amountText(value, style);
 }
 
+QList<ClosingSection> sections(const ClosingReport &report, const std::function<QString(double)> &amount,
+                               const std::function<QString(double)> &paymentAmount) {
+    QList<ClosingSection> result;
+    auto add = [&result](const QString &heading, QList<std::pair<QString, QString>> rows) {
+        if (!rows.isEmpty())
+            result.append({heading, std::move(rows)});
+    };
+    QList<std::pair<QString, QString>> rows;
+    for (const ClosingPaymentSummary &payment : report.payments)
+        rows.append({counted(payment.paymentMethodName, payment.orderCount), paymentAmount(payment.totalAmount)});
+    add(QStringLiteral("ZAHLUNGSARTEN"), std::exchange(rows, {}));
+    for (const ClosingTaxSummary &tax : report.taxes)
+        rows.append({QStringLiteral("MwSt ") + roundedRate(tax.rate) + QStringLiteral("%:"), amount(tax.amount)});
+    add(QStringLiteral("STEUER"), std::exchange(rows, {}));
+    for (const ClosingStaffSummary &member : report.staff)
+        rows.append({counted(member.staffName, member.orderCount), amount(member.totalRevenue)});
+    add(QStringLiteral("MITARBEITER"), std::exchange(rows, {}));
+    for (const ClosingCategorySummary &category : report.categories)
+        rows.append({counted(category.categoryName, category.totalQuantity), amount(category.totalRevenue)});
+    add(QStringLiteral("ARTIKELGRUPPEN"), std::exchange(rows, {}));
+    return result;
+}
+
 QString dateText(const QDate &date) { return ReceiptFormat::formatDate(QDateTime(date, QTime(0, 0))); }
 
 QString dateLine(const ClosingReport &report, QDate today) {
@@ -105,33 +128,14 @@ QByteArray build(const ClosingReport &report, const PrinterProfile &profile, Amo
         row(QStringLiteral("Storniert:"), QString::number(totals.canceledOrders));
     rule();
 
-    auto heading = [&](const QString &text) {
-        EscPosStyle style;
-        style.bold = true;
-        line(text, style);
-    };
-    if (!report.payments.isEmpty()) {
-        heading(QStringLiteral("ZAHLUNGSARTEN"));
-        for (const ClosingPaymentSummary &payment : report.payments)
-            row(counted(payment.paymentMethodName, payment.orderCount), paymentAmountText(payment.totalAmount, amounts));
-        rule();
-    }
-    if (!report.taxes.isEmpty()) {
-        heading(QStringLiteral("STEUER"));
-        for (const ClosingTaxSummary &tax : report.taxes)
-            row(QStringLiteral("MwSt ") + roundedRate(tax.rate) + QStringLiteral("%:"), amountText(tax.amount, amounts));
-        rule();
-    }
-    if (!report.staff.isEmpty()) {
-        heading(QStringLiteral("MITARBEITER"));
-        for (const ClosingStaffSummary &member : report.staff)
-            row(counted(member.staffName, member.orderCount), amountText(member.totalRevenue, amounts));
-        rule();
-    }
-    if (!report.categories.isEmpty()) {
-        heading(QStringLiteral("ARTIKELGRUPPEN"));
-        for (const ClosingCategorySummary &category : report.categories)
-            row(counted(category.categoryName, category.totalQuantity), amountText(category.totalRevenue, amounts));
+    const auto amountOf = [amounts](double value) { return amountText(value, amounts); };
+    const auto paymentOf = [amounts](double value) { return paymentAmountText(value, amounts); };
+    for (const ClosingSection &section : sections(report, amountOf, paymentOf)) {
+        EscPosStyle bold;
+        bold.bold = true;
+        line(section.heading, bold);
+        for (const auto &[label, value] : section.rows)
+            row(label, value);
         rule();
     }
     job += generator.cut();

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 
 // Everything a closing report prints: the day closing passes the title "TAGESABSCHLUSS", the
@@ -55,6 +57,18 @@ QString amountText(double value, AmountStyle style);
 QString paymentAmountText(double value, AmountStyle style);
 // "Name (3)"
 QString counted(const QString &name, qint64 count);
+
+// One of the four closing report sections ("ZAHLUNGSARTEN", "STEUER", "MITARBEITER",
+// "ARTIKELGRUPPEN"): the heading and its label/value lines.
+struct ClosingSection {
+    QString heading;
+    QList<std::pair<QString, QString>> rows;
+};
+
+// The sections in print order, empty lists left out. `amount` writes an amount, `paymentAmount`
+// a payment total (the printers differ on where a minus goes).
+QList<ClosingSection> sections(const ClosingReport &report, const std::function<QString(double)> &amount,
+                               const std::function<QString(double)> &paymentAmount);
 
 // "Datum: 05.03.2026"; `today` stands in for a closing date that does not parse.
 QString dateText(const QDate &date);
