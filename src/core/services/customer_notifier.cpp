@@ -1,8 +1,7 @@
 #include "core/services/customer_notifier.h"
 
-#include "core/network/app_error.h"
+#include "core/error/caught_error_text.h"
 #include "core/services/customer_service.h"
-#include "core/utils/exception_text.h"
 
 #include <QPointer>
 
@@ -18,10 +17,8 @@ QCoro::Task<> CustomerNotifier::loadCustomers() {
     QString failure;
     try {
         loaded = co_await _service.fetchCustomers();
-    } catch (const ServiceError &error) {
-        failure = QStringLiteral("Exception: ") + error.message();
     } catch (...) {
-        failure = exceptionText(std::current_exception());
+        failure = caughtErrorText(std::current_exception());
     }
     if (!self)
         co_return;

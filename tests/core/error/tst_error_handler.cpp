@@ -1,3 +1,4 @@
+#include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
 #include "core/network/request_failure.h"
@@ -92,6 +93,22 @@ private slots:
     }
 
     // Non-retryable errors carry "OK" and stay; retryable ones close by themselves after 5 s.
+    void caughtErrorTexts_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("request failure") << requestFailure(RequestFailureKind::BadResponse, 500) << "failed";
+        QTest::newRow("socket") << std::make_exception_ptr(SocketFailure("refused", QNetworkReply::ConnectionRefusedError))
+                                << "refused";
+        QTest::newRow("service") << std::make_exception_ptr(ServiceError("Failed to load: 500"))
+                                 << "Exception: Failed to load: 500";
+        QTest::newRow("own") << std::make_exception_ptr(AppError("Nicht angemeldet")) << "Exception: Nicht angemeldet";
+        QTest::newRow("other") << std::make_exception_ptr(std::runtime_error("boom")) << "boom";
+    }
+    void caughtErrorTexts() {
+        QFETCH(std::exception_ptr, error);
+        QTEST(caughtErrorText(error), "text");
+    }
+
     void errorSnackBarsByRetryability() {
         MessageCenter messages;
         ErrorHandler::showErrorSnackBar(messages, requestFailure(RequestFailureKind::BadResponse, 401));
