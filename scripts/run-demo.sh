@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-build=build/app
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPOS_BUILD_BENCH=OFF >/dev/null
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKPOS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kelvarion-pos kelvarion-demo-backend
 
 # The demo's own state: a token made on first run (never printed), preferences of the demo till.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: a normal build, then a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (a coroutine resumed on a screen that is gone
-# is this design's main crash risk; the sanitizer run catches it).
+# Installs what is missing, then:
+#  1. builds every test with AddressSanitizer and UndefinedBehaviorSanitizer (float-to-integer
+#     overflow included) and runs them all: a coroutine resumed on a screen that is gone is this
+#     design's main crash risk, and the sanitizers catch it;
+#  2. builds the app, the demo backend and every benchmark in Release and runs each benchmark
+#     briefly, so that neither the optimised build nor a benchmark can rot unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,16 +13,20 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+started=$SECONDS
 
-run_suite() {
-    local dir=$1; shift
-    echo "[Test] Building $dir"
-    # Debug keeps assertions; -g1 (line tables only) keeps stack traces readable and links fast.
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
-    echo "[Test] Running $dir"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-}
+echo "[Test] Building build/asan"
+# Debug keeps assertions; -g1 (line tables only) keeps stack traces readable and links fast.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DKPOS_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+echo "[Test] Running build/asan"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-run_suite build/test
-run_suite build/asan -DKPOS_SANITIZE=ON -DKPOS_BUILD_BENCH=OFF
+echo "[Test] Building build/release"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKPOS_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release -j "$jobs"
+echo "[Test] Running the benchmarks once"
+bash scripts/run-benchmarks.sh build/release --quick
+
+echo "[Test] Done in $((SECONDS - started)) s"

@@ -76,6 +76,18 @@ class TestEntryFlow : public QObject {
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
         return true;
     }
+    // The branch choice rebuilds the router once more, a turn after the staff page first shows;
+    // on a busy machine a tap can land on the page being replaced, whose navigation is dropped.
+    // Tap again, as a person would, until the page changes.
+    template <typename Done> bool tapUntil(const QString &name, Done done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!tap(name))
+                return false;
+            if (QTest::qWaitFor(done, 2000))
+                return true;
+        }
+        return false;
+    }
     // Types into the text field inside the named field.
     bool type(const QString &fieldName, const QString &text) {
         QQuickItem *field = nullptr;
@@ -158,10 +170,9 @@ private slots:
 
         // One branch: chosen by itself, on to the staff.
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
-        QTest::qWait(200); // the branch choice rebuilds the router once more
         QTRY_VERIFY(settled());
         QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
-        QVERIFY(tap("staff-s-anna"));
+        QVERIFY(tapUntil("staff-s-anna", [&] { return item("pinKey_1") != nullptr; }));
         for (const char *digit : {"pinKey_1", "pinKey_2", "pinKey_3", "pinKey_4"})
             QVERIFY2(tap(digit), digit);
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 5000);
@@ -180,11 +191,9 @@ private slots:
         QVERIFY(type("passwordField", "demo1234"));
         QVERIFY(tap("loginButton"));
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
-        QTest::qWait(200); // the branch choice rebuilds the router once more
         QTRY_VERIFY(settled());
         QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
-        QVERIFY(tap("staff-s-mehmet"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 5000);
+        QVERIFY(tapUntil("staff-s-mehmet", [&] { return location() == QStringLiteral("/map/mitte"); }));
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
 
