@@ -23,13 +23,36 @@ export KELVARION_HOSTING_DOMAIN="${KELVARION_HOSTING_DOMAIN:-kasse.localhost}"
 export KELVARION_CONFIG_FILE="$state/config.json"
 export KELVARION_PREFS_FILE="$state/preferences.json"
 
+# Something else on the demo port would stand in for the backend: stop instead.
+port_taken() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
+if port_taken; then
+    echo "[Demo] ❌ Port $port on 127.0.0.1 is already in use (another demo still running?)." >&2
+    echo "[Demo]    Stop that program, or choose another port: KELVARION_DEMO_PORT=8788 bash scripts/run-demo.sh" >&2
+    exit 1
+fi
+
+# Qt wants a private runtime folder; a desktop session has one, a plain shell may not.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$state/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 "$build/demo/kelvarion-demo-backend" --port "$port" &
 backend=$!
 trap 'kill $backend 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    port_taken && break
+    kill -0 "$backend" 2>/dev/null || { echo "[Demo] ❌ The demo backend did not start (port $port, KELVARION_DEMO_PORT)." >&2; exit 1; }
+    sleep 0.1
+done
 
 app="$build/src/kelvarion-pos"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "[Demo] No display found: running the app in a virtual X server (xvfb-run)."
+    echo "[Demo] No display found: the app runs in a virtual X server (xvfb-run) that you cannot see."
+    echo "[Demo] To look at it, take a screenshot from another shell:"
+    echo "[Demo]     DISPLAY=\$(ls /tmp/.X11-unix | sed -n 's/^X/:/p' | tail -1) import -window root shot.png"
+    echo "[Demo] Ctrl-C stops the app and the demo backend."
     xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@"
 else
     "$app" "$@"

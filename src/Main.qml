@@ -71,9 +71,11 @@ ApplicationWindow {
         BuildErrorView {}
     }
 
+    // A screen may change the stack while it is being pushed (a launcher that fails at once
+    // closes its own page): the view follows on the next turn, never inside its own push.
     Connections {
         target: app.router
-        function onStackChanged() { app.syncStack() }
+        function onStackChanged() { Qt.callLater(app.syncStack) }
     }
     onRouterChanged: {
         stack.clear(StackView.Immediate)

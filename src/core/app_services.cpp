@@ -52,7 +52,7 @@
 #include "core/utils/preferences_store.h"
 #include "core/utils/timer_source.h"
 #include "core/services/qr_order_notification_service.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
 
 #include <QPointer>

@@ -3,6 +3,9 @@
 #include "app/app_startup.h"
 #include "core/config/api_config.h"
 #include "core/config/server_config_notifier.h"
+#include "core/error/message_center.h"
+#include "core/platform/url_opener.h"
+#include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
 #include "core/routing/route_session.h"
 #include "core/utils/log.h"
@@ -23,6 +26,13 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
         qtWarnings.append(message);
     previousHandler(type, context, message);
 }
+
+// A stored session of branch "zentrum" whose backend is out of reach (the cached account).
+const QString restoredSession =
+    "{\"server_url\": \"http://127.0.0.1:9\", \"auth_token\": \"u1\", "
+    "\"user_data\": \"{\\\"id\\\":\\\"u1\\\",\\\"email\\\":\\\"anna@example.org\\\","
+    "\\\"firstName\\\":\\\"Anna\\\",\\\"lastName\\\":\\\"Huber\\\",\\\"role\\\":\\\"manager\\\"}\", "
+    "\"selected_branch\": \"/branch/zentrum\", \"selected_staff\": \"s1\"}";
 
 QObject *pageStack(AppStartup &startup) {
     return startup.window() ? startup.window()->findChild<QObject *>("pageStack") : nullptr;
@@ -100,13 +110,30 @@ private slots:
     // The router follows the real session: a stored session (the backend out of reach, so the
     // cached account) leads to the table map of the stored branch.
     void restoredSessionShowsTheMap() {
-        const QString prefs = "{\"server_url\": \"http://127.0.0.1:9\", \"auth_token\": \"u1\", "
-                              "\"user_data\": \"{\\\"id\\\":\\\"u1\\\",\\\"email\\\":\\\"anna@example.org\\\","
-                              "\\\"firstName\\\":\\\"Anna\\\",\\\"lastName\\\":\\\"Huber\\\",\\\"role\\\":\\\"manager\\\"}\", "
-                              "\"selected_branch\": \"/branch/zentrum\", \"selected_staff\": \"s1\"}";
-        AppStartup startup(options(prefs, true));
+        AppStartup startup(options(restoredSession, true));
         QVERIFY(startup.run());
         QTRY_COMPARE_WITH_TIMEOUT(shownLocation(startup), QStringLiteral("/map/zentrum"), 8000);
+    }
+
+    // Administration on a till without a browser: a German message, the page closes again, and
+    // the view never pops inside its own push.
+    void administrationWithoutABrowserLeavesItsPage() {
+        struct NoBrowser : UrlOpener {
+            bool launch(const QUrl &) override { return false; }
+        };
+        AppStartup startup(options(restoredSession, true));
+        QVERIFY(startup.run());
+        QTRY_COMPARE_WITH_TIMEOUT(shownLocation(startup), QStringLiteral("/map/zentrum"), 8000);
+        startup.services()->useUrlOpener(std::make_unique<NoBrowser>());
+        auto *router = startup.window()->property("router").value<AppRouter *>();
+        QVERIFY(router);
+        qtWarnings.clear();
+        router->push(QStringLiteral("/admin-webview"));
+        QTRY_COMPARE(startup.services()->messages().message(),
+                     QStringLiteral("Fehler beim Öffnen des Browsers: Kein Browser konnte die Adresse öffnen."));
+        QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/zentrum"));
+        QTRY_COMPARE(stackDepth(startup), 1);
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
 
     void emptyStoredAddressIsNone() {

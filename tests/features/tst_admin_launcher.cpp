@@ -116,9 +116,9 @@ private slots:
         LogCapture log;
         openLauncher(stored);
         QVERIFY(launched.isEmpty());
-        QVERIFY(log.contains("[AdminWebView] Error opening browser: Could not launch URL"));
+        QVERIFY(log.contains("[AdminWebView] Error opening browser: Kein Browser konnte die Adresse öffnen."));
         QCOMPARE(env->services().messages().message(),
-                 QStringLiteral("Fehler beim Öffnen des Browsers: Could not launch URL"));
+                 QStringLiteral("Fehler beim Öffnen des Browsers: Kein Browser konnte die Adresse öffnen."));
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY(env->services().dialogs().openDialogs().isEmpty());
     }

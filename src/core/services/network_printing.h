@@ -13,6 +13,9 @@ struct PrinterTransportSettings {
     // After the last byte is out, the connection stays open this long before it is closed, so
     // the printer has taken the job before its peer goes away.
     std::chrono::milliseconds tcpSettleDelay = std::chrono::milliseconds(500);
+    // A printer that accepts the connection but stops reading must not hold a job for ever:
+    // writing and closing may take the job's time-out plus the bytes at this slow rate.
+    qint64 tcpSlowestBytesPerSecond = 9600;
     // Connection limit of the ePOS-Print HTTPS client.
     std::chrono::milliseconds httpsConnectTimeout = std::chrono::seconds(6);
     // ePOS-Print goes to the printer's default HTTPS port. Tests point it at their fake printer.

@@ -39,7 +39,7 @@ void logSocketError(QAbstractSocket::SocketError error, const QString &text) {
 // The TCP job proper; failures it cannot express as a socket error escape as exceptions.
 QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
                                  std::chrono::milliseconds timeout,
-                                 std::chrono::milliseconds settleDelay) {
+                                 PrinterTransportSettings settings) {
     LaterDeleted<QTcpSocket> socket(new QTcpSocket);
     auto failure = std::make_shared<std::optional<QAbstractSocket::SocketError>>();
     QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, socket.get(),
@@ -71,11 +71,24 @@ QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
     auto handedOver = std::make_shared<qint64>(0);
     QObject::connect(socket.get(), &QAbstractSocket::bytesWritten, socket.get(),
                      [handedOver](qint64 count) { *handedOver += count; });
+    const std::chrono::milliseconds transferLimit =
+        timeout + std::chrono::milliseconds(bytes.size() * 1000 /
+                                            std::max<qint64>(1, settings.tcpSlowestBytesPerSecond));
+    const QDeadlineTimer writeDeadline(transferLimit);
     socket->write(bytes);
     while (*handedOver < bytes.size() && !*failure &&
-           socket->state() == QAbstractSocket::ConnectedState) {
-        co_await nextSignal(socket.get(), std::nullopt, &QAbstractSocket::bytesWritten,
+           socket->state() == QAbstractSocket::ConnectedState && !writeDeadline.hasExpired()) {
+        co_await nextSignal(socket.get(), remainingOf(writeDeadline), &QAbstractSocket::bytesWritten,
                             &QAbstractSocket::errorOccurred, &QAbstractSocket::disconnected);
+    }
+    if (*handedOver < bytes.size() && !*failure && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->abort();
+        logSocketError(QAbstractSocket::SocketTimeoutError,
+                       QStringLiteral("The printer took %1 of %2 bytes within %3 ms")
+                           .arg(*handedOver)
+                           .arg(bytes.size())
+                           .arg(transferLimit.count()));
+        co_return false;
     }
     if (*handedOver < bytes.size()) {
         logSocketError(failure->value_or(QAbstractSocket::RemoteHostClosedError),
@@ -83,12 +96,19 @@ QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
         co_return false;
     }
 
-    co_await QCoro::sleepFor(settleDelay);
+    co_await QCoro::sleepFor(settings.tcpSettleDelay);
     // Everything was handed over: a printer that hangs up first is no failure.
     socket->disconnectFromHost();
-    while (socket->state() != QAbstractSocket::UnconnectedState) {
-        co_await nextSignal(socket.get(), std::nullopt, &QAbstractSocket::disconnected,
+    const QDeadlineTimer closeDeadline(transferLimit);
+    while (socket->state() != QAbstractSocket::UnconnectedState && !closeDeadline.hasExpired()) {
+        co_await nextSignal(socket.get(), remainingOf(closeDeadline), &QAbstractSocket::disconnected,
                             &QAbstractSocket::stateChanged);
+    }
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        socket->abort();
+        logSocketError(QAbstractSocket::SocketTimeoutError,
+                       QStringLiteral("The connection did not close within %1 ms").arg(transferLimit.count()));
+        co_return false;
     }
     log(QStringLiteral("✅ Print data sent successfully via TCP"));
     co_return true;
@@ -225,7 +245,7 @@ QCoro::Task<bool> sendToPrinterViaTcp(QString host, int port, QByteArray bytes,
     try {
         if (port < 1 || port > 65535)
             throw std::invalid_argument("invalid port " + std::to_string(port));
-        co_return co_await deliverOverTcp(host, port, bytes, timeout, settings.tcpSettleDelay);
+        co_return co_await deliverOverTcp(host, port, bytes, timeout, settings);
     } catch (...) {
         log(QStringLiteral("❌ Unexpected error: ") + exceptionText(std::current_exception()));
     }

@@ -1,6 +1,7 @@
 #include "core/services/usb_printer_service.h"
 
 #include "core/services/printing/cash_drawer_kick.h"
+#include "core/services/printing/cp858_encoder.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
@@ -11,15 +12,9 @@
 
 namespace {
 
-// The test page writes its texts byte for byte, without the code table: the page checks the
-// connection, not the character set.
-QByteArray lowBytes(const QString &text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar character : text)
-        bytes += char(character.unicode() & 0xFF);
-    return bytes;
-}
+// Printer and port names come from the system: like every printed text they go through the
+// encoder, so no character of a name can become a printer command.
+QByteArray printable(const QString &text) { return encodeTextWithEuro(text); }
 
 QByteArray testPageBody(const std::optional<UsbPrinterDevice> &device, const QTime &now) {
     QByteArray page;
@@ -33,11 +28,11 @@ QByteArray testPageBody(const std::optional<UsbPrinterDevice> &device, const QTi
     page += QByteArray("\x1B\x61\x00", 3);             // left
     page += "Verbindung: OK\n";
     if (device) {
-        page += "Drucker: " + lowBytes(device->name) + '\n';
-        page += "Port: " + lowBytes(device->portName) + '\n';
+        page += "Drucker: " + printable(device->name) + '\n';
+        page += "Port: " + printable(device->portName) + '\n';
     }
     page += "Plattform: windows\n";
-    page += "Zeit: " + lowBytes(now.toString(QStringLiteral("HH:mm"))) + "\n\n";
+    page += "Zeit: " + printable(now.toString(QStringLiteral("HH:mm"))) + "\n\n";
     page += QByteArray("\x1B\x45\x01", 3) + "FETT GEDRUCKT" + QByteArray("\x1B\x45\x00", 3) + '\n';
     page += "Normal gedruckt\n\n";
     page += "Zahlen: 1234567890\n";

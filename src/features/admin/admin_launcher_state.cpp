@@ -2,6 +2,7 @@
 
 #include "core/app_services.h"
 #include "core/error/message_center.h"
+#include "core/network/app_error.h"
 #include "core/platform/url_opener.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
@@ -10,7 +11,6 @@
 #include "shared/widgets/info_dialog_state.h"
 
 #include <QPointer>
-#include <stdexcept>
 
 namespace {
 const QString component = QStringLiteral("AdminWebView");
@@ -33,10 +33,8 @@ QCoro::Task<> AdminLauncherState::_openInExternalBrowser() {
     try {
         const QUrl url(address);
         UrlOpener &opener = services.urlOpener();
-        if (!opener.canLaunch(url))
-            throw std::runtime_error("Could not launch URL");
-        if (!opener.launch(url))
-            throw std::runtime_error("Could not launch URL");
+        if (!opener.canLaunch(url) || !opener.launch(url))
+            throw AppError(QStringLiteral("Kein Browser konnte die Adresse öffnen."));
         if (!self || !self->isShown())
             co_return;
         const std::optional<QVariant> closedBy = co_await services.dialogs().open(std::make_unique<InfoDialogState>(

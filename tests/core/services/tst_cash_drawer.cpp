@@ -1,6 +1,7 @@
 #include "core/providers/printer_connection_state.h"
 #include "core/providers/printer_preference_writers.h"
 #include "core/services/network_printing.h"
+#include "core/services/printing/cp858_encoder.h"
 #include "core/services/unified_printer_service.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"
@@ -124,6 +125,22 @@ private slots:
         QVERIFY(page.contains(QByteArray::fromHex("1B4501") + "FETT GEDRUCKT" + QByteArray::fromHex("1B4500") + "\n"));
         QVERIFY(page.endsWith("Buchstaben: ABCDEFG\n\n\n\n\n\n" + QByteArray::fromHex("1D5600")));
         QVERIFY(log.contains(QStringLiteral("[UsbPrinter] Sending %1 RAW test bytes (EPSON optimized)").arg(page.size())));
+    }
+
+    // A name from the system is text, never a printer command.
+    void aPrinterNameCannotCarryPrinterCommands() {
+        Station station;
+        const QString name = QStringLiteral("Küche — „Pass“ č");
+        scriptWindowsPrinters(*station.runner, {name});
+        QVERIFY(await(station.usb().connectToPrinter({name, {}, QStringLiteral("USB001")})));
+        QVERIFY(await(station.usb().printTest()));
+        const QByteArray page = station.spooler->jobs().value(0).bytes;
+        const qsizetype start = page.indexOf("Drucker: ") + 9;
+        const QByteArray printedName = page.mid(start, page.indexOf('\n', start) - start);
+        QCOMPARE(printedName.size(), name.size());
+        for (const char byte : printedName)
+            QVERIFY2(uchar(byte) >= 0x20, qPrintable(printedName.toHex(' ')));
+        QCOMPARE(printedName.left(6), encodeTextWithEuro(QStringLiteral("Küche ")));
     }
 
     void aTestPageWithoutPrinterIsNotSent() {

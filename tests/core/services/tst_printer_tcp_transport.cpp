@@ -10,6 +10,7 @@
 #include "test_env.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -118,6 +119,31 @@ private slots:
         // Another address was never affected.
         JobSender other(*printing, QStringLiteral("127.0.0.2"), port);
         QVERIFY(printing->availability().shouldAttemptPrint(other.ipAddress()));
+    }
+
+    // A printer that accepts the connection and never reads: the job fails within its time-out
+    // plus the transfer at the slowest rate, and the address is skipped for the next 20 s.
+    void aPrinterThatNeverReadsFailsWithinTheBound() {
+        QTcpServer deaf;
+        QVERIFY(deaf.listen(QHostAddress::LocalHost, 0));
+        deaf.pauseAccepting(); // the system completes the handshake; nobody ever reads
+        printing->transport().tcpSlowestBytesPerSecond = 100'000'000;
+        JobSender good(*printing, QStringLiteral("127.0.0.1"), port);
+        QVERIFY(good.send(sampleJob())); // a recent success: 2 s time-out for the address
+        JobSender stuck(*printing, QStringLiteral("127.0.0.1"), deaf.serverPort());
+        // Far more than the system's socket buffers take in.
+        const QByteArray hugeJob(48 * 1024 * 1024, 'x');
+        LogCapture log;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!stuck.send(hugeJob));
+        QVERIFY2(elapsed.elapsed() < 2000 + 480 + 1500, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY(log.contains(QStringLiteral("[PrinterService] 💡 Operation timed out - Drucker nicht erreichbar")));
+
+        clock->advanceSeconds(19);
+        log.clear();
+        QVERIFY(!good.send(sampleJob()));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("[PrinterService] ⚠️ Skipping print - recent failure cached")});
     }
 
     void aRecentSuccessShortensTheConnectTimeout() {

@@ -88,7 +88,15 @@ std::optional<QDate> parseIsoDate(const QString &text) {
     return std::nullopt;
 }
 
-QString roundedRate(double rate) { return QString::number(static_cast<qint64>(std::round(rate))); }
+QString roundedRate(double rate) {
+    // A rate from the backend is only converted to an integer where the integer can hold it.
+    if (!std::isfinite(rate))
+        return QStringLiteral("?");
+    const double rounded = std::round(rate);
+    if (std::abs(rounded) > 1e15)
+        return QString::number(rate, 'g', 6);
+    return QString::number(static_cast<qint64>(rounded));
+}
 
 QByteArray build(const ClosingReport &report, const PrinterProfile &profile, AmountStyle amounts,
                  QDate today) {

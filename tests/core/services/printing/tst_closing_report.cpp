@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <cmath>
 
 using namespace std::chrono_literals;
 using ClosingReportLayout::AmountStyle;
@@ -123,6 +124,17 @@ private slots:
         QVERIFY(job.indexOf("STEUER") < job.indexOf("ARTIKELGRUPPEN"));
         // The branch name reaches the printer in code page 858.
         QVERIFY(job.contains(encodeTextWithEuro(QStringLiteral("Brückenstraße"))));
+    }
+
+    // Rates the backend should never send still print a readable, defined label.
+    void outlandishTaxRatesPrintReadableLabels() {
+        ClosingReport report = shiftClosure();
+        report.taxes = {{1e300, 1}, {std::nan(""), 2}, {7.5, 3}, {-1e300, 4}};
+        const QByteArray job = layout(report);
+        QVERIFY(job.contains("MwSt 1e+300%:"));
+        QVERIFY(job.contains("MwSt ?%:"));
+        QVERIFY(job.contains("MwSt 8%:"));
+        QVERIFY(job.contains("MwSt -1e+300%:"));
     }
 
     void anUnparsableClosingDatePrintsToday() {

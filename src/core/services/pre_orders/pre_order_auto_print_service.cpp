@@ -1,4 +1,4 @@
-#include "features/pre_orders/data/pre_order_auto_print_service.h"
+#include "core/services/pre_orders/pre_order_auto_print_service.h"
 
 #include "core/network/api_client.h"
 #include "core/utils/ids.h"

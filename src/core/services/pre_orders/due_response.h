@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pre_orders/data/pre_order_print_slot.h"
+#include "core/services/pre_orders/pre_order_print_slot.h"
 #include "core/utils/json.h"
 
 #include <QList>

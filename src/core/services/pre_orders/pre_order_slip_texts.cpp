@@ -1,4 +1,4 @@
-#include "features/pre_orders/data/pre_order_slip_texts.h"
+#include "core/services/pre_orders/pre_order_slip_texts.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "features/pre_orders/data/pre_order_print_slot.h"
+#include "core/services/pre_orders/pre_order_print_slot.h"
 
 QString preOrderPrintSlotText(PreOrderPrintSlot slot) {
     return slot == PreOrderPrintSlot::bar ? QStringLiteral("bar") : QStringLiteral("kitchen");

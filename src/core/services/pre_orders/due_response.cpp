@@ -1,4 +1,4 @@
-#include "features/pre_orders/data/due_response.h"
+#include "core/services/pre_orders/due_response.h"
 
 #include "core/utils/json_reader.h"
 

@@ -1,6 +1,6 @@
-#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 
-#include "features/pre_orders/data/pre_order_auto_print_controller.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller.h"
 
 PreOrderAutoPrintControllerProvider::PreOrderAutoPrintControllerProvider(AppServices &services, QObject *parent)
     : QObject(parent), _services(services) {}

@@ -7,11 +7,11 @@
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
-#include "features/pre_orders/data/due_response.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
-#include "features/pre_orders/data/pre_order_auto_print_service.h"
-#include "features/pre_orders/data/pre_order_slip_texts.h"
+#include "core/services/pre_orders/due_response.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
+#include "core/services/pre_orders/pre_order_auto_print_service.h"
+#include "core/services/pre_orders/pre_order_slip_texts.h"
 #include "test_env.h"
 
 #include <QTest>

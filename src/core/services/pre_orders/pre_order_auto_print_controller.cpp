@@ -1,7 +1,7 @@
-#include "features/pre_orders/data/pre_order_auto_print_controller.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller.h"
 
-#include "features/pre_orders/data/pre_order_auto_print_service.h"
-#include "features/pre_orders/data/pre_order_slip_texts.h"
+#include "core/services/pre_orders/pre_order_auto_print_service.h"
+#include "core/services/pre_orders/pre_order_slip_texts.h"
 #include "core/app_services.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/printer_selection_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/pre_orders/data/due_response.h"
-#include "features/pre_orders/data/pre_order_print_slot.h"
+#include "core/services/pre_orders/due_response.h"
+#include "core/services/pre_orders/pre_order_print_slot.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pre_orders/data/due_response.h"
+#include "core/services/pre_orders/due_response.h"
 #include "core/models/pos_settings.h"
 #include "core/services/printing/receipt_item.h"
 
