@@ -1,6 +1,9 @@
 // Names and notes from the backend are shown as they are written, never read as markup: an
 // "<img src=...>" in a name must not make the app fetch that address (or open a local file),
 // and "<b>fett</b>" in a note shows its tags. Screenshots go to KPOS_SHOTS_DIR when it is set.
+#include "core/auth/auth_state_provider.h"
+#include "core/config/server_config_notifier.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "plain_text_check.h"
 #include "shared/widgets/screen_state.h"
