@@ -24,12 +24,14 @@ Rectangle {
 
             ErrorOutlineIcon { size: 48; color: "white" }
             Text {
+                textFormat: Text.PlainText
                 text: "❌ Widget Build Error"
                 color: "white"
                 font.pixelSize: 24
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "buildErrorText"
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -38,12 +40,14 @@ Rectangle {
                 font.pixelSize: 14
             }
             Text {
+                textFormat: Text.PlainText
                 text: "Stack Trace:"
                 color: "white"
                 font.pixelSize: 16
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: view.page ? view.page.screenUrl : ""

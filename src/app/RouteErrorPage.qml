@@ -19,6 +19,7 @@ Page {
             color: "#FF9800"
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "navigationErrorText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -24,6 +24,7 @@ ApplicationWindow {
             color: "red"
         }
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             text: "App-Startfehler"
             font.pixelSize: 24
@@ -31,6 +32,7 @@ ApplicationWindow {
             horizontalAlignment: Text.AlignHCenter
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "startupErrorText"
             width: parent.width
             text: window.errorText

@@ -1,6 +1,9 @@
 // Every QML file of the module must compile, and the windows must start, without a single QML
 // warning: broken imports and bindings show up here rather than in front of staff.
+#include "plain_text_check.h"
+
 #include <QDirIterator>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -34,6 +37,49 @@ private slots:
         previousHandler = qInstallMessageHandler(collectWarnings);
     }
     void init() { warnings.clear(); }
+
+    // Outside text is never read as markup: every Text and Label states its format (plain unless
+    // it shows fixed markup of our own). Controls that draw their own label (Button,
+    // ItemDelegate, Dialog title, ToolTip, ...) read markup in Qt 6.4 and show our own texts only.
+    void everyTextStatesItsFormat() {
+        QStringList gaps;
+        QDirIterator it(QStringLiteral(":/Kelvarion/Pos"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const UnstatedTextFormat &gap : textsWithoutFormat(QString::fromUtf8(file.readAll())))
+                gaps.append(QStringLiteral("%1:%2: %3 without textFormat").arg(file.fileName()).arg(gap.line).arg(gap.type));
+        }
+        QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join('\n')));
+    }
+
+    // The check itself: what counts as a declaration and where the format must be stated.
+    void textFormatCheck_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QList<int>>("gapLines");
+        QTest::newRow("stated") << "Label {\n  textFormat: Text.PlainText\n  text: name\n}" << QList<int>{};
+        QTest::newRow("one line") << "Label { text: name; textFormat: Text.PlainText }" << QList<int>{};
+        QTest::newRow("left on auto") << "Item {\n  Text {\n    text: name\n  }\n}" << QList<int>{2};
+        QTest::newRow("as a property value") << "Button {\n  contentItem: Label { text: name }\n}" << QList<int>{2};
+        QTest::newRow("only a child states it")
+            << "Label {\n  text: name\n  Text { textFormat: Text.PlainText }\n}" << QList<int>{1};
+        QTest::newRow("in a binding block") << "Label {\n  textFormat: { return Text.PlainText }\n}" << QList<int>{};
+        QTest::newRow("comments and texts do not count")
+            << "// Label {\n/* Text { */\nItem { property string t: \"Label { x }\" }" << QList<int>{};
+        QTest::newRow("a format named in a text does not count")
+            << "Label {\n  text: \"textFormat: none\"\n}" << QList<int>{1};
+        QTest::newRow("other types") << "MonitorLabel { }\nTextField { }\nTextMetrics { }" << QList<int>{};
+        QTest::newRow("qualified") << "Controls.Label {\n}" << QList<int>{1};
+    }
+    void textFormatCheck() {
+        QFETCH(QString, source);
+        QFETCH(QList<int>, gapLines);
+        QList<int> lines;
+        for (const UnstatedTextFormat &gap : textsWithoutFormat(source))
+            lines.append(gap.line);
+        QCOMPARE(lines, gapLines);
+    }
 
     void everyFileCompiles_data() {
         QTest::addColumn<QString>("file");

@@ -78,6 +78,11 @@ QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery) {
 
 QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkRequest request,
                                      QByteArray verb, QByteArray body, TransferLimits limits) {
+    // A redirect is never followed: Qt would send the same headers (the bearer token) and a POST
+    // body (a password) to whatever host the reply names, and its answer would be taken as our
+    // backend's. The 3xx arrives as a reply with its status, which every caller treats as a
+    // failure.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // The reply belongs to the access manager; it is released with deleteLater once read.
     QNetworkReply *reply = start(network, request, verb, body);
     auto *watch = new TimeoutWatch(reply, limits);

@@ -46,9 +46,6 @@ QCoro::Task<std::optional<CompanySettings>> CompanySettingsProvider::load(ApiCli
         if (!reply.data.is_object())
             throw JsonReadError(QStringLiteral("company settings: expected an object"));
         settings = reply.data;
-        // Registered before anything else can fail, so no later line can show the PIN.
-        if (const auto pin = settings.find("posAdminPin"); pin != settings.end() && pin->is_string())
-            Log::registerSecret(QString::fromStdString(pin->get<std::string>()));
         settings["heroImageUrl"] = nullptr; // only the hero-image endpoint decides
     } catch (...) {
         Log::line(component, QStringLiteral("Error loading company settings: ") +

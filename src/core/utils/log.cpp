@@ -5,6 +5,11 @@
 
 namespace {
 
+// Only long secrets are masked: the API token, session and service access tokens. A short value
+// (a PIN, a six-digit terminal password) also occurs in ordinary text, and masking "2026" turned
+// "Clocked in at 2026-12-14" into "***-12-14"; such values are never handed to the log instead.
+constexpr qsizetype minimumSecretLength = 16;
+
 QStringList &secrets() {
     static QStringList list;
     return list;
@@ -42,8 +47,7 @@ void line(const QString &component, const QString &message) {
 }
 
 void registerSecret(const QString &secret) {
-    // Very short values (a missing PIN, a blank) would mask ordinary text.
-    if (secret.trimmed().size() >= 4 && !secrets().contains(secret))
+    if (secret.trimmed().size() >= minimumSecretLength && !secrets().contains(secret))
         secrets().append(secret);
 }
 

@@ -12,7 +12,34 @@
 
 namespace {
 const QString component = QStringLiteral("Preferences");
+
+// The store holds the session token and the user's name and e-mail: only this account may read
+// it. Folders that already exist are left as they are; they need not be ours.
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Creates the missing folders of `path` readable by the owner only.
+bool makePrivatePath(const QString &path) {
+    QStringList missing;
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return false;
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = parent;
+    }
+    QDir dir(existing);
+    for (const QString &name : std::as_const(missing)) {
+        if (!dir.mkdir(name, ownerOnlyFolder) && !dir.exists(name))
+            return false;
+        if (!dir.cd(name))
+            return false;
+    }
+    return true;
 }
+} // namespace
 
 PreferencesStore::PreferencesStore(const QString &filePath, QObject *parent)
     : QObject(parent), _filePath(filePath) {}
@@ -121,12 +148,16 @@ bool PreferencesStore::write(const QJsonObject &values) {
         Log::line(component, QStringLiteral("❌ Store not loaded, write refused"));
         return false;
     }
-    QDir().mkpath(QFileInfo(_filePath).absolutePath());
+    makePrivatePath(QFileInfo(_filePath).absolutePath());
     QSaveFile file(_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         Log::line(component, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
         return false;
     }
+    // Set on the temporary file before anything is in it; the rename keeps it. An older file
+    // that was readable by all is made private by its next save.
+    if (!file.setPermissions(ownerOnlyFile))
+        Log::line(component, QStringLiteral("⚠️ Cannot restrict access to %1").arg(_filePath));
     file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
     if (_beforeCommit && !_beforeCommit(file)) {
         file.cancelWriting();

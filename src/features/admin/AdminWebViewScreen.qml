@@ -32,6 +32,7 @@ Page {
                 onClicked: launcher.close()
             }
             Label {
+                textFormat: Text.PlainText
                 text: "Administration"
                 color: screen.theme.onSurface
                 font.pixelSize: 20
@@ -49,6 +50,7 @@ Page {
             running: true
         }
         Label {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Browser wird geöffnet..."
             font.pixelSize: 16

@@ -28,6 +28,7 @@ Pane {
         spacing: 12
 
         Label {
+            textFormat: Text.PlainText
             text: pinDialog.dialog.title
             font.pixelSize: 20
             font.bold: true
@@ -36,6 +37,7 @@ Pane {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: pinDialog.dialog.prompt
             font.pixelSize: 14
             color: "grey"
@@ -66,6 +68,7 @@ Pane {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "pinError"
             visible: text !== ""
             text: pinDialog.dialog.errorText
@@ -114,6 +117,7 @@ Pane {
                     }
                     contentItem: Item {
                         Label {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             visible: !key.isBackspace
                             text: key.modelData

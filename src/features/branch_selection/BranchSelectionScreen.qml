@@ -29,6 +29,7 @@ PlatformScaffold {
         visible: selection.sessionLoading || selection.autoSelecting
     }
     Label {
+        textFormat: Text.PlainText
         objectName: "sessionError"
         anchors.centerIn: parent
         visible: !selection.sessionLoading && selection.sessionError.length > 0
@@ -117,6 +118,7 @@ PlatformScaffold {
                                 }
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: branchCard.modelData.name
                                 font.family: "Geist"
                                 font.pixelSize: 17

@@ -23,6 +23,7 @@ Pane {
         spacing: 16
 
         Label {
+            textFormat: Text.PlainText
             text: "Server-URL ändern"
             font.pixelSize: 20
             font.bold: true
@@ -54,6 +55,7 @@ Pane {
                 spacing: 10
                 MaterialIcon { name: "warning"; size: 18; color: "#EF6C00" }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Sie werden ausgeloggt und müssen sich neu anmelden."
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
@@ -83,6 +85,7 @@ Pane {
                     implicitHeight: 20
                     Label {
                         id: saveLabel
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         visible: !changeServer.dialog.loading
                         text: "Speichern"

@@ -38,6 +38,7 @@ RowLayout {
         spacing: 2
         Layout.fillWidth: true
         Label {
+            textFormat: Text.PlainText
             objectName: "headerTitle"
             text: header.title
             font.family: "Geist"
@@ -48,6 +49,7 @@ RowLayout {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: header.subtitle
             font.family: "Geist"
             font.pixelSize: 15
@@ -72,6 +74,7 @@ RowLayout {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: header.countName
                 text: header.count
                 font.family: "Geist"

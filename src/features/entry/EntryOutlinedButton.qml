@@ -34,6 +34,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: button.text
                 font: button.font
                 anchors.verticalCenter: parent.verticalCenter

@@ -82,12 +82,14 @@ Page {
                 color: screen.grey
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignHCenter
                 text: "Monitor deaktiviert"
                 font.pixelSize: 26
                 font.bold: true
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignHCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: "Dieser Standort ist auf „Nur Bons“ eingestellt.\nBestellungen werden ausschließlich gedruckt und\nnicht im Monitor angezeigt."
@@ -120,6 +122,7 @@ Page {
                 color: "#E53935"
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "errorLabel"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: screen.width - 64
@@ -224,12 +227,14 @@ Page {
                     color: screen.green
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: "Alle Bestellungen abgearbeitet!"
                     font.pixelSize: 24
                     font.bold: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "emptyText"
                     Layout.alignment: Qt.AlignHCenter
                     text: monitor.emptyText
@@ -256,17 +261,20 @@ Page {
                 anchors.rightMargin: 16
                 spacing: 24
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "queueLabel"
                     text: "Warteschlange: " + monitor.cards.length
                     font.pixelSize: 14
                     font.bold: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Küche: " + monitor.kitchenCount
                     color: screen.orange
                     font.pixelSize: 14
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Bar: " + monitor.barCount
                     color: screen.blue
                     font.pixelSize: 14
@@ -280,6 +288,7 @@ Page {
                     color: Qt.rgba(0.26, 0.63, 0.28, 0.15)
                     Label {
                         id: autoLabel
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: "Auto-Refresh: 5s"
                         color: screen.green

@@ -25,6 +25,7 @@ Column {
             color: part.tint
         }
         Label {
+            textFormat: Text.PlainText
             text: part.title
             color: part.tint
             font.pixelSize: 14
@@ -45,6 +46,7 @@ Column {
                 height: Math.max(unitsLabel.implicitHeight, nameLabel.implicitHeight)
                 Label {
                     id: unitsLabel
+                    textFormat: Text.PlainText
                     width: part.indent
                     text: row.modelData.units + "x"
                     font.pixelSize: 16
@@ -52,6 +54,7 @@ Column {
                 }
                 Label {
                     id: nameLabel
+                    textFormat: Text.PlainText
                     x: part.indent
                     width: parent.width - x - (qrBadge.visible ? qrBadge.width + 6 : 0)
                     text: row.modelData.productName
@@ -69,6 +72,7 @@ Column {
                     color: "#8E24AA"
                     Label {
                         id: qrLabel
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: "QR"
                         color: "white"
@@ -78,6 +82,7 @@ Column {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 visible: row.modelData.sides !== ""
                 x: part.indent
                 width: row.width - x
@@ -87,6 +92,7 @@ Column {
                 opacity: 0.8
             }
             Label {
+                textFormat: Text.PlainText
                 visible: row.modelData.modifiers !== ""
                 x: part.indent
                 width: row.width - x
@@ -105,6 +111,7 @@ Column {
                 border.color: Qt.rgba(1, 0.76, 0.03, 0.6)
                 Label {
                     id: notesLabel
+                    textFormat: Text.PlainText
                     x: 4
                     y: 4
                     width: parent.width - 8

@@ -42,6 +42,7 @@ AbstractButton {
                 color: chip.mark
             }
             Label {
+                textFormat: Text.PlainText
                 text: chip.text
                 font.pixelSize: 16
                 font.bold: chip.selected
@@ -53,6 +54,7 @@ AbstractButton {
                 color: chip.mark
                 Label {
                     id: countLabel
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: chip.count
                     color: "white"

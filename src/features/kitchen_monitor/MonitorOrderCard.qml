@@ -47,6 +47,7 @@ Rectangle {
                 color: card.theme.onSurface
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "cardHeadline"
                 Layout.fillWidth: true
                 text: card.order.headline || ""
@@ -71,6 +72,7 @@ Rectangle {
                         color: card.timeColour
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "cardElapsed"
                         text: card.order.elapsedText || ""
                         color: card.timeColour
@@ -135,6 +137,7 @@ Rectangle {
                     color: "white"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Erledigt"
                     color: "white"
                     font.pixelSize: 16

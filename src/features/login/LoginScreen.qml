@@ -71,6 +71,7 @@ PlatformScaffold {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "greeting"
                     text: login.greeting
                     font.family: "Geist"
@@ -80,6 +81,7 @@ PlatformScaffold {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "displayName"
                     text: screen.branding ? screen.branding.displayName : "Kelvarion POS"
                     font.family: "Geist"
@@ -90,6 +92,7 @@ PlatformScaffold {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Kelvarion POS"
                     font.family: "Geist"
                     font.pixelSize: 13
@@ -115,6 +118,7 @@ PlatformScaffold {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "serverHost"
                             text: login.serverHost
                             font.pixelSize: 12
@@ -136,6 +140,7 @@ PlatformScaffold {
                         spacing: 10
                         MaterialIcon { name: "error_outline"; size: 20; color: "#D32F2F" }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "loginErrorText"
                             text: login.errorText
                             color: screen.dark ? "#FF8A80" : "#B71C1C"
@@ -200,6 +205,7 @@ PlatformScaffold {
                             visible: !login.loggingIn
                             spacing: 8
                             Label {
+                                textFormat: Text.PlainText
                                 text: "Anmelden"
                                 color: screen.onPrimary
                                 font.pixelSize: 16
@@ -232,6 +238,7 @@ PlatformScaffold {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: "Betrieb wechseln"
                             color: screen.Material.accent
                             font.pixelSize: 14

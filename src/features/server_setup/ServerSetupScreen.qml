@@ -65,6 +65,7 @@ PlatformScaffold {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Kasse verbinden"
                     font.pixelSize: 28
                     font.bold: true
@@ -72,6 +73,7 @@ PlatformScaffold {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "serverSetupSubtitle"
                     text: setup.preConfigured ? "Server-URL wurde automatisch konfiguriert..."
                                               : "Geben Sie den Namen aus Ihrer Administrations-Adresse ein."
@@ -93,6 +95,7 @@ PlatformScaffold {
                         anchors.margins: 10
                         MaterialIcon { name: "check_circle"; size: 18; color: "#2E7D32" }
                         Label {
+                            textFormat: Text.PlainText
                             text: "Server-URL wurde aus Build-Konfiguration geladen"
                             font.pixelSize: 12
                             wrapMode: Text.Wrap
@@ -101,6 +104,7 @@ PlatformScaffold {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Name Ihrer Kelvarion-Adresse"
                     font.pixelSize: 13
                     font.weight: Font.Medium
@@ -132,6 +136,7 @@ PlatformScaffold {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Das ist der Teil vor „." + setup.hostingDomain + "“ in der Adresse Ihrer Administrationsoberfläche."
                     color: screen.dark ? "#A0A4AC" : "#6B7280"
                     font.pixelSize: 12
@@ -151,6 +156,7 @@ PlatformScaffold {
                         spacing: 8
                         MaterialIcon { name: "link"; size: 16; color: screen.Material.foreground; opacity: 0.6 }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "previewAddress"
                             text: setup.previewAddress
                             font.family: "monospace"
@@ -161,6 +167,7 @@ PlatformScaffold {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "serverSetupError"
                     visible: setup.errorText.length > 0
                     text: setup.errorText
@@ -186,6 +193,7 @@ PlatformScaffold {
                             Layout.alignment: Qt.AlignTop
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: "Tipp: Öffnen Sie am Computer Ihre Administrationsoberfläche und übernehmen Sie genau den Namen aus der Adresszeile. Beispiel: Bei "
                                   + setup.exampleAddress + " geben Sie „meinbetrieb“ ein."
                             font.pixelSize: 12
@@ -215,6 +223,7 @@ PlatformScaffold {
                             visible: !setup.busy
                             spacing: 8
                             Label {
+                                textFormat: Text.PlainText
                                 text: "Verbinden"
                                 color: screen.onPrimary
                                 font.pixelSize: 16

@@ -31,6 +31,7 @@ PlatformScaffold {
         visible: selection.sessionLoading || (!selection.hasBranch && selection.sessionError.length === 0)
     }
     Label {
+        textFormat: Text.PlainText
         objectName: "sessionError"
         anchors.centerIn: parent
         visible: !selection.sessionLoading && selection.sessionError.length > 0
@@ -51,6 +52,7 @@ PlatformScaffold {
         visible: screen.showContent && selection.staffLoading
     }
     Label {
+        textFormat: Text.PlainText
         objectName: "staffError"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)
@@ -86,6 +88,7 @@ PlatformScaffold {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: "Keine Mitarbeiter gefunden"
                 font.family: "Geist"
                 font.pixelSize: 24
@@ -95,6 +98,7 @@ PlatformScaffold {
                 Layout.fillWidth: true
             }
             Label {
+                textFormat: Text.PlainText
                 text: "Für diesen Standort sind keine Mitarbeiter konfiguriert."
                 font.family: "Geist"
                 font.pixelSize: 16
@@ -117,6 +121,7 @@ PlatformScaffold {
                         spacing: 8
                         MaterialIcon { name: "swap_horiz"; size: 20; color: screen.onPrimary; anchors.verticalCenter: parent.verticalCenter }
                         Label {
+                            textFormat: Text.PlainText
                             text: "Anderen Standort wählen"
                             color: screen.onPrimary
                             font.family: "Geist"
@@ -232,6 +237,7 @@ PlatformScaffold {
                                             GradientStop { position: 1.0; color: tile.avatarColor }
                                         }
                                         Label {
+                                            textFormat: Text.PlainText
                                             anchors.centerIn: parent
                                             text: tile.modelData.initials
                                             color: "white"
@@ -242,6 +248,7 @@ PlatformScaffold {
                                     }
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: tile.modelData.firstName
                                     font.family: "Geist"
                                     font.pixelSize: 14
@@ -252,6 +259,7 @@ PlatformScaffold {
                                     Layout.topMargin: 4
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: tile.modelData.lastName
                                     font.family: "Geist"
                                     font.pixelSize: 12

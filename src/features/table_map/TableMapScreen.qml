@@ -23,6 +23,7 @@ Page {
         spacing: 16
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "Tischplan"
@@ -30,6 +31,7 @@ Page {
             font.bold: true
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "branchLabel"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter

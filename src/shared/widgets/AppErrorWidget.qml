@@ -53,6 +53,7 @@ Item {
             }
         }
         Label {
+            textFormat: Text.PlainText
             text: view.info.title
             font.pixelSize: 24
             font.bold: true
@@ -61,6 +62,7 @@ Item {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: view.info.message
             font.pixelSize: 16
             lineHeight: 1.5
@@ -76,6 +78,7 @@ Item {
 
             Label {
                 id: contextText
+                textFormat: Text.PlainText
 
                 anchors.fill: parent
                 anchors.margins: 12
@@ -102,7 +105,7 @@ Item {
                 spacing: 8
                 Item { Layout.fillWidth: true }
                 MaterialIcon { name: "refresh"; size: 18; color: "white" }
-                Label { text: "Erneut versuchen"; color: "white"; font.bold: true }
+                Label { text: "Erneut versuchen"; textFormat: Text.PlainText; color: "white"; font.bold: true }
                 Item { Layout.fillWidth: true }
             }
         }
@@ -122,11 +125,12 @@ Item {
                 spacing: 8
                 Item { Layout.fillWidth: true }
                 MaterialIcon { name: "settings"; size: 18; color: Material.foreground }
-                Label { text: view.actionLabel }
+                Label { text: view.actionLabel; textFormat: Text.PlainText }
                 Item { Layout.fillWidth: true }
             }
         }
         Label {
+            textFormat: Text.PlainText
             text: "Wenn das Problem weiterhin besteht, wenden Sie sich bitte an den Support."
             font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter

@@ -23,17 +23,20 @@ Pane {
         spacing: 12
 
         Label {
+            textFormat: Text.PlainText
             text: "Abmelden"
             font.pixelSize: 22
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "workTime"
             text: "Arbeitszeit: " + view.dialog.workTime
             font.bold: true
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: "Pausenzeit (Minuten):"
             Layout.topMargin: 4
             Layout.fillWidth: true

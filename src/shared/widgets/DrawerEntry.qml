@@ -46,6 +46,7 @@ ItemDelegate {
             Layout.preferredWidth: entry.iconSize
         }
         Label {
+            textFormat: Text.PlainText
             text: entry.text
             color: entry.foreground
             font.pixelSize: entry.dense ? 14 : 15

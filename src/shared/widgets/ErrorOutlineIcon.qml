@@ -18,6 +18,7 @@ Item {
         border.color: icon.color
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: "!"
         color: icon.color

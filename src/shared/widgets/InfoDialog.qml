@@ -23,12 +23,14 @@ Pane {
         spacing: 16
 
         Label {
+            textFormat: Text.PlainText
             text: infoDialog.dialog.title
             font.pixelSize: 20
             font.bold: true
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "infoDialogText"
             text: infoDialog.dialog.text
             font.pixelSize: 15

@@ -4,6 +4,7 @@ import QtQuick
 // rounded variants are drawn with the font's one style.
 Text {
     id: icon
+    textFormat: Text.PlainText
 
     property string name
     property real size: 24

@@ -53,6 +53,7 @@ Item {
                 Layout.fillWidth: true
 
                 Label {
+                    textFormat: Text.PlainText
                     visible: text !== ""
                     text: area.showing ? area.center.title : ""
                     color: "white"
@@ -62,6 +63,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     visible: area.showing && area.center.customContent === null
                     text: area.showing ? area.center.message : ""
                     color: "white"

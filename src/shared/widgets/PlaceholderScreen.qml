@@ -17,6 +17,7 @@ Page {
         spacing: 12
 
         Label {
+            textFormat: Text.PlainText
             objectName: "placeholderTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -25,6 +26,7 @@ Page {
             font.bold: true
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "placeholderRoute"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -32,6 +34,7 @@ Page {
             font.pixelSize: 18
         }
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             visible: screen.argumentNames.length === 0
@@ -41,6 +44,7 @@ Page {
         Repeater {
             model: screen.argumentNames
             delegate: Label {
+                textFormat: Text.PlainText
                 required property string modelData
                 width: parent ? parent.width : 0
                 horizontalAlignment: Text.AlignHCenter
@@ -49,6 +53,7 @@ Page {
             }
         }
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -30,6 +30,7 @@ ColumnLayout {
     spacing: 6
 
     Label {
+        textFormat: Text.PlainText
         visible: field.label.length > 0
         text: field.label
         font.pixelSize: 13
@@ -87,6 +88,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         visible: field.errorText.length > 0
         text: field.errorText
         color: "#D32F2F"

@@ -79,6 +79,7 @@ Drawer {
                     fillMode: Image.PreserveAspectFit
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "staffName"
                     visible: !sidebar.staffLoading && !sidebar.staffFailed
                     text: sidebar.staffName
@@ -88,6 +89,7 @@ Drawer {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "staffEmail"
                     visible: !sidebar.staffLoading && !sidebar.staffFailed && text !== ""
                     text: sidebar.staffEmail
@@ -211,6 +213,7 @@ Drawer {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "versionFooter"
             text: sidebar.versionText
             visible: text !== ""

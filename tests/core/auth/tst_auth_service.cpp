@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("500 keeps cached user") << "500" << "Alt" << true;
         QTest::newRow("unreachable keeps cached user") << "unreachable" << "Alt" << true;
         QTest::newRow("reply without user keeps cached user") << "no user" << "Alt" << true;
+        // Copying such a value overflowed the stack at every start.
+        QTest::newRow("reply nested 100000 deep keeps cached user") << "deep" << "Alt" << true;
     }
     void restoreOutcomes() {
         QFETCH(QString, situation);
@@ -146,6 +148,9 @@ private slots:
             env->services().apiConfig().customServerUrl = deadAddress();
         else if (situation == "no user")
             env->backend().setFault("/api/pos/me", statusFault(200, q("{'ok':true}")));
+        else if (situation == "deep")
+            env->backend().setFault("/api/pos/me", statusFault(200, "{\"user\":" + QByteArray("{\"a\":").repeated(100000) +
+                                                                        "1" + QByteArray(100001, '}')));
         LogCapture log;
 
         const std::optional<User> user = await(AuthService(env->services().apiClient(), store).restoreSession());

@@ -202,6 +202,7 @@ private slots:
         QCOMPARE(log.contains(QStringLiteral("[CompanySettingsProvider] Error loading company settings: ")), logged);
     }
 
+    // The PIN is too short to be masked, so no line of the provider may carry it.
     void theAdminPinNeverReachesTheLog() {
         const QString pin = QStringLiteral("86420");
         LogCapture log;
@@ -215,7 +216,6 @@ private slots:
         });
         const auto settings = await(env->services().companySettingsProvider().read());
         QCOMPARE(settings->posAdminPin, pin);
-        Log::line(QStringLiteral("Test"), QStringLiteral("PIN is ") + *settings->posAdminPin);
         QVERIFY(!log.lines().isEmpty());
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains(pin), qPrintable(line));

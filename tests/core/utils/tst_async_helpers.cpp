@@ -56,12 +56,18 @@ private slots:
         QCOMPARE(runner.pending(), 0);
     }
 
-    void logMasksSecrets() {
+    // Long secrets are masked; short ones (a PIN, a terminal password) would rewrite ordinary
+    // text, so registering them changes nothing.
+    void logMasksOnlyLongSecrets() {
         LogCapture log;
         const QString token(128, QLatin1Char('c'));
         Log::registerSecret(token);
+        Log::registerSecret(QStringLiteral("2026"));
+        Log::registerSecret(QStringLiteral("123456"));
         Log::line(QStringLiteral("ApiClient"), QStringLiteral("header Bearer ") + token);
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("[ApiClient] header Bearer ***")});
+        Log::line(QStringLiteral("TimeTracking"), QStringLiteral("Clocked in at 2026-12-14, shift 123456"));
+        QCOMPARE(log.lines(), (QStringList{QStringLiteral("[ApiClient] header Bearer ***"),
+                                           QStringLiteral("[TimeTracking] Clocked in at 2026-12-14, shift 123456")}));
         Log::forgetSecrets();
     }
 };

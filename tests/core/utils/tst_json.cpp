@@ -6,6 +6,33 @@
 class TestJson : public QObject {
     Q_OBJECT
 private slots:
+    // Hostile nesting is refused before a value is built: copying or freeing such a value
+    // recursed once per level and overflowed the stack.
+    void nestingDepth_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("accepted");
+        const auto lists = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        QTest::newRow("256 levels") << lists(256) << true;
+        QTest::newRow("257 levels") << lists(257) << false;
+        QTest::newRow("objects 100000 deep")
+            << QByteArray("{\"a\":").repeated(100000) + "1" + QByteArray(100000, '}') << false;
+        QTest::newRow("lists 100000 deep") << lists(100000) << false;
+        QTest::newRow("brackets inside text") << "{\"a\":\"" + QByteArray(100000, '[') + "\"}" << true;
+        QTest::newRow("escaped quote keeps the text open")
+            << "[\"\\\"" + QByteArray(1000, '{') + "\"]" << true;
+    }
+    void nestingDepth() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, accepted);
+        QCOMPARE(!JsonText::tryParse(json).is_discarded(), accepted);
+        if (accepted) {
+            const Json value = JsonText::parse(json);
+            QVERIFY(JsonText::parse(JsonText::dump(value)) == value);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, JsonText::parse(json));
+        }
+    }
+
     void integers_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("ok");

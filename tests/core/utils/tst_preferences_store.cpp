@@ -5,10 +5,41 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+
+namespace {
+// The permission bits as the system has them.
+int modeOf(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
+}
+} // namespace
 
 class TestPreferencesStore : public QObject {
     Q_OBJECT
 private slots:
+    // The file holds the session token and the user's e-mail and name: nobody else may read it,
+    // whether it is new, older and readable by all, or written by the atomic save.
+    void onlyTheOwnerCanReadTheStore() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data/kelvarion"));
+        const QString file = folder + QStringLiteral("/prefs.json");
+        PreferencesStore store(file);
+        QVERIFY(store.load());
+        QVERIFY(store.setString(QStringLiteral("auth_token"), QStringLiteral("u-chef")));
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(dir.filePath(QStringLiteral("data"))), 0700);
+
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(modeOf(file), 0644);
+        QVERIFY(store.setString(QStringLiteral("user_data"), QStringLiteral("{}")));
+        QCOMPARE(modeOf(file), 0600);
+    }
+
     void valuesSurviveAReopen() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("sub/prefs.json"));
