@@ -1,6 +1,7 @@
 // The demo backend: the test kit's fake backend with the demo business, on 127.0.0.1.
 #include "demo_routes.h"
 #include "fake_backend.h"
+#include "scripted_zvt_terminal.h"
 
 #include "core/config/app_settings.h"
 #include "core/utils/log.h"
@@ -36,5 +37,24 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     Log::line(QStringLiteral("DemoBackend"), QStringLiteral("Listening on ") + backend.baseUrl());
+
+    // The business's card terminal ("Karte" pays on it): approves every sale after about two
+    // seconds. With the till's default password in the environment it refuses any other.
+    ScriptedZvtTerminal terminal;
+    using namespace std::chrono_literals;
+    terminal.setDefaultSaleReply({ZvtTerminalStep::send(ScriptedZvtTerminal::ack()),
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::status(0x0A), 300ms),
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::printLine(QStringLiteral("Kartenzahlung")), 1200ms),
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 500ms)});
+    const QString zvtPassword = qEnvironmentVariable("KELVARION_ZVT_PASSWORD");
+    if (!zvtPassword.isEmpty())
+        terminal.requirePassword(zvtPassword);
+    const quint16 terminalPort = terminal.start();
+    if (terminalPort == 0) {
+        Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ The demo card terminal cannot listen on 127.0.0.1"));
+        return 1;
+    }
+    pointZvtSettingsAt(backend, QStringLiteral("default"), terminalPort);
+    Log::line(QStringLiteral("DemoBackend"), QStringLiteral("Card terminal (ZVT) on 127.0.0.1:%1").arg(terminalPort));
     return app.exec();
 }

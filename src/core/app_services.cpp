@@ -39,6 +39,7 @@
 #include "core/services/device_switch_notifier.h"
 #include "core/services/order_service.h"
 #include "core/services/payment_service.h"
+#include "core/services/payment/payment_provider_registry.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/seat_presence_service.h"
 #include "core/services/time_tracking_notifier.h"
@@ -220,6 +221,18 @@ void AppServices::dropServerData() {
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
+    if (_paymentProviderRegistry)
+        _paymentProviderRegistry->forgetServer();
+}
+
+PaymentProviderRegistry &AppServices::paymentProviderRegistry() {
+    if (!_paymentProviderRegistry) {
+        ZvtTerminalOptions zvt;
+        if (!_settings.zvtDefaultPassword.isEmpty())
+            zvt.defaultPassword = _settings.zvtDefaultPassword;
+        _paymentProviderRegistry = std::make_unique<PaymentProviderRegistry>(*_apiClient, zvt);
+    }
+    return *_paymentProviderRegistry;
 }
 
 QrOrderNotificationService &AppServices::qrOrderNotifications() {

@@ -43,6 +43,7 @@ class MessageCenter;
 class NetworkPrinting;
 class OrderService;
 class PaymentService;
+class PaymentProviderRegistry;
 class PlainHttpClient;
 class POSSettingsProvider;
 class POSSettingsService;
@@ -117,6 +118,10 @@ public:
     DeviceShowAllCategoriesNotifier &deviceShowAllCategories();
     DeviceLockAfterCheckoutNotifier &deviceLockAfterCheckout();
     PaymentService &paymentService() { return *_paymentService; }
+    // The card terminal providers, one instance per id, made on first use and kept for the run
+    // (with their settings and open connections); a change of server makes each forget its
+    // business.
+    PaymentProviderRegistry &paymentProviderRegistry();
     OrderService &orderService() { return *_orderService; }
     CustomerService &customerService() { return *_customerService; }
     CustomerNotifier &customerNotifier() { return *_customerNotifier; }
@@ -216,6 +221,7 @@ private:
     DeviceShowAllCategoriesNotifier *_deviceShowAllCategories = nullptr;
     DeviceLockAfterCheckoutNotifier *_deviceLockAfterCheckout = nullptr;
     std::unique_ptr<PaymentService> _paymentService;
+    std::unique_ptr<PaymentProviderRegistry> _paymentProviderRegistry;
     std::unique_ptr<OrderService> _orderService;
     std::unique_ptr<CustomerService> _customerService;
     CustomerNotifier *_customerNotifier;

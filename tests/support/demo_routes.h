@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QString>
+
 class FakeBackend;
 
 // Registers every endpoint of the demo backend on `backend`, working on its state (seeded from
@@ -33,3 +36,10 @@ void installPreOrderRoutes(FakeBackend &backend);
 // GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
 // built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
 void installMapRoutes(FakeBackend &backend);
+// GET /api/zvt/settings[?vendor=...]: the ZVT terminal settings per vendor (state
+// "zvtSettings": "default", "hobex", "global-payments"); 404 for a vendor without settings.
+void installZvtRoutes(FakeBackend &backend);
+// Replaces the settings of one vendor ("default" for the plain request).
+void setZvtSettings(FakeBackend &backend, const QString &vendor, const QJsonObject &settings);
+// Points a vendor's settings at a terminal on 127.0.0.1.
+void pointZvtSettingsAt(FakeBackend &backend, const QString &vendor, quint16 port);

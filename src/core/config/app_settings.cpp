@@ -39,6 +39,7 @@ AppSettings AppSettings::load() {
         settings.apiToken = o.value(QStringLiteral("apiToken")).toString();
         settings.developmentServerUrl = o.value(QStringLiteral("developmentServerUrl")).toString();
         settings.hostingDomain = o.value(QStringLiteral("hostingDomain")).toString();
+        settings.zvtDefaultPassword = o.value(QStringLiteral("zvtDefaultPassword")).toString();
     }
 
     auto overrideFromEnv = [](const char *name, QString &target) {
@@ -49,6 +50,7 @@ AppSettings AppSettings::load() {
     overrideFromEnv("KELVARION_API_TOKEN", settings.apiToken);
     overrideFromEnv("KELVARION_DEV_SERVER_URL", settings.developmentServerUrl);
     overrideFromEnv("KELVARION_HOSTING_DOMAIN", settings.hostingDomain);
+    overrideFromEnv("KELVARION_ZVT_PASSWORD", settings.zvtDefaultPassword);
 
     if (settings.apiToken.isEmpty())
         throw AppSettingsError(

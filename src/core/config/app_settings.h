@@ -5,16 +5,20 @@
 #include <stdexcept>
 
 // Installation settings that must never be literals in the source: the API bearer token, the
-// development server address (used while no server is configured) and the vendor hosting domain.
-// They come from a JSON config file and environment variables (the environment wins):
+// development server address (used while no server is configured), the vendor hosting domain and
+// the default ZVT terminal password (six digits, used when the backend's terminal settings carry
+// none). They come from a JSON config file and environment variables (the environment wins):
 //   $KELVARION_CONFIG_FILE, else <app config dir>/config.json:
-//     { "apiToken": "...", "developmentServerUrl": "...", "hostingDomain": "..." }
-//   $KELVARION_API_TOKEN, $KELVARION_DEV_SERVER_URL, $KELVARION_HOSTING_DOMAIN
+//     { "apiToken": "...", "developmentServerUrl": "...", "hostingDomain": "...",
+//       "zvtDefaultPassword": "..." }
+//   $KELVARION_API_TOKEN, $KELVARION_DEV_SERVER_URL, $KELVARION_HOSTING_DOMAIN,
+//   $KELVARION_ZVT_PASSWORD
 // None of them is ever logged.
 struct AppSettings {
     QString apiToken;
     QString developmentServerUrl;
     QString hostingDomain;
+    QString zvtDefaultPassword; // empty: none configured (ZVT terminals then need one from the backend)
     QString configFile; // where the file values came from (for error texts)
 
     static QString defaultConfigFile();

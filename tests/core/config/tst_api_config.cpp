@@ -54,14 +54,20 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         const QJsonObject config{{"apiToken", QString(128, QLatin1Char('b'))},
                                  {"developmentServerUrl", "http://127.0.0.1:1"},
-                                 {"hostingDomain", "file.test"}};
+                                 {"hostingDomain", "file.test"},
+                                 {"zvtDefaultPassword", "314159"}};
         f.write(QJsonDocument(config).toJson());
         f.close();
         qputenv("KELVARION_CONFIG_FILE", file.toUtf8());
         qputenv("KELVARION_HOSTING_DOMAIN", "env.test");
         qunsetenv("KELVARION_API_TOKEN");
         qunsetenv("KELVARION_DEV_SERVER_URL");
+        qunsetenv("KELVARION_ZVT_PASSWORD");
+        const AppSettings fileOnly = AppSettings::load();
+        QCOMPARE(fileOnly.zvtDefaultPassword, QStringLiteral("314159"));
+        qputenv("KELVARION_ZVT_PASSWORD", "271828");
         const AppSettings settings = AppSettings::load();
+        QCOMPARE(settings.zvtDefaultPassword, QStringLiteral("271828"));
         QCOMPARE(settings.apiToken, QString(128, QLatin1Char('b')));
         QCOMPARE(settings.developmentServerUrl, QStringLiteral("http://127.0.0.1:1"));
         QCOMPARE(settings.hostingDomain, QStringLiteral("env.test")); // the environment wins
@@ -79,6 +85,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppSettingsError, AppSettings::load());
         qunsetenv("KELVARION_CONFIG_FILE");
         qunsetenv("KELVARION_HOSTING_DOMAIN");
+        qunsetenv("KELVARION_ZVT_PASSWORD");
     }
 };
 

@@ -1,0 +1,33 @@
+// Demo backend: the business's ZVT terminal settings (state "zvtSettings", one entry per vendor,
+// "default" for the plain request). No entry carries a password: the till uses its own default.
+#include "demo_routes.h"
+#include "fake_backend.h"
+
+namespace {
+const QString zvtKey = QStringLiteral("zvtSettings");
+}
+
+void installZvtRoutes(FakeBackend &backend) {
+    backend.route("GET", QStringLiteral("/api/zvt/settings"), [&backend](const FakeRequest &request) {
+        QString vendor = request.query.queryItemValue(QStringLiteral("vendor"), QUrl::FullyDecoded);
+        if (vendor.isEmpty())
+            vendor = QStringLiteral("default");
+        const QJsonValue settings = backend.state().value(zvtKey).toObject().value(vendor);
+        if (!settings.isObject())
+            return FakeResponse::error(404, QStringLiteral("Keine ZVT-Einstellungen für diesen Anbieter"));
+        return FakeResponse::json(settings);
+    });
+}
+
+void setZvtSettings(FakeBackend &backend, const QString &vendor, const QJsonObject &settings) {
+    QJsonObject all = backend.state().value(zvtKey).toObject();
+    all.insert(vendor, settings);
+    backend.state().insert(zvtKey, all);
+}
+
+void pointZvtSettingsAt(FakeBackend &backend, const QString &vendor, quint16 port) {
+    QJsonObject settings = backend.state().value(zvtKey).toObject().value(vendor).toObject();
+    settings.insert(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    settings.insert(QStringLiteral("port"), int(port));
+    setZvtSettings(backend, vendor, settings);
+}
