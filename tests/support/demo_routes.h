@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
 class FakeBackend;
 
 // Registers every endpoint of the demo backend on `backend`, working on its state (seeded from
@@ -33,3 +38,14 @@ void installPreOrderRoutes(FakeBackend &backend);
 // GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
 // built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
 void installMapRoutes(FakeBackend &backend);
+// GET /api/pos/closing/<branch>/<date> (live figures of the invoices no stored closing includes),
+// GET /api/pos/turnover/<id> and /api/pos/turnover/history/<branch> (state "turnovers").
+void installClosingRoutes(FakeBackend &backend);
+// The figures a closing of these invoices has; shared with the creation of closings.
+QJsonObject demoLiveClosing(const QJsonObject &state, const QString &branchId, const QDate &date);
+QJsonArray demoOpenOrders(const QJsonObject &state, const QString &branchId, const QDate &date);
+QJsonObject demoStoredClosing(const QJsonObject &state, const QJsonObject &turnover);
+
+// Moves the fixtures' orders and stored closings by whole days so that their "demoDatesDay" is
+// `today` (the demo's start); tests keep the dates as written.
+void anchorDemoDates(FakeBackend &backend, const QDate &today);
