@@ -63,6 +63,7 @@ class TestClosingScreenState : public QObject {
     }
     // A report of one stored closing, opened from its history card.
     QVariantMap reportOf(const QJsonObject &summary, const QJsonObject &extra = {}) {
+        env->services().closingProviders().clear(); // the figures of an earlier report stay cached
         history = {entry("/turnover/t1")};
         details.insert("t1", closing(summary, extra));
         auto state = open();
