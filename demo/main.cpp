@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -31,6 +32,7 @@ int main(int argc, char *argv[]) {
 
     FakeBackend backend(token);
     backend.loadFixtures();
+    anchorDemoDates(backend, QDate::currentDate());
     installDemoRoutes(backend);
     if (backend.start(parser.value(portOption).toUShort()) == 0) {
         Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ Cannot listen on 127.0.0.1"));

@@ -24,6 +24,7 @@
 #include "core/providers/current_branch_id.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
+#include "core/providers/closing_providers.h"
 #include "core/platform/url_opener.h"
 #include "shared/images/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
@@ -95,6 +96,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
       _printerProviders(std::make_unique<PrinterProviders>(*this)),
       _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
+      _closingProviders(std::make_unique<ClosingProviders>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
       _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)) {
@@ -217,6 +219,7 @@ void AppServices::dropServerData() {
     _customerNotifier->clear();
     _catalogData->clear();
     _staffProvider->clear();
+    _closingProviders->clear();
     _heroImages->clear();
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);

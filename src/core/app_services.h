@@ -15,6 +15,7 @@ class CartOperationsService;
 class CartService;
 class CatalogDataProvider;
 class CatalogService;
+class ClosingProviders;
 class CompanySettingsProvider;
 class CurrentBranchId;
 class CurrentStaffProvider;
@@ -171,6 +172,9 @@ public:
     StaffProvider &staffProvider() { return *_staffProvider; }
     CurrentStaffProvider &currentStaff();
 
+    // The day closing's live figures, stored closings and their history, kept for the run.
+    ClosingProviders &closingProviders() { return *_closingProviders; }
+
     // Opens http and https addresses in the system's web browser; tests put a recorder in place.
     UrlOpener &urlOpener() { return *_urlOpener; }
     // Backend images fetched with the installation's headers for the entry pages.
@@ -254,6 +258,7 @@ private:
     std::unique_ptr<PdfPrintDialog> _pdfPrintDialog;
     std::unique_ptr<StaffProvider> _staffProvider;
     CurrentStaffProvider *_currentStaff = nullptr;
+    std::unique_ptr<ClosingProviders> _closingProviders;
     std::unique_ptr<UrlOpener> _urlOpener;
     HeroImageStore *_heroImages;
     PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses

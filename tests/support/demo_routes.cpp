@@ -21,4 +21,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installPreOrderRoutes(backend);
     installMapRoutes(backend);
     installZvtRoutes(backend);
+    installClosingRoutes(backend);
 }

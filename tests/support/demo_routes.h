@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -43,3 +45,14 @@ void installZvtRoutes(FakeBackend &backend);
 void setZvtSettings(FakeBackend &backend, const QString &vendor, const QJsonObject &settings);
 // Points a vendor's settings at a terminal on 127.0.0.1.
 void pointZvtSettingsAt(FakeBackend &backend, const QString &vendor, quint16 port);
+// GET /api/pos/closing/<branch>/<date> (live figures of the invoices no stored closing includes),
+// GET /api/pos/turnover/<id> and /api/pos/turnover/history/<branch> (state "turnovers").
+void installClosingRoutes(FakeBackend &backend);
+// The figures a closing of these invoices has; shared with the creation of closings.
+QJsonObject demoLiveClosing(const QJsonObject &state, const QString &branchId, const QDate &date);
+QJsonArray demoOpenOrders(const QJsonObject &state, const QString &branchId, const QDate &date);
+QJsonObject demoStoredClosing(const QJsonObject &state, const QJsonObject &turnover);
+
+// Moves the fixtures' orders and stored closings by whole days so that their "demoDatesDay" is
+// `today` (the demo's start); tests keep the dates as written.
+void anchorDemoDates(FakeBackend &backend, const QDate &today);

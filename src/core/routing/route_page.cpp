@@ -21,6 +21,10 @@ RoutePage *RoutePage::errorPage(const QString &location, const QString &errorTex
 
 bool RoutePage::isActive() const { return _onStack && _router && _router->isInUse(); }
 
+bool RoutePage::canPop() const {
+    return isActive() && _router->currentPage() == this && _router->pages().size() > 1;
+}
+
 void RoutePage::deactivate() {
     if (!_onStack)
         return;

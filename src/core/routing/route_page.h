@@ -40,6 +40,8 @@ public:
 
     // On the stack of the router that is in use.
     bool isActive() const;
+    // A page lies below this one, so pop() would return to it (else pop() does nothing).
+    Q_INVOKABLE bool canPop() const;
 
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void push(const QString &location);

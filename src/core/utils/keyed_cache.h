@@ -54,6 +54,17 @@ public:
         }
     }
 
+    // A watcher's first look: starts the key's first load when it has neither a load nor a
+    // result (never read, or cleared); otherwise nothing changes.
+    void ensureLoaded(const QString &key) {
+        auto it = _shared->entries.find(key);
+        if (it == _shared->entries.end())
+            it = _shared->entries.insert(key, std::make_shared<Entry>());
+        const AsyncValue<T> &value = (*it)->value;
+        if (!value.isLoading && !value.hasData() && !value.hasError())
+            startLoad(_shared, key, *it);
+    }
+
     // Reloads a key that has been read; a key never read stays unread.
     void invalidate(const QString &key) {
         const auto it = _shared->entries.find(key);

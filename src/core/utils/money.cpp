@@ -41,6 +41,17 @@ QString formatNumber(double value, int decimals, bool grouping) {
 
 QString formatEuro(double value) { return formatNumber(value, 2) + QStringLiteral(" €"); }
 
+QString formatEuroPoint(double value) {
+    return QStringLiteral("€") + QString::number(round(value, 2), 'f', 2);
+}
+
+QString formatSignedEuroPoint(double value) {
+    const double rounded = round(value, 2);
+    if (rounded < 0)
+        return QStringLiteral("-€") + QString::number(-rounded, 'f', 2);
+    return formatEuroPoint(rounded);
+}
+
 std::optional<double> parseInput(const QString &text) {
     static const QRegularExpression plain(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
     const QString trimmed = text.trimmed();

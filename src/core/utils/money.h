@@ -17,6 +17,12 @@ QString formatNumber(double value, int decimals = 2, bool grouping = true);
 // "1.234,50 €"
 QString formatEuro(double value);
 
+// The back office's lists and closings: "€1234.50" (euro sign first, two decimals after a point,
+// no grouping); a negative amount reads "€-12.00".
+QString formatEuroPoint(double value);
+// A signed amount of the closings: "-€12.00" for a negative amount, else as formatEuroPoint.
+QString formatSignedEuroPoint(double value);
+
 // Staff type "12,5" or "12.50"; thousands separators ("1.234,50") and anything else that is not
 // a plain decimal are refused.
 std::optional<double> parseInput(const QString &text);

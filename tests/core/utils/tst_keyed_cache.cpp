@@ -64,6 +64,27 @@ private slots:
         QCOMPARE(*cache.peek(QStringLiteral("k")).data, QStringLiteral("k#2"));
     }
 
+    // A watcher's first look starts one load; a key loading, loaded or failed is left alone, and a
+    // cleared key loads afresh.
+    void ensureLoadedStartsOnlyAFirstLoad() {
+        ScriptedLoader loader;
+        KeyedCache<QString> cache([&](const QString &k) { return loader.load(k); });
+        cache.ensureLoaded(QStringLiteral("k"));
+        QVERIFY(cache.peek(QStringLiteral("k")).isLoading);
+        cache.ensureLoaded(QStringLiteral("k"));
+        QTRY_VERIFY(cache.peek(QStringLiteral("k")).hasData());
+        cache.ensureLoaded(QStringLiteral("k"));
+        QCOMPARE(loader.calls, 1);
+        loader.failNext = true;
+        cache.ensureLoaded(QStringLiteral("bad"));
+        QTRY_VERIFY(cache.peek(QStringLiteral("bad")).hasError());
+        cache.ensureLoaded(QStringLiteral("bad"));
+        QCOMPARE(loader.calls, 2);
+        cache.clear();
+        cache.ensureLoaded(QStringLiteral("k"));
+        QTRY_COMPARE(*cache.peek(QStringLiteral("k")).data, QStringLiteral("k#3"));
+    }
+
     void watchersKeepTheOldValueDuringAReload() {
         ScriptedLoader loader;
         KeyedCache<QString> cache([&](const QString &k) { return loader.load(k); });

@@ -30,6 +30,23 @@ private slots:
         QVERIFY(!Money::sameAmount(0.30, 0.31));
     }
 
+    // The back office's form: euro sign first, a point, no grouping; signed amounts put the
+    // minus before the sign.
+    void euroPoint_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("signedText");
+        QTest::newRow("no grouping") << 1234.5 << QStringLiteral("€1234.50") << QStringLiteral("€1234.50");
+        QTest::newRow("negative") << -12.0 << QStringLiteral("€-12.00") << QStringLiteral("-€12.00");
+        QTest::newRow("half away from zero") << -2.675 << QStringLiteral("€-2.68") << QStringLiteral("-€2.68");
+        QTest::newRow("below a cent") << -0.004 << QStringLiteral("€0.00") << QStringLiteral("€0.00");
+    }
+    void euroPoint() {
+        QFETCH(double, value);
+        QTEST(Money::formatEuroPoint(value), "plain");
+        QTEST(Money::formatSignedEuroPoint(value), "signedText");
+    }
+
     void input_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");

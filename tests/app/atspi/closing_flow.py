@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""From the table map's drawer to the day closing: the day panel counts the demo's open
+invoices, a history card opens "Tagesabschluss Detail", back returns to the main view.
+
+Environment: KPOS_APP_BINARY, KELVARION_API_TOKEN, KPOS_PREFS (preferences naming the server),
+KPOS_EXPECT_DAY_STATUS (e.g. "5 Rechnungen ohne Abschluss"), KPOS_EXPECT_CARD (the card's
+period), optional KPOS_SHOTS_DIR.
+"""
+import os
+
+import atspi_driver as d
+
+
+def scenario():
+    app = d.App(os.environ["KPOS_APP_BINARY"], ["--prefs", os.environ["KPOS_PREFS"]], {})
+    shots = os.environ.get("KPOS_SHOTS_DIR")
+    try:
+        d.log("login")
+        app.type_into("Benutzername", "chef")
+        app.type_into("Passwort", "demo1234")
+        app.click("Anmelden", ["push button", "button"])
+        d.log("staff")
+        app.click("Mehmet Yilmaz")
+        d.log("drawer")
+        app.click("Menü öffnen")
+        app.click("Tagesabschluss")
+        d.log("day panel")
+        app.wait_for(os.environ["KPOS_EXPECT_DAY_STATUS"])
+        app.wait_for("Bisherige Abschlüsse")
+        if shots:
+            d.screenshot(os.path.join(shots, "e2e-closing-main.png"))
+        d.log("history card")
+        app.click(os.environ["KPOS_EXPECT_CARD"])
+        app.wait_for("Tagesabschluss Detail")
+        app.wait_for("Bruttoumsatz")
+        if shots:
+            d.screenshot(os.path.join(shots, "e2e-closing-report.png"))
+        d.log("back")
+        app.click("Zurück")
+        app.wait_gone("Tagesabschluss Detail")
+        app.wait_for("Bisherige Abschlüsse")
+        app.wait_for("Tagesabschluss")
+    finally:
+        app.stop()
+
+
+if __name__ == "__main__":
+    d.run(scenario)

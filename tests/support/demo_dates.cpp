@@ -1,0 +1,48 @@
+// Demo backend: the fixtures' orders and stored closings are written for the day named by
+// "demoDatesDay"; the demo moves them by whole days so that this day is the day it starts on.
+#include "demo_routes.h"
+#include "fake_backend.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace {
+
+const QStringList dateKeys{QStringLiteral("createdAt"), QStringLiteral("completedAt"), QStringLiteral("date"),
+                           QStringLiteral("fromDate"), QStringLiteral("toDate")};
+
+// A date ("yyyy-MM-dd") or an ISO date-time in its own zone, moved by `days`; other texts stay.
+QString shifted(const QString &text, qint64 days) {
+    if (const QDate date = QDate::fromString(text, Qt::ISODate); date.isValid() && text.size() == 10)
+        return date.addDays(days).toString(Qt::ISODate);
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        return text;
+    return time.addDays(days).toString(text.contains(QLatin1Char('.')) ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+QJsonArray shiftedRecords(const QJsonArray &records, qint64 days) {
+    QJsonArray out;
+    for (const QJsonValue &value : records) {
+        QJsonObject record = value.toObject();
+        for (const QString &key : dateKeys) {
+            if (record.value(key).isString())
+                record.insert(key, shifted(record.value(key).toString(), days));
+        }
+        out.append(record);
+    }
+    return out;
+}
+
+} // namespace
+
+void anchorDemoDates(FakeBackend &backend, const QDate &today) {
+    QJsonObject &state = backend.state();
+    const QDate day = QDate::fromString(state.value(QStringLiteral("demoDatesDay")).toString(), Qt::ISODate);
+    if (!day.isValid() || day == today)
+        return;
+    const qint64 days = day.daysTo(today);
+    for (const QString &key : {QStringLiteral("orders"), QStringLiteral("turnovers")})
+        state.insert(key, shiftedRecords(state.value(key).toArray(), days));
+    state.insert(QStringLiteral("demoDatesDay"), today.toString(Qt::ISODate));
+}
