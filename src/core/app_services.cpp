@@ -54,6 +54,8 @@
 #include "core/services/qr_order_notification_service.h"
 #include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
+#include "core/platform/qt_image_picker.h"
+#include "core/providers/expense_payment_methods_provider.h"
 
 #include <QPointer>
 
@@ -96,7 +98,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
-      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)) {
+      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)),
+      _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -220,7 +223,16 @@ void AppServices::dropServerData() {
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
+    _expensePaymentMethods->clear();
 }
+
+ImagePicker &AppServices::imagePicker() {
+    if (!_imagePicker)
+        _imagePicker = std::make_unique<QtImagePicker>();
+    return *_imagePicker;
+}
+
+void AppServices::useImagePicker(std::unique_ptr<ImagePicker> picker) { _imagePicker = std::move(picker); }
 
 QrOrderNotificationService &AppServices::qrOrderNotifications() {
     if (!_qrOrderNotifications)

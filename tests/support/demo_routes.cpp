@@ -20,4 +20,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installStaffRoutes(backend);
     installPreOrderRoutes(backend);
     installMapRoutes(backend);
+    installExpenseRoutes(backend);
 }

@@ -33,3 +33,5 @@ void installPreOrderRoutes(FakeBackend &backend);
 // GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
 // built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
 void installMapRoutes(FakeBackend &backend);
+// POST /api/expenses/add: the recorded expenses (state "expenses").
+void installExpenseRoutes(FakeBackend &backend);
