@@ -83,7 +83,7 @@ class TestExpensesView : public QObject {
     QQuickItem *screen() {
         QObject *stack = startup->window()->findChild<QObject *>("pageStack");
         auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current && current->objectName() == "ExpensesScreen" ? current : nullptr;
+        return findItem(current, QStringLiteral("ExpensesScreen"));
     }
     QQuickItem *item(const QString &name) { return findItem(screen(), name); }
     ExpensesScreenState *state() { return screen() ? screen()->findChild<ExpensesScreenState *>("expensesState") : nullptr; }
@@ -111,9 +111,10 @@ class TestExpensesView : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return (field = item(fieldName)) != nullptr; }, 8000));
         scrollTo(field);
         for (QQuickItem *candidate : field->findChildren<QQuickItem *>()) {
-            if (candidate->inherits("QQuickTextInput") && candidate->isVisible()) {
+            if ((candidate->inherits("QQuickTextInput") || candidate->inherits("QQuickTextEdit")) && candidate->isVisible()) {
                 candidate->forceActiveFocus();
-                QTest::keyClicks(window(), text);
+                for (const QChar c : text)
+                    QTest::keyClick(window(), c.toLatin1());
                 return;
             }
         }
