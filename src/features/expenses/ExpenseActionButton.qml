@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kelvarion.Pos
 
 // A full-width filled button of the expenses screen, 56 pixels high: an icon and its text, or a
 // small progress indicator while `busy` (`busyHidesText` shows the indicator alone).

@@ -113,8 +113,12 @@ class TestExpensesView : public QObject {
         for (QQuickItem *candidate : field->findChildren<QQuickItem *>()) {
             if ((candidate->inherits("QQuickTextInput") || candidate->inherits("QQuickTextEdit")) && candidate->isVisible()) {
                 candidate->forceActiveFocus();
-                for (const QChar c : text)
-                    QTest::keyClick(window(), c.toLatin1());
+                for (const QChar c : text) {
+                    if (c.unicode() < 0x80)
+                        QTest::keyClick(window(), c.toLatin1());
+                    else // umlauts: the text alone, as a German keyboard layout sends it
+                        QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+                }
                 return;
             }
         }
@@ -180,11 +184,12 @@ private slots:
 
         // The gate: information and PIN panels only.
         QTRY_VERIFY(item("pinButton"));
+        QTest::qWait(600); // the page transition swallows taps
         QVERIFY(item("infoPanel"));
         QVERIFY(!item("expenseForm"));
         shot("expenses-gate-" + suffix);
         tap("pinButton");
-        QTRY_VERIFY(item("expenseForm"));
+        QTRY_VERIFY2(item("expenseForm"), qPrintable(startup->services()->messages().message()));
         QVERIFY(!item("pinPanel"));
         QCOMPARE(item("verifiedName")->property("text").toString(), QStringLiteral("Mehmet Yilmaz"));
         QTRY_VERIFY(item("paymentButtons"));
