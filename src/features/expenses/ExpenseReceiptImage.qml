@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 
-// The receipt photo with rounded corners: the corners are covered in the colour behind it.
+// The receipt photo on a dark ground with rounded corners: the corners are covered in the colour behind it.
 Item {
     id: frame
 
@@ -12,11 +12,17 @@ Item {
 
     implicitHeight: 240
 
+    Rectangle {
+        anchors.fill: parent
+        color: "#2A2A2A"
+    }
+
+    // The whole receipt, not a crop: every line of it may matter.
     Image {
         id: photo
         objectName: "receiptImage"
         anchors.fill: parent
-        fillMode: Image.PreserveAspectCrop
+        fillMode: Image.PreserveAspectFit
         asynchronous: true
         // Large photos are decoded at the size shown.
         sourceSize.width: Math.max(1, Math.ceil(frame.width))

@@ -264,6 +264,8 @@ Page {
                             objectName: "taxRateBox"
                             Layout.fillWidth: true
                             implicitHeight: 64
+                            topInset: 0
+                            bottomInset: 0
                             Accessible.name: "MwSt."
                             model: expenses.taxRateLabels
                             currentIndex: expenses.taxRateIndex
@@ -412,7 +414,7 @@ Page {
                     ExpenseReceiptImage {
                         id: receipt
                         Layout.fillWidth: true
-                        implicitHeight: 260
+                        implicitHeight: 320
                         behind: screen.pageColor
                         source: expenses.receiptImageUrl
                         AbstractButton {
