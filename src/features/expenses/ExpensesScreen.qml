@@ -29,7 +29,6 @@ Page {
         id: expenses
         objectName: "expensesState"
         page: screen.page
-        branchId: screen.page ? String(screen.page.arguments.branchId) : ""
     }
 
     header: ToolBar {
@@ -202,14 +201,13 @@ Page {
                             readonly property bool selected: expenses.selectedCategory === modelData
                             text: modelData
                             implicitHeight: 40
-                            implicitWidth: chipLabel.implicitWidth + 32
+                            implicitWidth: implicitContentWidth + 32
                             Accessible.onPressAction: clicked()
                             background: Rectangle {
                                 radius: 20
                                 color: chip.selected ? screen.orange : screen.fieldColor
                             }
                             contentItem: Label {
-                                id: chipLabel
                                 text: chip.text
                                 color: chip.selected ? "white" : screen.faint
                                 font.pixelSize: 14

@@ -38,7 +38,12 @@ QCoro::Task<StaffMember> fetchStaffMember(ApiClient &client, QString branchId, Q
 ExpensesScreenState::ExpensesScreenState(QObject *parent)
     : ScreenState(parent), _selectedCategory(ExpenseForm::defaultCategory), _taxRate(ExpenseForm::defaultTaxRate) {}
 
-void ExpensesScreenState::start() { runDetached(_loadPaymentMethods(), component); }
+void ExpensesScreenState::start() {
+    // The view leaves the branch to its route: the path parameter, unchanged.
+    if (_branchId.isEmpty() && page())
+        setBranchId(page()->argument(QStringLiteral("branchId")).toString());
+    runDetached(_loadPaymentMethods(), component);
+}
 
 void ExpensesScreenState::setBranchId(const QString &branchId) {
     if (_branchId == branchId)

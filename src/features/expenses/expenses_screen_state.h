@@ -43,6 +43,7 @@ class ExpensesScreenState : public ScreenState {
 public:
     explicit ExpensesScreenState(QObject *parent = nullptr);
 
+    // The route's branch id; taken from the page when nobody set it before the start.
     QString branchId() const { return _branchId; }
     void setBranchId(const QString &branchId);
 
