@@ -56,6 +56,8 @@
 #include "core/services/qr_order_notification_service.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 #include "shared/widgets/dialog_service.h"
+#include "core/platform/qt_image_picker.h"
+#include "core/providers/expense_payment_methods_provider.h"
 
 #include <QPointer>
 
@@ -99,7 +101,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _closingProviders(std::make_unique<ClosingProviders>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
-      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)) {
+      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)),
+      _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -224,6 +227,7 @@ void AppServices::dropServerData() {
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
+    _expensePaymentMethods->clear();
     if (_paymentProviderRegistry)
         _paymentProviderRegistry->forgetServer();
 }
@@ -237,6 +241,14 @@ PaymentProviderRegistry &AppServices::paymentProviderRegistry() {
     }
     return *_paymentProviderRegistry;
 }
+
+ImagePicker &AppServices::imagePicker() {
+    if (!_imagePicker)
+        _imagePicker = std::make_unique<QtImagePicker>();
+    return *_imagePicker;
+}
+
+void AppServices::useImagePicker(std::unique_ptr<ImagePicker> picker) { _imagePicker = std::move(picker); }
 
 QrOrderNotificationService &AppServices::qrOrderNotifications() {
     if (!_qrOrderNotifications)

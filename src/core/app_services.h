@@ -65,6 +65,8 @@ class SharedPreferencesProvider;
 class RouteSessionSource;
 class ServerConfigNotifier;
 class ServerConfigService;
+class ExpensePaymentMethodsProvider;
+class ImagePicker;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
 // notifiers and caches. Screens get references and never delete them. Destroyed last.
@@ -191,6 +193,12 @@ public:
     RouteSessionSource &routeSession();
     void setRouteSession(RouteSessionSource *source); // takes ownership
 
+    // Expenses: the payment methods offered (loaded once per run) and the receipt photo picker,
+    // made on first use; tests put a fake picker in place.
+    ExpensePaymentMethodsProvider &expensePaymentMethods() { return *_expensePaymentMethods; }
+    ImagePicker &imagePicker();
+    void useImagePicker(std::unique_ptr<ImagePicker> picker);
+
 signals:
     // The backend address in use now belongs to another business (or none). Every holder of
     // server data (catalogue, settings, staff, branch details, map data, customers, the current
@@ -263,4 +271,6 @@ private:
     HeroImageStore *_heroImages;
     PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
     std::unique_ptr<QrOrderNotificationService> _qrOrderNotifications;
+    std::unique_ptr<ExpensePaymentMethodsProvider> _expensePaymentMethods;
+    std::unique_ptr<ImagePicker> _imagePicker;
 };

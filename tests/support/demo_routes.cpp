@@ -22,4 +22,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installMapRoutes(backend);
     installZvtRoutes(backend);
     installClosingRoutes(backend);
+    installExpenseRoutes(backend);
 }

@@ -56,3 +56,5 @@ QJsonObject demoStoredClosing(const QJsonObject &state, const QJsonObject &turno
 // Moves the fixtures' orders and stored closings by whole days so that their "demoDatesDay" is
 // `today` (the demo's start); tests keep the dates as written.
 void anchorDemoDates(FakeBackend &backend, const QDate &today);
+// POST /api/expenses/add: the recorded expenses (state "expenses").
+void installExpenseRoutes(FakeBackend &backend);

@@ -27,3 +27,10 @@ std::optional<QString> PaymentMethod::resolvedTerminalProvider() const {
         return QStringLiteral("sumup");
     return std::nullopt;
 }
+
+const Json &paymentMethodList(const Json &body) {
+    if (body.is_array())
+        return body;
+    const JsonReader reader(body, QStringLiteral("payments reply"));
+    return reader.optionalArray(QStringLiteral("payments"));
+}

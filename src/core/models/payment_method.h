@@ -23,3 +23,7 @@ struct PaymentMethod {
     // SumUp methods; none means the payment is taken by hand.
     std::optional<QString> resolvedTerminalProvider() const;
 };
+
+// The list of methods inside a payments reply: a bare list, or an object whose "payments" is a
+// list, null or absent (both empty). Anything else fails. Refers into `body`: keep it alive.
+const Json &paymentMethodList(const Json &body);

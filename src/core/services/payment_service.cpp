@@ -9,13 +9,8 @@ const QString component = QStringLiteral("PaymentService");
 }
 
 QList<PaymentMethod> PaymentService::parsePaymentMethods(const Json &body) {
-    const Json *list = &body;
-    if (!body.is_array()) {
-        const JsonReader reader(body, QStringLiteral("payments reply"));
-        list = &reader.optionalArray(QStringLiteral("payments"));
-    }
     QList<PaymentMethod> methods;
-    for (const Json &element : *list)
+    for (const Json &element : paymentMethodList(body))
         methods.append(PaymentMethod::fromJson(element));
     return methods;
 }

@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Controls
+
+// The small grey label above a field of the expenses form.
+Label {
+    color: "#9E9E9E"
+    font.pixelSize: 13
+    font.weight: Font.Medium
+    topPadding: 8
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The fixed choices, the validation and the request body of the expenses form, as pure functions.
+namespace ExpenseForm {
+
+// The categories in the order the form offers them; the category travels by its label.
+const QStringList &categories();
+inline const QString defaultCategory = QStringLiteral("Getränke");
+
+// The VAT choices in the order the drop-down offers them; the value is a fraction, not percent.
+struct TaxRate {
+    QString label;
+    double value;
+};
+const QList<TaxRate> &taxRates();
+constexpr double defaultTaxRate = 0.2;
+
+// "Bitte Beschreibung eingeben" for an empty description; blanks pass.
+std::optional<QString> descriptionError(const QString &text);
+// The typed amount with every "," read as "." (blanks around ignored, sign, fraction and
+// exponent allowed); none when it is no number. A thousands point with a decimal comma
+// ("1.234,50") is no number.
+std::optional<double> parseAmount(const QString &text);
+// "Bitte Betrag eingeben" when empty; "Ungültiger Betrag" when it is no number, not finite or
+// not above zero.
+std::optional<QString> amountError(const QString &text);
+
+struct Expense {
+    QDateTime date;
+    QString description;
+    QString category;
+    double amount = 0.0;
+    double taxRate = defaultTaxRate;
+    QString paymentMethodId;
+    QString supplier;      // empty: sent as null
+    QString invoiceNumber; // empty: sent as null
+    QString notes;         // empty: sent as null
+    QString branchId;
+    QString staffName;
+    std::optional<QString> receiptImageUrl;
+};
+
+// Local time without a zone: "2026-12-14T23:05:09.042".
+QString dateText(const QDateTime &date);
+// The body of POST "/api/expenses/add", keys in the backend's order; amount and VAT rate are
+// always written as decimals ("12.0").
+Json requestBody(const Expense &expense);
+
+} // namespace ExpenseForm
