@@ -189,7 +189,7 @@ Page {
                 Label {
                     objectName: "seatNameLabel"
                     Layout.fillWidth: !screen.wide
-                    Layout.maximumWidth: screen.wide ? 220 : -1
+                    Layout.maximumWidth: screen.wide ? 220 : Number.POSITIVE_INFINITY
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
