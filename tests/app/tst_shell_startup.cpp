@@ -193,23 +193,25 @@ private slots:
 
         // From the order screen's first opening on, a view that cannot be built shows the plain
         // red error area and is logged under the order screen's name.
-        QVERIFY(services.buildErrors().plainErrorView());
-        RouteMatch broken{"order", "/kaputt", "/kaputt", {}, "/kaputt", "qrc:/Kelvarion/Pos/features/order/Kaputt.qml"};
-        RoutePage brokenPage(broken, router);
-        LogCapture log;
-        QVariant shown;
-        QVERIFY(QMetaObject::invokeMethod(startup.window(), "screenFor", Q_RETURN_ARG(QVariant, shown),
-                                          Q_ARG(QVariant, QVariant::fromValue(&brokenPage))));
-        const QVariantMap view = shown.toMap();
-        auto *errorComponent = view.value("component").value<QQmlComponent *>();
-        QVERIFY(errorComponent);
-        std::unique_ptr<QObject> errorView(errorComponent->createWithInitialProperties(view.value("properties").toMap()));
-        QVERIFY(errorView);
-        const QString errorText = errorView->findChild<QObject *>("plainBuildErrorText")->property("text").toString();
-        QVERIFY2(errorText.startsWith("ERROR: ") && errorText.contains("Kaputt.qml"), qPrintable(errorText));
-        QVERIFY(log.contains("[OrderScreen] ❌❌❌ WIDGET BUILD ERROR: "));
-        QVERIFY(log.contains("[OrderScreen] Stack: qrc:/Kelvarion/Pos/features/order/Kaputt.qml"));
-        errorView.reset();
+        {
+            QVERIFY(services.buildErrors().plainErrorView());
+            RouteMatch broken{"order", "/kaputt", "/kaputt", {}, "/kaputt", "qrc:/Kelvarion/Pos/features/order/Kaputt.qml"};
+            RoutePage brokenPage(broken, nullptr);
+            LogCapture log;
+            QVariant shown;
+            QVERIFY(QMetaObject::invokeMethod(startup.window(), "screenFor", Q_RETURN_ARG(QVariant, shown),
+                                              Q_ARG(QVariant, QVariant::fromValue(&brokenPage))));
+            const QVariantMap view = shown.toMap();
+            auto *errorComponent = view.value("component").value<QQmlComponent *>();
+            QVERIFY(errorComponent);
+            std::unique_ptr<QObject> errorView(errorComponent->createWithInitialProperties(view.value("properties").toMap()));
+            QVERIFY(errorView);
+            const QString errorText = errorView->findChild<QObject *>("plainBuildErrorText")->property("text").toString();
+            QVERIFY2(errorText.startsWith("ERROR: ") && errorText.contains("Kaputt.qml"), qPrintable(errorText));
+            QVERIFY(log.contains("[OrderScreen] ❌❌❌ WIDGET BUILD ERROR: "));
+            QVERIFY(log.contains("[OrderScreen] Stack: qrc:/Kelvarion/Pos/features/order/Kaputt.qml"));
+            errorView.reset();
+        }
         router->pop();
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
         QTRY_COMPARE(stackDepth(startup), 1);

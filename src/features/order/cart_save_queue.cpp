@@ -160,8 +160,10 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
             log(QStringLiteral("Using existing cart ID: ") + *_cartId);
         }
 
-        log(QStringLiteral("Converting %1 items to DTO...").arg(lines.size()));
-        const QList<CartItem> items = toCartItems(lines);
+        // The lines as they are now: taps made while the cart was being created go along.
+        const QList<LocalCartItem> current = currentLines();
+        log(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
+        const QList<CartItem> items = toCartItems(current);
         for (const CartItem &item : items)
             log(QStringLiteral("  - %1 x%2 @ €%3 (tax: %4%) [printed: %5]")
                     .arg(item.productName)

@@ -166,7 +166,7 @@ private slots:
     // though the catalogue arrives during the cart request.
     void catalogueNotLoadedKeepsStoredTax() {
         storeTwoLineCart();
-        env->backend().setFault(cartPath, {0, 300, false, {}});
+        env->backend().setFault(cartPath, {0, 2000, false, {}});
         auto state = open("b1", "t1");
         QTRY_COMPARE(state->catalogueStatus(), QStringLiteral("ready"));
         QVERIFY(state->isLoadingCart());
@@ -229,11 +229,15 @@ private slots:
         QTRY_COMPARE(finished, 3);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
+        // The first save sends what is there once its cart exists; the two changes that waited go
+        // as one save.
         QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "POST", "PUT", "PUT"}));
         const QList<QJsonObject> puts = putBodies(env->backend());
-        QCOMPARE(puts[0].value("items").toArray().size(), 1);
-        QCOMPARE(puts[1].value("items").toArray().size(), 2);
-        QCOMPARE(puts[1].value("items").toArray()[1].toObject().value("productId").toString(), QStringLiteral("p-cola"));
+        const QJsonArray last = puts.last().value("items").toArray();
+        QCOMPARE(last.size(), 2);
+        QCOMPARE(last[0].toObject().value("quantity").toInt(), 2);
+        QCOMPARE(last[1].toObject().value("productId").toString(), QStringLiteral("p-cola"));
+        QCOMPARE(puts[0].value("cartId").toString(), puts[1].value("cartId").toString());
         const QJsonObject post = env->backend().requestsTo(cartPath)[1].jsonObject();
         QCOMPARE(post.value("seatId").toString(), QStringLiteral("/seat/t1"));
         QCOMPARE(post.value("branchId").toString(), QStringLiteral("b1"));
@@ -317,6 +321,7 @@ private slots:
         }
         OrderScreenState *state = openOnPage("b1", "t1");
         QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_COMPARE(env->backend().requestsTo("/api/pos/map-data").size(), 2); // the cache's and the seat's
         env->backend().clearLog();
         state->backButton();
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/b1"));

@@ -122,7 +122,7 @@ private slots:
     // The cart's load is answered after a while: the order view stays dimmed until then; a
     // failed load leaves the blocking layer with its two ways on.
     void dimmedWhileLoadingAndBlockedAfterAFailure() {
-        env->backend().setFault("/api/pos/cart", {500, 400, false, "{}"});
+        env->backend().setFault("/api/pos/cart", {500, 2000, false, "{}"});
         QQuickItem *screen = openScreen("mitte", "t2");
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(shown(screen, "orderView"));
