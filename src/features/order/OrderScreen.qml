@@ -123,10 +123,6 @@ Page {
                     onClicked: drawerLoader.item.drawer.open()
                     contentItem: MaterialIcon { name: "menu"; size: 24; color: screen.theme.onBackground }
                 }
-                Item {
-                    visible: order.isKioskMode
-                    implicitWidth: 8 - header.spacing
-                }
 
                 Rectangle {
                     objectName: "cartCountBox"
