@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -19,6 +20,10 @@ int main(int argc, char *argv[]) {
                                         QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
                                         QStringLiteral("port"), QStringLiteral("8787"));
     parser.addOption(portOption);
+    const QCommandLineOption requestLogOption(QStringLiteral("request-log"),
+                                              QStringLiteral("Appends \"<method> <path>\" of every request to this file."),
+                                              QStringLiteral("file"));
+    parser.addOption(requestLogOption);
     parser.process(app);
 
     // The token is shared with the app through the environment, never on the command line.
@@ -34,6 +39,16 @@ int main(int argc, char *argv[]) {
     backend.loadFixtures();
     anchorDemoDates(backend, QDate::currentDate());
     installDemoRoutes(backend);
+    // End-to-end tests read what the app asked for.
+    QFile requestLog(parser.value(requestLogOption));
+    if (parser.isSet(requestLogOption)) {
+        if (!requestLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            return 1;
+        QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [&requestLog](const FakeRequest &request) {
+            requestLog.write(request.method + ' ' + request.path.toUtf8() + '\n');
+            requestLog.flush();
+        });
+    }
     if (backend.start(parser.value(portOption).toUShort()) == 0) {
         Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ Cannot listen on 127.0.0.1"));
         return 1;

@@ -13,6 +13,7 @@ ApplicationWindow {
     required property AppRouterProvider routerProvider
     required property MessageCenter messageCenter
     required property DialogService dialogService
+    required property BuildErrorPresenter buildErrors
     readonly property AppRouter router: routerProvider ? routerProvider.router : null
     readonly property bool darkMode: Material.theme === Material.Dark
     readonly property themePalette theme: AppTheme.themeFor(darkMode)
@@ -70,6 +71,10 @@ ApplicationWindow {
         id: buildErrorComponent
         BuildErrorView {}
     }
+    Component {
+        id: plainBuildErrorComponent
+        PlainBuildErrorView {}
+    }
 
     // A screen may change the stack while it is being pushed (a launcher that fails at once
     // closes its own page): the view follows on the next turn, never inside its own push.
@@ -87,6 +92,11 @@ ApplicationWindow {
         const component = Qt.createComponent(page.screenUrl)
         if (component.status === Component.Ready)
             return { component: component, properties: { page: page } }
+        if (app.buildErrors.plainErrorView) {
+            app.buildErrors.report(component.errorString(), page.screenUrl)
+            return { component: plainBuildErrorComponent,
+                     properties: { page: page, errorText: component.errorString() } }
+        }
         console.warn("Framework error: " + component.errorString())
         return { component: buildErrorComponent,
                  properties: { page: page, errorText: component.errorString() } }

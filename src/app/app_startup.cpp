@@ -3,6 +3,7 @@
 #include "app/kpos_application.h"
 #include "core/app_services.h"
 #include "core/config/api_config.h"
+#include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "shared/widgets/dialog_service.h"
@@ -123,7 +124,8 @@ void AppStartup::loadRootView(QQmlApplicationEngine &engine, AppServices &servic
     engine.setInitialProperties(
         {{QStringLiteral("routerProvider"), QVariant::fromValue(&services.routerProvider())},
          {QStringLiteral("messageCenter"), QVariant::fromValue(&services.messages())},
-         {QStringLiteral("dialogService"), QVariant::fromValue(&services.dialogs())}});
+         {QStringLiteral("dialogService"), QVariant::fromValue(&services.dialogs())},
+         {QStringLiteral("buildErrors"), QVariant::fromValue(&services.buildErrors())}});
     engine.load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/Main.qml")));
     QObject::disconnect(collect);
     if (engine.rootObjects().isEmpty())

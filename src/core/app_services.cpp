@@ -1,6 +1,7 @@
 #include "core/app_services.h"
 
 #include "core/auth/auth_state_provider.h"
+#include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
 #include "core/config/server_config_notifier.h"
 #include "core/config/server_config_service.h"
@@ -83,6 +84,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _customerNotifier(new CustomerNotifier(*_customerService, this)),
       _sharedPreferences(new SharedPreferencesProvider(*_preferences, this)),
       _messages(new MessageCenter(this)), _dialogs(new DialogService(this)),
+      _buildErrors(new BuildErrorPresenter(this)),
       _haptics(std::make_unique<Haptics>()), _timers(std::make_unique<QtTimerSource>()),
       _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
       _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),

@@ -24,6 +24,7 @@ class CustomerService;
 class DeviceLockAfterCheckoutNotifier;
 class DeviceShowAllCategoriesNotifier;
 class AuthStateProvider;
+class BuildErrorPresenter;
 class DialogService;
 class Haptics;
 class AppRouterProvider;
@@ -91,6 +92,8 @@ public:
     AuthStateProvider &authState();
     MessageCenter &messages() { return *_messages; }
     DialogService &dialogs() { return *_dialogs; }
+    // How the root view shows a view that could not be built.
+    BuildErrorPresenter &buildErrors() { return *_buildErrors; }
     Haptics &haptics() { return *_haptics; }
     // Tests and device builds: the haptics of the device.
     void useHaptics(std::unique_ptr<Haptics> haptics);
@@ -240,6 +243,7 @@ private:
     SharedPreferencesProvider *_sharedPreferences;
     MessageCenter *_messages;
     DialogService *_dialogs;
+    BuildErrorPresenter *_buildErrors;
     std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<TimerSource> _timers;
     AuthStateProvider *_authState = nullptr;

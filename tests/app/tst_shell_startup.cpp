@@ -5,6 +5,7 @@
 #include "core/config/server_config_notifier.h"
 #include "core/error/message_center.h"
 #include "core/platform/url_opener.h"
+#include "core/error/build_error_presenter.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
 #include "core/routing/route_session.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QTemporaryDir>
@@ -213,8 +215,29 @@ private slots:
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/order/abc/t1?refresh=5"));
         QCOMPARE(stackDepth(startup), 2);
         QQuickItem *orderScreen = currentScreen(startup);
-        QCOMPARE(orderScreen->findChild<QObject *>("placeholderTitle")->property("text").toString(),
-                 QStringLiteral("OrderScreen"));
+        QCOMPARE(orderScreen->objectName(), QStringLiteral("OrderScreen"));
+
+        // From the order screen's first opening on, a view that cannot be built shows the plain
+        // red error area and is logged under the order screen's name.
+        {
+            QVERIFY(services.buildErrors().plainErrorView());
+            RouteMatch broken{"order", "/kaputt", "/kaputt", {}, "/kaputt", "qrc:/Kelvarion/Pos/features/order/Kaputt.qml"};
+            RoutePage brokenPage(broken, nullptr);
+            LogCapture log;
+            QVariant shown;
+            QVERIFY(QMetaObject::invokeMethod(startup.window(), "screenFor", Q_RETURN_ARG(QVariant, shown),
+                                              Q_ARG(QVariant, QVariant::fromValue(&brokenPage))));
+            const QVariantMap view = shown.toMap();
+            auto *errorComponent = view.value("component").value<QQmlComponent *>();
+            QVERIFY(errorComponent);
+            std::unique_ptr<QObject> errorView(errorComponent->createWithInitialProperties(view.value("properties").toMap()));
+            QVERIFY(errorView);
+            const QString errorText = errorView->findChild<QObject *>("plainBuildErrorText")->property("text").toString();
+            QVERIFY2(errorText.startsWith("ERROR: ") && errorText.contains("Kaputt.qml"), qPrintable(errorText));
+            QVERIFY(log.contains("[OrderScreen] ❌❌❌ WIDGET BUILD ERROR: "));
+            QVERIFY(log.contains("[OrderScreen] Stack: qrc:/Kelvarion/Pos/features/order/Kaputt.qml"));
+            errorView.reset();
+        }
         router->pop();
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
         QTRY_COMPARE(stackDepth(startup), 1);

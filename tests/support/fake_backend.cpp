@@ -168,6 +168,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     else
         response = dispatch(r); // state changes happen now, even when the reply is delayed
     _log.append(r);
+    emit requestReceived(r);
 
     if (fault.noReply) {
         _silent.append(responder);

@@ -87,6 +87,10 @@ public:
     // Merges the top-level keys of every fixture file (":/fixtures/*.json") into the state.
     void loadFixtures();
 
+signals:
+    // Every request, as it enters the log.
+    void requestReceived(const FakeRequest &request);
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;

@@ -27,6 +27,16 @@ QString CartService::localTimestamp(const QDateTime &time) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
 }
 
+QByteArray CartService::updateCartBody(const QString &cartId, const QList<CartItem> &items,
+                                       const std::optional<QString> &status) {
+    Json body = Json::object();
+    body["cartId"] = toJson(cartId);
+    body["items"] = ModelJson::writeList(items);
+    if (status)
+        body["status"] = toJson(*status);
+    return JsonText::dump(body);
+}
+
 QCoro::Task<std::optional<Cart>> CartService::getCart(QString seatId) {
     // GCC 12 cannot take a braced list inside a coroutine's co_await expression.
     QueryList query;
@@ -62,12 +72,7 @@ QCoro::Task<QString> CartService::createCart(QString branchId, QString seatId,
 
 QCoro::Task<std::optional<QString>> CartService::updateCart(QString cartId, QList<CartItem> items,
                                                             std::optional<QString> status) {
-    Json body = Json::object();
-    body["cartId"] = toJson(cartId);
-    body["items"] = ModelJson::writeList(items);
-    if (status)
-        body["status"] = toJson(*status);
-    const HttpReply reply = co_await _http.request("PUT", cartPath, JsonText::dump(body));
+    const HttpReply reply = co_await _http.request("PUT", cartPath, updateCartBody(cartId, items, status));
     PlainHttpClient::requireOk(reply, QStringLiteral("update cart"));
     if (status && _cartChanged)
         _cartChanged();

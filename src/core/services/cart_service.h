@@ -34,6 +34,10 @@ public:
                                                    std::optional<QString> status = std::nullopt);
     QCoro::Task<> clearSeat(QString seatId);
 
+    // The body of the save: {"cartId", "items", "status" only when given}.
+    static QByteArray updateCartBody(const QString &cartId, const QList<CartItem> &items,
+                                     const std::optional<QString> &status);
+
     // Local time as "yyyy-MM-ddTHH:mm:ss.zzz", the stand-in for a timestamp the backend left out.
     static QString localTimestamp(const QDateTime &time);
 

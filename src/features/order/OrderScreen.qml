@@ -1,20 +1,372 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Kelvarion.Pos
 
-// Placeholder until this screen is built: shows its route and arguments, and already offers the
-// kiosk side drawer from the menu button of its top bar.
-PlaceholderScreen {
+// The order screen of one seat ("/order/:branchId/:seatId"): the header with the cart's count
+// and total and the seat's name, the catalogue and the cart beside each other on wide screens
+// (the catalogue above the action bar on narrow ones), dimmed until the seat's cart has loaded.
+// It never closes by itself: the back button, Back/Escape and a fast right-to-left swipe go
+// through the screen's back decision.
+Page {
     id: screen
-    screenName: "OrderScreen"
+    objectName: "OrderScreen"
 
-    header: KioskTopBar {
-        onMenuClicked: drawer.open()
+    property RoutePage page
+    readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
+    readonly property bool wide: order.isWideLayout(width)
+    readonly property bool catalogueReady: order.catalogueStatus === "ready"
+
+    background: Rectangle { color: screen.theme.pageBackground }
+
+    OrderScreenState {
+        id: order
+        objectName: "orderState"
+        page: screen.page
     }
 
-    PosSidebarDrawer {
-        id: drawer
-        page: screen.page
-        branchId: screen.page ? String(screen.page.arguments.branchId) : ""
+    // Back and Escape run the back decision while this screen is on top.
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape"]
+        enabled: screen.StackView.status === StackView.Active && !order.isVoucherSale
+        onActivated: order.systemBack()
+    }
+
+    // The voucher sale has a view of its own.
+    ColumnLayout {
+        objectName: "voucherSaleView"
+        visible: order.isVoucherSale
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 8
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "voucherBackButton"
+                Accessible.name: "Zurück"
+                Accessible.onPressAction: clicked()
+                onClicked: order.backToMap()
+                contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: screen.theme.onBackground }
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: "Gutscheinverkauf"
+            font.pixelSize: 28
+            font.bold: true
+        }
+    }
+
+    Item {
+        id: body
+        visible: !order.isVoucherSale
+        anchors.fill: parent
+
+        BusyIndicator {
+            objectName: "catalogueProgress"
+            anchors.centerIn: parent
+            running: visible
+            visible: order.catalogueStatus === "loading"
+        }
+
+        Column {
+            objectName: "catalogueError"
+            visible: order.catalogueStatus === "error"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 560)
+            spacing: 16
+            ErrorOutlineIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 64
+                color: "#E53935"
+            }
+            Label {
+                objectName: "catalogueErrorLabel"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: "Fehler beim Laden: " + order.catalogueErrorText
+                font.pixelSize: 16
+            }
+        }
+
+        // The order view: the header above the catalogue and the cart.
+        ColumnLayout {
+            id: orderView
+            objectName: "orderView"
+            visible: screen.catalogueReady
+            anchors.fill: parent
+            spacing: 0
+
+            RowLayout {
+                id: header
+                objectName: "orderHeader"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 8
+                Layout.topMargin: 8
+                spacing: 12
+
+                ToolButton {
+                    objectName: "openDrawer"
+                    visible: order.isKioskMode
+                    Accessible.name: "Menü öffnen"
+                    Accessible.onPressAction: clicked()
+                    onClicked: drawerLoader.item.drawer.open()
+                    contentItem: MaterialIcon { name: "menu"; size: 24; color: screen.theme.onBackground }
+                }
+
+                Rectangle {
+                    objectName: "cartCountBox"
+                    implicitWidth: countRow.implicitWidth + 24
+                    implicitHeight: 40
+                    radius: 8
+                    color: screen.theme.cardColor
+                    border.color: screen.theme.cardBorder
+                    Row {
+                        id: countRow
+                        anchors.centerIn: parent
+                        spacing: 8
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "shopping_cart"
+                            size: 20
+                            color: screen.theme.primary
+                        }
+                        Label {
+                            objectName: "cartCountLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: String(order.cartItemCount)
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "cartTotalBox"
+                    implicitWidth: totalLabel.implicitWidth + 24
+                    implicitHeight: 40
+                    radius: 8
+                    color: screen.theme.cardColor
+                    border.color: screen.theme.cardBorder
+                    Label {
+                        id: totalLabel
+                        objectName: "cartTotalLabel"
+                        anchors.centerIn: parent
+                        text: order.cartTotalText
+                        font.family: "DejaVu Sans Mono"
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+                }
+
+                // The product search field sits here on wide screens, centred, at most 420 wide.
+                Item {
+                    visible: screen.wide
+                    Layout.fillWidth: true
+                    implicitHeight: 40
+                    Item {
+                        objectName: "searchSlot"
+                        anchors.centerIn: parent
+                        width: Math.min(parent.width, 420)
+                        height: parent.height
+                    }
+                }
+
+                Label {
+                    objectName: "seatNameLabel"
+                    Layout.fillWidth: !screen.wide
+                    Layout.maximumWidth: screen.wide ? 220 : Number.POSITIVE_INFINITY
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    text: order.seatName
+                    font.pixelSize: 20
+                    font.bold: true
+                }
+
+                ToolButton {
+                    objectName: "backButton"
+                    Accessible.name: "Zurück"
+                    Accessible.onPressAction: clicked()
+                    onClicked: order.backButton()
+                    contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: screen.theme.onBackground }
+                }
+            }
+
+            // Narrow screens: the search field on its own line, 12 pixels below the header.
+            Item {
+                objectName: "narrowSearchSlot"
+                visible: !screen.wide
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                implicitHeight: 0
+            }
+
+            // Wide: the catalogue (all the free width) and the cart (350) side by side.
+            RowLayout {
+                objectName: "wideBody"
+                visible: screen.wide
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 16
+                spacing: 16
+
+                Rectangle {
+                    objectName: "catalogueSlot"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: 12
+                    color: screen.theme.surface
+                    border.color: screen.theme.cardBorder
+                }
+                Rectangle {
+                    objectName: "cartSlot"
+                    Layout.preferredWidth: 350
+                    Layout.fillHeight: true
+                    radius: 12
+                    color: screen.theme.surface
+                    border.color: screen.theme.cardBorder
+                }
+            }
+
+            // Narrow: the catalogue above the action bar, which leads to the cart.
+            ColumnLayout {
+                objectName: "narrowBody"
+                visible: !screen.wide
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+
+                Rectangle {
+                    objectName: "narrowCatalogueSlot"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.margins: 16
+                    radius: 12
+                    color: screen.theme.surface
+                    border.color: screen.theme.cardBorder
+                    clip: true
+                }
+                Item {
+                    objectName: "actionBarSlot"
+                    Layout.fillWidth: true
+                    implicitHeight: 0
+                }
+            }
+        }
+
+        // A fast right-to-left swipe over the order view is a way back.
+        DragHandler {
+            target: null
+            xAxis.enabled: true
+            yAxis.enabled: false
+            enabled: screen.catalogueReady
+            onActiveChanged: {
+                if (!active)
+                    order.fling(centroid.velocity.x)
+            }
+        }
+
+        // Until the seat's cart has loaded, the order view is dimmed and cannot be used.
+        Rectangle {
+            objectName: "cartLoadingLayer"
+            visible: order.isLoadingCart && screen.catalogueReady
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.26)
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: parent.visible
+            }
+        }
+
+        // A failed load blocks the screen: nothing may be saved over a cart that was not read.
+        Rectangle {
+            objectName: "cartLoadFailedLayer"
+            visible: order.cartLoadFailed && order.catalogueStatus !== "error"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.45)
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+
+            Pane {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 460)
+                padding: 24
+                Material.elevation: 8
+                background: Rectangle { radius: 12; color: screen.theme.dialogColor }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 16
+                    ErrorOutlineIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        size: 48
+                        color: "#E53935"
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: "Warenkorb konnte nicht geladen werden"
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                    Label {
+                        objectName: "cartLoadErrorLabel"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: order.cartLoadErrorText
+                        opacity: 0.8
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 12
+                        Button {
+                            objectName: "backToMapButton"
+                            text: "Zurück zum Tischplan"
+                            flat: true
+                            Accessible.onPressAction: clicked()
+                            onClicked: order.backToMap()
+                        }
+                        Button {
+                            objectName: "retryLoadButton"
+                            text: "Erneut versuchen"
+                            highlighted: true
+                            Accessible.onPressAction: clicked()
+                            onClicked: order.retryLoad()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The side drawer exists only in kiosk mode (a kiosk seat, or a kiosk branch once known).
+    Loader {
+        id: drawerLoader
+        anchors.fill: parent
+        active: order.isKioskMode && !order.isVoucherSale
+        sourceComponent: Item {
+            property alias drawer: sideDrawer
+            PosSidebarDrawer {
+                id: sideDrawer
+                page: screen.page
+                branchId: order.branchId
+            }
+        }
     }
 }

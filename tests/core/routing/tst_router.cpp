@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
+#include "core/routing/route_paths.h"
 #include "core/routing/route_session.h"
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
@@ -234,6 +235,23 @@ private slots:
         router.go("/order/abc/t1");
         QCOMPARE(router.currentPage(), plain); // same location, same page: its screen stays
         QVERIFY(plain->isActive());
+    }
+
+    // Built locations keep each id in one segment and read back as the same arguments.
+    void builtPathsRoundTrip() {
+        QCOMPARE(RoutePaths::map("mitte"), QStringLiteral("/map/mitte"));
+        QCOMPARE(RoutePaths::order("mitte", "t2"), QStringLiteral("/order/mitte/t2"));
+        QCOMPARE(RoutePaths::order("b1", "special-eigenverbrauch-b1", QString("7")),
+                 QStringLiteral("/order/b1/special-eigenverbrauch-b1?refresh=7"));
+        const QString prefixed = RoutePaths::order("/branch/mitte", "/seat/t 1?#%");
+        QCOMPARE(prefixed, QStringLiteral("/order/%2Fbranch%2Fmitte/%2Fseat%2Ft%201%3F%23%25"));
+        const auto match = RouteTable::match(prefixed);
+        QVERIFY(match);
+        QCOMPARE(match->name, QStringLiteral("order"));
+        QCOMPARE(match->arguments.value("branchId").toString(), QStringLiteral("/branch/mitte"));
+        QCOMPARE(match->arguments.value("seatId").toString(), QStringLiteral("/seat/t 1?#%"));
+        QCOMPARE(RoutePaths::checkout("mitte", "u1", "sec-gastraum", "t2", true),
+                 QStringLiteral("/checkout/mitte/u1/sec-gastraum/t2?split=true"));
     }
 
     void goPushPop() {

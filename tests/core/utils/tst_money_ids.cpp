@@ -1,3 +1,4 @@
+#include "core/utils/currency_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/money.h"
 
@@ -67,6 +68,32 @@ private slots:
         QCOMPARE(parsed.has_value(), ok);
         if (ok)
             QCOMPARE(*parsed, value);
+    }
+
+    // The order screen's money texts: "€" before two decimals, no grouping, never "-0,00".
+    void currencyTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("signedCurrency");
+        QTest::newRow("12.5") << 12.5 << "12,50" << "€12,50" << "+€12,50";
+        QTest::newRow("1234.5") << 1234.5 << "1234,50" << "€1234,50" << "+€1234,50";
+        QTest::newRow("-3") << -3.0 << "-3,00" << "€-3,00" << "-€3,00";
+        QTest::newRow("1.5") << 1.5 << "1,50" << "€1,50" << "+€1,50";
+        QTest::newRow("-1.5") << -1.5 << "-1,50" << "€-1,50" << "-€1,50";
+        QTest::newRow("0") << 0.0 << "0,00" << "€0,00" << "€0,00";
+        QTest::newRow("-0.0") << -0.0 << "0,00" << "€0,00" << "€0,00";
+        QTest::newRow("-0.004") << -0.004 << "0,00" << "€0,00" << "€0,00";
+        QTest::newRow("half cent") << 2.675 << "2,68" << "€2,68" << "+€2,68";
+    }
+    void currencyTexts() {
+        QFETCH(double, value);
+        QFETCH(QString, amount);
+        QFETCH(QString, currency);
+        QFETCH(QString, signedCurrency);
+        QCOMPARE(formatAmount(value), amount);
+        QCOMPARE(formatCurrency(value), currency);
+        QCOMPARE(formatSignedCurrency(value), signedCurrency);
     }
 
     void ids() {

@@ -1,0 +1,46 @@
+// How long the order screen needs to turn a big cart into the body of its save: the local lines
+// converted to backend lines and written as JSON text (it happens after every tap).
+#include "core/services/cart_service.h"
+#include "features/order/local_cart_item.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+QList<LocalCartItem> bigCart(int lines) {
+    QList<LocalCartItem> cart;
+    for (int i = 0; i < lines; ++i) {
+        LocalCartItem line;
+        line.productId = QStringLiteral("p-%1").arg(i);
+        line.productName = QStringLiteral("Wiener Schnitzel vom Kalb %1").arg(i);
+        line.price = 24.9;
+        line.quantity = 1 + i % 4;
+        line.tax = 7;
+        line.printedQuantity = i % 2;
+        line.addedAt = QStringLiteral("2026-12-14T18:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0'));
+        if (i % 3 == 0)
+            line.notes = QStringLiteral("ohne Zwiebeln");
+        for (int s = 0; s < i % 3; ++s) {
+            Side side;
+            side.id = QStringLiteral("side-%1").arg(s);
+            side.name = QStringLiteral("Bratkartoffeln");
+            side.price = 3.9;
+            side.groupName = QStringLiteral("Beilage");
+            line.sides.append(side);
+        }
+        cart.append(line);
+    }
+    return cart;
+}
+
+void BM_SaveBodyOfCart(benchmark::State &state) {
+    const QList<LocalCartItem> cart = bigCart(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray body = CartService::updateCartBody(QStringLiteral("cart-1001"), toCartItems(cart), std::nullopt);
+        benchmark::DoNotOptimize(body.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveBodyOfCart)->Arg(200)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,187 @@
+#include "features/order/cart_save_queue.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/services/cart_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "core/utils/with_timeout.h"
+
+namespace {
+const QString component = QStringLiteral("OrderScreen");
+
+void log(const QString &message) { Log::line(component, message); }
+
+QString statusText(const std::optional<QString> &status) { return status.value_or(QStringLiteral("null")); }
+
+QCoro::Task<> settledEvent(std::shared_ptr<AsyncEvent> event) { co_await event->wait(); }
+
+// The signed-in user: none while the session loads or after it failed.
+std::optional<User> signedInUser(AppServices &services) {
+    const AsyncValue<AuthState> &session = services.authState().value();
+    if (session.isLoading || session.hasError() || !session.data)
+        return std::nullopt;
+    return session.data->user;
+}
+} // namespace
+
+CartSaveQueue::CartSaveQueue(AppServices &services, QString branchId, QString prefixedSeatId, LinesSource lines,
+                             std::chrono::milliseconds loadWaitLimit)
+    : _services(&services), _branchId(std::move(branchId)), _prefixedSeatId(std::move(prefixedSeatId)),
+      _lines(std::move(lines)), _loadWaitLimit(loadWaitLimit) {}
+
+void CartSaveQueue::loadStarted() {
+    _load = Load::running;
+    if (_loadSettled->isSet())
+        _loadSettled = std::make_shared<AsyncEvent>();
+}
+
+void CartSaveQueue::loadSucceeded(std::optional<QString> cartId, std::optional<QString> updatedAt) {
+    if (cartId)
+        _cartId = std::move(cartId);
+    if (updatedAt)
+        _lastKnownUpdatedAt = std::move(updatedAt);
+    _load = Load::done;
+    std::shared_ptr<AsyncEvent> settled = _loadSettled; // waiters may run now
+    settled->set();
+}
+
+void CartSaveQueue::loadFailed() {
+    _load = Load::failed;
+    std::shared_ptr<AsyncEvent> settled = _loadSettled;
+    settled->set();
+}
+
+void CartSaveQueue::screenGone(QList<LocalCartItem> finalLines) {
+    _finalLines = std::move(finalLines);
+    _lines = nullptr;
+}
+
+QList<LocalCartItem> CartSaveQueue::currentLines() const {
+    if (_finalLines)
+        return *_finalLines;
+    return _lines ? _lines() : QList<LocalCartItem>();
+}
+
+QCoro::Task<> CartSaveQueue::save(std::optional<QString> status) {
+    std::shared_ptr<CartSaveQueue> self = shared_from_this();
+    log(QStringLiteral("_saveCart called with %1 items, status: %2").arg(currentLines().size()).arg(statusText(status)));
+    std::shared_ptr<Outcome> outcome;
+    if (!_queue.empty() && _queue.back().status == status) {
+        outcome = _queue.back().outcome; // the waiting save will send the newest lines anyway
+    } else {
+        outcome = std::make_shared<Outcome>();
+        _queue.push_back({status, outcome});
+    }
+    if (!_draining) {
+        _draining = true;
+        runDetached(drain(self), component);
+    }
+    co_await outcome->done.wait();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+}
+
+QCoro::Task<> CartSaveQueue::drain(std::shared_ptr<CartSaveQueue> self) {
+    while (!self->_queue.empty()) {
+        Pending next = std::move(self->_queue.front());
+        self->_queue.pop_front();
+        try {
+            co_await self->performSave(next.status);
+        } catch (...) {
+            next.outcome->error = std::current_exception();
+        }
+        next.outcome->done.set();
+    }
+    self->_draining = false;
+}
+
+QCoro::Task<> CartSaveQueue::waitForLoad() {
+    if (_load == Load::running) {
+        log(QStringLiteral("⏳ Waiting for cart to finish loading before saving..."));
+        co_await withTimeout(settledEvent(_loadSettled), _loadWaitLimit);
+        if (_load == Load::running) {
+            log(QStringLiteral("⚠️ Cart loading timeout - not saving before the seat's cart is known"));
+            throw CartNotLoadedError(QStringLiteral("Der Warenkorb wird noch geladen. Bitte gleich erneut versuchen."));
+        }
+        if (_load == Load::done)
+            log(QStringLiteral("✅ Cart loading completed, currentCartId: ") + _cartId.value_or(QStringLiteral("null")));
+    }
+    if (_load == Load::failed) {
+        log(QStringLiteral("⚠️ Cart was not loaded - not saving over the seat's cart"));
+        throw CartNotLoadedError(QStringLiteral("Warenkorb konnte nicht geladen werden"));
+    }
+}
+
+QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
+    co_await waitForLoad();
+    try {
+        if (!_services)
+            throw CartNotLoadedError(QStringLiteral("Die App wird beendet"));
+        AppServices &services = *_services;
+        const std::optional<User> user = signedInUser(services);
+        if (!user) {
+            log(QStringLiteral("ERROR: User is null, cannot save cart"));
+            throw SignInRequiredError(QStringLiteral("Bitte erneut anmelden"));
+        }
+        log(QStringLiteral("User ID: ") + user->id);
+
+        const QList<LocalCartItem> lines = currentLines();
+        if (lines.isEmpty() && !_cartId) {
+            log(QStringLiteral("No items and no cart - nothing to save"));
+            co_return;
+        }
+        CartService &carts = services.cartService();
+        if (lines.isEmpty()) {
+            log(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
+            co_await carts.updateCart(*_cartId, QList<CartItem>(), status.value_or(QStringLiteral("completed")));
+            log(QStringLiteral("✅ Empty cart saved (completed)!"));
+            co_return;
+        }
+
+        if (!_cartId) {
+            log(QStringLiteral("⚠️ No currentCartId after loading - creating/finding cart via API..."));
+            const CurrentStaff staff = co_await services.currentStaff().read();
+            if (!_services)
+                throw CartNotLoadedError(QStringLiteral("Die App wird beendet"));
+            std::optional<QString> selectedStaffId;
+            if (const AsyncValue<AuthState> &session = services.authState().value(); session.data)
+                selectedStaffId = session.data->selectedStaffId;
+            const QString staffId = staff ? staff->id : selectedStaffId.value_or(user->id);
+            const QString staffName = staff ? staff->fullName() : QStringLiteral("POS User");
+            const QString created = co_await carts.createCart(_branchId, _prefixedSeatId, staffId, staffName);
+            if (!_services)
+                co_return;
+            _cartId = created;
+            log(QStringLiteral("Cart ID from API: %1 (staffId: %2, staffName: %3)").arg(*_cartId, staffId, staffName));
+        } else {
+            log(QStringLiteral("Using existing cart ID: ") + *_cartId);
+        }
+
+        // The lines as they are now: taps made while the cart was being created go along.
+        const QList<LocalCartItem> current = currentLines();
+        log(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
+        const QList<CartItem> items = toCartItems(current);
+        for (const CartItem &item : items)
+            log(QStringLiteral("  - %1 x%2 @ €%3 (tax: %4%) [printed: %5]")
+                    .arg(item.productName)
+                    .arg(item.quantity)
+                    .arg(item.price)
+                    .arg(item.tax)
+                    .arg(item.printedQuantity.value_or(0)));
+        log(QStringLiteral("Calling cartService.updateCart..."));
+        _lastSaveTime = services.clock().now();
+        const std::optional<QString> updatedAt = co_await carts.updateCart(*_cartId, items, status);
+        if (!_services)
+            co_return;
+        _lastKnownUpdatedAt =
+            updatedAt ? *updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
+        _lastSaveTime = _services->clock().now();
+        log(QStringLiteral("✅ Cart saved successfully! Updated at: ") + *_lastKnownUpdatedAt);
+    } catch (...) {
+        log(QStringLiteral("❌ ERROR saving cart: ") + exceptionText(std::current_exception()));
+        throw;
+    }
+}

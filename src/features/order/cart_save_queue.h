@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/network/app_error.h"
+#include "core/utils/async_event.h"
+#include "features/order/local_cart_item.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppServices;
+
+// A save was asked for before the seat's lines were known (still loading, or the load failed):
+// saving then would replace whatever the backend holds for the seat.
+class CartNotLoadedError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A save found nobody signed in.
+class SignInRequiredError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The order screen's backend copy of its seat's cart and the saves that keep it current.
+// Saves run one at a time: a save asked for while another runs waits in line and sends the lines
+// as they are when its turn comes; saves waiting in line with the same status go as one. So the
+// backend never gets an older set of lines after a newer one, and a seat without a cart gets
+// exactly one. Nothing is saved before the first load has told the seat's lines (or that there
+// are none). The queue outlives its screen while saves are left: those still go out with the
+// lines the screen had when it went.
+class CartSaveQueue : public std::enable_shared_from_this<CartSaveQueue> {
+public:
+    using LinesSource = std::function<QList<LocalCartItem>()>;
+    static constexpr std::chrono::milliseconds defaultLoadWaitLimit{5000};
+
+    // `prefixedSeatId`: the seat as the backend knows it ("/seat/..."); `branchId` as the route has it.
+    CartSaveQueue(AppServices &services, QString branchId, QString prefixedSeatId, LinesSource lines,
+                  std::chrono::milliseconds loadWaitLimit = defaultLoadWaitLimit);
+
+    const std::optional<QString> &cartId() const { return _cartId; }
+    const std::optional<QString> &lastKnownUpdatedAt() const { return _lastKnownUpdatedAt; }
+    void setLastKnownUpdatedAt(std::optional<QString> updatedAt) { _lastKnownUpdatedAt = std::move(updatedAt); }
+    const std::optional<QDateTime> &lastSaveTime() const { return _lastSaveTime; }
+
+    // The first load of the seat's cart (and its retries after a failure).
+    void loadStarted();
+    void loadSucceeded(std::optional<QString> cartId, std::optional<QString> updatedAt);
+    void loadFailed();
+    bool isLoading() const { return _load == Load::running; }
+    bool loadHasFailed() const { return _load == Load::failed; }
+
+    // The screen has gone: saves still waiting send these lines.
+    void screenGone(QList<LocalCartItem> finalLines);
+
+    // Saves the whole cart, with the status when one is given. Completes once the backend has
+    // answered this save (or the one it went with); raises that save's failure.
+    QCoro::Task<> save(std::optional<QString> status);
+
+    bool isSaving() const { return _draining; }
+
+private:
+    enum class Load { running, done, failed };
+    struct Outcome {
+        AsyncEvent done;
+        std::exception_ptr error;
+    };
+    struct Pending {
+        std::optional<QString> status;
+        std::shared_ptr<Outcome> outcome;
+    };
+
+    static QCoro::Task<> drain(std::shared_ptr<CartSaveQueue> self);
+    QCoro::Task<> performSave(std::optional<QString> status);
+    QCoro::Task<> waitForLoad();
+    QList<LocalCartItem> currentLines() const;
+
+    QPointer<AppServices> _services;
+    QString _branchId;
+    QString _prefixedSeatId;
+    LinesSource _lines;
+    std::optional<QList<LocalCartItem>> _finalLines;
+    std::chrono::milliseconds _loadWaitLimit;
+
+    Load _load = Load::running;
+    std::shared_ptr<AsyncEvent> _loadSettled = std::make_shared<AsyncEvent>();
+    std::optional<QString> _cartId;
+    std::optional<QString> _lastKnownUpdatedAt;
+    std::optional<QDateTime> _lastSaveTime;
+
+    std::deque<Pending> _queue;
+    bool _draining = false;
+};

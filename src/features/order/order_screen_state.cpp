@@ -1,0 +1,299 @@
+#include "features/order/order_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/error/build_error_presenter.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/error_handler.h"
+#include "core/models/catalog_data.h"
+#include "core/models/map_data.h"
+#include "core/providers/catalog_data_provider.h"
+#include "core/providers/current_branch_id.h"
+#include "core/providers/map_data_provider.h"
+#include "core/providers/pos_settings_provider.h"
+#include "core/routing/route_paths.h"
+#include "core/services/cart_service.h"
+#include "core/services/map_service.h"
+#include "core/utils/currency_text.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
+#include "features/order/cart_save_queue.h"
+#include "features/pre_orders/data/pre_order_auto_print_controller.h"
+#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
+
+#include <QTimer>
+
+namespace {
+const QString component = QStringLiteral("OrderScreen");
+
+void log(const QString &message) { Log::line(component, message); }
+} // namespace
+
+OrderScreenState::OrderScreenState(QObject *parent) : ScreenState(parent) {}
+
+OrderScreenState::~OrderScreenState() {
+    // Saves still waiting in line go out with the lines as they are now.
+    if (_saves)
+        _saves->screenGone(_cartItems);
+}
+
+void OrderScreenState::bind(AppServices &services, const QString &branchId, const QString &seatId,
+                            std::chrono::milliseconds loadWaitLimit) {
+    if (isBound())
+        return;
+    _branchId = branchId;
+    _seatId = seatId;
+    _loadWaitLimit = loadWaitLimit;
+    emit pageChanged();
+    ScreenState::bind(services);
+}
+
+QString OrderScreenState::prefixedSeatId() const { return Ids::withSeatPrefix(_seatId); }
+
+void OrderScreenState::start() {
+    if (page()) {
+        _branchId = page()->argument(QStringLiteral("branchId")).toString();
+        _seatId = page()->argument(QStringLiteral("seatId")).toString();
+        emit pageChanged();
+    }
+    _saves = std::make_shared<CartSaveQueue>(
+        services(), _branchId, prefixedSeatId(), [this] { return _cartItems; }, _loadWaitLimit);
+
+    // 1. From the first opening on, views that fail to build show the plain error area.
+    services().buildErrors().installPlainErrorView();
+    watchCatalogue();
+    // 3. After the first frame.
+    QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
+    // 4. to 7.: nothing waits for another.
+    runDetached(loadExistingCart(), component);
+    runDetached(loadSeatInfo(), component);
+    startPresence();
+    if (isVoucherSale())
+        loadPaymentMethods();
+}
+
+void OrderScreenState::runPostFrameStep() {
+    if (!isShown())
+        return;
+    services().currentBranchId().set(_branchId);
+    runDetached([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
+                    services().posSettingsProvider()),
+                component);
+    // The screen starts its branch's pre-order printing and never stops it.
+    services().preOrderAutoPrintControllers().controllerFor(_branchId).start();
+}
+
+void OrderScreenState::watchCatalogue() {
+    CatalogDataProvider &catalogue = services().catalogData();
+    connect(catalogue.notifier(), &KeyedCacheSignals::changed, this, [this] { emit changed(); });
+    const AsyncValue<CatalogDataProvider::Value> value = catalogue.peek();
+    if (!value.isLoading && !value.hasData() && !value.hasError()) {
+        // Nobody has asked for it yet: start its one load. A failure stays in the provider.
+        runDetached(
+            [](CatalogDataProvider &catalogue) -> QCoro::Task<> {
+                try {
+                    co_await catalogue.read();
+                } catch (...) {
+                }
+            }(catalogue),
+            component);
+    }
+}
+
+QString OrderScreenState::catalogueStatus() const {
+    if (!isBound())
+        return QStringLiteral("loading");
+    const AsyncValue<CatalogDataProvider::Value> value = services().catalogData().peek();
+    if (value.hasData() && value.data->get())
+        return QStringLiteral("ready");
+    if (value.hasError() && !value.isLoading)
+        return QStringLiteral("error");
+    return QStringLiteral("loading");
+}
+
+QString OrderScreenState::catalogueErrorText() const {
+    if (!isBound())
+        return {};
+    return caughtErrorText(services().catalogData().peek().error);
+}
+
+void OrderScreenState::setCartItems(QList<LocalCartItem> lines) {
+    _cartItems = std::move(lines);
+    emit changed();
+}
+
+void OrderScreenState::setPendingCancellations(QList<PendingCancellation> entries) {
+    _pendingCancellations = std::move(entries);
+    emit changed();
+}
+
+std::optional<QString> OrderScreenState::currentCartId() const { return _saves ? _saves->cartId() : std::nullopt; }
+
+std::optional<QString> OrderScreenState::lastKnownUpdatedAt() const {
+    return _saves ? _saves->lastKnownUpdatedAt() : std::nullopt;
+}
+
+std::optional<QDateTime> OrderScreenState::lastSaveTime() const {
+    return _saves ? _saves->lastSaveTime() : std::nullopt;
+}
+
+QString OrderScreenState::cartTotalText() const { return formatCurrency(cartTotal()); }
+
+QCoro::Task<> OrderScreenState::loadExistingCart() {
+    QPointer<OrderScreenState> self(this);
+    log(QStringLiteral("_loadExistingCart: Starting to load cart for seat ") + _seatId);
+    _isLoadingCart = true;
+    _cartLoadFailed = false;
+    _cartLoadErrorText.clear();
+    _saves->loadStarted();
+    emit changed();
+
+    // Tax rates come from the catalogue as it stands now; one arriving during the request is not used.
+    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const QString seatId = prefixedSeatId();
+    log(QStringLiteral("_loadExistingCart: Formatted seatId: ") + seatId);
+    std::shared_ptr<CartSaveQueue> saves = _saves;
+    try {
+        const std::optional<Cart> cart = co_await services().cartService().getCart(seatId);
+        if (!self || !isShown()) {
+            // Nobody will show these lines; saves still waiting must not write over the seat.
+            saves->loadFailed();
+            co_return;
+        }
+        log(QStringLiteral("_loadExistingCart: Cart received from API - ID: %1, Items: %2, Status: %3")
+                .arg(cart ? cart->id : QStringLiteral("null"))
+                .arg(cart ? cart->items.size() : 0)
+                .arg(cart ? cart->status : QStringLiteral("null")));
+        if (!cart) {
+            log(QStringLiteral("_loadExistingCart: No cart found for this seat"));
+            _isLoadingCart = false;
+            _isAcceptedByKitchen = false;
+            _saves->loadSucceeded(std::nullopt, std::nullopt);
+            emit changed();
+            co_return;
+        }
+        log(QStringLiteral("_loadExistingCart: Processing %1 items from cart...").arg(cart->items.size()));
+        QList<LocalCartItem> lines;
+        for (const CartItem &item : cart->items) {
+            log(QStringLiteral("  - API item: %1 x%2 @ €%3 [printed: %4]")
+                    .arg(item.productName)
+                    .arg(item.quantity)
+                    .arg(item.price)
+                    .arg(item.printedQuantity.value_or(0)));
+            LocalCartItem line = LocalCartItem::fromCartItem(item, catalogue.get());
+            log(QStringLiteral("Loading item %1: stored tax=%2, current tax=%3")
+                    .arg(item.productName)
+                    .arg(item.tax)
+                    .arg(line.tax));
+            lines.append(std::move(line));
+        }
+        _isAcceptedByKitchen = cart->isAcceptedByKitchen.value_or(false);
+        _cartItems = lines;
+        _originalCartItems = lines;
+        _isLoadingCart = false;
+        _saves->loadSucceeded(cart->id, cart->updatedAt);
+        emit changed();
+        log(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
+
+        if (cart->items.isEmpty() &&
+            (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
+            log(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
+            runDetached(saveCart(QStringLiteral("completed")), component);
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        log(QStringLiteral("❌ Error loading cart: ") + exceptionText(error));
+        saves->loadFailed();
+        if (!self || !isShown())
+            co_return;
+        _isLoadingCart = false;
+        _cartLoadFailed = true;
+        _cartLoadErrorText = caughtErrorText(error);
+        emit changed();
+    }
+}
+
+QCoro::Task<> OrderScreenState::loadSeatInfo() {
+    QPointer<OrderScreenState> self(this);
+    try {
+        const MapData data = co_await services().mapService().getMapData(_branchId);
+        if (!self || !isShown())
+            co_return;
+        _seat = OrderRules::seatFor(data, _seatId);
+        _isKioskBranch = data.branch.isKioskMode;
+        emit changed();
+    } catch (...) {
+        log(QStringLiteral("Error loading seat info: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> OrderScreenState::saveCart(std::optional<QString> status) {
+    std::shared_ptr<CartSaveQueue> saves = _saves; // the queue outlives the screen
+    co_await saves->save(std::move(status));
+}
+
+void OrderScreenState::backButton() { runBackDecision(OrderRules::BackTrigger::backButton); }
+
+void OrderScreenState::systemBack() { runBackDecision(OrderRules::BackTrigger::systemBack); }
+
+void OrderScreenState::fling(double velocityX) {
+    if (OrderRules::isBackFling(velocityX))
+        runBackDecision(OrderRules::BackTrigger::fling);
+}
+
+void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
+    if (!isBound() || !isShown())
+        return;
+    switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
+    case OrderRules::BackAction::send:
+        runDetached(sendToKitchen(), component);
+        break;
+    case OrderRules::BackAction::leave:
+        runDetached(navigateBackToMap(), component);
+        break;
+    case OrderRules::BackAction::nothing:
+        break;
+    }
+}
+
+QCoro::Task<> OrderScreenState::sendToKitchen() {
+    // The kitchen and bar slips come with the send road; until then a changed cart leaves through
+    // the leaving road, which saves it, so nothing typed in is lost. Kiosk orders are never sent.
+    if (isKioskMode() || _isSending)
+        co_return;
+    co_await navigateBackToMap();
+}
+
+QCoro::Task<> OrderScreenState::navigateBackToMap() {
+    QPointer<OrderScreenState> self(this);
+    if (!isShown())
+        co_return;
+    // The printing of unprinted units and pending cancellations before leaving comes with the
+    // send road and the cancellations.
+    if (hasCartChanged() || !_pendingCancellations.isEmpty()) {
+        try {
+            co_await saveCart();
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            log(QStringLiteral("❌ Could not save before leaving: ") + exceptionText(error));
+            if (self && isShown())
+                ErrorHandler::showErrorSnackBar(services().messages(), error);
+            co_return;
+        }
+    }
+    if (!self || !isShown())
+        co_return;
+    services().mapDataProvider().invalidate(_branchId);
+    go(RoutePaths::map(_branchId));
+}
+
+void OrderScreenState::retryLoad() {
+    if (isBound() && isShown() && _cartLoadFailed)
+        runDetached(loadExistingCart(), component);
+}
+
+void OrderScreenState::backToMap() {
+    if (isBound() && isShown())
+        runDetached(navigateBackToMap(), component);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/models/seat.h"
+#include "features/order/local_cart_item.h"
+#include "features/order/order_screen_rules.h"
+#include "shared/widgets/screen_state.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class CartSaveQueue;
+
+// The order screen of one seat ("/order/:branchId/:seatId"): the seat's cart as local lines, its
+// first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
+// for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
+// bind it to their services.
+class OrderScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
+    Q_PROPERTY(QString seatId READ seatId NOTIFY pageChanged)
+    Q_PROPERTY(bool isVoucherSale READ isVoucherSale NOTIFY pageChanged)
+    Q_PROPERTY(bool isDepositReturn READ isDepositReturn NOTIFY pageChanged)
+    Q_PROPERTY(bool isSpecialBooking READ isSpecialBooking NOTIFY pageChanged)
+    Q_PROPERTY(bool isKioskMode READ isKioskMode NOTIFY changed)
+    Q_PROPERTY(QString seatName READ seatName NOTIFY changed)
+    // "loading", "error" or "ready": what the body shows.
+    Q_PROPERTY(QString catalogueStatus READ catalogueStatus NOTIFY changed)
+    Q_PROPERTY(QString catalogueErrorText READ catalogueErrorText NOTIFY changed)
+    Q_PROPERTY(bool isLoadingCart READ isLoadingCart NOTIFY changed)
+    Q_PROPERTY(bool cartLoadFailed READ cartLoadFailed NOTIFY changed)
+    Q_PROPERTY(QString cartLoadErrorText READ cartLoadErrorText NOTIFY changed)
+    Q_PROPERTY(int cartItemCount READ cartItemCount NOTIFY changed)
+    Q_PROPERTY(double cartTotal READ cartTotal NOTIFY changed)
+    Q_PROPERTY(QString cartTotalText READ cartTotalText NOTIFY changed)
+    Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
+
+public:
+    explicit OrderScreenState(QObject *parent = nullptr);
+    using ScreenState::bind;
+    ~OrderScreenState() override;
+
+    // Tests: the route's values without a page, and a shorter wait of saves for the first load.
+    void bind(AppServices &services, const QString &branchId, const QString &seatId,
+              std::chrono::milliseconds loadWaitLimit = std::chrono::milliseconds(5000));
+
+    QString branchId() const { return _branchId; }
+    QString seatId() const { return _seatId; }
+    // The seat as the backend knows it: "/seat/" + id unless the id has it.
+    QString prefixedSeatId() const;
+
+    bool isVoucherSale() const { return OrderRules::isVoucherSale(_seatId); }
+    bool isDepositReturn() const { return OrderRules::isDepositReturn(_seatId); }
+    bool isSpecialBooking() const { return OrderRules::isSpecialBooking(_seatId); }
+    // Asked afresh each time: a kiosk branch is known only once the seat information is in.
+    bool isKioskMode() const { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
+    bool isKioskBranch() const { return _isKioskBranch; }
+
+    const std::optional<Seat> &seat() const { return _seat; }
+    QString seatName() const { return _seat ? _seat->name : OrderRules::fallbackSeatName; }
+
+    QString catalogueStatus() const;
+    QString catalogueErrorText() const;
+
+    const QList<LocalCartItem> &cartItems() const { return _cartItems; }
+    const QList<LocalCartItem> &originalCartItems() const { return _originalCartItems; }
+    // The lines after a change; the caller saves them (saveCart).
+    void setCartItems(QList<LocalCartItem> lines);
+    const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
+    void setPendingCancellations(QList<PendingCancellation> entries);
+
+    std::optional<QString> currentCartId() const;
+    std::optional<QString> lastKnownUpdatedAt() const;
+    std::optional<QDateTime> lastSaveTime() const;
+    bool isLoadingCart() const { return _isLoadingCart; }
+    bool cartLoadFailed() const { return _cartLoadFailed; }
+    QString cartLoadErrorText() const { return _cartLoadErrorText; }
+    bool isAcceptedByKitchen() const { return _isAcceptedByKitchen; }
+    bool isSending() const { return _isSending; }
+    bool isProcessingPayment() const { return _isProcessingPayment; }
+    bool isTransferring() const { return _isTransferring; }
+
+    int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
+    double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
+    QString cartTotalText() const;
+    bool hasCartChanged() const { return OrderRules::hasCartChanged(_cartItems, _originalCartItems); }
+
+    Q_INVOKABLE static bool isWideLayout(double width) { return OrderRules::isWideLayout(width); }
+
+    // The three ways back; each runs the back decision.
+    Q_INVOKABLE void backButton();
+    Q_INVOKABLE void systemBack();
+    Q_INVOKABLE void fling(double velocityX);
+    // The failed-load layer: load again, or back to the table map.
+    Q_INVOKABLE void retryLoad();
+    Q_INVOKABLE void backToMap();
+
+    // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
+    QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
+    // The leaving road: saves a changed cart, then back to the table map. A failed save keeps the
+    // screen and shows the error.
+    QCoro::Task<> navigateBackToMap();
+    // The send road of the back decision.
+    QCoro::Task<> sendToKitchen();
+    QCoro::Task<> loadExistingCart();
+    QCoro::Task<> loadSeatInfo();
+
+signals:
+    void changed();
+
+protected:
+    void start() override;
+
+private:
+    void runBackDecision(OrderRules::BackTrigger trigger);
+    void runPostFrameStep();
+    void watchCatalogue();
+    // Hooks of the screen's later parts: the seat presence and the voucher sale's payment methods.
+    void startPresence() {}
+    void loadPaymentMethods() {}
+
+    QString _branchId;
+    QString _seatId;
+    std::chrono::milliseconds _loadWaitLimit{5000};
+    std::shared_ptr<CartSaveQueue> _saves;
+
+    QList<LocalCartItem> _cartItems;
+    QList<LocalCartItem> _originalCartItems;
+    QList<PendingCancellation> _pendingCancellations;
+    bool _isLoadingCart = true;
+    bool _cartLoadFailed = false;
+    QString _cartLoadErrorText;
+    bool _isAcceptedByKitchen = false;
+    std::optional<Seat> _seat;
+    bool _isKioskBranch = false;
+    bool _isSending = false;
+    bool _isProcessingPayment = false;
+    bool _isTransferring = false;
+};

@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""The real app driven from outside, as staff would use it: sign in, choose the staff member,
+open "Tisch 2" on the table map, read the order screen's header and go back to the map, against
+the demo backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
+tool, a binary or the bus is missing.
+
+Environment: KPOS_APP_BINARY and KPOS_DEMO_BACKEND (set by CTest)."""
+
+import json
+import os
+import re
+import secrets
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+
+
+def skip(reason):
+    print("SKIP: " + reason)
+    sys.exit(SKIP)
+
+
+def outer():
+    for tool in ("xvfb-run", "dbus-run-session", "dbus-send", "xdotool"):
+        if shutil.which(tool) is None:
+            skip(tool + " is missing")
+    if os.environ.get("KPOS_SKIP_E2E") == "1":
+        skip("KPOS_SKIP_E2E=1")
+    for name in ("KPOS_APP_BINARY", "KPOS_DEMO_BACKEND"):
+        if not os.path.isfile(os.environ.get(name, "")):
+            skip(name + " does not name a file")
+    probe = subprocess.run(["/usr/bin/python3", "-c", "import pyatspi"], capture_output=True)
+    if probe.returncode != 0:
+        skip("python3-pyatspi is missing")
+    env = dict(os.environ)
+    for key in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY"):
+        env.pop(key, None)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset", "dbus-run-session", "--",
+               "/usr/bin/python3", os.path.abspath(__file__), "--inner"]
+    sys.exit(subprocess.run(command, env=env, timeout=180).returncode)
+
+
+class Driver:
+    def __init__(self, pyatspi, pid):
+        self.pyatspi = pyatspi
+        self.pid = pid
+        self.app = None
+
+    def wait(self, what, check, timeout=20.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                value = check()
+            except Exception:  # nodes come and go while pages change
+                value = None
+            if value:
+                return value
+            time.sleep(0.1)
+        raise AssertionError("timed out waiting for " + what)
+
+    def find_app(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            child = desktop.getChildAtIndex(i)
+            if child is not None and child.get_process_id() == self.pid:
+                self.app = child
+                return child
+        return None
+
+    def nodes(self, role=None, name=None):
+        found = []
+
+        def walk(node, depth):
+            if node is None or depth > 60:
+                return
+            states = node.getState()
+            if not states.contains(self.pyatspi.STATE_SHOWING):
+                return
+            if (role is None or node.getRole() == role) and (name is None or node.name == name):
+                found.append(node)
+            for i in range(node.childCount):
+                walk(node.getChildAtIndex(i), depth + 1)
+
+        walk(self.app, 0)
+        return found
+
+    def node(self, role, name, timeout=20.0):
+        return self.wait("%s %r" % (role, name), lambda: (self.nodes(role, name) or [None])[0], timeout)
+
+    def centre(self, node):
+        box = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        return box.x + box.width // 2, box.y + box.height // 2
+
+    def steady(self, role, name):
+        """The node once its place has held still (page transitions swallow clicks)."""
+        last = None
+        since = time.time()
+        end = time.time() + 20
+        while time.time() < end:
+            node = (self.nodes(role, name) or [None])[0]
+            place = self.centre(node) if node is not None else None
+            if place != last:
+                last, since = place, time.time()
+            elif place is not None and time.time() - since >= 0.4:
+                return node
+            time.sleep(0.1)
+        raise AssertionError("%s %r never held still" % (role, name))
+
+    def click(self, role, name):
+        x, y = self.centre(self.steady(role, name))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
+    def type_into(self, name, text):
+        self.click(self.pyatspi.ROLE_TEXT, name)
+        subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
+        self.pyatspi.Registry.generateKeyboardEvent(0, text, self.pyatspi.KEY_STRING)
+        field = self.node(self.pyatspi.ROLE_TEXT, name)
+        self.wait("text of " + name, lambda: field.queryText().getText(0, -1) == text)
+
+    def label(self, text, timeout=20.0):
+        return self.node(self.pyatspi.ROLE_LABEL, text, timeout)
+
+
+def inner():
+    import pyatspi
+
+    work = tempfile.mkdtemp(prefix="kpos-e2e-")
+    token = secrets.token_hex(64)
+    env = dict(os.environ)
+    env.update({"KELVARION_API_TOKEN": token, "XDG_RUNTIME_DIR": work})
+    request_log = os.path.join(work, "requests.log")
+    backend = subprocess.Popen([os.environ["KPOS_DEMO_BACKEND"], "--port", "0", "--request-log", request_log],
+                               env=env, stderr=subprocess.PIPE, text=True)
+    app = None
+    try:
+        line = backend.stderr.readline()
+        match = re.search(r"Listening on (http://127\.0\.0\.1:\d+)", line)
+        if not match:
+            raise AssertionError("demo backend did not start: " + line)
+        base = match.group(1)
+        # Keep reading the backend's console so it never blocks on a full pipe.
+        threading.Thread(target=lambda: [None for _ in backend.stderr], daemon=True).start()
+
+        bus = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                              "org.a11y.Bus.GetAddress"], capture_output=True)
+        if bus.returncode != 0:
+            skip("no accessibility bus")
+        if shutil.which("setxkbmap"):
+            subprocess.run(["setxkbmap", "de"], check=False)
+
+        prefs = os.path.join(work, "preferences.json")
+        with open(prefs, "w") as out:
+            json.dump({"server_url": base}, out)
+        env.update({"KELVARION_DEV_SERVER_URL": base, "KELVARION_HOSTING_DOMAIN": "kasse.localhost",
+                    "KELVARION_CONFIG_FILE": os.path.join(work, "config.json"), "KELVARION_PREFS_FILE": prefs,
+                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"})
+        app = subprocess.Popen([os.environ["KPOS_APP_BINARY"]], env=env, stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(work, "app.log"), "w"))
+        driver = Driver(pyatspi, app.pid)
+        driver.wait("the app on the accessibility bus", driver.find_app, 30)
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(app.pid)],
+                                capture_output=True, text=True, timeout=30).stdout.split()
+        if window:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=False)
+
+        driver.type_into("Benutzername", "chef")
+        driver.type_into("Passwort", "demo1234")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Anmelden")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Anna Berger")
+        for digit in "1234":
+            driver.click(pyatspi.ROLE_PUSH_BUTTON, digit)
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 2")
+
+        driver.label("€73,95")
+        driver.label("6")
+        driver.label("Tisch 2")
+        shots = os.environ.get("KPOS_SHOTS_DIR")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-tisch2.png")], check=False)
+
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Zurück")
+        driver.node(pyatspi.ROLE_PUSH_BUTTON, "Küchenmonitor")
+        driver.wait("the order screen gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "€73,95"))
+        time.sleep(0.5)
+        with open(request_log) as log:
+            requests = log.read().splitlines()
+        puts = [r for r in requests if r.startswith("PUT ")]
+        if puts:
+            raise AssertionError("the unchanged cart was saved: %s" % puts)
+        if "GET /api/pos/cart" not in requests:
+            raise AssertionError("the cart was never loaded: %s" % requests)
+        print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save")
+        return 0
+    finally:
+        if app is not None:
+            app.terminate()
+            try:
+                app.wait(10)
+            except subprocess.TimeoutExpired:
+                app.kill()
+        backend.terminate()
+        backend.wait(10)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    if "--inner" in sys.argv:
+        try:
+            sys.exit(inner())
+        except AssertionError as failure:
+            print("FAIL: %s" % failure)
+            sys.exit(1)
+    outer()

@@ -1,0 +1,165 @@
+// The order screen as staff see it: built from the route's page with the app's services, the
+// demo's Tisch 2 shows its count, total and name in the header without a single QML warning; the
+// body follows the width, the kiosk parts appear only in kiosk mode, and a voucher seat gets its
+// own page.
+#include "core/routing/app_router.h"
+#include "core/routing/route_paths.h"
+#include "features/order/order_screen_state.h"
+#include "shared/widgets/screen_state.h"
+#include "test_env.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
+
+namespace {
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings.append(message);
+    previousHandler(type, context, message);
+}
+
+// A visible item by object name (its parents visible too).
+QQuickItem *shown(QQuickItem *item, const QString &name) {
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = shown(child, name))
+            return found;
+    }
+    return nullptr;
+}
+QString textOf(QQuickItem *root, const QString &name) {
+    QQuickItem *item = shown(root, name);
+    return item ? item->property("text").toString() : QStringLiteral("<hidden>");
+}
+} // namespace
+
+class TestOrderScreenView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QObject> screenObject;
+
+    QQuickItem *openScreen(const QString &branchId, const QString &seatId, QSize size = {1280, 800}) {
+        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router->go(RoutePaths::order(branchId, seatId));
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        ScreenState::attachServices(*engine, env->services());
+        window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        QQmlComponent component(engine.get(), QUrl("qrc:/Kelvarion/Pos/features/order/OrderScreen.qml"));
+        if (!component.isReady())
+            qFatal("%s", qPrintable(component.errorString()));
+        screenObject.reset(component.createWithInitialProperties({{"page", QVariant::fromValue(router->currentPage())}}));
+        auto *screen = qobject_cast<QQuickItem *>(screenObject.get());
+        screen->setParentItem(window->contentItem());
+        screen->setSize(size);
+        window->show();
+        return screen;
+    }
+
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        previousHandler = qInstallMessageHandler(collectWarnings);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void init() {
+        warnings.clear();
+        env = std::make_unique<TestEnv>();
+    }
+    void cleanup() {
+        screenObject.reset();
+        window.reset();
+        engine.reset();
+        router.reset();
+        env.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void tableTwoWideAndNarrow() {
+        QQuickItem *screen = openScreen("mitte", "t2");
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QVERIFY(state);
+        QTRY_VERIFY(shown(screen, "orderView"));
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_COMPARE(textOf(screen, "seatNameLabel"), QStringLiteral("Tisch 2"));
+        QCOMPARE(textOf(screen, "cartCountLabel"), QStringLiteral("6"));
+        QCOMPARE(textOf(screen, "cartTotalLabel"), QStringLiteral("€73,95"));
+        QVERIFY(!shown(screen, "cartLoadingLayer"));
+        QVERIFY(!shown(screen, "openDrawer"));
+        QVERIFY(shown(screen, "wideBody"));
+        QCOMPARE(shown(screen, "cartSlot")->width(), 350.0);
+        QCOMPARE(shown(screen, "catalogueSlot")->width(), 1280.0 - 16 - 16 - 16 - 350);
+
+        screen->setWidth(800);
+        QTRY_VERIFY(shown(screen, "wideBody"));
+        screen->setWidth(799);
+        QTRY_VERIFY(shown(screen, "narrowBody"));
+        QVERIFY(!shown(screen, "wideBody"));
+        QVERIFY(shown(screen, "narrowCatalogueSlot"));
+
+        QMetaObject::invokeMethod(shown(screen, "backButton"), "clicked");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+    }
+
+    // The cart's load is answered after a while: the order view stays dimmed until then; a
+    // failed load leaves the blocking layer with its two ways on.
+    void dimmedWhileLoadingAndBlockedAfterAFailure() {
+        env->backend().setFault("/api/pos/cart", {500, 2000, false, "{}"});
+        QQuickItem *screen = openScreen("mitte", "t2");
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QTRY_VERIFY(shown(screen, "orderView"));
+        QVERIFY(shown(screen, "cartLoadingLayer"));
+        QTRY_VERIFY(shown(screen, "cartLoadFailedLayer"));
+        QVERIFY(!shown(screen, "cartLoadingLayer"));
+        QVERIFY(shown(screen, "retryLoadButton"));
+        env->backend().clearFault("/api/pos/cart");
+        QMetaObject::invokeMethod(shown(screen, "retryLoadButton"), "clicked");
+        QTRY_VERIFY(!shown(screen, "cartLoadFailedLayer"));
+        QTRY_COMPARE(textOf(screen, "cartCountLabel"), QStringLiteral("6"));
+        QVERIFY(!state->cartLoadFailed());
+    }
+
+    void catalogueErrorIsShown() {
+        env->backend().setFault("/api/pos/catalog", {500, 0, false, "{}"});
+        QQuickItem *screen = openScreen("mitte", "t2");
+        QTRY_VERIFY(shown(screen, "catalogueError"));
+        QVERIFY(textOf(screen, "catalogueErrorLabel").startsWith("Fehler beim Laden: "));
+        QVERIFY(!shown(screen, "orderView"));
+    }
+
+    void kioskSeatHasTheDrawer() {
+        QQuickItem *screen = openScreen("mitte", "kiosk");
+        QTRY_VERIFY(shown(screen, "openDrawer"));
+        QMetaObject::invokeMethod(shown(screen, "openDrawer"), "clicked");
+        QTRY_VERIFY(shown(window->contentItem(), "drawerHeader"));
+    }
+
+    void voucherSeatHasItsOwnPage() {
+        QQuickItem *screen = openScreen("mitte", "special-voucher-mitte");
+        QTRY_VERIFY(shown(screen, "voucherSaleView"));
+        QVERIFY(!shown(screen, "orderView"));
+        QMetaObject::invokeMethod(shown(screen, "voucherBackButton"), "clicked");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+    }
+};
+
+QTEST_MAIN(TestOrderScreenView)
+#include "tst_order_screen_view.moc"
