@@ -19,8 +19,8 @@
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 
 #include <QTimer>
 

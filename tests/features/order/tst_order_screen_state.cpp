@@ -11,8 +11,8 @@
 #include "core/routing/route_paths.h"
 #include "features/order/cart_save_queue.h"
 #include "features/order/order_screen_state.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller.h"
-#include "features/pre_orders/data/pre_order_auto_print_controller_provider.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller.h"
+#include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 #include "test_env.h"
 
 #include <QJsonArray>
