@@ -5,12 +5,13 @@
 #include <functional>
 
 // The debug console: one line per event, "[Component] message". There is no log file and there
-// are no levels. Registered secrets (API token, PINs, passwords) are masked in every line, so a
-// careless message can never print one.
+// are no levels. Registered long secrets (the API token, session and service access tokens) are
+// masked in every line, so a careless message can never print one. Short secrets (PINs, terminal
+// passwords) would mask ordinary text such as a date: they are never handed to the log at all.
 namespace Log {
 
 void line(const QString &component, const QString &message);
-// For lines whose text the owning Part fixes in full (e.g. the router's "ROUTER: ..." lines).
+// For lines that carry no component prefix of ours (e.g. the router's "ROUTER: ..." lines).
 void raw(const QString &text);
 
 void registerSecret(const QString &secret);
