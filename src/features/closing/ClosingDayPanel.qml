@@ -40,6 +40,7 @@ Pane {
             running: visible
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "dayError"
             anchors.centerIn: parent
             visible: panel.dayState === "error"
@@ -62,6 +63,7 @@ Pane {
                     color: panel.open ? colours.green : colours.grey
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "dayStatus"
                     text: panel.panelData.statusText ?? ""
                     font.pixelSize: 20
@@ -89,6 +91,7 @@ Pane {
                             anchors.centerIn: parent
                             spacing: 2
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "kpiValue"
                                 Layout.alignment: Qt.AlignHCenter
                                 text: kpiBox.modelData.value
@@ -97,6 +100,7 @@ Pane {
                                 color: colours.forTone(kpiBox.modelData.tone, panel.theme.onSurface)
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "kpiLabel"
                                 Layout.alignment: Qt.AlignHCenter
                                 text: kpiBox.modelData.label
@@ -155,6 +159,7 @@ Pane {
                         color: createButton.enabled ? "white" : colours.grey
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "createButtonText"
                         text: createButton.text
                         font.pixelSize: 16

@@ -78,6 +78,7 @@ Item {
                 font.bold: row.rowData.bold === true
             }
             Label {
+                textFormat: Text.PlainText
                 visible: (row.rowData.detail ?? "") !== ""
                 text: row.rowData.detail ?? ""
                 font.pixelSize: 12
@@ -86,6 +87,7 @@ Item {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "rowValue"
             text: row.rowData.value ?? ""
             font.pixelSize: 15

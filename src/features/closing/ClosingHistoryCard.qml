@@ -42,6 +42,7 @@ ItemDelegate {
                 color: card.finalized ? colours.green : colours.orange
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "historyPeriod"
                 Layout.fillWidth: true
                 text: card.entry.period
@@ -63,6 +64,7 @@ ItemDelegate {
                 radius: 13
                 color: colours.tint(card.finalized ? colours.green : colours.orange, 0.15)
                 Label {
+                    textFormat: Text.PlainText
                     id: badge
                     objectName: "historyStatus"
                     anchors.centerIn: parent
@@ -90,11 +92,13 @@ ItemDelegate {
                     Layout.preferredWidth: 1
                     spacing: 0
                     Label {
+                        textFormat: Text.PlainText
                         text: figure.modelData.label
                         font.pixelSize: 12
                         color: colours.grey
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "historyFigure"
                         text: figure.modelData.value
                         font.pixelSize: 20
@@ -127,6 +131,7 @@ ItemDelegate {
                 radius: 10
                 color: colours.tint(colours.blue, 0.15)
                 Label {
+                    textFormat: Text.PlainText
                     id: automated
                     objectName: "historyAutomated"
                     anchors.centerIn: parent

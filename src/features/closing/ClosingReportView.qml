@@ -41,6 +41,7 @@ Flickable {
                 color: colours.green
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "reportTitle"
                 Layout.fillWidth: true
                 text: view.report.title ?? ""
@@ -72,11 +73,13 @@ Flickable {
                 anchors.margins: 20
                 spacing: 6
                 Label {
+                    textFormat: Text.PlainText
                     text: "Bruttoumsatz"
                     font.pixelSize: 14
                     color: "#E8F5E9"
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "heroRevenue"
                     text: view.report.revenue ?? ""
                     font.pixelSize: 38
@@ -95,6 +98,7 @@ Flickable {
                             Layout.preferredWidth: 1
                             spacing: 0
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "heroValue"
                                 Layout.alignment: Qt.AlignHCenter
                                 text: stat.modelData.value
@@ -103,6 +107,7 @@ Flickable {
                                 color: "white"
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.alignment: Qt.AlignHCenter
                                 text: stat.modelData.label
                                 font.pixelSize: 12
@@ -131,6 +136,7 @@ Flickable {
                     color: colours.red
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "stornoText"
                     Layout.fillWidth: true
                     text: view.report.stornoText ?? ""
@@ -152,6 +158,7 @@ Flickable {
                 spacing: 8
 
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "sectionHeading"
                     text: section.modelData.heading
                     font.pixelSize: 13
@@ -189,6 +196,7 @@ Flickable {
                         color: colours.grey
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: section.modelData.note
                         wrapMode: Text.Wrap

@@ -45,6 +45,7 @@ Page {
                 onClicked: closing.back()
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "screenTitle"
                 Layout.fillWidth: true
                 text: closing.title
@@ -87,6 +88,7 @@ Page {
                 color: screen.theme.onBackground
             }
             Label {
+                textFormat: Text.PlainText
                 text: "Bisherige Abschlüsse"
                 font.pixelSize: 18
                 font.bold: true
@@ -143,6 +145,7 @@ Page {
                     color: colours.grey
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: "Keine Abschlüsse vorhanden"
                     font.pixelSize: 17
@@ -150,6 +153,7 @@ Page {
                     color: colours.grey
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     text: "Erstellen Sie Ihren ersten Tagesabschluss"
                     font.pixelSize: 14

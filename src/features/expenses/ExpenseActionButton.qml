@@ -42,6 +42,7 @@ Button {
                 color: "white"
             }
             Label {
+                textFormat: Text.PlainText
                 visible: !(button.busy && button.busyHidesText)
                 text: button.text
                 color: button.enabled ? "white" : Qt.rgba(1, 1, 1, 0.5)

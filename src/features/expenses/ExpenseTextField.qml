@@ -39,6 +39,7 @@ ColumnLayout {
             visible: !field.multiLine
 
             Label {
+                textFormat: Text.PlainText
                 visible: field.prefix.length > 0
                 text: field.prefix
                 color: "white"
@@ -95,6 +96,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         visible: field.errorText.length > 0
         text: field.errorText
         color: "#EF5350"

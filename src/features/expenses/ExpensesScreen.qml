@@ -46,6 +46,7 @@ Page {
             }
             MaterialIcon { name: "receipt_long"; size: 24; color: screen.orange }
             Label {
+                textFormat: Text.PlainText
                 text: "Ausgaben erfassen"
                 color: "white"
                 font.pixelSize: 20
@@ -89,12 +90,14 @@ Page {
                         Layout.fillWidth: true
                         spacing: 4
                         Label {
+                            textFormat: Text.PlainText
                             text: "Kassenbuch-Information"
                             color: "white"
                             font.pixelSize: 16
                             font.bold: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: "Sonderbuchungen werden nur informativ erfasst und erscheinen nicht im Kassenbuch. Sie dienen zur Dokumentation von Ausgaben."
                             color: screen.faint
                             font.pixelSize: 14
@@ -121,6 +124,7 @@ Page {
                     spacing: 12
                     MaterialIcon { name: "lock"; size: 72; color: screen.orange; Layout.alignment: Qt.AlignHCenter }
                     Label {
+                        textFormat: Text.PlainText
                         text: "PIN-Verifizierung erforderlich"
                         color: "white"
                         font.pixelSize: 22
@@ -130,6 +134,7 @@ Page {
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: "Bitte verifizieren Sie Ihre Identität mit Ihrer POS-PIN, um Ausgaben zu erfassen."
                         color: screen.faint
                         font.pixelSize: 15
@@ -174,7 +179,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { text: "PIN verifiziert"; color: screen.green; font.pixelSize: 15; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: "PIN verifiziert"; color: screen.green; font.pixelSize: 15; font.bold: true }
                             Label {
                                 objectName: "verifiedName"
                                 text: expenses.verifiedStaffName
@@ -208,6 +213,7 @@ Page {
                                 color: chip.selected ? screen.orange : screen.fieldColor
                             }
                             contentItem: Label {
+                                textFormat: Text.PlainText
                                 text: chip.text
                                 color: chip.selected ? "white" : screen.faint
                                 font.pixelSize: 14
@@ -329,6 +335,7 @@ Page {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "paymentHint"
                     visible: expenses.selectedPaymentMethodId.length === 0
                     text: "Bitte wählen Sie eine Zahlungsart"
@@ -394,6 +401,7 @@ Page {
                                 spacing: 6
                                 MaterialIcon { name: photoButton.modelData.icon; size: 30; color: screen.orange; Layout.alignment: Qt.AlignHCenter }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: photoButton.text
                                     color: "white"
                                     font.pixelSize: 14

@@ -54,6 +54,7 @@ Page {
             }
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.fillHeight: true
             horizontalAlignment: Text.AlignHCenter
@@ -142,6 +143,7 @@ Page {
                             color: screen.theme.primary
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "cartCountLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: String(order.cartItemCount)
@@ -159,6 +161,7 @@ Page {
                     color: screen.theme.cardColor
                     border.color: screen.theme.cardBorder
                     Label {
+                        textFormat: Text.PlainText
                         id: totalLabel
                         objectName: "cartTotalLabel"
                         anchors.centerIn: parent
@@ -316,6 +319,7 @@ Page {
                         color: "#E53935"
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
