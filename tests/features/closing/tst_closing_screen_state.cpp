@@ -163,7 +163,8 @@ private slots:
     }
 
     void aBadBodyIsAnError() {
-        day = object("{'date': '2026-12-14', 'summary': {'paidOrders': 3.0}}");
+        // (The fake backend writes 3.0 as 3, so the reply carries a plain fraction; the records' test reads 3.0.)
+        day = object("{'date': '2026-12-14', 'summary': {'paidOrders': 3.5}}");
         history = {entry("t1", object("{'totalCanceledAmount': 'viel'}"))};
         auto state = open();
         QTRY_COMPARE(state->dayState(), QStringLiteral("error"));
