@@ -53,10 +53,3 @@ void RoutePage::pop() {
         return;
     _router->popPage(this);
 }
-
-bool RoutePage::canPop() const {
-    if (!isActive())
-        return false;
-    const QList<RoutePage *> pages = _router->pages();
-    return pages.size() > 1 && pages.last() == this;
-}

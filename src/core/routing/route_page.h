@@ -46,8 +46,6 @@ public:
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void push(const QString &location);
     Q_INVOKABLE void pop();
-    // A page lies below this one, so pop() returns to it.
-    bool canPop() const;
 
 signals:
     void activeChanged();
