@@ -4,7 +4,9 @@
 #     overflow included) and runs them all: a coroutine resumed on a screen that is gone is this
 #     design's main crash risk, and the sanitizers catch it;
 #  2. builds the app, the demo backend and every benchmark in Release and runs each benchmark
-#     briefly, so that neither the optimised build nor a benchmark can rot unseen.
+#     briefly, so that neither the optimised build nor a benchmark can rot unseen; checks that
+#     the demo script refuses a taken port;
+#  3. fuzzes the card terminal's frame decoding for a minute (a finding fails the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,5 +30,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKPOS_BUILD_TES
 cmake --build build/release -j "$jobs"
 echo "[Test] Running the benchmarks once"
 bash scripts/run-benchmarks.sh build/release --quick
+bash scripts/check-demo-script.sh
+
+echo "[Test] Fuzzing the ZVT frames"
+KPOS_JOBS="$jobs" bash scripts/fuzz-zvt.sh 60
 
 echo "[Test] Done in $((SECONDS - started)) s"
