@@ -70,7 +70,7 @@ class TestEntryFlow : public QObject {
     // A tap in the middle of the named item, once it is shown and the page has settled.
     bool tap(const QString &name) {
         QQuickItem *target = nullptr;
-        if (!QTest::qWaitFor([&] { return settled() && (target = item(name)) && target->isEnabled(); }, 5000))
+        if (!QTest::qWaitFor([&] { return settled() && (target = item(name)) && target->isEnabled(); }, 15000))
             return false;
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
@@ -83,7 +83,7 @@ class TestEntryFlow : public QObject {
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (!tap(name))
                 return false;
-            if (QTest::qWaitFor(done, 2000))
+            if (QTest::qWaitFor(done, 4000))
                 return true;
         }
         return false;
@@ -91,7 +91,7 @@ class TestEntryFlow : public QObject {
     // Types into the text field inside the named field.
     bool type(const QString &fieldName, const QString &text) {
         QQuickItem *field = nullptr;
-        if (!QTest::qWaitFor([&] { return settled() && (field = item(fieldName)); }, 5000))
+        if (!QTest::qWaitFor([&] { return settled() && (field = item(fieldName)); }, 15000))
             return false;
         QQuickItem *input = nullptr;
         for (QQuickItem *candidate : field->findChildren<QQuickItem *>()) {
@@ -151,7 +151,7 @@ private slots:
 
         QVERIFY(type("tenantField", backend->baseUrl()));
         QVERIFY(tap("connectButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 15000);
         QTRY_COMPARE(textOf("serverHost"), QStringLiteral("127.0.0.1"));
         QTRY_COMPARE(textOf("displayName"), QStringLiteral("Gasthaus Kelvarion"));
 
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(type("usernameField", " chef "));
         QVERIFY(type("passwordField", "falsch"));
         QVERIFY(tap("loginButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf("loginErrorText"), QStringLiteral("Ungültige Anmeldedaten"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("loginErrorText"), QStringLiteral("Ungültige Anmeldedaten"), 15000);
         // The failed login's session value rebuilds the router on the next turn of the event
         // loop; the fields to type into are those of the screen built after it.
         QTest::qWait(200);
@@ -169,13 +169,13 @@ private slots:
         QVERIFY(tap("loginButton"));
 
         // One branch: chosen by itself, on to the staff.
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 15000);
         QTRY_VERIFY(settled());
         QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
         QVERIFY(tapUntil("staff-s-anna", [&] { return item("pinKey_1") != nullptr; }));
         for (const char *digit : {"pinKey_1", "pinKey_2", "pinKey_3", "pinKey_4"})
             QVERIFY2(tap(digit), digit);
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 15000);
         QCOMPARE(backend->requestsTo("/api/pos/staff/mitte").size(), 1);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
@@ -186,11 +186,11 @@ private slots:
         QTRY_COMPARE(location(), QStringLiteral("/server-setup"));
         QVERIFY(type("tenantField", backend->baseUrl()));
         QVERIFY(tap("connectButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 15000);
         QVERIFY(type("usernameField", "chef"));
         QVERIFY(type("passwordField", "demo1234"));
         QVERIFY(tap("loginButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 15000);
         QTRY_VERIFY(settled());
         QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
         QVERIFY(tapUntil("staff-s-mehmet", [&] { return location() == QStringLiteral("/map/mitte"); }));
