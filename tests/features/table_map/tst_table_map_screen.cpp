@@ -346,7 +346,7 @@ private slots:
         QSignalSpy ticks(map, &TableMapScreenState::workingTimeTick);
         timers->advance(60s);
         QCOMPARE(ticks.size(), 0);
-        await(env->services().timeTrackingProvider().clockIn("b1", "s-anna"));
+        await(env->services().timeTrackingProvider().clockIn("mitte", "s-anna")); // where she works
         QVERIFY(env->services().timeTrackingProvider().isClockedIn());
         timers->advance(60s);
         QCOMPARE(ticks.size(), 1);
@@ -363,6 +363,7 @@ private slots:
         env->backend().setFault(mapPath, FakeFault{0, 150, false, {}});
         TableMapScreenState *map = openMap();
         QCOMPARE(map->view(), QStringLiteral("kiosk"));
+        provider().invalidate("b1"); // a slow load runs
         delete map;
         QTest::qWait(300);
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/b1"));
