@@ -5,6 +5,7 @@
 // is pending.
 #include "core/app_services.h"
 #include "core/providers/map_data_provider.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "core/services/cart_service.h"
 #include "core/services/time_tracking_notifier.h"

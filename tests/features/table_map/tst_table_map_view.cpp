@@ -2,6 +2,7 @@
 // against the demo backend: the tabs and the seat list of "mitte" without a single QML warning,
 // a tab and a seat tapped, the error view with its retry, and the kiosk hand-over text. With
 // KPOS_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) it saves each view in light and dark.
+#include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "shared/widgets/screen_state.h"
