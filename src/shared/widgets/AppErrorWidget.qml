@@ -92,6 +92,7 @@ Item {
         Button {
             visible: view.info.isRetryable
             text: "Erneut versuchen"
+            Accessible.onPressAction: clicked()
             onClicked: view.retry()
             Layout.fillWidth: true
 
@@ -112,6 +113,7 @@ Item {
         Button {
             text: view.actionLabel
             flat: true
+            Accessible.onPressAction: clicked()
             onClicked: view.action()
             Layout.fillWidth: true
 

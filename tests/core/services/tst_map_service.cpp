@@ -24,8 +24,8 @@ private slots:
         QCOMPARE(env->backend().requestsTo(mapDataPath).constLast().rawQuery,
                  QStringLiteral("branchId=%2Fbranch%2Fmitte"));
         QCOMPARE(data.branch.id, QStringLiteral("/branch/mitte"));
-        QCOMPARE(data.seats.size(), 12);
-        QCOMPARE(data.sections.size(), 2);
+        QCOMPARE(data.seats.size(), 22);
+        QCOMPARE(data.sections.size(), 7);
         QCOMPARE(data.carts.size(), 6);
         QCOMPARE(data.staff.size(), 4);
         QCOMPARE(data.staff.constFirst().initials(), QStringLiteral("AB"));

@@ -1,0 +1,308 @@
+#include "features/table_map/table_map_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/config/server_config_notifier.h"
+#include "core/error/error_handler.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "core/routing/route_paths.h"
+#include "core/services/time_tracking_notifier.h"
+#include "core/utils/detached.h"
+#include "core/utils/log.h"
+#include "core/utils/timer_source.h"
+#include "features/change_server/change_server_dialog.h"
+#include "features/table_map/map_tabs.h"
+#include "features/table_map/seat_occupancy.h"
+#include "features/table_map/table_map_preferences.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+const QString component = QStringLiteral("TableMapScreen");
+
+bool allSpecialBookings(const QList<Section> &sections) {
+    return std::all_of(sections.cbegin(), sections.cend(),
+                       [](const Section &section) { return sectionKind(section) == SectionKind::specialBookings; });
+}
+} // namespace
+
+TableMapScreenState::TableMapScreenState(QObject *parent) : ScreenState(parent) {}
+
+TableMapScreenState::~TableMapScreenState() { leave(); }
+
+void TableMapScreenState::setBranchId(const QString &branchId) {
+    if (_branchId == branchId)
+        return;
+    _branchId = branchId;
+    emit branchIdChanged();
+}
+
+void TableMapScreenState::setIntervals(std::chrono::milliseconds refresh, std::chrono::milliseconds workingTime) {
+    _refreshInterval = refresh;
+    _workingTimeInterval = workingTime;
+}
+
+QString TableMapScreenState::orderLocation(const QString &branchId, const QString &seatId) {
+    return RoutePaths::order(branchId, seatId.section(QLatin1Char('/'), -1));
+}
+
+void TableMapScreenState::start() {
+    if (page()) {
+        // Leaving the stack ends the screen's work, even while its view lingers for the exit
+        // transition.
+        connect(page(), &RoutePage::activeChanged, this, [this] {
+            if (!active())
+                leave();
+        });
+    }
+    const TableMapPreferences prefs =
+        TableMapPreferences::read(services().sharedPreferences().storeOrPlaceholder());
+    _selection = MapSelection{prefs.roomGroupId, prefs.sectionId};
+    _viewMode = prefs.viewMode;
+    _preOrderFilter = prefs.preOrderFilter;
+    _preOrderStatusFilter = prefs.preOrderStatusFilter;
+
+    MapDataProvider &provider = services().mapDataProvider();
+    connect(provider.notifier(), &KeyedCacheSignals::changed, this, &TableMapScreenState::mapDataChanged);
+    _workingTimeTimer = services().timers().periodic(_workingTimeInterval, [this] { workingTimeTicked(); });
+
+    // Cached data shows at once; without any, the first read loads it.
+    const AsyncValue<MapDataProvider::Value> cached = provider.peek(_branchId);
+    if (!cached.isLoading && !cached.hasData() && !cached.hasError()) {
+        runDetached(
+            [](MapDataProvider &provider, QString branchId) -> QCoro::Task<> {
+                try {
+                    co_await provider.read(branchId);
+                } catch (...) {
+                    // Kept as the entry's error: the screen shows it.
+                }
+            }(provider, _branchId),
+            component);
+    }
+    // The cache keeps each branch's data from earlier visits: opening the map always loads
+    // fresh data once it is up. This also catches cart lines saved in order entry, which do not
+    // reload the map data by themselves.
+    QTimer::singleShot(0, this, [this] {
+        if (active())
+            services().mapDataProvider().invalidate(_branchId);
+    });
+    rebuild();
+}
+
+void TableMapScreenState::leave() {
+    if (_left)
+        return;
+    _left = true;
+    _refreshTimer.reset();
+    _workingTimeTimer.reset();
+    _autoRefreshActive = false;
+}
+
+void TableMapScreenState::mapDataChanged(const QString &key) {
+    if (key == _branchId && !_left)
+        rebuild();
+}
+
+void TableMapScreenState::rebuild() {
+    if (!isBound() || _left)
+        return;
+    const AsyncValue<MapDataProvider::Value> value = services().mapDataProvider().peek(_branchId);
+    if (value.hasError())
+        showError(value); // even with older data: the newest load failed
+    else if (value.hasData())
+        showData(*value.data);
+    else
+        _view = QStringLiteral("loading");
+    emit changed();
+}
+
+void TableMapScreenState::showError(const AsyncValue<MapDataProvider::Value> &value) {
+    _view = QStringLiteral("error");
+    _errorInfo = ErrorHandler::handleError(value.error);
+    if (value.error != _loggedError) {
+        _loggedError = value.error;
+        Log::line(component, QStringLiteral("Error: ") + value.errorText);
+        Log::line(component, QStringLiteral("Stack: (not available)"));
+    }
+}
+
+void TableMapScreenState::showData(const MapDataProvider::Value &data) {
+    const MapData &map = *data;
+    if (!map.branch.isKioskMode)
+        scheduleHook(data);
+    if (map.branch.isKioskMode || map.sections.isEmpty() || map.seats.isEmpty()) {
+        stopAutoRefresh();
+        scheduleKioskHandOver();
+        _view = QStringLiteral("kiosk");
+        return;
+    }
+    if (allSpecialBookings(map.sections)) {
+        stopAutoRefresh();
+        _view = QStringLiteral("specialOnly");
+        return;
+    }
+    if (!_autoRefreshActive)
+        startAutoRefresh();
+
+    _data = data;
+    _mapView = deriveMapView(map, _selection, services().clock().now());
+    scheduleFallbacks();
+    if (_mapView.visibleSections.isEmpty())
+        _view = QStringLiteral("noSections");
+    else if (!_selection.sectionId)
+        _view = QStringLiteral("sectionLoading"); // the section fallback lands after the frame
+    else
+        _view = QStringLiteral("map");
+}
+
+void TableMapScreenState::scheduleHook(const MapDataProvider::Value &data) {
+    if (data == _checkedData)
+        return; // a rebuild on the same data finds nothing new
+    _checkedData = data;
+    QTimer::singleShot(0, this, [this, data] {
+        if (active() && _mapDataHook)
+            _mapDataHook(data);
+    });
+}
+
+void TableMapScreenState::scheduleKioskHandOver() {
+    if (_kioskScheduled)
+        return;
+    _kioskScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (active())
+            go(QStringLiteral("/order/") + _branchId + QStringLiteral("/kiosk"));
+    });
+}
+
+void TableMapScreenState::scheduleFallbacks() {
+    if (_fallbackScheduled || (!_mapView.tabFallback && !_mapView.sectionFallback))
+        return;
+    _fallbackScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        _fallbackScheduled = false;
+        const bool mapShown = _view == QLatin1String("map") || _view == QLatin1String("sectionLoading") ||
+                              _view == QLatin1String("noSections");
+        if (!active() || !mapShown)
+            return;
+        // Taken from the newest build; a choice made by a fallback is never stored.
+        if (_mapView.tabFallback)
+            _selection.roomGroupId = _mapView.tabFallback;
+        if (_mapView.sectionFallback)
+            _selection.sectionId = _mapView.sectionFallback;
+        rebuild();
+    });
+}
+
+void TableMapScreenState::startAutoRefresh() {
+    if (_refreshTimer || _left)
+        return;
+    _autoRefreshActive = true;
+    // A tick does not wait for an earlier load: the cache applies only the newest one.
+    _refreshTimer = services().timers().periodic(_refreshInterval, [this] {
+        if (active())
+            services().mapDataProvider().invalidate(_branchId);
+    });
+}
+
+void TableMapScreenState::stopAutoRefresh() {
+    _autoRefreshActive = false;
+    _refreshTimer.reset();
+}
+
+void TableMapScreenState::workingTimeTicked() {
+    if (!active() || !services().timeTrackingProvider().isClockedIn())
+        return;
+    emit workingTimeTick();
+    rebuild();
+}
+
+QVariantList TableMapScreenState::tabs() const {
+    QVariantList list;
+    for (const MapTab &tab : _mapView.tabs)
+        list.append(QVariantMap{{QStringLiteral("id"), tab.id}, {QStringLiteral("name"), tab.name}});
+    return list;
+}
+
+QVariantList TableMapScreenState::sections() const {
+    QVariantList list;
+    for (const Section &section : _mapView.visibleSections)
+        list.append(QVariantMap{{QStringLiteral("id"), section.id}, {QStringLiteral("name"), section.name}});
+    return list;
+}
+
+QVariantList TableMapScreenState::seats() const {
+    QVariantList list;
+    if (!_data)
+        return list;
+    for (const Seat &seat : _mapView.currentSeats)
+        list.append(QVariantMap{{QStringLiteral("id"), seat.id},
+                                {QStringLiteral("name"), seat.name},
+                                {QStringLiteral("occupied"), SeatOccupancy::isSeatOccupied(seat.id, *_data)}});
+    return list;
+}
+
+QString TableMapScreenState::currentSectionId() const {
+    return _mapView.currentSection ? _mapView.currentSection->id : QString();
+}
+
+QString TableMapScreenState::currentSectionName() const {
+    return _mapView.currentSection ? _mapView.currentSection->name : QString();
+}
+
+QString TableMapScreenState::branchName() const { return _data ? _data->branch.name : QString(); }
+
+void TableMapScreenState::writePreference(const QString &key, const QString &value) {
+    // A failed write leaves the choice on screen and is not reported.
+    if (isBound())
+        services().sharedPreferences().storeOrPlaceholder().setString(key, value);
+}
+
+void TableMapScreenState::selectTab(const QString &tabId) {
+    if (!active())
+        return;
+    std::optional<QString> firstSection;
+    if (_data) {
+        for (const Section &section : _data->sections) {
+            if (isGroupedSection(section) && *section.roomGroup == tabId) {
+                firstSection = section.id;
+                break;
+            }
+        }
+    }
+    _selection = MapSelection{tabId, firstSection};
+    rebuild();
+    writePreference(TableMapPreferenceKeys::roomGroup, tabId);
+}
+
+void TableMapScreenState::selectSection(const QString &sectionId) {
+    if (!active())
+        return;
+    _selection.sectionId = sectionId;
+    rebuild();
+    writePreference(TableMapPreferenceKeys::section, sectionId);
+}
+
+void TableMapScreenState::setViewMode(const QString &mode) {
+    if (!active() || !TableMapPreferences::isViewMode(mode))
+        return;
+    _viewMode = mode;
+    emit changed();
+    writePreference(TableMapPreferenceKeys::viewMode, mode);
+}
+
+void TableMapScreenState::openSeat(const QString &seatId) {
+    if (active())
+        go(orderLocation(_branchId, seatId));
+}
+
+void TableMapScreenState::retry() {
+    if (active())
+        services().mapDataProvider().invalidateAll();
+}
+
+void TableMapScreenState::changeServer() {
+    if (!active())
+        return;
+    runDetached(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), component);
+}

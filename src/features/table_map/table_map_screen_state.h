@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/error/error_info.h"
+#include "core/providers/map_data_provider.h"
+#include "features/table_map/map_view.h"
+#include "shared/widgets/screen_state.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TimerHandle;
+
+// The table map of one branch ("/map/:branchId"): the home screen of a staff member. It shows
+// the branch's map data as soon as the cache has it and loads it anew one turn after it is shown,
+// then every 5 seconds while it shows a map of tables; hands a kiosk branch to kiosk order entry;
+// derives the tabs, sections, seats and occupancy on every build; and keeps the chosen tab,
+// section and view mode in the preferences store.
+class TableMapScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY branchIdChanged)
+    // "loading", "error", "kiosk", "specialOnly", "noSections", "sectionLoading" or "map".
+    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(ErrorInfo errorInfo READ errorInfo NOTIFY changed)
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QVariantList seats READ seats NOTIFY changed)
+    Q_PROPERTY(QString selectedRoomGroupId READ selectedRoomGroupIdText NOTIFY changed)
+    Q_PROPERTY(QString selectedSectionId READ selectedSectionIdText NOTIFY changed)
+    Q_PROPERTY(QString currentSectionId READ currentSectionId NOTIFY changed)
+    Q_PROPERTY(QString currentSectionName READ currentSectionName NOTIFY changed)
+    Q_PROPERTY(int occupiedCount READ occupiedCount NOTIFY changed)
+    Q_PROPERTY(QString branchName READ branchName NOTIFY changed)
+    Q_PROPERTY(QString viewMode READ viewMode NOTIFY changed)
+    Q_PROPERTY(bool hasFloorPlan READ hasFloorPlan NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
+    static constexpr std::chrono::milliseconds defaultWorkingTimeInterval{60000};
+    // Runs one turn after a build on map data of a non-kiosk branch that this page has not
+    // checked before (QR orders look for new lines there).
+    using MapDataHook = std::function<void(const MapDataProvider::Value &)>;
+
+    explicit TableMapScreenState(QObject *parent = nullptr);
+    ~TableMapScreenState() override;
+
+    QString branchId() const { return _branchId; }
+    void setBranchId(const QString &branchId);
+    void setMapDataHook(MapDataHook hook) { _mapDataHook = std::move(hook); }
+
+    QString view() const { return _view; }
+    ErrorInfo errorInfo() const { return _errorInfo; }
+    QVariantList tabs() const;
+    QVariantList sections() const;
+    QVariantList seats() const;
+    std::optional<QString> selectedRoomGroupId() const { return _selection.roomGroupId; }
+    std::optional<QString> selectedSectionId() const { return _selection.sectionId; }
+    QString selectedRoomGroupIdText() const { return _selection.roomGroupId.value_or(QString()); }
+    QString selectedSectionIdText() const { return _selection.sectionId.value_or(QString()); }
+    QString currentSectionId() const;
+    QString currentSectionName() const;
+    int occupiedCount() const { return _mapView.occupiedCount; }
+    QString branchName() const;
+    QString viewMode() const { return _viewMode; }
+    QString preOrderFilter() const { return _preOrderFilter; }
+    QString preOrderStatusFilter() const { return _preOrderStatusFilter; }
+    // "all" or a section id; never stored.
+    QString openTablesSectionFilter() const { return _openTablesSectionFilter; }
+    bool hasFloorPlan() const { return _mapView.floorPlan; }
+    const MapView &mapView() const { return _mapView; }
+    bool autoRefreshActive() const { return _autoRefreshActive; }
+
+    // A tab row: the tab and the first section of its room group (none for a virtual tab; the
+    // section fallback then picks one). Stores the tab.
+    Q_INVOKABLE void selectTab(const QString &tabId);
+    // A section row. Stores the section.
+    Q_INVOKABLE void selectSection(const QString &sectionId);
+    Q_INVOKABLE void setViewMode(const QString &mode);
+    // A tap on a seat: order entry for it.
+    Q_INVOKABLE void openSeat(const QString &seatId);
+    // The error view's "Erneut versuchen": reloads the map data of every branch.
+    Q_INVOKABLE void retry();
+    // The error view's "Server wechseln".
+    Q_INVOKABLE void changeServer();
+
+    // The order entry location of a seat: its id after the last "/".
+    static QString orderLocation(const QString &branchId, const QString &seatId);
+
+    // Tests: the intervals of the two timers (before the state is bound).
+    void setIntervals(std::chrono::milliseconds refresh, std::chrono::milliseconds workingTime);
+
+signals:
+    void branchIdChanged();
+    void changed();
+    // The working time of the clocked-in staff member should be taken anew (the drawer shows it).
+    void workingTimeTick();
+
+protected:
+    void start() override;
+
+private:
+    // Bound, and its page still on the stack in use.
+    bool active() const { return isBound() && !_left && isShown(); }
+    void leave();
+    void mapDataChanged(const QString &key);
+    void rebuild();
+    void showData(const MapDataProvider::Value &data);
+    void showError(const AsyncValue<MapDataProvider::Value> &value);
+    void scheduleHook(const MapDataProvider::Value &data);
+    void scheduleKioskHandOver();
+    void scheduleFallbacks();
+    void startAutoRefresh();
+    void stopAutoRefresh();
+    void workingTimeTicked();
+    void writePreference(const QString &key, const QString &value);
+
+    QString _branchId;
+    bool _left = false;
+    std::chrono::milliseconds _refreshInterval = defaultRefreshInterval;
+    std::chrono::milliseconds _workingTimeInterval = defaultWorkingTimeInterval;
+    std::unique_ptr<TimerHandle> _refreshTimer;
+    std::unique_ptr<TimerHandle> _workingTimeTimer;
+    bool _autoRefreshActive = false;
+
+    MapSelection _selection;
+    QString _viewMode = QStringLiteral("grid");
+    QString _preOrderFilter = QStringLiteral("upcoming");
+    QString _preOrderStatusFilter = QStringLiteral("open");
+    QString _openTablesSectionFilter = QStringLiteral("all");
+
+    MapDataHook _mapDataHook;
+    MapDataProvider::Value _checkedData; // the newest map data handed to the hook
+    std::exception_ptr _loggedError;
+    bool _kioskScheduled = false;
+    bool _fallbackScheduled = false;
+
+    QString _view = QStringLiteral("loading");
+    ErrorInfo _errorInfo;
+    MapDataProvider::Value _data; // the map data of the last build with data
+    MapView _mapView;
+};
