@@ -172,7 +172,7 @@ Page {
                 spacing: 10
                 model: closing.historyCards
                 ScrollBar.vertical: ScrollBar {}
-                footer: Item { height: 16 }
+                bottomMargin: 16
                 delegate: ClosingHistoryCard {
                     required property var modelData
                     width: historyList.width

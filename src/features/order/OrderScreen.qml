@@ -121,7 +121,7 @@ Page {
                     visible: order.isKioskMode
                     Accessible.name: "Menü öffnen"
                     Accessible.onPressAction: clicked()
-                    onClicked: drawerLoader.item.drawer.open()
+                    onClicked: sideDrawer.open()
                     contentItem: MaterialIcon { name: "menu"; size: 24; color: screen.theme.onBackground }
                 }
 
@@ -359,18 +359,12 @@ Page {
         }
     }
 
-    // The side drawer exists only in kiosk mode (a kiosk seat, or a kiosk branch once known).
-    Loader {
-        id: drawerLoader
-        anchors.fill: parent
-        active: order.isKioskMode && !order.isVoucherSale
-        sourceComponent: Item {
-            property alias drawer: sideDrawer
-            PosSidebarDrawer {
-                id: sideDrawer
-                page: screen.page
-                branchId: order.branchId
-            }
-        }
+    // The side drawer belongs to kiosk mode only (a kiosk seat, or a kiosk branch once known):
+    // elsewhere it can neither be swiped open nor reached by a button.
+    PosSidebarDrawer {
+        id: sideDrawer
+        page: screen.page
+        branchId: order.branchId
+        interactive: order.isKioskMode && !order.isVoucherSale
     }
 }

@@ -297,3 +297,5 @@ void OrderScreenState::backToMap() {
     if (isBound() && isShown())
         runDetached(navigateBackToMap(), component);
 }
+
+bool OrderScreenState::isSaving() const { return _saves && _saves->isSaving(); }

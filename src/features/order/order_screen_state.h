@@ -83,6 +83,8 @@ public:
     QString cartLoadErrorText() const { return _cartLoadErrorText; }
     bool isAcceptedByKitchen() const { return _isAcceptedByKitchen; }
     bool isSending() const { return _isSending; }
+    // A save of the cart is on its way or waiting for its turn.
+    bool isSaving() const;
     bool isProcessingPayment() const { return _isProcessingPayment; }
     bool isTransferring() const { return _isTransferring; }
 

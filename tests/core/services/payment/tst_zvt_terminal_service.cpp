@@ -291,8 +291,8 @@ private slots:
 
         // Closed while nobody talks to it: the next sale reconnects as well.
         QTRY_COMPARE(terminal->openConnections(), 1);
-        terminal->close();
         const quint16 port = terminal->serverPort();
+        terminal->close();
         terminal.reset();
         terminal = std::make_unique<ScriptedZvtTerminal>();
         QCOMPARE(terminal->start(port), port);
