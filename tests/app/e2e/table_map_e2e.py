@@ -130,7 +130,12 @@ FIELDS = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY)
 
 
 def type_into(root, field_name, text):
-    node = wait_for("field '%s'" % field_name, lambda: named(root(), field_name, FIELDS))
+    # Qt 6.4 gives a password field no accessible name: find it by its role.
+    if field_name == "Passwort":
+        lookup = lambda: find(root(), lambda node: node.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
+    else:
+        lookup = lambda: named(root(), field_name, FIELDS)
+    node = wait_for("field '%s'" % field_name, lookup)
     x, y = centre(node)
     subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
     time.sleep(0.2)
