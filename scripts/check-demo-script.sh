@@ -9,13 +9,19 @@ token=$(head -c 64 /dev/urandom | od -An -tx1 | tr -d ' \n')
 KELVARION_API_TOKEN=$token "$build/demo/kelvarion-demo-backend" --port "$port" >/dev/null 2>&1 &
 holder=$!
 trap 'kill $holder 2>/dev/null || true' EXIT
+held=no
 for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then held=yes; break; fi
     sleep 0.1
 done
+if [ "$held" != yes ]; then
+    echo "[DemoCheck] ❌ The demo backend holding port $port did not start"
+    exit 1
+fi
 
 set +e
-output=$(KELVARION_DEMO_PORT=$port XDG_STATE_HOME="$(mktemp -d)" bash scripts/run-demo.sh 2>&1 </dev/null)
+# Bounded: should the check ever fail to stop the script, the app must not run on unseen.
+output=$(KELVARION_DEMO_PORT=$port XDG_STATE_HOME="$(mktemp -d)" timeout 600 bash scripts/run-demo.sh 2>&1 </dev/null)
 status=$?
 set -e
 if [ "$status" -ne 0 ] && grep -q "already in use" <<<"$output" && grep -q "KELVARION_DEMO_PORT" <<<"$output"; then
