@@ -67,13 +67,25 @@ class TestEntryFlow : public QObject {
         QObject *page = currentPage();
         return stack && !stack->property("busy").toBool() && page && page->property("isActive").toBool();
     }
-    // A tap in the middle of the named item, once it is shown and the page has settled.
+    // A tap in the middle of the named item, once it is shown, the page has settled and the item
+    // has stopped moving: on a slow machine a grid may still be laid out again (a resize, a list
+    // that fills), and a tap aimed a moment earlier lands on a neighbour.
     bool tap(const QString &name) {
         QQuickItem *target = nullptr;
-        if (!QTest::qWaitFor([&] { return settled() && (target = item(name)) && target->isEnabled(); }, 15000))
+        QPointF lastCentre(-1, -1);
+        const auto stillAndReady = [&] {
+            if (!settled() || !(target = item(name)) || !target->isEnabled())
+                return false;
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            const bool still = centre == lastCentre;
+            lastCentre = centre;
+            if (!still)
+                QTest::qWait(50);
+            return still;
+        };
+        if (!QTest::qWaitFor(stillAndReady, 15000))
             return false;
-        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, lastCentre.toPoint());
         return true;
     }
     // The branch choice rebuilds the router once more, a turn after the staff page first shows;
@@ -176,6 +188,8 @@ private slots:
         for (const char *digit : {"pinKey_1", "pinKey_2", "pinKey_3", "pinKey_4"})
             QVERIFY2(tap(digit), digit);
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 15000);
+        // The map has its data before the test ends, so no request is cut off half-way.
+        QTRY_VERIFY_WITH_TIMEOUT(item("mapContent") != nullptr, 15000);
         QCOMPARE(backend->requestsTo("/api/pos/staff/mitte").size(), 1);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
@@ -194,6 +208,7 @@ private slots:
         QTRY_VERIFY(settled());
         QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
         QVERIFY(tapUntil("staff-s-mehmet", [&] { return location() == QStringLiteral("/map/mitte"); }));
+        QTRY_VERIFY_WITH_TIMEOUT(item("mapContent") != nullptr, 15000);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
 
