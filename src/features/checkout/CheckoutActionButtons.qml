@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kelvarion.Pos
+
+// The buttons that start the payment: "Absenden" on a special-booking seat; elsewhere "Bon drucken"
+// over the full width and "QR Code", "A4" and "Senden" below it, all four enabled together.
+ColumnLayout {
+    id: actions
+    objectName: "actionButtons"
+
+    required property CheckoutScreenState screenState
+
+    spacing: 10
+
+    CheckoutActionButton {
+        objectName: "submitSpecialButton"
+        visible: actions.screenState.isSpecialSeat
+        Layout.fillWidth: true
+        text: "Absenden"
+        iconName: "send"
+        fillColour: "#512DA8"
+        textColour: "white"
+        enabled: actions.screenState.specialSubmitEnabled
+        onClicked: actions.screenState.processSpecialOrder()
+    }
+
+    CheckoutActionButton {
+        objectName: "printReceiptButton"
+        visible: !actions.screenState.isSpecialSeat
+        Layout.fillWidth: true
+        text: "Bon drucken"
+        iconName: "receipt"
+        fillColour: "#2E7D32"
+        textColour: "white"
+        enabled: actions.screenState.paymentActionsEnabled
+        onClicked: actions.screenState.processPayment("print")
+    }
+
+    RowLayout {
+        visible: !actions.screenState.isSpecialSeat
+        Layout.fillWidth: true
+        spacing: 10
+        CheckoutActionButton {
+            objectName: "qrButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            outlined: true
+            text: "QR Code"
+            iconName: "qr_code"
+            enabled: actions.screenState.paymentActionsEnabled
+            onClicked: actions.screenState.processPayment("qr")
+        }
+        CheckoutActionButton {
+            objectName: "a4Button"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            outlined: true
+            text: "A4"
+            iconName: "description"
+            enabled: actions.screenState.paymentActionsEnabled
+            onClicked: actions.screenState.processPayment("a4-print")
+        }
+        CheckoutActionButton {
+            objectName: "sendButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            outlined: true
+            text: "Senden"
+            iconName: "share"
+            enabled: actions.screenState.paymentActionsEnabled
+            onClicked: actions.screenState.showSendOptions()
+        }
+    }
+}

@@ -1,0 +1,304 @@
+#include "features/checkout/checkout_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/models/map_data.h"
+#include "core/providers/current_branch_id.h"
+#include "core/routing/route_paths.h"
+#include "core/services/cart_service.h"
+#include "core/services/map_service.h"
+#include "core/services/payment_service.h"
+#include "core/utils/currency_text.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "core/utils/timer_source.h"
+#include "features/checkout/checkout_view_model.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const QString component = QStringLiteral("CheckoutScreen");
+
+void log(const QString &message) { Log::line(component, message); }
+} // namespace
+
+CheckoutScreenState::CheckoutScreenState(QObject *parent) : ScreenState(parent) {}
+
+CheckoutScreenState::~CheckoutScreenState() = default;
+
+void CheckoutScreenState::bind(AppServices &services, const QString &branch, const QString &seat, bool split) {
+    if (isBound())
+        return;
+    _branch = branch;
+    _seat = seat;
+    _split = split;
+    ScreenState::bind(services);
+}
+
+void CheckoutScreenState::start() {
+    if (page()) {
+        _branch = page()->argument(QStringLiteral("branch")).toString();
+        _seat = page()->argument(QStringLiteral("seat")).toString();
+        _split = page()->argument(QStringLiteral("split")).toBool();
+    }
+    // 1. After the first frame the POS settings follow this branch.
+    QTimer::singleShot(0, this, &CheckoutScreenState::runPostFrameStep);
+    // 2. and 3.
+    _isSpecialSeat = CheckoutRules::isSpecialSeat(_seat);
+    _selectedCustomerId = CheckoutRules::customerIdForSeat(_seat);
+    emit pageChanged();
+    emit changed();
+    // 4. Side by side; none waits for another.
+    runDetached(_loadCart(), component);
+    runDetached(_loadPaymentMethods(), component);
+    runDetached(_loadSeatInfo(), component);
+}
+
+void CheckoutScreenState::runPostFrameStep() {
+    if (isShown())
+        services().currentBranchId().set(_branch);
+}
+
+QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {
+    if (_split) {
+        _loadSplitCart();
+        co_return;
+    }
+    QPointer<CheckoutScreenState> self(this);
+    AppServices &app = services();
+    try {
+        const QString seatKey = Ids::withSeatPrefix(_seat);
+        log(QStringLiteral("Loading cart for %1 (attempt %2)").arg(seatKey).arg(attempt));
+        const std::optional<Cart> cart = co_await app.cartService().getCart(seatKey);
+        if (!self || !isShown())
+            co_return;
+        if (attempt < CheckoutRules::activeCartReads && (!cart || cart->status == QLatin1String("active"))) {
+            // The order screen's "checkout" save has not arrived yet.
+            _cartWait = app.timers().singleShot(CheckoutRules::activeCartWait(attempt), [this, attempt] {
+                if (isShown())
+                    runDetached(_loadCart(attempt + 1), component);
+            });
+            co_return;
+        }
+        _cart = cart;
+        _isLoading = false;
+        if (!cart)
+            _error = QStringLiteral("Kein Warenkorb gefunden");
+        emit changed();
+    } catch (...) {
+        log(QStringLiteral("Error loading cart (attempt %1): %2").arg(attempt).arg(exceptionText(std::current_exception())));
+        if (!self || !isShown())
+            co_return;
+        _cartWait = app.timers().singleShot(CheckoutRules::failureRetryDelay(attempt), [this, attempt] {
+            if (isShown())
+                runDetached(_loadCart(attempt + 1), component);
+        });
+    }
+}
+
+void CheckoutScreenState::_loadSplitCart() {
+    PreferencesStore &preferences = services().preferences();
+    const QString key = CheckoutRules::splitCartKey(_branch, _seat);
+    try {
+        const std::optional<QString> text = preferences.getString(key);
+        if (!text) {
+            if (isShown()) {
+                _isLoading = false;
+                _error = QStringLiteral("Keine Split-Daten gefunden");
+                emit changed();
+            }
+            return;
+        }
+        SplitCartRecord record = SplitCartRecord::parse(text->toUtf8(), _seat, services().clock().now());
+        _splitCartId = record.cartId;
+        if (isShown()) {
+            _cart = std::move(record.cart);
+            _splitItems = std::move(record.splitItems);
+            _isLoading = false;
+            emit changed();
+        }
+        // A parked part is paid at most once.
+        if (!preferences.remove(key))
+            log(QStringLiteral("Could not remove the split cart ") + key);
+    } catch (...) {
+        const QString error = exceptionText(std::current_exception());
+        log(QStringLiteral("Error loading split cart: ") + error);
+        if (isShown()) {
+            _isLoading = false;
+            _error = QStringLiteral("Fehler beim Laden der Split-Daten: ") + error;
+            emit changed();
+        }
+    }
+}
+
+QCoro::Task<> CheckoutScreenState::_loadSeatInfo() {
+    QPointer<CheckoutScreenState> self(this);
+    try {
+        // Fresh, not the map's cache: the kiosk flag and the seat's name as they are now.
+        const MapData data = co_await services().mapService().getMapData(_branch);
+        if (!self || !isShown())
+            co_return;
+        _seatRecord = CheckoutRules::seatFor(data, _seat);
+        _isKioskMode = data.branch.isKioskMode;
+        emit changed();
+    } catch (...) {
+        log(QStringLiteral("Error loading seat info: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> CheckoutScreenState::_loadPaymentMethods(int attempt) {
+    QPointer<CheckoutScreenState> self(this);
+    AppServices &app = services();
+    QList<PaymentMethod> methods;
+    try {
+        methods = co_await app.paymentService().getPaymentMethods();
+    } catch (...) {
+        log(QStringLiteral("Error loading payment methods (attempt %1): %2")
+                .arg(attempt)
+                .arg(exceptionText(std::current_exception())));
+        if (!self || !isShown())
+            co_return;
+        _paymentMethodsWait = app.timers().singleShot(CheckoutRules::failureRetryDelay(attempt), [this, attempt] {
+            if (isShown())
+                runDetached(_loadPaymentMethods(attempt + 1), component);
+        });
+        co_return;
+    }
+    if (!self || !isShown())
+        co_return;
+    std::optional<QString> lastMethodId;
+    try {
+        lastMethodId = app.preferences().getString(CheckoutRules::lastPaymentMethodKey(_branch));
+    } catch (...) {
+        log(QStringLiteral("Error loading last payment: ") + exceptionText(std::current_exception()));
+    }
+    const std::optional<PaymentMethod> preselected = CheckoutRules::preselectedMethod(methods, lastMethodId);
+    if (preselected && lastMethodId && preselected->id == *lastMethodId)
+        log(QStringLiteral("Restored last used payment: ") + preselected->name);
+    _paymentMethods = methods;
+    _isLoadingPaymentMethods = false;
+    _selectedPaymentMethod = preselected;
+    emit changed();
+}
+
+QString CheckoutScreenState::contentView() const {
+    if (_isLoading || _isLoadingPaymentMethods)
+        return QStringLiteral("loading");
+    if (_error)
+        return QStringLiteral("error");
+    if (_isProcessing)
+        return QStringLiteral("processing");
+    return QStringLiteral("content");
+}
+
+QString CheckoutScreenState::headerSubtitle() const {
+    if (_isProcessing)
+        return QStringLiteral("Wird verarbeitet...");
+    return _checkoutSuccess ? QString() : QStringLiteral("Kasse");
+}
+
+QVariantMap CheckoutScreenState::preview() const {
+    CheckoutViewModel::PreviewInput input;
+    input.cart = _cart;
+    if (_seatRecord)
+        input.seatName = _seatRecord->name;
+    input.voucherDiscount = _voucherDiscount;
+    input.voucherCode = _voucherCode;
+    input.selectedMethod = _selectedPaymentMethod;
+    return CheckoutViewModel::preview(input);
+}
+
+QVariantList CheckoutScreenState::paymentChips() const {
+    return CheckoutViewModel::paymentChips(_paymentMethods, _selectedPaymentMethod, _isSplitPayment);
+}
+
+bool CheckoutScreenState::paymentActionsEnabled() const {
+    if (_isSplitPayment)
+        return _areSplitPaymentsValid();
+    return _selectedPaymentMethod.has_value();
+}
+
+void CheckoutScreenState::setSplitPayment(bool on, QList<PaymentSplitEntry> splits) {
+    // Switching split mode on or off drops the chosen method.
+    if (on != _isSplitPayment)
+        _selectedPaymentMethod.reset();
+    _isSplitPayment = on;
+    _paymentSplits = std::move(splits);
+    emit changed();
+}
+
+void CheckoutScreenState::setVoucher(double discount, std::optional<QString> code) {
+    _voucherDiscount = discount;
+    _voucherCode = std::move(code);
+    emit changed();
+}
+
+void CheckoutScreenState::setProcessing(bool on, const QString &status) {
+    _isProcessing = on;
+    _processingStatus = status;
+    emit changed();
+}
+
+void CheckoutScreenState::setCheckoutSuccess() {
+    _isProcessing = false;
+    _checkoutSuccess = true;
+    _processingStatus.clear();
+    emit changed();
+}
+
+CheckoutTotals CheckoutScreenState::_calculateTotals() const {
+    return CheckoutRules::totals(_cart ? _cart->items : QList<CartItem>());
+}
+
+double CheckoutScreenState::_calculateAmountDue() const {
+    return CheckoutRules::amountDue(_calculateTotals().grossTotal, _voucherDiscount);
+}
+
+bool CheckoutScreenState::_areSplitPaymentsValid() const {
+    return CheckoutRules::areSplitPaymentsValid(_isSplitPayment, _paymentSplits, _calculateAmountDue());
+}
+
+QString CheckoutScreenState::_formatCurrency(double amount) { return formatCurrency(amount); }
+
+void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
+    for (const PaymentMethod &method : std::as_const(_paymentMethods)) {
+        if (method.id == methodId) {
+            _selectedPaymentMethod = method;
+            _isSplitPayment = false;
+            _paymentSplits.clear();
+            emit changed();
+            return;
+        }
+    }
+}
+
+void CheckoutScreenState::voucherChipTapped() {
+    // Clearing an applied voucher from the selected chip comes with the voucher entry.
+    if (voucherChipSelected())
+        return;
+    _showVoucherInput = true;
+    emit changed();
+}
+
+void CheckoutScreenState::_handleBackFromCheckout() {
+    if (!isBound() || _isProcessing)
+        return;
+    const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());
+    go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
+}
+
+void CheckoutScreenState::backToOverview() {
+    if (isBound())
+        go(RoutePaths::map(_branch));
+}
+
+void CheckoutScreenState::processPayment(const QString &mode) {
+    log(QStringLiteral("Payment road not available yet (") + mode + QLatin1Char(')'));
+}
+
+void CheckoutScreenState::processSpecialOrder() { log(QStringLiteral("Special booking road not available yet")); }
+
+void CheckoutScreenState::showSendOptions() { log(QStringLiteral("Sending a receipt is not available yet")); }

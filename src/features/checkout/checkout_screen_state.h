@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/models/payment_method.h"
+#include "core/models/seat.h"
+#include "features/checkout/checkout_rules.h"
+#include "features/checkout/split_cart_record.h"
+#include "shared/widgets/screen_state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class TimerHandle;
+
+// The checkout screen of one seat ("/checkout/:branch/:user/:section/:seat", "?split=true" for a
+// part parked by the split bill): the cart (or the parked part), the payment methods with the
+// branch's last used one, the seat, the figures of the bill and the screen's flags. Declared
+// inside CheckoutScreen.qml; tests make one and bind it to their services.
+class CheckoutScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString branch READ branch NOTIFY pageChanged)
+    Q_PROPERTY(QString seat READ seat NOTIFY pageChanged)
+    Q_PROPERTY(bool split READ split NOTIFY pageChanged)
+    Q_PROPERTY(bool isSpecialSeat READ isSpecialSeat NOTIFY pageChanged)
+    // "loading", "error", "processing" or "content": what fills the space below the header
+    // (the success view stands apart).
+    Q_PROPERTY(QString contentView READ contentView NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY changed)
+    Q_PROPERTY(QString processingStatus READ processingStatus NOTIFY changed)
+    Q_PROPERTY(bool checkoutSuccess READ checkoutSuccess NOTIFY changed)
+    Q_PROPERTY(bool showBackArrow READ showBackArrow NOTIFY changed)
+    Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY changed)
+    Q_PROPERTY(QVariantMap preview READ preview NOTIFY changed)
+    Q_PROPERTY(QVariantList paymentChips READ paymentChips NOTIFY changed)
+    Q_PROPERTY(bool voucherChipSelected READ voucherChipSelected NOTIFY changed)
+    Q_PROPERTY(bool showMethodHint READ showMethodHint NOTIFY changed)
+    Q_PROPERTY(bool paymentActionsEnabled READ paymentActionsEnabled NOTIFY changed)
+    Q_PROPERTY(bool specialSubmitEnabled READ specialSubmitEnabled NOTIFY changed)
+    Q_PROPERTY(bool isSplitPayment READ isSplitPayment NOTIFY changed)
+    Q_PROPERTY(bool showVoucherInput READ showVoucherInput NOTIFY changed)
+
+public:
+    explicit CheckoutScreenState(QObject *parent = nullptr);
+    ~CheckoutScreenState() override;
+    using ScreenState::bind;
+    // Tests: the route's values without a page.
+    void bind(AppServices &services, const QString &branch, const QString &seat, bool split = false);
+
+    QString branch() const { return _branch; }
+    QString seat() const { return _seat; }
+    bool split() const { return _split; }
+    bool isSpecialSeat() const { return _isSpecialSeat; }
+
+    QString contentView() const;
+    QString errorText() const { return _error.value_or(QString()); }
+    bool isProcessing() const { return _isProcessing; }
+    QString processingStatus() const { return _processingStatus; }
+    bool checkoutSuccess() const { return _checkoutSuccess; }
+    bool showBackArrow() const { return !_checkoutSuccess && !_isProcessing; }
+    QString headerSubtitle() const;
+    QVariantMap preview() const;
+    QVariantList paymentChips() const;
+    bool voucherChipSelected() const { return _showVoucherInput || _voucherDiscount > 0; }
+    bool showMethodHint() const { return !_selectedPaymentMethod && !_isSplitPayment; }
+    bool paymentActionsEnabled() const;
+    bool specialSubmitEnabled() const { return _cart && !_cart->items.isEmpty(); }
+    bool isSplitPayment() const { return _isSplitPayment; }
+    bool showVoucherInput() const { return _showVoucherInput; }
+
+    // The loaded data, for the payment road and tests.
+    bool isLoading() const { return _isLoading; }
+    bool isLoadingPaymentMethods() const { return _isLoadingPaymentMethods; }
+    const std::optional<Cart> &cart() const { return _cart; }
+    const std::optional<QString> &error() const { return _error; }
+    const QList<PaymentMethod> &paymentMethods() const { return _paymentMethods; }
+    const std::optional<PaymentMethod> &selectedPaymentMethod() const { return _selectedPaymentMethod; }
+    const std::optional<QString> &selectedCustomerId() const { return _selectedCustomerId; }
+    const std::optional<QList<CheckoutSplitItem>> &splitItems() const { return _splitItems; }
+    const std::optional<QString> &splitCartId() const { return _splitCartId; }
+    const std::optional<Seat> &seatRecord() const { return _seatRecord; }
+    bool isKioskMode() const { return _isKioskMode; }
+    const QList<PaymentSplitEntry> &paymentSplits() const { return _paymentSplits; }
+    double voucherDiscount() const { return _voucherDiscount; }
+
+    // The parts of the screen that come later (split payments, vouchers) set these.
+    void setSplitPayment(bool on, QList<PaymentSplitEntry> splits);
+    void setVoucher(double discount, std::optional<QString> code);
+    // The payment road's steps: processing with its status line, and the booked state.
+    void setProcessing(bool on, const QString &status = {});
+    void setCheckoutSuccess();
+
+    // The bill's figures, afresh on every call.
+    CheckoutTotals _calculateTotals() const;
+    double _calculateAmountDue() const;
+    double _calculateSplitTotal() const { return CheckoutRules::splitTotal(_paymentSplits); }
+    bool _areSplitPaymentsValid() const;
+    static QString _formatCurrency(double amount);
+
+    Q_INVOKABLE static bool isWideLayout(double width) { return CheckoutRules::isWideLayout(width); }
+    // A method chip: selects the method, turns split mode off and empties the splits.
+    Q_INVOKABLE void selectPaymentMethod(const QString &methodId);
+    // The "Gutschein" chip: opens the voucher entry.
+    Q_INVOKABLE void voucherChipTapped();
+    // The back arrow and the error view's "Zurück": the order screen of the seat, built afresh.
+    Q_INVOKABLE void _handleBackFromCheckout();
+    // "Zurück zur Übersicht" of the success view.
+    Q_INVOKABLE void backToOverview();
+    // The output buttons ("print", "qr", "a4-print") and "Absenden" of a special seat.
+    Q_INVOKABLE void processPayment(const QString &mode);
+    Q_INVOKABLE void processSpecialOrder();
+    // "Senden": the dialog of the three sharing channels.
+    Q_INVOKABLE void showSendOptions();
+
+signals:
+    void changed();
+
+protected:
+    void start() override;
+
+private:
+    void runPostFrameStep();
+    QCoro::Task<> _loadCart(int attempt = 1);
+    void _loadSplitCart();
+    QCoro::Task<> _loadSeatInfo();
+    QCoro::Task<> _loadPaymentMethods(int attempt = 1);
+
+    QString _branch;
+    QString _seat;
+    bool _split = false;
+
+    std::optional<PaymentMethod> _selectedPaymentMethod;
+    std::optional<QString> _selectedCustomerId;
+    bool _isProcessing = false;
+    QString _processingStatus;
+    bool _isLoading = true;
+    bool _isLoadingPaymentMethods = true;
+    bool _checkoutSuccess = false;
+    std::optional<Cart> _cart;
+    std::optional<QString> _error;
+    QList<PaymentMethod> _paymentMethods;
+    std::optional<QList<CheckoutSplitItem>> _splitItems;
+    std::optional<QString> _splitCartId;
+    std::optional<Seat> _seatRecord;
+    bool _showVoucherInput = false;
+    std::optional<QString> _voucherCode;
+    double _voucherDiscount = 0;
+    bool _isSplitPayment = false;
+    QList<PaymentSplitEntry> _paymentSplits;
+    bool _isKioskMode = false;
+    bool _isSpecialSeat = false;
+
+    // The pending waits of the two retried loads; gone with the screen.
+    std::unique_ptr<TimerHandle> _cartWait;
+    std::unique_ptr<TimerHandle> _paymentMethodsWait;
+};
