@@ -111,6 +111,38 @@ QString paymentName(const QJsonArray &methods, const QString &id) {
     return method.isEmpty() ? id : method.value(QStringLiteral("name")).toString();
 }
 
+// The vouchers of the business in state "vouchers" ({code, balance, type}), one list for every
+// voucher route: a redemption lowers the balance by "amountUsed" and is recorded in
+// "voucherRedemptions".
+void installVoucherRedeemRoute(FakeBackend &backend) {
+    backend.route("POST", QStringLiteral("/api/pos/voucher/redeem"), [&backend](const FakeRequest &request) {
+        const QJsonObject body = request.jsonObject();
+        const QString code = body.value(QStringLiteral("code")).toString();
+        const double amount = body.value(QStringLiteral("amountUsed")).toDouble();
+        if (code.isEmpty() || !(amount > 0))
+            return FakeResponse::error(400, QStringLiteral("code und amountUsed sind erforderlich"));
+        QJsonArray vouchers = backend.state().value(QStringLiteral("vouchers")).toArray();
+        for (qsizetype i = 0; i < vouchers.size(); ++i) {
+            QJsonObject voucher = vouchers[i].toObject();
+            if (voucher.value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) != 0)
+                continue;
+            const double balance = voucher.value(QStringLiteral("balance")).toDouble();
+            if (std::round(amount * 100) > std::round(balance * 100))
+                return FakeResponse::error(400, QStringLiteral("Gutschein hat nicht genug Guthaben"));
+            const double remaining = std::round((balance - amount) * 100) / 100;
+            voucher.insert(QStringLiteral("balance"), remaining);
+            vouchers.replace(i, voucher);
+            backend.state().insert(QStringLiteral("vouchers"), vouchers);
+            QJsonArray redemptions = backend.state().value(QStringLiteral("voucherRedemptions")).toArray();
+            redemptions.append(body);
+            backend.state().insert(QStringLiteral("voucherRedemptions"), redemptions);
+            return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true},
+                                                  {QStringLiteral("remainingValue"), remaining}});
+        }
+        return FakeResponse::error(404, QStringLiteral("Gutschein nicht gefunden"));
+    });
+}
+
 FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     QJsonObject &state = backend.state();
     const QJsonObject body = request.jsonObject();
@@ -267,6 +299,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
 void installCheckoutRoutes(FakeBackend &backend) {
     backend.route("POST", QStringLiteral("/api/cart/checkout"),
                   [&backend](const FakeRequest &request) { return checkout(backend, request); });
+    installVoucherRedeemRoute(backend);
 
     // The order history of a branch, newest first. The branch may come bare or with "/branch/".
     backend.route("GET", QStringLiteral("/api/pos/orders/*"), [&backend](const FakeRequest &request) {

@@ -24,4 +24,10 @@ QString checkout(const QString &branchId, const QString &userId, const QString &
     return location;
 }
 
+QString checkoutQr(const QString &branchId, const QString &invoice, const QString &hash, double amount) {
+    return QStringLiteral("/checkout/qr?branchId=") + segment(branchId) + QStringLiteral("&invoice=") +
+           segment(invoice) + QStringLiteral("&hash=") + segment(hash) + QStringLiteral("&amount=") +
+           QString::number(amount, 'f', 2);
+}
+
 } // namespace RoutePaths

@@ -19,6 +19,10 @@ QString order(const QString &branchId, const QString &seatId,
 QString checkout(const QString &branchId, const QString &userId, const QString &sectionId,
                  const QString &seatId, bool split = false);
 
+// "/checkout/qr?branchId=&invoice=&hash=&amount=": every value percent-encoded, so a hash with "&",
+// "+" or "%41" arrives as it was; the amount with two decimals and a decimal point.
+QString checkoutQr(const QString &branchId, const QString &invoice, const QString &hash, double amount);
+
 inline const QString selectStaff = QStringLiteral("/select-staff");
 
 } // namespace RoutePaths

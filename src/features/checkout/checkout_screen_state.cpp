@@ -295,10 +295,4 @@ void CheckoutScreenState::backToOverview() {
         go(RoutePaths::map(_branch));
 }
 
-void CheckoutScreenState::processPayment(const QString &mode) {
-    log(QStringLiteral("Payment road not available yet (") + mode + QLatin1Char(')'));
-}
-
-void CheckoutScreenState::processSpecialOrder() { log(QStringLiteral("Special booking road not available yet")); }
-
 void CheckoutScreenState::showSendOptions() { log(QStringLiteral("Sending a receipt is not available yet")); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/models/cart.h"
+#include "core/models/checkout_request.h"
+#include "features/checkout/checkout_payment_rules.h"
 #include "core/models/payment_method.h"
 #include "core/models/seat.h"
 #include "features/checkout/checkout_rules.h"
@@ -9,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -126,6 +129,34 @@ protected:
     void start() override;
 
 private:
+    // What the booking needs after the request has gone: copies, never the screen.
+    struct BookingData {
+        QString branch;
+        QString seat;
+        bool split = false;
+        QString mode;
+        CheckoutRequest request;
+        double voucherDiscount = 0;
+        std::optional<QString> voucherCode;
+        double grossTotal = 0;
+        std::optional<QString> selectedMethodId;
+        bool isCash = false;
+    };
+
+    CheckoutRequest _manualRequest() const;
+    QCoro::Task<> _processPayment(QString mode);
+    QCoro::Task<> _processSpecialOrder();
+    // From the sending on; runs on the job runner and touches the screen only while it is shown.
+    static QCoro::Task<> _book(AppServices &app, BookingData data, QPointer<CheckoutScreenState> screen);
+    static QCoro::Task<> _redeemVoucherIfNeeded(AppServices &app, BookingData data, QString orderId,
+                                                QPointer<CheckoutScreenState> screen);
+    static QCoro::Task<CheckoutPayment::StaffInfo> _getStaffInfo(AppServices &app);
+    static QCoro::Task<> _openCashDrawerIfNeeded(AppServices &app, bool isCash);
+    // After the success view's second (two after a split part): the order screen, the staff
+    // selection (device lock) or the table map.
+    void _redirectAfterCheckout(bool toOrderScreen);
+    QCoro::Task<> _leaveAfterCheckout(bool toOrderScreen);
+
     void runPostFrameStep();
     QCoro::Task<> _loadCart(int attempt = 1);
     void _loadSplitCart();
@@ -160,4 +191,5 @@ private:
     // The pending waits of the two retried loads; gone with the screen.
     std::unique_ptr<TimerHandle> _cartWait;
     std::unique_ptr<TimerHandle> _paymentMethodsWait;
+    std::unique_ptr<TimerHandle> _redirectWait;
 };

@@ -1,0 +1,355 @@
+// The payment road of the checkout screen: checks, the booking, the voucher, the cash drawer, the
+// output and the way out. Everything from the sending of the checkout on runs on the job runner
+// with copied data, so a screen closed meanwhile loses nothing; state changes and toasts happen
+// only while the screen is shown.
+#include "features/checkout/checkout_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_notifier.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/error_info.h"
+#include "core/error/message_center.h"
+#include "core/error/snack_bar.h"
+#include "core/network/api_client.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/providers/map_data_provider.h"
+#include "core/providers/printer_preferences.h"
+#include "core/routing/route_paths.h"
+#include "core/services/device_switch_notifier.h"
+#include "core/services/order_service.h"
+#include "core/services/unified_printer_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "core/utils/timer_source.h"
+#include "features/checkout/checkout_payment_rules.h"
+
+#include "core/utils/signal_wait.h"
+
+namespace {
+const QString component = QStringLiteral("CheckoutScreen");
+const QColor successGreen(0x4C, 0xAF, 0x50);
+
+void log(const QString &message) { Log::line(component, message); }
+
+void toast(MessageCenter &messages, const QString &text, const QColor &colour,
+           std::chrono::milliseconds duration = std::chrono::seconds(4)) {
+    SnackBar bar;
+    bar.text = text;
+    bar.backgroundColor = colour;
+    bar.duration = duration;
+    showAppToastFromSnackBar(messages, bar);
+}
+
+QString textMember(const Json &reply, const char *key) {
+    const auto it = reply.is_object() ? reply.find(key) : reply.end();
+    if (it == reply.end() || it->is_null())
+        return {};
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromUtf8(JsonText::dump(*it));
+}
+
+bool isSpecialOrderReply(const Json &reply) {
+    const auto it = reply.is_object() ? reply.find("isSpecialOrder") : reply.end();
+    return it != reply.end() && it->is_boolean() && it->get<bool>();
+}
+
+void removeCartKey(AppServices &app, const QString &key) {
+    if (app.preferences().contains(key) && !app.preferences().remove(key))
+        log(QStringLiteral("Could not remove ") + key);
+}
+} // namespace
+
+void CheckoutScreenState::processPayment(const QString &mode) {
+    if (!isBound() || !isShown() || _isProcessing)
+        return;
+    runDetached(_processPayment(mode), component);
+}
+
+void CheckoutScreenState::processSpecialOrder() {
+    if (!isBound() || !isShown() || _isProcessing)
+        return;
+    runDetached(_processSpecialOrder(), component);
+}
+
+CheckoutRequest CheckoutScreenState::_manualRequest() const {
+    CheckoutRequest request;
+    request.seat = CheckoutRules::lastSegment(_seat);
+    if (_isSplitPayment) {
+        request.paymentMethodId = _paymentSplits.isEmpty() || !_paymentSplits.first().method
+                                      ? QString()
+                                      : _paymentSplits.first().method->id;
+        QList<CheckoutPaymentSplit> splits;
+        for (const PaymentSplitEntry &split : _paymentSplits) {
+            if (split.method)
+                splits.append(CheckoutPaymentSplit{split.method->id, split.amount});
+        }
+        request.paymentSplits = splits;
+    } else {
+        request.paymentMethodId = _selectedPaymentMethod ? _selectedPaymentMethod->id : QString();
+    }
+    if (_splitItems && !_splitItems->isEmpty()) {
+        request.cartId = _splitCartId;
+        request.splitItems = *_splitItems;
+    } else if (_cart) {
+        request.cartId = _cart->id;
+    }
+    request.customerId = _selectedCustomerId;
+    return request;
+}
+
+QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
+    // 1. and 2.
+    setProcessing(true, QStringLiteral("Zahlungsinformationen werden geprüft..."));
+    const double amountDue = _calculateAmountDue();
+    MessageCenter &messages = services().messages();
+    // 3. A bill that only returns deposits is booked through the cash-out road, except on the
+    // deposit-return seat itself.
+    if (amountDue < 0 && !CheckoutRules::lastSegment(_seat).contains(QStringLiteral("special-deposit-return"))) {
+        toast(messages, QStringLiteral("Reine Pfandretoure bitte über Kassenausgang/Retoure buchen."), ErrorColors::orange);
+        setProcessing(false);
+        co_return;
+    }
+    // 4.
+    if (_isSplitPayment) {
+        if (!_areSplitPaymentsValid()) {
+            toast(messages, QStringLiteral("Split-Zahlungen stimmen nicht mit dem Betrag überein."), ErrorColors::red);
+            setProcessing(false);
+            co_return;
+        }
+        for (const PaymentSplitEntry &split : std::as_const(_paymentSplits)) {
+            if (split.method && split.method->isSumUp) {
+                toast(messages, QStringLiteral("SumUp ist bei Split-Zahlungen nicht verfügbar."), ErrorColors::red);
+                setProcessing(false);
+                co_return;
+            }
+        }
+    }
+    // 5. The card terminal and SumUp roads come with the terminal payments; until then every
+    // method is booked by hand.
+    if (const std::optional<QString> provider =
+            _selectedPaymentMethod ? _selectedPaymentMethod->resolvedTerminalProvider() : std::nullopt;
+        provider && amountDue > 0 && !_isSplitPayment)
+        log(QStringLiteral("No terminal road for ") + *provider + QStringLiteral(" yet: booked by hand"));
+
+    // 6. and 7.
+    BookingData data;
+    data.branch = _branch;
+    data.seat = _seat;
+    data.split = _split;
+    data.mode = mode;
+    data.request = _manualRequest();
+    data.voucherDiscount = _voucherDiscount;
+    data.voucherCode = _voucherCode;
+    data.grossTotal = _calculateTotals().grossTotal;
+    if (_selectedPaymentMethod)
+        data.selectedMethodId = _selectedPaymentMethod->id;
+    data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
+    setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
+    // 8. to 18.: from here on the booking finishes even when the screen closes.
+    AppServices &app = services();
+    QPointer<CheckoutScreenState> screen(this);
+    app.jobs().run(component, [&app, data, screen]() { return _book(app, data, screen); });
+}
+
+QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPointer<CheckoutScreenState> screen) {
+    auto shown = [&screen] { return screen && screen->isShown(); };
+    const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
+    try {
+        // 8.
+        const Json reply = co_await app.orderService().checkout(data.request);
+        log(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
+                .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
+        // 9. A special booking on an ordinary road: nothing is paid.
+        if (isSpecialOrderReply(reply)) {
+            log(QStringLiteral("Special order: ") + textMember(reply, "specialOrderType"));
+            removeCartKey(app, cartKey);
+            if (shown()) {
+                toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
+                screen->setCheckoutSuccess();
+                screen->_redirectAfterCheckout(false);
+            }
+            co_return;
+        }
+        // 10.
+        const QString orderId = textMember(reply, "id");
+        if (!orderId.isEmpty()) {
+            if (shown())
+                screen->setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
+            co_await _redeemVoucherIfNeeded(app, data, orderId, screen);
+        }
+        // 11.
+        co_await _openCashDrawerIfNeeded(app, data.isCash);
+        // 12. The kitchen and bar slips of units never printed come with the output after payment.
+        if (shown())
+            screen->setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
+        log(QStringLiteral("Slips of unprinted units: not printed here yet"));
+        // 13.
+        removeCartKey(app, cartKey);
+        // 14. The QR screen takes over; no success view, no redirect.
+        if (data.mode == QLatin1String("qr") && shown()) {
+            screen->setProcessing(false);
+            screen->go(RoutePaths::checkoutQr(data.branch, textMember(reply, "invoiceNumber"),
+                                              textMember(reply, "receiptHash"),
+                                              CheckoutPayment::qrAmount(reply, data.voucherDiscount)));
+            co_return;
+        }
+        // 15. The receipt, the A4 invoice and the shared link come with the output after payment.
+        if (shown()) {
+            if (data.mode == QLatin1String("print"))
+                screen->setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
+            else if (data.mode == QLatin1String("a4-print"))
+                screen->setProcessing(true, QStringLiteral("A4 Rechnung wird vorbereitet..."));
+            else
+                screen->setProcessing(true, QStringLiteral("Rechnung wird geteilt..."));
+            log(QStringLiteral("Output \"") + data.mode + QStringLiteral("\": not produced here yet"));
+        }
+        // 16.
+        if (data.selectedMethodId &&
+            !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
+            log(QStringLiteral("Could not store the last payment method"));
+        // 17. and 18.
+        if (shown()) {
+            screen->setCheckoutSuccess();
+            screen->_redirectAfterCheckout(data.split);
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        log(QStringLiteral("❌ Checkout failed: ") + exceptionText(error));
+        if (shown()) {
+            toast(app.messages(), CheckoutPayment::failureText(QStringLiteral("Fehler beim Abschließen: "), error),
+                  ErrorColors::red);
+            screen->setProcessing(false);
+        }
+    }
+}
+
+QCoro::Task<> CheckoutScreenState::_processSpecialOrder() {
+    setProcessing(true, QStringLiteral("Sonderbuchung wird abgesendet..."));
+    CheckoutRequest request;
+    request.seat = CheckoutRules::lastSegment(_seat);
+    request.paymentMethodId = _paymentMethods.isEmpty() ? QStringLiteral("none") : _paymentMethods.first().id;
+    if (_cart)
+        request.cartId = _cart->id;
+    const QString cartKey = CheckoutRules::cartKey(_branch, _seat);
+    AppServices &app = services();
+    QPointer<CheckoutScreenState> screen(this);
+    app.jobs().run(component, [&app, request, cartKey, screen]() -> QCoro::Task<> {
+        auto shown = [&screen] { return screen && screen->isShown(); };
+        try {
+            const Json reply = co_await app.orderService().checkout(request);
+            log(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
+                    .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
+            removeCartKey(app, cartKey);
+            if (shown()) {
+                toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
+                screen->setCheckoutSuccess();
+                screen->_redirectAfterCheckout(false);
+            }
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            log(QStringLiteral("❌ Special booking failed: ") + exceptionText(error));
+            if (shown()) {
+                toast(app.messages(), CheckoutPayment::failureText(QStringLiteral("Fehler beim Absenden: "), error),
+                      ErrorColors::red);
+                screen->setProcessing(false);
+            }
+        }
+    });
+    co_return;
+}
+
+QCoro::Task<> CheckoutScreenState::_redeemVoucherIfNeeded(AppServices &app, BookingData data, QString orderId,
+                                                         QPointer<CheckoutScreenState> screen) {
+    if (data.voucherDiscount <= 0 || !data.voucherCode)
+        co_return;
+    try {
+        const CheckoutPayment::StaffInfo staff = co_await _getStaffInfo(app);
+        const Json body = CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount,
+                                                      data.grossTotal, staff);
+        co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body);
+        log(QStringLiteral("Voucher redeemed for order ") + orderId);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        log(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
+        if (screen && screen->isShown())
+            toast(app.messages(), QStringLiteral("Fehler beim Gutschein einlösen: ") + exceptionText(error),
+                  ErrorColors::red);
+    }
+}
+
+QCoro::Task<CheckoutPayment::StaffInfo> CheckoutScreenState::_getStaffInfo(AppServices &app) {
+    std::optional<StaffMember> member;
+    try {
+        member = co_await app.currentStaff().read();
+    } catch (...) {
+        log(QStringLiteral("Staff unknown: ") + exceptionText(std::current_exception()));
+    }
+    co_return CheckoutPayment::staffInfo(member, app.authState().notifier().state());
+}
+
+QCoro::Task<> CheckoutScreenState::_openCashDrawerIfNeeded(AppServices &app, bool isCash) {
+    try {
+        PrinterPreferences &printer = app.printerPreferences();
+        if (!co_await printer.cashDrawerEnabledProvider().read() || !isCash)
+            co_return;
+        const int pin = co_await printer.cashDrawerPinProvider().read();
+        const QString connection = co_await printer.savedPrinterConnectionTypeProvider().read();
+        if (co_await printer.useBackendPrinterSettingsProvider().read()) {
+            log(QStringLiteral("Kassenlade: Backend-Drucker aktiv — Drawer-Kick nur im lokalen Modus unterstützt."));
+            co_return;
+        }
+        UnifiedPrinterService drawer(app);
+        if (connection == QLatin1String("network")) {
+            const std::optional<QString> address = co_await printer.printerIpProvider().read();
+            const int port = co_await printer.printerPortProvider().read();
+            if (address && !address->isEmpty())
+                drawer.initNetworkPrinter(*address, port);
+        } else if (connection == QLatin1String("usb")) {
+            drawer.initUsbPrinter();
+        } else {
+            log(QStringLiteral("Kassenlade: Verbindungstyp ") + connection + QStringLiteral(" unterstützt keinen Drawer-Kick."));
+            co_return;
+        }
+        co_await drawer.openCashDrawer(pin);
+    } catch (...) {
+        log(QStringLiteral("Kassenlade Fehler (non-fatal): ") + exceptionText(std::current_exception()));
+    }
+}
+
+void CheckoutScreenState::_redirectAfterCheckout(bool toOrderScreen) {
+    if (!isBound())
+        return;
+    // The success view stays this long.
+    const std::chrono::milliseconds wait = _split ? std::chrono::seconds(2) : std::chrono::seconds(1);
+    _redirectWait = services().timers().singleShot(wait, [this, toOrderScreen] {
+        if (isShown())
+            runDetached(_leaveAfterCheckout(toOrderScreen), component);
+    });
+}
+
+QCoro::Task<> CheckoutScreenState::_leaveAfterCheckout(bool toOrderScreen) {
+    AppServices &app = services();
+    if (toOrderScreen) {
+        const QString refresh = QString::number(app.clock().now().toMSecsSinceEpoch());
+        go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
+        co_return;
+    }
+    QPointer<CheckoutScreenState> self(this);
+    DeviceLockAfterCheckoutNotifier &lock = app.deviceLockAfterCheckout();
+    while (lock.value().isLoading)
+        co_await nextSignal(static_cast<DeviceSwitchNotifier *>(&lock), std::nullopt, &DeviceSwitchNotifier::changed);
+    if (!self)
+        co_return;
+    if (lock.isOn()) {
+        co_await app.authState().notifier().clearStaffSelection();
+        if (self && isShown())
+            go(RoutePaths::selectStaff);
+        co_return;
+    }
+    if (!isShown())
+        co_return;
+    app.mapDataProvider().invalidate(_branch);
+    go(RoutePaths::map(_branch));
+}

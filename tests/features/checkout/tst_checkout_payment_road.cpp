@@ -1,0 +1,405 @@
+// The checkout's payment road against the fake backend: the manual booking with its request body,
+// status lines, cart key, last method and way out; the cash drawer; split payments; deposit
+// returns; failures and time-outs; special bookings; the voucher redemption; the QR route; the
+// device lock; a screen closed while the booking runs.
+#include "core/auth/auth_state_provider.h"
+#include "core/auth/session_keys.h"
+#include "core/error/message_center.h"
+#include "core/providers/map_data_provider.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "core/utils/job_runner.h"
+#include "core/providers/printer_preference_keys.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_paths.h"
+#include "core/services/order_service.h"
+#include "core/utils/preferences_store.h"
+#include "fake_printer.h"
+#include "fake_timer_source.h"
+#include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_screen_state.h"
+#include "test_env.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+const QString checkoutPath = QStringLiteral("/api/cart/checkout");
+const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
+} // namespace
+
+class TestCheckoutPaymentRoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    FakeTimerSource *timers = nullptr;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<CheckoutScreenState> state;
+    QStringList statuses;
+
+    PreferencesStore &prefs() { return env->services().preferences(); }
+    FakeBackend &backend() { return env->backend(); }
+    QString toast() { return env->services().messages().message(); }
+
+    void addCart(const QString &seat, const QJsonArray &items) {
+        QJsonArray carts = backend().state().value("carts").toArray();
+        carts.append(QJsonObject{{"id", "cart-" + seat}, {"seatId", "/seat/" + seat}, {"branchId", "/branch/mitte"},
+                                 {"status", "checkout"}, {"createdAt", "2026-12-14T17:00:00.000Z"},
+                                 {"updatedAt", "2026-12-14T17:00:00.000Z"}, {"items", items}});
+        backend().state().insert("carts", carts);
+    }
+    static QJsonObject line(double price, int quantity = 1) {
+        return QJsonObject{{"productId", "p-pils"}, {"productName", "Pils vom Fass 0,5 l"},
+                           {"quantity", quantity}, {"price", price}, {"tax", 20}};
+    }
+
+    CheckoutScreenState *open(const QString &seat, bool split = false) {
+        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router->go(RoutePaths::checkout("mitte", "u", "s", seat, split));
+        state = std::make_unique<CheckoutScreenState>();
+        state->setPage(router->currentPage());
+        connect(state.get(), &CheckoutScreenState::changed, this, [this] {
+            if (state && !state->processingStatus().isEmpty() &&
+                (statuses.isEmpty() || statuses.last() != state->processingStatus()))
+                statuses.append(state->processingStatus());
+        });
+        state->bind(env->services());
+        [&] { QTRY_VERIFY(state->contentView() != "loading"); }();
+        return state.get();
+    }
+
+    QJsonObject lastCheckoutBody() { return backend().requestsTo(checkoutPath).last().jsonObject(); }
+
+    void signIn() {
+        AuthStateProvider &session = env->services().authState();
+        QTRY_VERIFY(!session.loading());
+        await(session.notifier().login("chef", "demo1234"));
+        await(session.notifier().selectBranch("/branch/mitte"));
+        await(session.notifier().selectStaff("s-anna"));
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        env->services().sharedPreferences().load();
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        timers = fake.get();
+        env->services().useTimers(std::move(fake));
+        statuses.clear();
+    }
+    void cleanup() {
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        QTest::qWait(100);
+        state.reset();
+        router.reset();
+        env.reset();
+    }
+
+    void cashReceiptBooksAndLeaves() {
+        addCart("t1", {line(4.8)});
+        QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
+        await(env->services().mapDataProvider().read("mitte"));
+        const int mapReads = backend().requestsTo("/api/pos/map-data").size();
+        CheckoutScreenState *checkout = open("t1");
+        QCOMPARE(checkout->selectedPaymentMethod()->id, QStringLiteral("pm-bar"));
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        const QByteArray body = backend().requestsTo(checkoutPath).last().body;
+        QVERIFY2(body.startsWith("{\"seat\":\"t1\",\"payment\":\"pm-bar\",\"cartId\":\"cart-t1\""), body.constData());
+        QCOMPARE(statuses, (QStringList{"Zahlungsinformationen werden geprüft...", "Rechnung wird erstellt...",
+                                        "Gutschein wird eingelöst...", "Küchenbon wird gedruckt...",
+                                        "Rechnung wird gedruckt..."}));
+        QCOMPARE(prefs().getString("last_payment_method_mitte").value_or(""), QStringLiteral("pm-bar"));
+        QVERIFY(!prefs().contains("cart_mitte_t1"));
+        QVERIFY(!checkout->isProcessing());
+        QVERIFY(checkout->processingStatus().isEmpty());
+        timers->advance(std::chrono::milliseconds(999));
+        QCOMPARE(router->currentLocation(), RoutePaths::checkout("mitte", "u", "s", "t1"));
+        timers->advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QTRY_VERIFY(backend().requestsTo("/api/pos/map-data").size() > mapReads);
+    }
+
+    void cashDrawer_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("backendPrinters");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cash, local printer") << "pm-bar" << false << QByteArray::fromHex("1b700019fa");
+        QTest::newRow("cash, backend printers") << "pm-bar" << true << QByteArray();
+        QTest::newRow("card") << "pm-ec-manuell" << false << QByteArray();
+    }
+    void cashDrawer() {
+        QFETCH(QString, method);
+        QFETCH(bool, backendPrinters);
+        QFETCH(QByteArray, bytes);
+        FakePrinter printer;
+        const quint16 port = printer.start();
+        QVERIFY(port != 0);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, backendPrinters));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "network"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerIp, "127.0.0.1"));
+        QVERIFY(prefs().setInt(PrinterPreferenceKeys::printerPort, port));
+        addCart("t1", {line(4.8)});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->selectPaymentMethod(method);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        if (!bytes.isEmpty())
+            QTRY_COMPARE(printer.allBytes(), bytes);
+        QTest::qWait(100);
+        QCOMPARE(printer.allBytes(), bytes);
+    }
+
+    void splitPaymentBooksBothParts() {
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "network"));
+        FakePrinter printer;
+        const quint16 port = printer.start();
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerIp, "127.0.0.1"));
+        QVERIFY(prefs().setInt(PrinterPreferenceKeys::printerPort, port));
+        addCart("t1", {line(25.0, 2)});
+        CheckoutScreenState *checkout = open("t1");
+        const PaymentMethod bar = checkout->paymentMethods().at(0);
+        const PaymentMethod card = checkout->paymentMethods().at(1);
+        checkout->setSplitPayment(true, {{bar, 30.00}, {card, 20.00}});
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        const QJsonObject body = lastCheckoutBody();
+        QCOMPARE(body.value("payment").toString(), QStringLiteral("pm-bar"));
+        QCOMPARE(body.value("paymentSplits").toArray(),
+                 (QJsonArray{QJsonObject{{"paymentId", "pm-bar"}, {"amount", 30.0}},
+                             QJsonObject{{"paymentId", "pm-karte"}, {"amount", 20.0}}}));
+        QTRY_COMPARE(printer.allBytes(), QByteArray::fromHex("1b700019fa"));
+        QVERIFY(!prefs().contains("last_payment_method_mitte"));
+    }
+
+    void splitChecksStopTheRoad_data() {
+        QTest::addColumn<double>("secondAmount");
+        QTest::addColumn<bool>("sumUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mismatch") << 19.99 << false << "Split-Zahlungen stimmen nicht mit dem Betrag überein.";
+        QTest::newRow("SumUp part") << 20.00 << true << "SumUp ist bei Split-Zahlungen nicht verfügbar.";
+    }
+    void splitChecksStopTheRoad() {
+        QFETCH(double, secondAmount);
+        QFETCH(bool, sumUp);
+        QFETCH(QString, message);
+        addCart("t1", {line(25.0, 2)});
+        CheckoutScreenState *checkout = open("t1");
+        PaymentMethod second = checkout->paymentMethods().at(1);
+        second.isSumUp = sumUp;
+        checkout->setSplitPayment(true, {{checkout->paymentMethods().at(0), 30.00}, {second, secondAmount}});
+        checkout->processPayment("print");
+        QCOMPARE(toast(), message);
+        QVERIFY(!checkout->isProcessing());
+        QTest::qWait(50);
+        QVERIFY(backend().requestsTo(checkoutPath).isEmpty());
+    }
+
+    void depositReturnOnlyOnItsSeat() {
+        addCart("t1", {line(-0.25)});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QCOMPARE(toast(), QStringLiteral("Reine Pfandretoure bitte über Kassenausgang/Retoure buchen."));
+        QVERIFY(!checkout->isProcessing());
+        QTest::qWait(50);
+        QVERIFY(backend().requestsTo(checkoutPath).isEmpty());
+
+        state.reset();
+        addCart("special-deposit-return-mitte", {line(-0.25)});
+        checkout = open("special-deposit-return-mitte");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(lastCheckoutBody().value("seat").toString(), QStringLiteral("special-deposit-return-mitte"));
+    }
+
+    void failuresKeepTheScreen_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("timeout");
+        QTest::newRow("500") << 500 << "Fehler beim Abschließen: Failed to process checkout: 500 - " << false;
+        QTest::newRow("time-out") << 0 << "Fehler beim Abschließen: Zeitüberschreitung nach" << true;
+    }
+    void failuresKeepTheScreen() {
+        QFETCH(int, status);
+        QFETCH(QString, start);
+        QFETCH(bool, timeout);
+        addCart("t1", {line(4.8)});
+        if (timeout) {
+            env->services().orderService().setCheckoutLimit(std::chrono::milliseconds(100));
+            backend().setFault(checkoutPath, {0, 1000, false, {}});
+        } else {
+            backend().setFault(checkoutPath, {status, 0, false, "{\"error\":\"kaputt\"}"});
+        }
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().startsWith(start), qPrintable(toast()));
+        QCOMPARE(toast().endsWith("\n" + CheckoutPayment::timeoutNote), timeout);
+        QVERIFY(!checkout->checkoutSuccess());
+        QVERIFY(checkout->cart().has_value());
+        QCOMPARE(checkout->selectedPaymentMethod()->id, QStringLiteral("pm-bar"));
+        QCOMPARE(checkout->contentView(), QStringLiteral("content"));
+        QTest::qWait(timeout ? 1200 : 0); // the late answer arrives before the backend goes
+    }
+
+    void specialOrderReplyEndsTheRoad() {
+        FakePrinter printer;
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerIp, "127.0.0.1"));
+        QVERIFY(prefs().setInt(PrinterPreferenceKeys::printerPort, printer.start()));
+        addCart("t1", {line(4.8)});
+        backend().setFault(checkoutPath, {200, 0, false, "{\"id\":\"o-1\",\"isSpecialOrder\":true,\"specialOrderType\":\"bruch\"}"});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->setVoucher(2.0, QString("GUT-2025-0001"));
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(toast(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"));
+        QTest::qWait(100);
+        QVERIFY(backend().requestsTo(redeemPath).isEmpty());
+        QVERIFY(printer.allBytes().isEmpty());
+        QVERIFY(!prefs().contains("last_payment_method_mitte"));
+        timers->advance(std::chrono::seconds(1));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+    }
+
+    void submitSpecialBooking() {
+        addCart("special-personal-mitte", {line(4.8)});
+        CheckoutScreenState *checkout = open("special-personal-mitte");
+        QVERIFY(checkout->isSpecialSeat());
+        checkout->processSpecialOrder();
+        QCOMPARE(checkout->processingStatus(), QStringLiteral("Sonderbuchung wird abgesendet..."));
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        const QJsonObject body = lastCheckoutBody();
+        QCOMPARE(body.value("payment").toString(), QStringLiteral("pm-bar"));
+        QCOMPARE(body.value("cartId").toString(), QStringLiteral("cart-special-personal-mitte"));
+        QVERIFY(!body.contains("customerId"));
+        QCOMPARE(toast(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"));
+    }
+
+    void submitSpecialBookingWithoutMethodsAndFailing() {
+        backend().state().insert("paymentMethods", QJsonArray{});
+        backend().setFault(checkoutPath, {500, 0, false, "{}"});
+        addCart("special-personal-mitte", {line(4.8)});
+        CheckoutScreenState *checkout = open("special-personal-mitte");
+        checkout->processSpecialOrder();
+        QTRY_VERIFY(!checkout->isProcessing());
+        QCOMPARE(lastCheckoutBody().value("payment").toString(), QStringLiteral("none"));
+        QVERIFY2(toast().startsWith("Fehler beim Absenden: Failed to process checkout: 500"), qPrintable(toast()));
+    }
+
+    void voucherIsRedeemedAfterTheBooking() {
+        signIn();
+        addCart("t1", {line(4.8, 2)});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->setVoucher(2.0, QString("GUT-2025-0001"));
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(backend().requestsTo(redeemPath).size(), 1);
+        const FakeRequest redeem = backend().requestsTo(redeemPath).first();
+        QVERIFY2(redeem.body.startsWith("{\"code\":\"GUT-2025-0001\",\"orderId\":\"inv-"), redeem.body.constData());
+        const QJsonObject body = redeem.jsonObject();
+        QCOMPARE(body.keys().size(), 6);
+        QCOMPARE(body.value("amountUsed").toDouble(), 2.0);
+        QCOMPARE(body.value("orderTotal").toDouble(), 9.6);
+        QCOMPARE(body.value("staffId").toString(), QStringLiteral("/staff/s-anna"));
+        QVERIFY(!body.value("staffName").toString().isEmpty());
+        QCOMPARE(backend().state().value("vouchers").toArray().first()["balance"].toDouble(), 48.0);
+    }
+
+    void failedRedemptionStillLeaves() {
+        addCart("t1", {line(4.8, 2)});
+        backend().setFault(redeemPath, {500, 0, false, "{}"});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->setVoucher(2.0, QString("GUT-2025-0001"));
+        checkout->processPayment("print");
+        QTRY_VERIFY(toast().startsWith("Fehler beim Gutschein einlösen: "));
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        timers->advance(std::chrono::seconds(1));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+    }
+
+    void qrModeGoesToTheQrScreen_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<double>("voucher");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("hash");
+        QTest::newRow("total as text, voucher")
+            << QByteArray("{\"id\":\"o-1\",\"invoiceNumber\":\"1001\",\"total\":\"12,50\",\"receiptHash\":\"a+b&c%41\"}")
+            << 2.0 << "10.50" << "a+b&c%41";
+        QTest::newRow("subtotal and tax")
+            << QByteArray("{\"id\":\"o-1\",\"invoiceNumber\":\"1001\",\"subtotal\":10,\"tax\":0.7}") << 0.0 << "10.70" << "";
+    }
+    void qrModeGoesToTheQrScreen() {
+        QFETCH(QByteArray, reply);
+        QFETCH(double, voucher);
+        QFETCH(QString, amount);
+        QFETCH(QString, hash);
+        addCart("t1", {line(20.0)});
+        backend().setFault(checkoutPath, {200, 0, false, reply});
+        CheckoutScreenState *checkout = open("t1");
+        if (voucher > 0)
+            checkout->setVoucher(voucher, QString("GUT-2025-0001"));
+        checkout->processPayment("qr");
+        QTRY_COMPARE(router->currentPage()->name(), QStringLiteral("checkout-qr"));
+        QVERIFY(router->currentLocation().contains("&amount=" + amount));
+        const QVariantMap arguments = router->currentPage()->arguments();
+        QCOMPARE(arguments.value("branchId").toString(), QStringLiteral("mitte"));
+        QCOMPARE(arguments.value("invoice").toString(), QStringLiteral("1001"));
+        QCOMPARE(arguments.value("hash").toString(), hash);
+        QCOMPARE(arguments.value("amount").toDouble(), amount.toDouble());
+        QVERIFY(!checkout->checkoutSuccess());
+        QVERIFY(!prefs().contains("last_payment_method_mitte"));
+    }
+
+    void splitPartGoesBackToTheOrderScreen() {
+        addCart("t1", {line(4.8, 2)});
+        QVERIFY(prefs().setString("split_cart_mitte_t1",
+                                  "{\"cartId\":\"cart-t1\",\"items\":[{\"productId\":\"p-pils\",\"name\":\"Pils\","
+                                  "\"quantity\":1,\"price\":4.8,\"tax\":20}]}"));
+        env->clock().set(QDateTime::fromMSecsSinceEpoch(1765000000000));
+        CheckoutScreenState *checkout = open("t1", true);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        const QJsonObject body = lastCheckoutBody();
+        QCOMPARE(body.value("cartId").toString(), QStringLiteral("cart-t1"));
+        QCOMPARE(body.value("splitItems").toArray().size(), 1);
+        timers->advance(std::chrono::milliseconds(1999));
+        QCOMPARE(router->currentPage()->name(), QStringLiteral("checkout"));
+        timers->advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t1?refresh=1765000002000"));
+    }
+
+    void deviceLockGoesToStaffSelection() {
+        signIn();
+        QVERIFY(prefs().contains(SessionKeys::selectedStaff));
+        QVERIFY(prefs().setBool("device_lock_after_checkout", true));
+        addCart("t1", {line(4.8)});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        timers->advance(std::chrono::seconds(1));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/select-staff"));
+        QVERIFY(!prefs().contains(SessionKeys::selectedStaff));
+    }
+
+    // The page goes while the checkout request is on its way: the booking still finishes.
+    void screenClosedDuringTheBooking() {
+        addCart("t1", {line(4.8)});
+        QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
+        backend().setFault(checkoutPath, {0, 300, false, {}});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_COMPARE(backend().requestsTo(checkoutPath).size(), 1);
+        router->go(RoutePaths::map("mitte"));
+        state.reset();
+        QTRY_VERIFY(!prefs().contains("cart_mitte_t1"));
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        QCOMPARE(prefs().getString("last_payment_method_mitte").value_or(""), QStringLiteral("pm-bar"));
+    }
+};
+
+QTEST_MAIN(TestCheckoutPaymentRoad)
+#include "tst_checkout_payment_road.moc"
