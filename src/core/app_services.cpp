@@ -1,5 +1,8 @@
 #include "core/app_services.h"
 
+#include "core/platform/clipboard.h"
+#include "core/platform/share_sheet.h"
+
 #include "core/auth/auth_state_provider.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
@@ -148,6 +151,22 @@ CurrentStaffProvider &AppServices::currentStaff() {
 }
 
 void AppServices::useUrlOpener(std::unique_ptr<UrlOpener> opener) { _urlOpener = std::move(opener); }
+
+Clipboard &AppServices::clipboard() {
+    if (!_clipboard)
+        _clipboard = std::make_unique<DesktopClipboard>();
+    return *_clipboard;
+}
+
+ShareSheet &AppServices::shareSheet() {
+    if (!_shareSheet)
+        _shareSheet = std::make_unique<DialogShareSheet>(dialogs(), clipboard());
+    return *_shareSheet;
+}
+
+void AppServices::useClipboard(std::unique_ptr<Clipboard> clipboard) { _clipboard = std::move(clipboard); }
+
+void AppServices::useShareSheet(std::unique_ptr<ShareSheet> sheet) { _shareSheet = std::move(sheet); }
 
 AppServices::~AppServices() {
     // The controllers hold timers from _timers and read the providers: they go before them.

@@ -58,6 +58,8 @@ class SeatPresenceService;
 class StaffProvider;
 class HeroImageStore;
 class UrlOpener;
+class Clipboard;
+class ShareSheet;
 class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
@@ -185,6 +187,11 @@ public:
     // Backend images fetched with the installation's headers for the entry pages.
     HeroImageStore &heroImages() { return *_heroImages; }
     void useUrlOpener(std::unique_ptr<UrlOpener> opener);
+    // The system clipboard and share sheet (on the desktop: a dialog); tests put recorders in place.
+    Clipboard &clipboard();
+    ShareSheet &shareSheet();
+    void useClipboard(std::unique_ptr<Clipboard> clipboard);
+    void useShareSheet(std::unique_ptr<ShareSheet> sheet);
 
     // Made on first use, after start-up has loaded the preferences: the notifier reads the
     // stored address as soon as it exists.
@@ -272,6 +279,8 @@ private:
     CurrentStaffProvider *_currentStaff = nullptr;
     std::unique_ptr<ClosingProviders> _closingProviders;
     std::unique_ptr<UrlOpener> _urlOpener;
+    std::unique_ptr<Clipboard> _clipboard;
+    std::unique_ptr<ShareSheet> _shareSheet;
     HeroImageStore *_heroImages;
     PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
     std::unique_ptr<QrOrderNotificationService> _qrOrderNotifications;

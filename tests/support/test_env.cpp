@@ -9,6 +9,7 @@ AppSettings testSettings(const QString &token, const QString &developmentServerU
     settings.apiToken = token;
     settings.developmentServerUrl = developmentServerUrl;
     settings.hostingDomain = QStringLiteral("kasse.test");
+    settings.receiptPortalUrl = QStringLiteral("https://belege.kasse.test");
     return settings;
 }
 

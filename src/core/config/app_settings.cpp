@@ -40,6 +40,7 @@ AppSettings AppSettings::load() {
         settings.developmentServerUrl = o.value(QStringLiteral("developmentServerUrl")).toString();
         settings.hostingDomain = o.value(QStringLiteral("hostingDomain")).toString();
         settings.zvtDefaultPassword = o.value(QStringLiteral("zvtDefaultPassword")).toString();
+        settings.receiptPortalUrl = o.value(QStringLiteral("receiptPortalUrl")).toString();
     }
 
     auto overrideFromEnv = [](const char *name, QString &target) {
@@ -51,6 +52,9 @@ AppSettings AppSettings::load() {
     overrideFromEnv("KELVARION_DEV_SERVER_URL", settings.developmentServerUrl);
     overrideFromEnv("KELVARION_HOSTING_DOMAIN", settings.hostingDomain);
     overrideFromEnv("KELVARION_ZVT_PASSWORD", settings.zvtDefaultPassword);
+    overrideFromEnv("KELVARION_RECEIPT_PORTAL_URL", settings.receiptPortalUrl);
+    while (settings.receiptPortalUrl.endsWith(QLatin1Char('/')))
+        settings.receiptPortalUrl.chop(1);
 
     if (settings.apiToken.isEmpty())
         throw AppSettingsError(

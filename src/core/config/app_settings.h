@@ -18,6 +18,7 @@ struct AppSettings {
     QString apiToken;
     QString developmentServerUrl;
     QString hostingDomain;
+    QString receiptPortalUrl;   // the companion app's receipt portal, without a trailing "/"
     QString zvtDefaultPassword; // empty: none configured (ZVT terminals then need one from the backend)
     QString configFile; // where the file values came from (for error texts)
 
