@@ -1,12 +1,19 @@
 // Screenshots of the order screen of the demo's Tisch 2 for a look by eye: wide and narrow, light
-// and dark. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+// and dark, the catalogue in both presentations, and the two sides dialogs ("Wiener Schnitzel"
+// with its side groups, "Rostbraten" with plain sides). Skipped unless KPOS_SHOTS_DIR names a
+// folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
 #include "core/routing/app_router_provider.h"
 #include "core/routing/route_session.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
+#include "core/providers/catalog_data_provider.h"
+#include "core/utils/detached.h"
 #include "features/order/order_screen_state.h"
+#include "features/order/sides_selection_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+#include "shared/widgets/side_group_selection_dialog_state.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -30,6 +37,94 @@ private slots:
         if (shots.isEmpty())
             QSKIP("KPOS_SHOTS_DIR not set");
         QQuickStyle::setStyle("Material");
+    }
+
+    // The catalogue in both presentations, and the dialogs over it.
+    void catalogue_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("allCategories");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("tabs-light") << false << false << "";
+        QTest::newRow("tabs-dark") << true << false << "";
+        QTest::newRow("all-light") << false << true << "";
+        QTest::newRow("all-dark") << true << true << "";
+        QTest::newRow("sidegroups-light") << false << false << "p-schnitzel";
+        QTest::newRow("sidegroups-dark") << true << false << "p-schnitzel";
+        QTest::newRow("sides-light") << false << false << "p-rostbraten";
+        QTest::newRow("sides-dark") << true << false << "p-rostbraten";
+    }
+    void catalogue() {
+        QFETCH(bool, dark);
+        QFETCH(bool, allCategories);
+        QFETCH(QString, dialog);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        FakeBackend backend;
+        backend.loadFixtures();
+        installDemoRoutes(backend);
+        QVERIFY(backend.start() != 0);
+
+        const QString prefs = dir.filePath("catalogue-" + suffix + ".json");
+        QFile out(prefs);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("{\"server_url\": \"%1\", \"device_show_all_categories\": %2}")
+                      .arg(backend.baseUrl(), allCategories ? "true" : "false")
+                      .toUtf8());
+        out.close();
+        AppStartup::Options options;
+        options.arguments = {"kelvarion-pos", "--prefs", prefs};
+        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
+        AppStartup startup(std::move(options));
+        QVERIFY(startup.run());
+        auto *window = qobject_cast<QQuickWindow *>(startup.window());
+        window->resize(1280, 800);
+        if (dark) {
+            QQmlExpression expression(qmlContext(window), window, "Material.theme = Material.Dark");
+            expression.evaluate();
+            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        }
+        startup.services()->setRouteSession(
+            new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));
+        QTRY_COMPARE(startup.services()->routerProvider().router()->currentLocation(), QStringLiteral("/map/mitte"));
+        startup.services()->routerProvider().router()->go("/order/mitte/t2");
+        OrderScreenState *state = nullptr;
+        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        QTRY_COMPARE(state->catalogue()->presentation(), allCategories ? QStringLiteral("all") : QStringLiteral("tabs"));
+
+        if (!dialog.isEmpty()) {
+            const CatalogDataProvider::Value catalog = startup.services()->catalogData().peek().data.value_or(nullptr);
+            QVERIFY(catalog);
+            const Product *product = state->catalogue()->productById(dialog);
+            QVERIFY(product);
+            std::unique_ptr<DialogState> view;
+            if (product->sideGroups) {
+                auto groups = std::make_unique<SideGroupSelectionDialogState>(*product, catalog->sides);
+                groups->toggleSide("grp-beilage", "side-bratkartoffeln");
+                groups->toggleSide("grp-sauce", "side-pfeffersauce");
+                view = std::move(groups);
+            } else {
+                QList<Side> offered;
+                for (const Side &side : catalog->sides) {
+                    if (product->sides && product->sides->contains(side.id))
+                        offered.append(side);
+                }
+                auto sides = std::make_unique<SidesSelectionDialogState>(*product, offered);
+                sides->toggle("side-spaetzle");
+                view = std::move(sides);
+            }
+            DialogState *open = view.get();
+            runDetached([](DialogService &dialogs, std::unique_ptr<DialogState> view) -> QCoro::Task<> {
+                co_await dialogs.open(std::move(view));
+            }(startup.services()->dialogs(), std::move(view)),
+                        "Screenshots");
+            QTest::qWait(900);
+            QVERIFY(window->grabWindow().save(shots + "/order-catalogue-" + suffix + ".png"));
+            open->dismiss();
+            QTest::qWait(100);
+            return;
+        }
+        QTest::qWait(900);
+        QVERIFY(window->grabWindow().save(shots + "/order-catalogue-" + suffix + ".png"));
     }
 
     void tableTwo_data() {

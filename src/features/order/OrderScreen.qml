@@ -178,6 +178,7 @@ Page {
                     Layout.fillWidth: true
                     implicitHeight: 40
                     Item {
+                        id: searchSlot
                         objectName: "searchSlot"
                         anchors.centerIn: parent
                         width: Math.min(parent.width, 420)
@@ -208,13 +209,14 @@ Page {
 
             // Narrow screens: the search field on its own line, 12 pixels below the header.
             Item {
+                id: narrowSearchSlot
                 objectName: "narrowSearchSlot"
                 visible: !screen.wide
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                implicitHeight: 0
+                implicitHeight: screen.wide ? 0 : 52
             }
 
             // Wide: the catalogue (all the free width) and the cart (350) side by side.
@@ -227,9 +229,11 @@ Page {
                 spacing: 16
 
                 Rectangle {
+                    id: catalogueSlot
                     objectName: "catalogueSlot"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    clip: true
                     radius: 12
                     color: screen.theme.surface
                     border.color: screen.theme.cardBorder
@@ -253,6 +257,7 @@ Page {
                 spacing: 0
 
                 Rectangle {
+                    id: narrowCatalogueSlot
                     objectName: "narrowCatalogueSlot"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -268,6 +273,23 @@ Page {
                     implicitHeight: 0
                 }
             }
+        }
+
+        // One catalogue and one search field, in the slots of the layout in use.
+        CatalogueBrowser {
+            parent: screen.wide ? catalogueSlot : narrowCatalogueSlot
+            anchors.fill: parent
+            anchors.margins: 1
+            browser: order.catalogue
+            theme: screen.theme
+        }
+        ProductSearchField {
+            parent: screen.wide ? searchSlot : narrowSearchSlot
+            anchors.fill: parent
+            dense: screen.wide
+            browser: order.catalogue
+            theme: screen.theme
+            focusSink: body
         }
 
         // A fast right-to-left swipe over the order view is a way back.

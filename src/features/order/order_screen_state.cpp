@@ -12,6 +12,7 @@
 #include "core/providers/pos_settings_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/cart_service.h"
+#include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/detached.h"
@@ -30,9 +31,11 @@ const QString component = QStringLiteral("OrderScreen");
 void log(const QString &message) { Log::line(component, message); }
 } // namespace
 
-OrderScreenState::OrderScreenState(QObject *parent) : ScreenState(parent) {}
+OrderScreenState::OrderScreenState(QObject *parent)
+    : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)) {}
 
 OrderScreenState::~OrderScreenState() {
+    _browser->dispose();
     // Saves still waiting in line go out with the lines as they are now.
     if (_saves)
         _saves->screenGone(_cartItems);
@@ -63,6 +66,7 @@ void OrderScreenState::start() {
     // 1. From the first opening on, views that fail to build show the plain error area.
     services().buildErrors().installPlainErrorView();
     watchCatalogue();
+    watchBrowserInputs();
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
@@ -99,6 +103,33 @@ void OrderScreenState::watchCatalogue() {
             }(catalogue),
             component);
     }
+}
+
+void OrderScreenState::watchBrowserInputs() {
+    _browser->setDepositReturn(isDepositReturn());
+    const auto takeCatalogue = [this] {
+        const AsyncValue<CatalogDataProvider::Value> value = services().catalogData().peek();
+        _browser->setCatalogue(value.data.value_or(nullptr));
+    };
+    connect(services().catalogData().notifier(), &KeyedCacheSignals::changed, _browser, takeCatalogue);
+    takeCatalogue();
+
+    DeviceShowAllCategoriesNotifier &showAll = services().deviceShowAllCategories();
+    const auto takeSwitch = [this, &showAll] {
+        const AsyncValue<bool> &value = showAll.value();
+        using Switch = CatalogueBrowserState::SwitchState;
+        if (value.isLoading)
+            _browser->setShowAllCategories(Switch::loading);
+        else if (value.hasError())
+            _browser->setShowAllCategories(Switch::failed, value.errorText);
+        else
+            _browser->setShowAllCategories(value.data.value_or(false) ? Switch::on : Switch::off);
+    };
+    connect(&showAll, &DeviceSwitchNotifier::changed, _browser, takeSwitch);
+    takeSwitch();
+
+    // Every change of the lines refreshes the quantity badges.
+    connect(this, &OrderScreenState::changed, _browser, [this] { _browser->setCartItems(_cartItems); });
 }
 
 QString OrderScreenState::catalogueStatus() const {

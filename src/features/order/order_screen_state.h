@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/seat.h"
+#include "features/order/catalogue_browser_state.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_rules.h"
 #include "shared/widgets/screen_state.h"
@@ -40,6 +41,8 @@ class OrderScreenState : public ScreenState {
     Q_PROPERTY(double cartTotal READ cartTotal NOTIFY changed)
     Q_PROPERTY(QString cartTotalText READ cartTotalText NOTIFY changed)
     Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
+    // The catalogue browser: tabs, search and product tiles.
+    Q_PROPERTY(CatalogueBrowserState *catalogue READ catalogue CONSTANT)
 
 public:
     explicit OrderScreenState(QObject *parent = nullptr);
@@ -67,6 +70,7 @@ public:
 
     QString catalogueStatus() const;
     QString catalogueErrorText() const;
+    CatalogueBrowserState *catalogue() const { return _browser; }
 
     const QList<LocalCartItem> &cartItems() const { return _cartItems; }
     const QList<LocalCartItem> &originalCartItems() const { return _originalCartItems; }
@@ -123,6 +127,7 @@ private:
     void runBackDecision(OrderRules::BackTrigger trigger);
     void runPostFrameStep();
     void watchCatalogue();
+    void watchBrowserInputs();
     // Hooks of the screen's later parts: the seat presence and the voucher sale's payment methods.
     void startPresence() {}
     void loadPaymentMethods() {}
@@ -131,6 +136,7 @@ private:
     QString _seatId;
     std::chrono::milliseconds _loadWaitLimit{5000};
     std::shared_ptr<CartSaveQueue> _saves;
+    CatalogueBrowserState *_browser;
 
     QList<LocalCartItem> _cartItems;
     QList<LocalCartItem> _originalCartItems;

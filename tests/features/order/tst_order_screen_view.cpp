@@ -1,7 +1,8 @@
 // The order screen as staff see it: built from the route's page with the app's services, the
 // demo's Tisch 2 shows its count, total and name in the header without a single QML warning; the
 // body follows the width, the kiosk parts appear only in kiosk mode, and a voucher seat gets its
-// own page.
+// own page. The catalogue fills its slot in both layouts, with the search field in the header
+// from 800 pixels on and below it under 800.
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/order/order_screen_state.h"
@@ -117,6 +118,37 @@ private slots:
 
         QMetaObject::invokeMethod(shown(screen, "backButton"), "clicked");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+    }
+
+    void catalogueAndSearchInBothLayouts() {
+        QQuickItem *screen = openScreen("mitte", "t2");
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QTRY_VERIFY(!state->isLoadingCart());
+        // The first meta category ("Speisen") and its first category ("Vorspeisen").
+        QTRY_VERIFY(shown(screen, "productTile_p-flaedlesuppe"));
+        QVERIFY(shown(screen, "metaTab_meta-getraenke"));
+        QVERIFY(!shown(screen, "categoryTab_cat-bier"));
+        QVERIFY(!shown(screen, "productTile_p-schnitzel"));
+        QMetaObject::invokeMethod(state->catalogue(), "selectCategory", Q_ARG(QString, "cat-hauptgerichte"));
+        QTRY_VERIFY(shown(screen, "productTile_p-schnitzel"));
+        QCOMPARE(textOf(shown(screen, "productTile_p-schnitzel"), "quantityLabel"), QStringLiteral("2"));
+        QCOMPARE(textOf(shown(screen, "productTile_p-tagesgericht"), "tilePrice"), QStringLiteral("Preis eingeben"));
+        QCOMPARE(textOf(shown(screen, "productTile_p-schnitzel"), "tilePrice"), QStringLiteral("€24,90"));
+        QVERIFY(!shown(shown(screen, "productTile_p-maultaschen"), "quantityBadge"));
+
+        QQuickItem *search = shown(screen, "productSearch");
+        QVERIFY(search);
+        QCOMPARE(search->parentItem()->objectName(), QStringLiteral("searchSlot"));
+        QCOMPARE(search->height(), 40.0);
+        QVERIFY(search->width() <= 420);
+
+        screen->setWidth(700);
+        QTRY_COMPARE(search->parentItem()->objectName(), QStringLiteral("narrowSearchSlot"));
+        QTRY_VERIFY(shown(shown(screen, "narrowCatalogueSlot"), "productTile_p-schnitzel"));
+
+        // A search that finds nothing.
+        state->catalogue()->editSearchText("Gibt es nicht");
+        QTRY_VERIFY(shown(screen, "noProducts"));
     }
 
     // The cart's load is answered after a while: the order view stays dimmed until then; a
