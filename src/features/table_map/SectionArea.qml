@@ -75,7 +75,7 @@ ColumnLayout {
         Layout.fillHeight: true
         clip: true
 
-        readonly property bool floorPlan: !area.empty && area.kind === "regular" && area.map.showsFloorPlan(width)
+        readonly property bool floorPlan: !area.empty && area.kind === "regular" && area.map.showsFloorPlan(width, area.map.viewMode, area.map.hasFloorPlan)
 
         Label {
             objectName: "emptySection"
@@ -161,8 +161,8 @@ ColumnLayout {
                     nameSize: area.grid.nameSize
                     statusSize: area.grid.statusSize
                     durationSize: area.grid.durationSize
-                    onOpened: id => area.map.openSeat(id)
-                    onLongPressed: id => area.map.longPressSeat(id)
+                    onOpened: seat => area.map.openSeat(seat)
+                    onLongPressed: seat => area.map.longPressSeat(seat)
                 }
             }
         }

@@ -123,7 +123,7 @@ Page {
         objectName: "mapContent"
         anchors.fill: parent
         visible: mapState.view === "map"
-        readonly property string layout: mapState.bodyLayout(width)
+        readonly property string layout: mapState.bodyLayout(width, mapState.viewMode)
 
         RowLayout {
             objectName: "sidebarLayout"

@@ -123,6 +123,7 @@ void TableMapScreenState::start() {
             services().mapDataProvider().invalidate(_branchId);
     });
     rebuild();
+    emit headerChanged(); // the avatar's staff member is known from here
     if (_logoWanted)
         loadLogo();
 }
@@ -424,7 +425,7 @@ void TableMapScreenState::longPressSeat(const QString &seatId) {
         _seatMenuHook(*seat, _data);
 }
 
-QVariantMap TableMapScreenState::headerLayout(double screenWidth) const {
+QVariantMap TableMapScreenState::headerLayout(double screenWidth) {
     const MapLayout::Header header = MapLayout::header(screenWidth);
     return {{QStringLiteral("name"), header.name},
             {QStringLiteral("logo"), header.logo},
@@ -432,17 +433,19 @@ QVariantMap TableMapScreenState::headerLayout(double screenWidth) const {
             {QStringLiteral("planButton"), header.planButton}};
 }
 
-QString TableMapScreenState::bodyLayout(double availableWidth) const { return MapLayout::body(availableWidth, _viewMode); }
+QString TableMapScreenState::bodyLayout(double availableWidth, const QString &viewMode) {
+    return MapLayout::body(availableWidth, viewMode);
+}
 
-QVariantMap TableMapScreenState::gridLayout(double areaWidth) const {
+QVariantMap TableMapScreenState::gridLayout(double areaWidth) {
     const MapLayout::Grid grid = MapLayout::grid(areaWidth);
     return {{QStringLiteral("columns"), grid.columns},     {QStringLiteral("spacing"), grid.spacing},
             {QStringLiteral("compact"), grid.compact},     {QStringLiteral("nameSize"), grid.nameSize},
             {QStringLiteral("statusSize"), grid.statusSize}, {QStringLiteral("durationSize"), grid.durationSize}};
 }
 
-bool TableMapScreenState::showsFloorPlan(double areaWidth) const {
-    return MapLayout::showsFloorPlan(areaWidth, _viewMode, _mapView.floorPlan);
+bool TableMapScreenState::showsFloorPlan(double areaWidth, const QString &viewMode, bool hasFloorPlan) {
+    return MapLayout::showsFloorPlan(areaWidth, viewMode, hasFloorPlan);
 }
 
 void TableMapScreenState::loadLogo() {

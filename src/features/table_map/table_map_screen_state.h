@@ -117,11 +117,12 @@ public:
     // The header's logo is shown: load it once (nothing without a logo in the company settings).
     Q_INVOKABLE void loadLogo();
 
-    // Layout by width for the view (pure rules of map_layout.h).
-    Q_INVOKABLE QVariantMap headerLayout(double screenWidth) const;
-    Q_INVOKABLE QString bodyLayout(double availableWidth) const;
-    Q_INVOKABLE QVariantMap gridLayout(double areaWidth) const;
-    Q_INVOKABLE bool showsFloorPlan(double areaWidth) const;
+    // Layout by width for the view (the pure rules of map_layout.h). Every input is an argument,
+    // so a QML binding that calls them follows each of them.
+    Q_INVOKABLE static QVariantMap headerLayout(double screenWidth);
+    Q_INVOKABLE static QString bodyLayout(double availableWidth, const QString &viewMode);
+    Q_INVOKABLE static QVariantMap gridLayout(double areaWidth);
+    Q_INVOKABLE static bool showsFloorPlan(double areaWidth, const QString &viewMode, bool hasFloorPlan);
 
     // The seat menu of an occupied seat (set by the screen that provides it).
     using SeatMenuHook = std::function<void(const Seat &, const MapDataProvider::Value &)>;

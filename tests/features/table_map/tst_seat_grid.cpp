@@ -175,7 +175,7 @@ private slots:
     // The newest readable addedAt wins (an equal one keeps the earlier item's text); items
     // without one fall back to the cart's createdAt; an unreadable one is skipped, not the epoch.
     void lastActivity() {
-        QCOMPARE(cartLastItemAt(nullptr), std::nullopt);
+        QCOMPARE(cartLastItemAt(nullptr), std::optional<QString>());
         const Cart plain = cartFor("t", {item(1, 1), item(1, 1)}, "2026-12-14T18:00:00Z");
         QCOMPARE(cartLastItemAt(&plain), std::optional<QString>("2026-12-14T18:00:00Z"));
         const Cart mixed = cartFor("t", {item(1, 1, "gestern"), item(1, 1, "2026-12-14T19:10:00.000Z"),
@@ -192,10 +192,10 @@ private slots:
         data.carts = {cartFor("t1", {item(4.5, 1, "kaputt")}, "auch kaputt")};
         const SeatTile tile = seatTile(data.seats.first(), data, now);
         QVERIFY(tile.occupied);
-        QCOMPARE(tile.minutes, std::nullopt);
+        QCOMPARE(tile.minutes, std::optional<qint64>());
         QCOMPARE(tile.durationText, QString());
         QCOMPARE(tile.colours, occupiedSeatColours(0));
-        QCOMPARE(minutesSince(std::nullopt, now), std::nullopt);
+        QCOMPARE(minutesSince(std::nullopt, now), std::optional<qint64>());
         QCOMPARE(formatOccupiedDuration(QString("kaputt"), now), QString());
     }
 
@@ -206,7 +206,7 @@ private slots:
         const SeatTile tile = seatTile(data.seats.first(), data, now);
         QVERIFY(!tile.occupied);
         QCOMPARE(tile.durationText, QString());
-        QCOMPARE(tile.initials, std::nullopt);
+        QCOMPARE(tile.initials, std::optional<QString>());
         QCOMPARE(tile.colours, freeSeatColours());
         QCOMPARE(SeatTileModel::accessibleText(tile), QStringLiteral("Frei"));
     }
@@ -217,9 +217,9 @@ private slots:
         QCOMPARE(staffInitials(QString("/staff/17"), data), std::optional<QString>("AB"));
         QCOMPARE(staffInitials(QString("18"), data), std::optional<QString>("JK"));
         QCOMPARE(staffInitials(QString("19"), data), std::optional<QString>("?"));
-        QCOMPARE(staffInitials(QString("20"), data), std::nullopt);
-        QCOMPARE(staffInitials(QString(""), data), std::nullopt);
-        QCOMPARE(staffInitials(std::nullopt, data), std::nullopt);
+        QCOMPARE(staffInitials(QString("20"), data), std::optional<QString>());
+        QCOMPARE(staffInitials(QString(""), data), std::optional<QString>());
+        QCOMPARE(staffInitials(std::nullopt, data), std::optional<QString>());
 
         data.seats = {seatNamed("/seat/t1", "Tisch 1")};
         Cart cart = cartFor("/seat/t1", {item(4.5, 1, minutesAgo(65))});
@@ -242,9 +242,9 @@ private slots:
         extra.price = 9;
         side.subOptions = QList<CartItemSideSubOption>{extra}; // not counted
         line.sides = QList<CartItemSide>{side, side};
-        QCOMPARE(qRound64(cartItemLineTotal(line) * 100), 900);
+        QCOMPARE(qRound64(cartItemLineTotal(line) * 100), qint64(900));
         const QList<CartItem> lines{line, item(2.0, 3)};
-        QCOMPARE(qRound64(cartItemsTotal(&lines) * 100), 1500);
+        QCOMPARE(qRound64(cartItemsTotal(&lines) * 100), qint64(1500));
         QCOMPARE(cartItemsTotal(nullptr), 0.0);
     }
 

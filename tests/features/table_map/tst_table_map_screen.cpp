@@ -335,7 +335,7 @@ private slots:
         map->selectTab("rg2");
         QCOMPARE(map->selectedSectionId(), std::optional<QString>("b1-saal"));
         map->selectTab("__special-bookings__");
-        QCOMPARE(map->selectedSectionId(), std::nullopt);
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>());
         QTRY_COMPARE(map->selectedSectionId(), std::optional<QString>("b1-special-bookings")); // the fallback's
         QCOMPARE(map->currentSectionKind(), QStringLiteral("specialBookings"));
         QVERIFY(!prefs().contains(TableMapPreferenceKeys::section));

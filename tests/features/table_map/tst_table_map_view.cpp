@@ -6,6 +6,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "plain_text_check.h"
 #include "shared/widgets/screen_state.h"
 #include "test_env.h"
 
@@ -141,9 +142,11 @@ private slots:
         env->clock().set(QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs));
     }
 
+    // A new size, laid out (layouts place their items when the next frame is polished).
     void resize(QQuickItem *screen, int width, int height = 800) {
         window->resize(width, height);
         screen->setSize(QSizeF(width, height));
+        QTest::qWait(100);
     }
     // The map's own loads have been answered (none is cut off when the test ends).
     void settle(TableMapScreenState *state) {
@@ -304,16 +307,34 @@ private slots:
     }
 
     // A seat id with a slash goes into the route as one segment and reaches order entry whole.
+    // Names from outside (seat, section, room group) are shown as plain text at every width.
     void seatIdWithASlash() {
         QJsonArray seats = env->backend().state().value("seats").toArray();
-        seats.append(QJsonObject{{"id", "x/y"}, {"name", "Ecke"}, {"section", "sec-gastraum"}});
+        seats.append(QJsonObject{{"id", "x/y"}, {"name", "<b>Ecke</b>"}, {"section", "sec-gastraum"}});
         env->backend().state()["seats"] = seats;
+        QJsonArray sections = env->backend().state().value("sections").toArray();
+        QJsonObject gastraum = sections.at(0).toObject();
+        gastraum.insert("name", "<i>Gastraum</i>");
+        sections.replace(0, gastraum);
+        QJsonObject terrasse = sections.at(1).toObject();
+        terrasse.insert("roomGroupName", "<u>Draußen</u>");
+        sections.replace(1, terrasse);
+        env->backend().state()["sections"] = sections;
         env->services().preferences().setString("pos-selected-section", "sec-gastraum");
         QQuickItem *screen = open("mitte", false);
-        settle(screen->findChild<TableMapScreenState *>());
-        QTRY_VERIFY(button(screen, "Ecke"));
-        QTest::qWait(100);
-        tap(button(screen, "Ecke"));
+        auto *state = screen->findChild<TableMapScreenState *>();
+        settle(state);
+        QTRY_VERIFY(button(screen, "<b>Ecke</b>"));
+        for (const QString &mode : {QStringLiteral("grid"), QStringLiteral("plan")}) {
+            state->setViewMode(mode);
+            for (int width : {1280, 700}) {
+                resize(screen, width);
+                QVERIFY2(markupReadingTexts(screen).isEmpty(), qPrintable(markupReadingTexts(screen).join('\n')));
+            }
+        }
+        state->setViewMode("grid");
+        resize(screen, 1280);
+        tap(button(screen, "<b>Ecke</b>"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/x%2Fy"));
         QCOMPARE(router->currentPage()->arguments().value("seatId").toString(), QStringLiteral("x/y"));
     }
