@@ -242,8 +242,8 @@ private slots:
         resize(screen, 799);
         QVERIFY(shown("stripLayout") && shown("tabStrip") && shown("sectionStrip") && shown("seatGrid"));
         QVERIFY(!shown("planLayout") && !shown("sectionHeader"));
-        for (const QString &mode : {"viewMode-grid", "viewMode-open"})
-            QVERIFY2(!named(screen, mode)->property("current").toBool(), qPrintable(mode));
+        for (const char *mode : {"viewMode-grid", "viewMode-open"})
+            QVERIFY2(!named(screen, mode)->property("current").toBool(), mode);
         shot("narrow-plan", false);
         resize(screen, 800);
         QVERIFY(shown("planLayout") && shown("tabChips"));
