@@ -1,9 +1,11 @@
 // One build of the table map on a large branch: 300 seats in 40 sections (eight room groups and
 // the three virtual kinds), 200 open carts of five lines each. Measured: the tabs, the visible
 // sections and the current seats with their occupancy, and the occupancy of every seat (what the
-// open-tables list and the floor plan ask for).
+// open-tables list and the floor plan ask for); and the tile values of every seat (its cart, last
+// activity, minutes, duration text and waiter's initials).
 #include "features/table_map/map_view.h"
 #include "features/table_map/seat_occupancy.h"
+#include "features/table_map/seat_tile_values.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,9 +56,19 @@ MapData largeBranch() {
             item.productName = QStringLiteral("Produkt %1").arg(l);
             item.quantity = 1 + l;
             item.price = 4.5;
+            item.addedAt = base.addSecs(-60 * (c % 90) - 30 * l).toUTC().toString(Qt::ISODateWithMs);
             cart.items.append(item);
         }
+        cart.createdAt = base.addSecs(-60 * 120).toUTC().toString(Qt::ISODateWithMs);
+        cart.staffId = QStringLiteral("/staff/s%1").arg(c % 12);
         data.carts.append(cart);
+    }
+    for (int s = 0; s < 12; ++s) {
+        Staff member;
+        member.id = QStringLiteral("s%1").arg(s);
+        member.firstName = QStringLiteral("Vorname%1").arg(s);
+        member.lastName = QStringLiteral("Nachname%1").arg(s);
+        data.staff.append(member);
     }
     return data;
 }
@@ -75,6 +87,22 @@ void tabsSectionsAndOccupancy(benchmark::State &state) {
     }
 }
 BENCHMARK(tabsSectionsAndOccupancy)->Unit(benchmark::kMicrosecond);
+
+// Every seat's tile: what a 5-second refresh of a whole-branch grid costs at most.
+void tileValuesOfEverySeat(benchmark::State &state) {
+    const MapData data = largeBranch();
+    const QDateTime now(QDate(2026, 12, 14), QTime(18, 0));
+    for (auto _ : state) {
+        int occupied = 0;
+        for (const Seat &seat : data.seats) {
+            const SeatTile tile = seatTile(seat, data, now);
+            occupied += tile.occupied ? 1 : 0;
+            benchmark::DoNotOptimize(tile);
+        }
+        benchmark::DoNotOptimize(occupied);
+    }
+}
+BENCHMARK(tileValuesOfEverySeat)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

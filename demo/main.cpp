@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 
 int main(int argc, char *argv[]) {
@@ -38,6 +39,7 @@ int main(int argc, char *argv[]) {
     FakeBackend backend(token);
     backend.loadFixtures();
     anchorDemoDates(backend, QDate::currentDate());
+    anchorDemoCarts(backend, QDateTime::currentDateTimeUtc());
     installDemoRoutes(backend);
     // End-to-end tests read what the app asked for.
     QFile requestLog(parser.value(requestLogOption));

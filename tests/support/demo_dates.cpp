@@ -46,3 +46,34 @@ void anchorDemoDates(FakeBackend &backend, const QDate &today) {
         state.insert(key, shiftedRecords(state.value(key).toArray(), days));
     state.insert(QStringLiteral("demoDatesDay"), today.toString(Qt::ISODate));
 }
+
+void anchorDemoCarts(FakeBackend &backend, const QDateTime &now) {
+    QJsonObject &state = backend.state();
+    const QDateTime then = QDateTime::fromString(state.value(QStringLiteral("demoCartsNow")).toString(), Qt::ISODateWithMs);
+    if (!then.isValid())
+        return;
+    const qint64 seconds = then.secsTo(now);
+    const auto moved = [seconds](const QJsonValue &value) -> QJsonValue {
+        const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        if (!value.isString() || !time.isValid())
+            return value;
+        return time.addSecs(seconds).toUTC().toString(Qt::ISODateWithMs);
+    };
+    QJsonArray carts;
+    for (const QJsonValue &value : state.value(QStringLiteral("carts")).toArray()) {
+        QJsonObject cart = value.toObject();
+        for (const QString &key : {QStringLiteral("createdAt"), QStringLiteral("updatedAt")})
+            cart.insert(key, moved(cart.value(key)));
+        QJsonArray items;
+        for (const QJsonValue &item : cart.value(QStringLiteral("items")).toArray()) {
+            QJsonObject line = item.toObject();
+            if (line.contains(QStringLiteral("addedAt")))
+                line.insert(QStringLiteral("addedAt"), moved(line.value(QStringLiteral("addedAt"))));
+            items.append(line);
+        }
+        cart.insert(QStringLiteral("items"), items);
+        carts.append(cart);
+    }
+    state.insert(QStringLiteral("carts"), carts);
+    state.insert(QStringLiteral("demoCartsNow"), now.toUTC().toString(Qt::ISODateWithMs));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -56,5 +57,8 @@ QJsonObject demoStoredClosing(const QJsonObject &state, const QJsonObject &turno
 // Moves the fixtures' orders and stored closings by whole days so that their "demoDatesDay" is
 // `today` (the demo's start); tests keep the dates as written.
 void anchorDemoDates(FakeBackend &backend, const QDate &today);
+// Moves the open carts' times so that the fixtures' "demoCartsNow" is `now`: the demo's tables
+// have been waiting believable times (minutes to a few hours) whenever it starts.
+void anchorDemoCarts(FakeBackend &backend, const QDateTime &now);
 // POST /api/expenses/add: the recorded expenses (state "expenses").
 void installExpenseRoutes(FakeBackend &backend);

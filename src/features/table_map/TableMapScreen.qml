@@ -5,10 +5,11 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
-// The table map of a branch ("/map/:branchId"): the tabs and sections of the branch and the
-// seats of the chosen section, each leading to its order entry; the error view when the map data
-// cannot be loaded; the hand-over of a kiosk branch to kiosk order entry. The side drawer opens
-// from the menu button of the top bar.
+// The table map of a branch ("/map/:branchId"): the header with the staff avatar, view modes and
+// occupied count; the tabs and sections of the branch as sidebar, chips or strips by width; the
+// seat tiles of the chosen section, each leading to its order entry; the error view when the map
+// data cannot be loaded; the hand-over of a kiosk branch to kiosk order entry. The side drawer
+// opens from the avatar (or the menu button while the map has no data).
 Page {
     id: screen
     objectName: "TableMapScreen"
@@ -22,12 +23,28 @@ Page {
         color: screen.dark ? "#121212" : "white"
     }
 
-    header: KioskTopBar {
-        onMenuClicked: drawer.open()
+    // The map's own header once it has data; the plain bar with the drawer button before.
+    header: Item {
+        implicitHeight: mapState.view === "map" ? mapHeader.implicitHeight : plainBar.implicitHeight
+
+        MapHeader {
+            id: mapHeader
+            width: parent.width
+            map: mapState
+            visible: mapState.view === "map"
+            screenWidth: screen.width
+            onAvatarClicked: drawer.open()
+        }
+        KioskTopBar {
+            id: plainBar
+            width: parent.width
+            visible: mapState.view !== "map"
+            onMenuClicked: drawer.open()
+        }
     }
 
     TableMapScreenState {
-        id: map
+        id: mapState
         page: screen.page
         branchId: screen.branchId
         onWorkingTimeTick: drawer.drawerState.refresh()
@@ -35,25 +52,25 @@ Page {
 
     PlatformLoadingIndicator {
         anchors.centerIn: parent
-        visible: map.view === "loading" || map.view === "sectionLoading"
+        visible: mapState.view === "loading" || mapState.view === "sectionLoading"
         running: visible
     }
 
     AppErrorWidget {
         objectName: "mapError"
         anchors.fill: parent
-        visible: map.view === "error"
-        info: map.errorInfo
+        visible: mapState.view === "error"
+        info: mapState.errorInfo
         contextLabel: "Tischplan laden"
         actionLabel: "Server wechseln"
-        onRetry: map.retry()
-        onAction: map.changeServer()
+        onRetry: mapState.retry()
+        onAction: mapState.changeServer()
     }
 
     ColumnLayout {
         objectName: "kioskHandOver"
         anchors.centerIn: parent
-        visible: map.view === "kiosk"
+        visible: mapState.view === "kiosk"
         spacing: 16
 
         BusyIndicator {
@@ -71,7 +88,7 @@ Page {
     ColumnLayout {
         objectName: "specialOnly"
         anchors.centerIn: parent
-        visible: map.view === "specialOnly"
+        visible: mapState.view === "specialOnly"
         spacing: 8
 
         Label {
@@ -94,136 +111,105 @@ Page {
         textFormat: Text.PlainText
         objectName: "noSections"
         anchors.centerIn: parent
-        visible: map.view === "noSections"
+        visible: mapState.view === "noSections"
         text: "Keine Sektionen gefunden"
         font.pixelSize: 16
     }
 
-    ColumnLayout {
+    // The map: by the width below the header and the view mode, the sidebar, the plan chips or
+    // the narrow strips beside or above the current section, or the open-tables list.
+    Item {
+        id: content
         objectName: "mapContent"
         anchors.fill: parent
-        anchors.margins: 16
-        visible: map.view === "map"
-        spacing: 12
+        visible: mapState.view === "map"
+        readonly property string layout: mapState.bodyLayout(width, mapState.viewMode)
 
         RowLayout {
-            Layout.fillWidth: true
-            spacing: 16
+            objectName: "sidebarLayout"
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 12
+            visible: content.layout === "sidebar"
 
-            Label {
-                objectName: "branchName"
+            MapSidebar {
+                objectName: "mapSidebar"
+                map: mapState
+                Layout.preferredWidth: 250
+                Layout.fillHeight: true
+            }
+            MapPanel {
                 Layout.fillWidth: true
-                text: map.branchName
-                textFormat: Text.PlainText
-                font.pixelSize: 22
-                font.bold: true
-                elide: Text.ElideRight
-            }
-            Label {
-                textFormat: Text.PlainText
-                objectName: "occupiedCount"
-                text: "Besetzt: " + map.occupiedCount + " von " + map.seats.length
-                font.pixelSize: 15
-                opacity: 0.8
-            }
-        }
-
-        // The tabs: room groups, then pre-orders, customers and special bookings.
-        Flow {
-            objectName: "tabRow"
-            Layout.fillWidth: true
-            spacing: 8
-            visible: map.tabs.length > 0
-
-            Repeater {
-                model: map.tabs
-                delegate: MapChoiceButton {
-                    required property var modelData
-                    text: modelData.name
-                    selected: modelData.id === map.selectedRoomGroupId
-                    onClicked: map.selectTab(modelData.id)
+                Layout.fillHeight: true
+                SectionArea {
+                    anchors.fill: parent
+                    map: mapState
+                    visible: content.layout === "sidebar"
                 }
             }
         }
 
-        Flow {
-            objectName: "sectionRow"
-            Layout.fillWidth: true
-            spacing: 8
+        ColumnLayout {
+            objectName: "planLayout"
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 12
+            visible: content.layout === "plan"
 
-            Repeater {
-                model: map.sections
-                delegate: MapChoiceButton {
-                    required property var modelData
-                    text: modelData.name
-                    selected: modelData.id === map.currentSectionId
-                    onClicked: map.selectSection(modelData.id)
+            MapTabChips {
+                objectName: "tabChips"
+                map: mapState
+                Layout.fillWidth: true
+                visible: mapState.tabs.length > 0
+            }
+            MapPanel {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                SectionArea {
+                    anchors.fill: parent
+                    map: mapState
+                    visible: content.layout === "plan"
                 }
             }
         }
 
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: screen.theme.divider
+        ColumnLayout {
+            objectName: "stripLayout"
+            anchors.fill: parent
+            spacing: 0
+            visible: content.layout === "strips"
+
+            MapTabStrip {
+                objectName: "tabStrip"
+                map: mapState
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                visible: mapState.tabs.length > 0
+            }
+            MapSectionStrip {
+                objectName: "sectionStrip"
+                map: mapState
+                Layout.fillWidth: true
+                Layout.preferredHeight: 60
+            }
+            SectionArea {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                map: mapState
+                visible: content.layout === "strips"
+            }
         }
 
-        ScrollView {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: availableWidth
-
-            Flow {
-                objectName: "seatList"
-                width: parent.width
-                spacing: 12
-
-                Repeater {
-                    model: map.seats
-                    delegate: Button {
-                        id: seatButton
-                        required property var modelData
-                        objectName: "seat-" + modelData.name
-                        width: 168
-                        height: 96
-                        text: modelData.name
-                        Accessible.description: modelData.occupied ? "Besetzt" : "Frei"
-                        Accessible.onPressAction: clicked()
-                        onClicked: map.openSeat(modelData.id)
-
-                        background: Rectangle {
-                            radius: 8
-                            color: seatButton.modelData.occupied
-                                   ? Qt.rgba(0.96, 0.26, 0.21, screen.dark ? 0.35 : 0.15)
-                                   : Qt.rgba(0.30, 0.69, 0.31, screen.dark ? 0.30 : 0.12)
-                            border.width: 1
-                            border.color: seatButton.modelData.occupied ? "#F44336" : "#4CAF50"
-                            opacity: seatButton.pressed ? 0.7 : 1
-                        }
-                        contentItem: ColumnLayout {
-                            spacing: 4
-                            Label {
-                                Layout.fillWidth: true
-                                horizontalAlignment: Text.AlignHCenter
-                                text: seatButton.modelData.name
-                                textFormat: Text.PlainText
-                                font.pixelSize: 17
-                                font.bold: true
-                                elide: Text.ElideRight
-                            }
-                            Label {
-                                textFormat: Text.PlainText
-                                objectName: "seatStatus"
-                                Layout.fillWidth: true
-                                horizontalAlignment: Text.AlignHCenter
-                                text: seatButton.modelData.occupied ? "Besetzt" : "Frei"
-                                font.pixelSize: 14
-                                opacity: 0.8
-                            }
-                        }
-                    }
-                }
+        MapPanel {
+            objectName: "openTables"
+            anchors.fill: parent
+            anchors.margins: 12
+            visible: content.layout === "open"
+            MapStandIn {
+                anchors.fill: parent
+                iconName: "list_alt"
+                title: "Offene Tische"
+                detail: "Die Liste der offenen Tische folgt."
             }
         }
     }

@@ -2,18 +2,27 @@
 
 #include "core/app_services.h"
 #include "core/config/server_config_notifier.h"
+#include "core/config/api_config.h"
 #include "core/error/error_handler.h"
+#include "core/providers/company_settings_provider.h"
+#include "core/providers/current_staff_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/time_tracking_notifier.h"
 #include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "core/utils/timer_source.h"
 #include "features/change_server/change_server_dialog.h"
+#include "features/table_map/map_header.h"
+#include "features/table_map/map_layout.h"
 #include "features/table_map/map_tabs.h"
 #include "features/table_map/seat_occupancy.h"
 #include "features/table_map/table_map_preferences.h"
+#include "shared/images/hero_image_store.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -24,9 +33,34 @@ bool allSpecialBookings(const QList<Section> &sections) {
     return std::all_of(sections.cbegin(), sections.cend(),
                        [](const Section &section) { return sectionKind(section) == SectionKind::specialBookings; });
 }
+
+QString kindName(SectionKind kind) {
+    switch (kind) {
+    case SectionKind::specialBookings:
+        return QStringLiteral("specialBookings");
+    case SectionKind::customers:
+        return QStringLiteral("customers");
+    case SectionKind::preOrders:
+        return QStringLiteral("preOrders");
+    case SectionKind::regular:
+        break;
+    }
+    return QStringLiteral("regular");
+}
+
+QString tabKind(const QString &tabId) {
+    if (tabId == MapTabIds::preOrders)
+        return QStringLiteral("preOrders");
+    if (tabId == MapTabIds::customers)
+        return QStringLiteral("customers");
+    if (tabId == MapTabIds::specialBookings)
+        return QStringLiteral("specialBookings");
+    return QStringLiteral("roomGroup");
+}
 } // namespace
 
-TableMapScreenState::TableMapScreenState(QObject *parent) : ScreenState(parent) {}
+TableMapScreenState::TableMapScreenState(QObject *parent)
+    : ScreenState(parent), _tiles(new SeatTileModel(this)) {}
 
 TableMapScreenState::~TableMapScreenState() { leave(); }
 
@@ -43,7 +77,7 @@ void TableMapScreenState::setIntervals(std::chrono::milliseconds refresh, std::c
 }
 
 QString TableMapScreenState::orderLocation(const QString &branchId, const QString &seatId) {
-    return RoutePaths::order(branchId, seatId.section(QLatin1Char('/'), -1));
+    return RoutePaths::order(branchId, Ids::withoutSeatPrefix(seatId));
 }
 
 void TableMapScreenState::start() {
@@ -61,6 +95,8 @@ void TableMapScreenState::start() {
     _viewMode = prefs.viewMode;
     _preOrderFilter = prefs.preOrderFilter;
     _preOrderStatusFilter = prefs.preOrderStatusFilter;
+
+    connect(&services().currentStaff(), &CurrentStaffProvider::changed, this, &TableMapScreenState::headerChanged);
 
     MapDataProvider &provider = services().mapDataProvider();
     connect(provider.notifier(), &KeyedCacheSignals::changed, this, &TableMapScreenState::mapDataChanged);
@@ -87,6 +123,9 @@ void TableMapScreenState::start() {
             services().mapDataProvider().invalidate(_branchId);
     });
     rebuild();
+    emit headerChanged(); // the avatar's staff member is known from here
+    if (_logoWanted)
+        loadLogo();
 }
 
 void TableMapScreenState::leave() {
@@ -153,6 +192,18 @@ void TableMapScreenState::showData(const MapDataProvider::Value &data) {
         _view = QStringLiteral("sectionLoading"); // the section fallback lands after the frame
     else
         _view = QStringLiteral("map");
+    updateTiles();
+}
+
+void TableMapScreenState::updateTiles() {
+    QList<SeatTile> tiles;
+    if (_data) {
+        const QDateTime now = services().clock().now();
+        tiles.reserve(_mapView.currentSeats.size());
+        for (const Seat &seat : _mapView.currentSeats)
+            tiles.append(seatTile(seat, *_data, now));
+    }
+    _tiles->update(tiles);
 }
 
 void TableMapScreenState::scheduleHook(const MapDataProvider::Value &data) {
@@ -171,7 +222,7 @@ void TableMapScreenState::scheduleKioskHandOver() {
     _kioskScheduled = true;
     QTimer::singleShot(0, this, [this] {
         if (active())
-            go(QStringLiteral("/order/") + _branchId + QStringLiteral("/kiosk"));
+            go(RoutePaths::order(_branchId, QStringLiteral("kiosk")));
     });
 }
 
@@ -220,14 +271,32 @@ void TableMapScreenState::workingTimeTicked() {
 QVariantList TableMapScreenState::tabs() const {
     QVariantList list;
     for (const MapTab &tab : _mapView.tabs)
-        list.append(QVariantMap{{QStringLiteral("id"), tab.id}, {QStringLiteral("name"), tab.name}});
+        list.append(QVariantMap{{QStringLiteral("id"), tab.id},
+                                {QStringLiteral("name"), tab.name},
+                                {QStringLiteral("kind"), tabKind(tab.id)}});
     return list;
 }
 
 QVariantList TableMapScreenState::sections() const {
     QVariantList list;
-    for (const Section &section : _mapView.visibleSections)
-        list.append(QVariantMap{{QStringLiteral("id"), section.id}, {QStringLiteral("name"), section.name}});
+    for (const Section &section : _mapView.visibleSections) {
+        int seats = 0;
+        int occupied = 0;
+        if (_data) {
+            for (const Seat &seat : _data->seats) {
+                if (!seat.active || seat.section != section.id)
+                    continue;
+                ++seats;
+                occupied += SeatOccupancy::isSeatOccupied(seat.id, *_data) ? 1 : 0;
+            }
+        }
+        list.append(QVariantMap{{QStringLiteral("id"), section.id},
+                                {QStringLiteral("name"), section.name},
+                                {QStringLiteral("kind"), kindName(sectionKind(section))},
+                                {QStringLiteral("badge"), QStringLiteral("%1/%2").arg(occupied).arg(seats)},
+                                // green when nobody sits there, orange otherwise
+                                {QStringLiteral("busy"), occupied > 0}});
+    }
     return list;
 }
 
@@ -248,6 +317,24 @@ QString TableMapScreenState::currentSectionId() const {
 
 QString TableMapScreenState::currentSectionName() const {
     return _mapView.currentSection ? _mapView.currentSection->name : QString();
+}
+
+QString TableMapScreenState::currentSectionKind() const {
+    return _mapView.currentSection ? kindName(sectionKind(*_mapView.currentSection)) : QStringLiteral("regular");
+}
+
+bool TableMapScreenState::preOrderStatusFiltered() const { return _preOrderStatusFilter != QLatin1String("open"); }
+
+bool TableMapScreenState::preOrderTimeFiltered() const {
+    return _preOrderFilter == QLatin1String("all") || _preOrderFilter.startsWith(QLatin1String("date:"));
+}
+
+QString TableMapScreenState::avatarInitials() const {
+    return isBound() ? avatarTexts(services().currentStaff().value()).initials : QStringLiteral("...");
+}
+
+QString TableMapScreenState::staffName() const {
+    return isBound() ? avatarTexts(services().currentStaff().value()).name : QStringLiteral("Laden...");
 }
 
 QString TableMapScreenState::branchName() const { return _data ? _data->branch.name : QString(); }
@@ -275,6 +362,36 @@ void TableMapScreenState::selectTab(const QString &tabId) {
     writePreference(TableMapPreferenceKeys::roomGroup, tabId);
 }
 
+void TableMapScreenState::selectStripTab(const QString &tabId) {
+    if (!active())
+        return;
+    std::optional<QString> firstSection;
+    if (_data) {
+        for (const Section &section : _data->sections) {
+            const SectionKind kind = sectionKind(section);
+            const bool fits = tabId == MapTabIds::preOrders         ? kind == SectionKind::preOrders
+                              : tabId == MapTabIds::specialBookings ? kind == SectionKind::specialBookings
+                              : tabId == MapTabIds::customers       ? kind == SectionKind::customers
+                                                                    : section.roomGroup == tabId;
+            if (fits) {
+                firstSection = section.id;
+                break;
+            }
+        }
+    }
+    _selection = MapSelection{tabId, firstSection};
+    rebuild();
+    writePreference(TableMapPreferenceKeys::roomGroup, tabId);
+}
+
+void TableMapScreenState::selectChip(const QString &tabId) {
+    if (!active() || _selection.roomGroupId == tabId)
+        return;
+    _selection.roomGroupId = tabId;
+    rebuild();
+    writePreference(TableMapPreferenceKeys::roomGroup, tabId);
+}
+
 void TableMapScreenState::selectSection(const QString &sectionId) {
     if (!active())
         return;
@@ -294,6 +411,78 @@ void TableMapScreenState::setViewMode(const QString &mode) {
 void TableMapScreenState::openSeat(const QString &seatId) {
     if (active())
         go(orderLocation(_branchId, seatId));
+}
+
+void TableMapScreenState::longPressSeat(const QString &seatId) {
+    if (!active() || !_data)
+        return;
+    const auto seat = std::find_if(_data->seats.cbegin(), _data->seats.cend(),
+                                   [&](const Seat &candidate) { return candidate.id == seatId; });
+    if (seat == _data->seats.cend() || !SeatOccupancy::isSeatOccupied(seatId, *_data))
+        return; // a free seat has no menu
+    emit seatMenuRequested(seatId);
+    if (_seatMenuHook)
+        _seatMenuHook(*seat, _data);
+}
+
+QVariantMap TableMapScreenState::headerLayout(double screenWidth) {
+    const MapLayout::Header header = MapLayout::header(screenWidth);
+    return {{QStringLiteral("name"), header.name},
+            {QStringLiteral("logo"), header.logo},
+            {QStringLiteral("viewButtons"), header.viewButtons},
+            {QStringLiteral("planButton"), header.planButton}};
+}
+
+QString TableMapScreenState::bodyLayout(double availableWidth, const QString &viewMode) {
+    return MapLayout::body(availableWidth, viewMode);
+}
+
+QVariantMap TableMapScreenState::gridLayout(double areaWidth) {
+    const MapLayout::Grid grid = MapLayout::grid(areaWidth);
+    return {{QStringLiteral("columns"), grid.columns},     {QStringLiteral("spacing"), grid.spacing},
+            {QStringLiteral("compact"), grid.compact},     {QStringLiteral("nameSize"), grid.nameSize},
+            {QStringLiteral("statusSize"), grid.statusSize}, {QStringLiteral("durationSize"), grid.durationSize}};
+}
+
+bool TableMapScreenState::showsFloorPlan(double areaWidth, const QString &viewMode, bool hasFloorPlan) {
+    return MapLayout::showsFloorPlan(areaWidth, viewMode, hasFloorPlan);
+}
+
+void TableMapScreenState::loadLogo() {
+    if (!isBound()) {
+        _logoWanted = true;
+        return;
+    }
+    if (_left || _logoRequested)
+        return;
+    _logoRequested = true;
+    runDetached(_loadLogo(), component);
+}
+
+QCoro::Task<> TableMapScreenState::_loadLogo() {
+    QPointer<TableMapScreenState> self(this);
+    AppServices &app = services();
+    const std::optional<CompanySettings> settings = co_await app.companySettingsProvider().read();
+    if (!self || !settings || settings->logoUrl.value_or(QString()).isEmpty())
+        co_return; // no logo to show
+    const QString address = companyLogoAddress(app.apiConfig().baseUrl());
+    self->_logoState = QStringLiteral("loading");
+    emit self->headerChanged();
+    try {
+        co_await app.heroImages().fetch(address);
+    } catch (...) {
+        Log::line(component, QStringLiteral("Logo load error: ") + exceptionText(std::current_exception()));
+        if (self) {
+            self->_logoState = QStringLiteral("placeholder");
+            emit self->headerChanged();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->_logoSource = app.heroImages().sourceFor(address);
+    self->_logoState = QStringLiteral("image");
+    emit self->headerChanged();
 }
 
 void TableMapScreenState::retry() {

@@ -3,9 +3,12 @@
 #include "core/error/error_info.h"
 #include "core/providers/map_data_provider.h"
 #include "features/table_map/map_view.h"
+#include "features/table_map/seat_tile_model.h"
 #include "shared/widgets/screen_state.h"
 
+#include <QCoroTask>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
@@ -37,6 +40,19 @@ class TableMapScreenState : public ScreenState {
     Q_PROPERTY(QString branchName READ branchName NOTIFY changed)
     Q_PROPERTY(QString viewMode READ viewMode NOTIFY changed)
     Q_PROPERTY(bool hasFloorPlan READ hasFloorPlan NOTIFY changed)
+    // "regular", "preOrders", "customers" or "specialBookings".
+    Q_PROPERTY(QString currentSectionKind READ currentSectionKind NOTIFY changed)
+    Q_PROPERTY(SeatTileModel *tiles READ tiles CONSTANT)
+    Q_PROPERTY(QString preOrderFilter READ preOrderFilter NOTIFY changed)
+    Q_PROPERTY(QString preOrderStatusFilter READ preOrderStatusFilter NOTIFY changed)
+    // The pre-order filters differ from their defaults (their buttons show a filled icon).
+    Q_PROPERTY(bool preOrderStatusFiltered READ preOrderStatusFiltered NOTIFY changed)
+    Q_PROPERTY(bool preOrderTimeFiltered READ preOrderTimeFiltered NOTIFY changed)
+    Q_PROPERTY(QString avatarInitials READ avatarInitials NOTIFY headerChanged)
+    Q_PROPERTY(QString staffName READ staffName NOTIFY headerChanged)
+    // "none" (no logo to show), "loading", "image" (logoSource) or "placeholder" (it failed).
+    Q_PROPERTY(QString logoState READ logoState NOTIFY headerChanged)
+    Q_PROPERTY(QString logoSource READ logoSource NOTIFY headerChanged)
 
 public:
     static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
@@ -71,23 +87,53 @@ public:
     // "all" or a section id; never stored.
     QString openTablesSectionFilter() const { return _openTablesSectionFilter; }
     bool hasFloorPlan() const { return _mapView.floorPlan; }
+    QString currentSectionKind() const;
+    SeatTileModel *tiles() const { return _tiles; }
+    bool preOrderStatusFiltered() const;
+    bool preOrderTimeFiltered() const;
+    QString avatarInitials() const;
+    QString staffName() const;
+    QString logoState() const { return _logoState; }
+    QString logoSource() const { return _logoSource; }
     const MapView &mapView() const { return _mapView; }
     bool autoRefreshActive() const { return _autoRefreshActive; }
 
-    // A tab row: the tab and the first section of its room group (none for a virtual tab; the
-    // section fallback then picks one). Stores the tab.
+    // A tab row of the sidebar: the tab and the first regular section of its room group (none
+    // for a virtual tab; the section fallback then picks one). Stores the tab.
     Q_INVOKABLE void selectTab(const QString &tabId);
-    // A section row. Stores the section.
+    // A tab of the narrow strip: the tab and the first section of its kind (a virtual tab) or the
+    // first section of any kind in its room group. Stores the tab only.
+    Q_INVOKABLE void selectStripTab(const QString &tabId);
+    // A chip of the plan layout: the tab alone (the section fallback corrects the section when
+    // needed). Stores the tab; a chip already chosen changes nothing.
+    Q_INVOKABLE void selectChip(const QString &tabId);
+    // A section row or strip label. Stores the section.
     Q_INVOKABLE void selectSection(const QString &sectionId);
     Q_INVOKABLE void setViewMode(const QString &mode);
     // A tap on a seat: order entry for it.
     Q_INVOKABLE void openSeat(const QString &seatId);
+    // A long press on a seat: the seat menu, for an occupied seat only.
+    Q_INVOKABLE void longPressSeat(const QString &seatId);
+    // The header's logo is shown: load it once (nothing without a logo in the company settings).
+    Q_INVOKABLE void loadLogo();
+
+    // Layout by width for the view (the pure rules of map_layout.h). Every input is an argument,
+    // so a QML binding that calls them follows each of them.
+    Q_INVOKABLE static QVariantMap headerLayout(double screenWidth);
+    Q_INVOKABLE static QString bodyLayout(double availableWidth, const QString &viewMode);
+    Q_INVOKABLE static QVariantMap gridLayout(double areaWidth);
+    Q_INVOKABLE static bool showsFloorPlan(double areaWidth, const QString &viewMode, bool hasFloorPlan);
+
+    // The seat menu of an occupied seat (set by the screen that provides it).
+    using SeatMenuHook = std::function<void(const Seat &, const MapDataProvider::Value &)>;
+    void setSeatMenuHook(SeatMenuHook hook) { _seatMenuHook = std::move(hook); }
     // The error view's "Erneut versuchen": reloads the map data of every branch.
     Q_INVOKABLE void retry();
     // The error view's "Server wechseln".
     Q_INVOKABLE void changeServer();
 
-    // The order entry location of a seat: its id after the last "/".
+    // The order entry location of a seat: its id with one leading "/seat/" taken off, as one
+    // path segment (an id with "/", "?" or "#" in it still names that seat).
     static QString orderLocation(const QString &branchId, const QString &seatId);
 
     // Tests: the intervals of the two timers (before the state is bound).
@@ -98,6 +144,9 @@ signals:
     void changed();
     // The working time of the clocked-in staff member should be taken anew (the drawer shows it).
     void workingTimeTick();
+    void headerChanged();
+    // A long press on an occupied seat (the seat menu opens from here).
+    void seatMenuRequested(const QString &seatId);
 
 protected:
     void start() override;
@@ -117,6 +166,8 @@ private:
     void stopAutoRefresh();
     void workingTimeTicked();
     void writePreference(const QString &key, const QString &value);
+    void updateTiles();
+    QCoro::Task<> _loadLogo();
 
     QString _branchId;
     bool _left = false;
@@ -133,6 +184,12 @@ private:
     QString _openTablesSectionFilter = QStringLiteral("all");
 
     MapDataHook _mapDataHook;
+    SeatMenuHook _seatMenuHook;
+    SeatTileModel *_tiles;
+    bool _logoRequested = false;
+    bool _logoWanted = false; // asked for before the services were known
+    QString _logoState = QStringLiteral("none");
+    QString _logoSource;
     MapDataProvider::Value _checkedData; // the newest map data handed to the hook
     std::exception_ptr _loggedError;
     bool _kioskScheduled = false;

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Drives the real app from outside through the accessibility bus, as a waiter would: sign in,
-choose a staff member, see the table map of "mitte", open another tab's tables; with the backend
-stopped the map shows its error view, and once it runs again "Erneut versuchen" brings the map
-back. Run inside `xvfb-run ... dbus-run-session`; exits 0 on success, 1 on a failed step.
+choose a staff member, see the table map of "mitte" (Tisch 2 occupied with its time, Tisch 4
+free), open another tab's tables; with the backend stopped the map shows its error view, and once
+it runs again "Erneut versuchen" brings the map back; tapping Tisch 4 opens its order entry
+("/order/mitte/t4", read from the app's router lines). Run inside `xvfb-run ... dbus-run-session`;
+exits 0 on success, 1 on a failed step.
 
 Usage: table_map_e2e.py APP_BINARY DEMO_BACKEND_BINARY WORK_DIR [SHOTS_DIR]
 """
 import json
 import os
+import re
 import secrets
 import socket
 import subprocess
@@ -163,7 +166,8 @@ def main():
     env.pop("QT_SCALE_FACTOR", None)
     subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                     "org.a11y.Bus.GetAddress"], check=True, stdout=subprocess.DEVNULL)
-    app = subprocess.Popen([APP, "--prefs", prefs], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    console = os.path.join(WORK, "app.log")
+    app = subprocess.Popen([APP, "--prefs", prefs], env=env, stdout=open(console, "w"), stderr=subprocess.STDOUT)
     try:
         root = lambda: app_node(app.pid)
         wait_for("the app on the accessibility bus", root, 30)
@@ -178,8 +182,16 @@ def main():
         click(root, "Anmelden")
         click(root, "Mehmet Yilmaz")
 
-        # The map of "mitte": the first tab, its ungrouped section first.
-        wait_for("Tisch 2 on the map", lambda: named(root(), "Tisch 2", BUTTONS))
+        # The map of "mitte": the first tab, its ungrouped section first. Tisch 2 has an open cart
+        # (its duration since the last order follows "Besetzt"), Tisch 4 none.
+        table2 = wait_for("Tisch 2 on the map", lambda: named(root(), "Tisch 2", BUTTONS))
+        status = table2.description or ""
+        if not re.match(r"^Besetzt, (<1m|\d+m|\d+h|\d+h \d\dm)(, [A-Z?]+)?$", status):
+            raise AssertionError("Tisch 2 reads %r" % status)
+        log("Tisch 2 reads " + status)
+        table4 = wait_for("Tisch 4 on the map", lambda: named(root(), "Tisch 4", BUTTONS))
+        if table4.description != "Frei":
+            raise AssertionError("Tisch 4 reads %r" % table4.description)
         wait_for("the tab Obergeschoss", lambda: named(root(), "Obergeschoss", BUTTONS))
         shot("e2e-01-map")
         click(root, "Obergeschoss")
@@ -196,6 +208,17 @@ def main():
         click(root, "Erneut versuchen")
         wait_for("the map again", lambda: named(root(), "Tisch 20", BUTTONS), 20)
         log("map back after retry")
+
+        # Back to the ground floor's tables; Tisch 4 opens its order entry.
+        click(root, "Draußen")
+        click(root, "Gastraum")
+        click(root, "Tisch 4")
+
+        def opened():
+            with open(console) as lines:
+                return any("target: /order/mitte/t4," in line for line in lines)
+        wait_for("order entry of /order/mitte/t4", opened, 20)
+        log("Tisch 4 opened /order/mitte/t4")
         return 0
     except AssertionError as failure:
         log("FAILED: %s" % failure)

@@ -319,6 +319,119 @@ private slots:
         QCOMPARE(again->selectedSectionId(), std::optional<QString>("b1-stube"));
     }
 
+    // The three ways of choosing a tab pick the section differently: the sidebar the group's
+    // first regular section (none for a virtual tab), the narrow strip the first section of any
+    // kind in the group (or of the virtual tab's kind) without storing it, a chip only the tab.
+    void tabChoicesPickSectionsDifferently() {
+        seedBranch();
+        // A special-booking section that names rg2 as its room group, ahead of the group's Saal.
+        QJsonArray sections = env->backend().state().value("sections").toArray();
+        sections.insert(0, section("b1-special-bookings", "b1", "rg2"));
+        env->backend().state()["sections"] = sections;
+        append(env->backend(), "seats", {seat("b1-s", "Marketing", "b1-special-bookings")});
+        TableMapScreenState *map = openMap();
+        QTRY_COMPARE(map->view(), QStringLiteral("map"));
+
+        map->selectTab("rg2");
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>("b1-saal"));
+        map->selectTab("__special-bookings__");
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>());
+        QTRY_COMPARE(map->selectedSectionId(), std::optional<QString>("b1-special-bookings")); // the fallback's
+        QCOMPARE(map->currentSectionKind(), QStringLiteral("specialBookings"));
+        QVERIFY(!prefs().contains(TableMapPreferenceKeys::section));
+
+        map->selectStripTab("rg2");
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>("b1-special-bookings"));
+        QCOMPARE(prefs().getString(TableMapPreferenceKeys::roomGroup), std::optional<QString>("rg2"));
+        QVERIFY(!prefs().contains(TableMapPreferenceKeys::section));
+        map->selectStripTab("rg1");
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>("b1-gastraum"));
+        map->selectStripTab("__special-bookings__");
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>("b1-special-bookings"));
+        QVERIFY(!prefs().contains(TableMapPreferenceKeys::section));
+
+        map->selectSection("b1-special-bookings");
+        prefs().remove(TableMapPreferenceKeys::roomGroup);
+        map->selectChip("__special-bookings__"); // already chosen: nothing changes
+        QVERIFY(!prefs().contains(TableMapPreferenceKeys::roomGroup));
+        map->selectChip("rg1");
+        QCOMPARE(map->selectedRoomGroupId(), std::optional<QString>("rg1"));
+        QCOMPARE(map->selectedSectionId(), std::optional<QString>("b1-special-bookings")); // kept for now
+        QCOMPARE(prefs().getString(TableMapPreferenceKeys::roomGroup), std::optional<QString>("rg1"));
+        QTRY_COMPARE(map->selectedSectionId(), std::optional<QString>("b1-bar"));
+    }
+
+    // Section rows carry their occupied/active badge; the tiles their values; a long press
+    // reaches the seat menu for an occupied seat only.
+    void badgesTilesAndLongPress() {
+        seedBranch();
+        prefs().setString(TableMapPreferenceKeys::roomGroup, "rg1");
+        prefs().setString(TableMapPreferenceKeys::section, "b1-gastraum");
+        TableMapScreenState *map = openMap();
+        QTRY_COMPARE(map->view(), QStringLiteral("map"));
+        QHash<QString, QVariantMap> rows;
+        for (const QVariant &row : map->sections())
+            rows.insert(row.toMap().value("id").toString(), row.toMap());
+        QCOMPARE(rows.value("b1-gastraum").value("badge").toString(), QStringLiteral("1/3"));
+        QCOMPARE(rows.value("b1-gastraum").value("busy").toBool(), true);
+        QCOMPARE(rows.value("b1-bar").value("badge").toString(), QStringLiteral("0/1"));
+        QCOMPARE(rows.value("b1-bar").value("busy").toBool(), false);
+
+        QCOMPARE(map->tiles()->rowCount(), 3);
+        const QList<SeatTile> tiles = map->tiles()->tiles();
+        QCOMPARE(tiles.at(1).name, QStringLiteral("Tisch 2"));
+        QVERIFY(tiles.at(1).occupied);
+        QVERIFY(!tiles.at(2).occupied); // a cart without lines
+
+        QSignalSpy menus(map, &TableMapScreenState::seatMenuRequested);
+        QStringList hooked;
+        map->setSeatMenuHook([&hooked](const Seat &seat, const MapDataProvider::Value &) { hooked.append(seat.name); });
+        map->longPressSeat("/seat/b1-1");
+        map->longPressSeat("/seat/b1-3");
+        QCOMPARE(menus.size(), 0);
+        map->longPressSeat("/seat/b1-2");
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(hooked, QStringList({"Tisch 2"}));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/map/b1"));
+        map->openSeat("/seat/b1-1"); // a free seat still opens order entry
+        QCOMPARE(router->currentLocation(), QStringLiteral("/order/b1/b1-1"));
+    }
+
+    // The logo comes from the fixed path with the bearer token, only when the company settings
+    // name one; a failure leaves the placeholder and a console line.
+    void companyLogo_data() {
+        QTest::addColumn<QString>("logoUrl");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("logo") << "https://elsewhere.example/logo.png" << 0 << "image";
+        QTest::newRow("no logo") << "" << 0 << "none";
+        QTest::newRow("not found") << "dev" << 404 << "placeholder";
+    }
+    void companyLogo() {
+        QFETCH(QString, logoUrl);
+        QFETCH(int, status);
+        QFETCH(QString, state);
+        seedBranch();
+        QJsonObject company = env->backend().state().value("companySettings").toObject();
+        company.insert("logoUrl", logoUrl);
+        env->backend().state()["companySettings"] = company;
+        if (status)
+            env->backend().setFault("/api/pos/company-logo", FakeFault{status, 0, false, {}});
+        LogCapture log;
+        TableMapScreenState *map = openMap();
+        map->loadLogo();
+        QTRY_COMPARE(map->logoState(), state);
+        QTRY_VERIFY(!env->backend().requestsTo("/api/pos/company-settings").isEmpty());
+        QTest::qWait(50);
+        const QList<FakeRequest> logos = env->backend().requestsTo("/api/pos/company-logo");
+        QCOMPARE(logos.size(), logoUrl.isEmpty() ? 0 : 1);
+        if (!logos.isEmpty())
+            QCOMPARE(logos.first().header("Authorization"), "Bearer " + env->backend().token().toUtf8());
+        QCOMPARE(map->logoSource().startsWith("image://kpos/"), state == "image");
+        QCOMPARE(log.contains("[TableMapScreen] Logo load error: "), state == "placeholder");
+        QTRY_VERIFY(map->view() == "map"); // the map's own loads have been answered
+    }
+
     // The hook sees each new map data once, a turn after the build, while the map is shown.
     void hookRunsOncePerNewData() {
         seedBranch();

@@ -1,10 +1,12 @@
 // The table map screen as staff see it, built from its route's page with the app's services
-// against the demo backend: the tabs and the seat list of "mitte" without a single QML warning,
-// a tab and a seat tapped, the error view with its retry, and the kiosk hand-over text. With
+// against the demo backend: the sidebar, tiles and header of "mitte" without a single QML
+// warning, a tab and a seat tapped, the error view with its retry, the kiosk hand-over text, the
+// header and body by width, empty sections in every view mode, and an id with a slash. With
 // KPOS_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) it saves each view in light and dark.
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "plain_text_check.h"
 #include "shared/widgets/screen_state.h"
 #include "test_env.h"
 
@@ -62,6 +64,12 @@ QQuickItem *button(QQuickItem *root, const QString &text) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QQuickItem *named(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    collect(root, [&](QQuickItem *item) { return item->objectName() == name; }, found);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
 // Any visible text item showing exactly this text.
 bool showsText(QQuickItem *root, const QString &text) {
     QList<QQuickItem *> found;
@@ -82,7 +90,7 @@ class TestTableMapView : public QObject {
     std::unique_ptr<QObject> object;
     QString shots;
 
-    QQuickItem *open(const QString &branch, bool dark) {
+    QQuickItem *open(const QString &branch, bool dark, QSize size = QSize(1280, 800)) {
         router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-mehmet"}});
         router->start();
         router->go("/map/" + branch);
@@ -90,7 +98,7 @@ class TestTableMapView : public QObject {
         engine->addImportPath(QStringLiteral("qrc:/"));
         ScreenState::attachServices(*engine, env->services());
         window = std::make_unique<QQuickWindow>();
-        window->resize(1280, 800);
+        window->resize(size);
         QQmlComponent component(engine.get(), QUrl("qrc:/Kelvarion/Pos/features/table_map/TableMapScreen.qml"));
         if (!component.isReady())
             qFatal("%s", qPrintable(component.errorString()));
@@ -101,7 +109,7 @@ class TestTableMapView : public QObject {
             expression.evaluate();
         }
         screen->setParentItem(window->contentItem());
-        screen->setSize(QSizeF(1280, 800));
+        screen->setSize(QSizeF(size));
         window->show();
         return screen;
     }
@@ -130,6 +138,21 @@ private slots:
         warnings.clear();
         env = std::make_unique<TestEnv>();
         env->services().sharedPreferences().load();
+        // The evening of the demo's open carts.
+        env->clock().set(QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs));
+    }
+
+    // A new size, laid out (layouts place their items when the next frame is polished).
+    void resize(QQuickItem *screen, int width, int height = 800) {
+        window->resize(width, height);
+        screen->setSize(QSizeF(width, height));
+        QTest::qWait(100);
+    }
+    // The map's own loads have been answered (none is cut off when the test ends).
+    void settle(TableMapScreenState *state) {
+        QTRY_COMPARE(state->view(), QStringLiteral("map"));
+        QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() >= 2);
+        QTest::qWait(50);
     }
     void cleanup() {
         object.reset();
@@ -150,17 +173,29 @@ private slots:
         auto *state = screen->findChild<TableMapScreenState *>();
         QVERIFY(state);
         QTRY_COMPARE(state->view(), QStringLiteral("map"));
-        QTRY_COMPARE(buttonTexts(screen, "tabRow"),
-                     QStringList({"Draußen", "Obergeschoss", "Vorbestellungen", "Kunden", "Sonderbuchungen"}));
-        QCOMPARE(buttonTexts(screen, "sectionRow"), QStringList({"Gastraum", "Terrasse", "Biergarten"}));
-        QCOMPARE(buttonTexts(screen, "seatList"),
-                 QStringList({"Tisch 1", "Tisch 2", "Tisch 3", "Tisch 4", "Tisch 5", "Stammtisch", "Theke"}));
-        QVERIFY(showsText(screen, "Besetzt: 3 von 7"));
+        QTRY_COMPARE(buttonTexts(screen, "mapSidebar"),
+                     QStringList({"Draußen", "Obergeschoss", "Vorbestellungen", "Kunden", "Sonderbuchungen",
+                                  "Gastraum", "Terrasse", "Biergarten"}));
+        QTRY_COMPARE(buttonTexts(screen, "seatGrid"),
+                     QStringList({"Tisch 1", "Tisch 2", "Tisch 3", "Tisch 4", "Tisch 5", "Stammtisch", "Theke"}));
+        QTRY_COMPARE(named(screen, "occupiedCount")->property("text").toString(), QStringLiteral("3/7"));
+        QVERIFY(showsText(screen, "KELVARION • Tischplan"));
+        // Tisch 2: Anna's cart, last line at 17:43 → 2h 16m, red.
+        QQuickItem *tableTwo = named(screen, "seat-/seat/t2");
+        QVERIFY(tableTwo);
+        QCOMPARE(tableTwo->property("accessibleText").toString(), QStringLiteral("Besetzt, 2h 16m, AB"));
+        QCOMPARE(tableTwo->property("fillColour").toString(), QStringLiteral("#FFEBEE"));
+        QVERIFY(showsText(tableTwo, "2h 16m"));
+        QVERIFY(showsText(tableTwo, "AB"));
+        QCOMPARE(named(screen, "seat-/seat/t4")->property("accessibleText").toString(), QStringLiteral("Frei"));
+        // The sidebar's badges: Gastraum has three of seven occupied, Biergarten none.
+        QVERIFY(showsText(named(screen, "section-sec-gastraum"), "3/7"));
+        QVERIFY(showsText(named(screen, "section-sec-biergarten"), "0/2"));
         shot("list", dark);
 
         tap(button(screen, "Obergeschoss"));
-        QTRY_COMPARE(buttonTexts(screen, "seatList"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
-        QCOMPARE(buttonTexts(screen, "sectionRow"), QStringList({"Gastraum", "Festsaal"}));
+        QTRY_COMPARE(buttonTexts(screen, "seatGrid"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
+        QCOMPARE(buttonTexts(screen, "sectionList"), QStringList({"Gastraum", "Festsaal"}));
 
         env->backend().setFault("/api/pos/map-data", FakeFault{503, 0, false, {}});
         state->retry();
@@ -179,6 +214,129 @@ private slots:
         tap(button(screen, "Tisch 21"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t21"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The header by screen width; the body by width and view mode.
+    void widths() {
+        QQuickItem *screen = open("mitte", false);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        settle(state);
+        const auto shown = [&](const QString &name) { return named(screen, name) != nullptr; };
+        struct Row {
+            int width;
+            bool viewButtons, logo, name, planButton;
+        };
+        for (const Row &row : {Row{359, false, false, false, false}, Row{360, true, false, false, false},
+                               Row{600, true, false, false, false}, Row{601, true, true, false, false},
+                               Row{799, true, true, false, false}, Row{800, true, true, true, true}}) {
+            resize(screen, row.width);
+            const QByteArray at = QByteArray::number(row.width);
+            QVERIFY2(shown("viewModeButtons") == row.viewButtons, at);
+            QTRY_VERIFY2(shown("companyLogo") == row.logo, at);
+            QVERIFY2(shown("staffTitle") == row.name, at);
+            QVERIFY2(shown("viewMode-plan") == row.planButton, at);
+        }
+        QCOMPARE(env->backend().requestsTo("/api/pos/company-logo").size(), 1);
+
+        state->setViewMode("plan");
+        resize(screen, 799);
+        QVERIFY(shown("stripLayout") && shown("tabStrip") && shown("sectionStrip") && shown("seatGrid"));
+        QVERIFY(!shown("planLayout") && !shown("sectionHeader"));
+        for (const char *mode : {"viewMode-grid", "viewMode-open"})
+            QVERIFY2(!named(screen, mode)->property("current").toBool(), mode);
+        shot("narrow-plan", false);
+        resize(screen, 800);
+        QVERIFY(shown("planLayout") && shown("tabChips"));
+        QVERIFY(!shown("stripLayout") && !shown("sectionHeader"));
+        QVERIFY(named(screen, "viewMode-plan")->property("current").toBool());
+        // The floor plan needs 800 px of its own area; the panel at 800 is narrower.
+        QVERIFY(shown("seatGrid") && !shown("floorPlan"));
+        resize(screen, 1280);
+        QVERIFY(shown("floorPlan") && !shown("seatGrid"));
+
+        // The strip picks a tab's first section, the chip keeps the section until the fallback.
+        resize(screen, 700);
+        tap(named(screen, "stripTab-rg-obergeschoss"));
+        QCOMPARE(state->selectedSectionId(), std::optional<QString>("sec-festsaal"));
+        QTRY_COMPARE(buttonTexts(screen, "seatGrid"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
+        state->setViewMode("open");
+        QVERIFY(shown("openTables") && !shown("stripLayout"));
+        resize(screen, 1280);
+        QVERIFY(shown("openTables") && !shown("sidebarLayout"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // "Keine Einträge in dieser Sektion" for an empty section in every view mode and width, a
+    // virtual one too; "plan" without a floor plan shows tiles without the header row.
+    void emptySectionsAndNoPlan() {
+        QJsonArray sections = env->backend().state().value("sections").toArray();
+        sections.append(QJsonObject{{"id", "sec-leer"}, {"name", "Leer"}, {"branch", "/branch/mitte"}});
+        sections.append(QJsonObject{{"id", "sec-leer-customers-bookings"}, {"name", "Neue Kunden"}, {"branch", "/branch/mitte"}});
+        env->backend().state()["sections"] = sections;
+        QJsonArray seats;
+        for (const QJsonValue &value : env->backend().state().value("seats").toArray()) {
+            QJsonObject seat = value.toObject();
+            seat.remove("x"); // no floor plan anywhere
+            seats.append(seat);
+        }
+        env->backend().state()["seats"] = seats;
+        env->services().preferences().setString("pos-selected-roomgroup", "rg-draussen");
+        env->services().preferences().setString("pos-selected-section", "sec-leer");
+        QQuickItem *screen = open("mitte", false);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        settle(state);
+        for (const QString &tab : {QStringLiteral("rg-draussen"), QStringLiteral("__customers__")}) {
+            state->selectTab(tab);
+            state->selectSection(tab == "rg-draussen" ? "sec-leer" : "sec-leer-customers-bookings");
+            for (const QString &mode : {QStringLiteral("grid"), QStringLiteral("plan")}) {
+                state->setViewMode(mode);
+                for (int width : {1280, 700}) {
+                    resize(screen, width);
+                    const QByteArray at = (tab + " " + mode + " " + QString::number(width)).toUtf8();
+                    QVERIFY2(showsText(screen, "Keine Einträge in dieser Sektion"), at);
+                    QVERIFY2(!named(screen, "seatGrid") && !named(screen, "virtualSectionList"), at);
+                }
+            }
+        }
+        state->selectTab("rg-draussen");
+        state->selectSection("sec-terrasse");
+        resize(screen, 1280);
+        QVERIFY(named(screen, "planLayout") && named(screen, "seatGrid"));
+        QVERIFY(!named(screen, "floorPlan") && !named(screen, "sectionHeader"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A seat id with a slash goes into the route as one segment and reaches order entry whole.
+    // Names from outside (seat, section, room group) are shown as plain text at every width.
+    void seatIdWithASlash() {
+        QJsonArray seats = env->backend().state().value("seats").toArray();
+        seats.append(QJsonObject{{"id", "x/y"}, {"name", "<b>Ecke</b>"}, {"section", "sec-gastraum"}});
+        env->backend().state()["seats"] = seats;
+        QJsonArray sections = env->backend().state().value("sections").toArray();
+        QJsonObject gastraum = sections.at(0).toObject();
+        gastraum.insert("name", "<i>Gastraum</i>");
+        sections.replace(0, gastraum);
+        QJsonObject terrasse = sections.at(1).toObject();
+        terrasse.insert("roomGroupName", "<u>Draußen</u>");
+        sections.replace(1, terrasse);
+        env->backend().state()["sections"] = sections;
+        env->services().preferences().setString("pos-selected-section", "sec-gastraum");
+        QQuickItem *screen = open("mitte", false);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        settle(state);
+        QTRY_VERIFY(button(screen, "<b>Ecke</b>"));
+        for (const QString &mode : {QStringLiteral("grid"), QStringLiteral("plan")}) {
+            state->setViewMode(mode);
+            for (int width : {1280, 700}) {
+                resize(screen, width);
+                QVERIFY2(markupReadingTexts(screen).isEmpty(), qPrintable(markupReadingTexts(screen).join('\n')));
+            }
+        }
+        state->setViewMode("grid");
+        resize(screen, 1280);
+        tap(button(screen, "<b>Ecke</b>"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/x%2Fy"));
+        QCOMPARE(router->currentPage()->arguments().value("seatId").toString(), QStringLiteral("x/y"));
     }
 
     void kioskHandOver_data() { listTabsSeatsAndError_data(); }

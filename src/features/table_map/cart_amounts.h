@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/models/cart_item.h"
+
+#include <QList>
+
+// The open amount of a cart as the table map's lists show it: each line's price plus its sides'
+// prices, times the quantity. Side sub-options and modifiers do not count.
+double cartItemLineTotal(const CartItem &item);
+// 0 for no list.
+double cartItemsTotal(const QList<CartItem> *items);

@@ -1,0 +1,117 @@
+#include "features/table_map/seat_tile_values.h"
+
+#include "features/table_map/seat_occupancy.h"
+
+namespace {
+const QString staffPrefix = QStringLiteral("/staff/");
+
+std::optional<QDateTime> parseTimestamp(const QString &text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+// The id with its first "/staff/" taken out, wherever it stands.
+QString withoutFirstStaffPrefix(const QString &id) {
+    const qsizetype at = id.indexOf(staffPrefix);
+    if (at < 0)
+        return id;
+    QString result = id;
+    result.remove(at, staffPrefix.size());
+    return result;
+}
+
+const SeatColours freeSet{"#E8F5E9", "#A5D6A7", "#1B5E20", "#388E3C", "#2E7D32", "#C8E6C9", "#81C784"};
+const SeatColours blueSet{"#E3F2FD", "#90CAF9", "#0D47A1", "#1976D2", "#1565C0", "#BBDEFB", "#64B5F6"};
+// Amber is one shade darker for the status word and the duration than the other sets.
+const SeatColours amberSet{"#FFF8E1", "#FFE082", "#FF6F00", "#FF8F00", "#FF6F00", "#FFECB3", "#FFD54F"};
+const SeatColours redSet{"#FFEBEE", "#EF9A9A", "#B71C1C", "#D32F2F", "#C62828", "#FFCDD2", "#E57373"};
+} // namespace
+
+std::optional<QString> cartLastItemAt(const Cart *cart) {
+    if (!cart)
+        return std::nullopt;
+    const QString *latestText = nullptr;
+    QDateTime latest;
+    for (const CartItem &item : cart->items) {
+        if (!item.addedAt)
+            continue;
+        const std::optional<QDateTime> time = parseTimestamp(*item.addedAt);
+        if (time && (!latestText || *time > latest)) {
+            latest = *time;
+            latestText = &*item.addedAt;
+        }
+    }
+    return latestText ? *latestText : cart->createdAt;
+}
+
+std::optional<qint64> minutesSince(const std::optional<QString> &timestamp, const QDateTime &now) {
+    if (!timestamp)
+        return std::nullopt;
+    const std::optional<QDateTime> time = parseTimestamp(*timestamp);
+    if (!time)
+        return std::nullopt;
+    return time->secsTo(now) / 60; // integer division cuts towards zero
+}
+
+QString formatOccupiedDuration(const std::optional<QString> &timestamp, const QDateTime &now) {
+    const std::optional<qint64> minutes = minutesSince(timestamp, now);
+    return minutes ? formatOccupiedMinutes(*minutes) : QString();
+}
+
+QString formatOccupiedMinutes(qint64 m) {
+    if (m < 1)
+        return QStringLiteral("<1m");
+    if (m < 60)
+        return QString::number(m) + QLatin1Char('m');
+    const qint64 hours = m / 60;
+    const qint64 rest = m - 60 * hours;
+    if (rest == 0)
+        return QString::number(hours) + QLatin1Char('h');
+    return QStringLiteral("%1h %2m").arg(hours).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> staffInitials(const std::optional<QString> &staffId, const MapData &data) {
+    if (!staffId || staffId->isEmpty())
+        return std::nullopt;
+    const QString wanted = withoutFirstStaffPrefix(*staffId);
+    for (const Staff &member : data.staff) {
+        if (withoutFirstStaffPrefix(member.id) == wanted)
+            return member.initials();
+    }
+    return std::nullopt;
+}
+
+const SeatColours &freeSeatColours() { return freeSet; }
+
+const SeatColours &occupiedSeatColours(qint64 minutes) {
+    if (minutes < 30)
+        return blueSet;
+    if (minutes >= 60)
+        return redSet;
+    return amberSet;
+}
+
+SeatTile seatTile(const Seat &seat, const MapData &data, const QDateTime &now) {
+    SeatTile tile;
+    tile.seatId = seat.id;
+    tile.name = seat.name;
+    const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, data);
+    tile.occupied = cart != nullptr;
+    if (!cart) {
+        tile.colours = freeSet;
+        return tile;
+    }
+    const std::optional<QString> last = cartLastItemAt(cart);
+    tile.minutes = minutesSince(last, now);
+    if (tile.minutes)
+        tile.durationText = formatOccupiedMinutes(*tile.minutes);
+    tile.initials = staffInitials(cart->staffId, data);
+    tile.colours = occupiedSeatColours(tile.minutes.value_or(0));
+    return tile;
+}
