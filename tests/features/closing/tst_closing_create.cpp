@@ -97,7 +97,7 @@ private slots:
             return FakeResponse::json(object("{'date': '2026-12-14', 'summary': {'paidOrders': 3}}"));
         });
         backend().route("GET", "/api/pos/turnover/history/*", [](const FakeRequest &) {
-            return FakeResponse::json(object("{'turnovers': [{'id': '/turnover/t1', 'date': '2026-12-13', 'createdAt': '2026-12-13T22:00:00Z'}]}"));
+            return FakeResponse::json(object("{'turnovers': [{'id': '/turnover/t1', 'date': '2026-12-13', 'createdAt': '2026-12-13T22:00:00Z', 'totalRevenue': 36.5, 'totalOrders': 2}]}"));
         });
         backend().route("GET", "/api/pos/turnover/:id", [this](const FakeRequest &request) {
             return request.params.value("id") == "t9" ? FakeResponse::json(stored) : FakeResponse::error(404, "nicht gefunden");
