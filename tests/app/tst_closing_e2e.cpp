@@ -1,6 +1,7 @@
 // The real executable driven from outside through the accessibility bus, as staff would use it:
 // sign in, choose a staff member, open the day closing from the table map's drawer, read the
-// day's open invoices, open a stored closing and come back. Skips without Xvfb, D-Bus, xdotool or
+// day's open invoices, open a stored closing and come back, create the day's closing without a
+// receipt and find it in the history. Skips without Xvfb, D-Bus, xdotool or
 // the Python AT-SPI bindings. The demo backend runs inside this test, on 127.0.0.1.
 #include "core/models/turnover_history_entry.h"
 #include "demo_routes.h"
@@ -48,6 +49,13 @@ private slots:
         entry.date = stored.value("date").toString();
         entry.fromDate = stored.value("fromDate").toString();
         entry.toDate = stored.value("toDate").toString();
+        // The closing the test creates: every open invoice of today.
+        const QJsonArray closing = demoOpenOrders(backend.state(), "mitte", QDate::currentDate());
+        QVERIFY(!closing.isEmpty());
+        TurnoverHistoryEntry created;
+        created.date = QDate::currentDate().toString(Qt::ISODate);
+        created.fromDate = closing.first().toObject().value("createdAt").toString();
+        created.toDate = closing.last().toObject().value("createdAt").toString();
 
         QTemporaryDir dir;
         QFile prefs(dir.filePath("preferences.json"));
@@ -63,6 +71,9 @@ private slots:
         env.insert("KPOS_EXPECT_DAY_STATUS",
                    QString::number(open) + (open == 1 ? " Rechnung" : " Rechnungen") + " ohne Abschluss");
         env.insert("KPOS_EXPECT_CARD", formatTurnoverDateRange(entry));
+        env.insert("KPOS_EXPECT_CREATED", "Tagesabschluss erfolgreich erstellt! " + QString::number(closing.size()) +
+                                              " Bestellungen eingeschlossen.");
+        env.insert("KPOS_EXPECT_NEW_CARD", formatTurnoverDateRange(created));
         QProcess driver;
         driver.setProcessEnvironment(env);
         driver.setProcessChannelMode(QProcess::MergedChannels);
@@ -77,6 +88,13 @@ private slots:
             driver.kill();
         QVERIFY2(finished && driver.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("[e2e] passed"), output.constData());
+
+        // One closing, in the name of the signed-in account.
+        const QList<FakeRequest> creations = backend.requestsTo("/api/pos/turnover/create");
+        QCOMPARE(creations.size(), 1);
+        QCOMPARE(creations.at(0).jsonObject().value("staffName").toString(), QStringLiteral("Petra Hofmann"));
+        QCOMPARE(creations.at(0).jsonObject().value("branchId").toString(), QStringLiteral("mitte"));
+        QCOMPARE(backend.state().value("turnovers").toArray().size(), 2);
     }
 };
 

@@ -276,6 +276,38 @@ void installClosingRoutes(FakeBackend &backend) {
         }
         return FakeResponse::error(404, QStringLiteral("Turnover not found"));
     });
+    // Stores a closing of the branch's open invoices up to the date (cancelled ones included, as
+    // cancellations); nothing open is refused as the backend does.
+    backend.route("POST", QStringLiteral("/api/pos/turnover/create"), [&backend](const FakeRequest &request) {
+        const QJsonObject body = request.jsonObject();
+        const QString branchKey = keyOf(text(body, "branchId"));
+        const QDate date = QDate::fromString(text(body, "date"), Qt::ISODate);
+        if (branchKey.isEmpty() || !date.isValid())
+            return FakeResponse::error(400, QStringLiteral("Invalid request"));
+        const QJsonArray orders = openOrders(backend.state(), branchKey, date);
+        if (orders.isEmpty())
+            return FakeResponse::error(400, QStringLiteral("No new orders"));
+        QJsonArray turnovers = backend.state().value(QStringLiteral("turnovers")).toArray();
+        const QString id = QStringLiteral("/turnover/t-created-") + QString::number(turnovers.size() + 1);
+        QJsonArray included;
+        for (const QJsonValue &order : orders)
+            included.append(order[QStringLiteral("id")]);
+        turnovers.append(QJsonObject{
+            {"id", id},
+            {"branchId", QStringLiteral("/branch/") + branchKey},
+            {"date", date.toString(Qt::ISODate)},
+            {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+            {"fromDate", text(orders.first().toObject(), "createdAt")},
+            {"toDate", text(orders.last().toObject(), "createdAt")},
+            {"staffName", text(body, "staffName")},
+            {"status", QStringLiteral("finalized")},
+            {"isAutomated", body.value(QStringLiteral("isAutomated")).toBool()},
+            {"includedOrderIds", included},
+        });
+        backend.state().insert(QStringLiteral("turnovers"), turnovers);
+        return FakeResponse::json(
+            QJsonObject{{"turnoverId", id}, {"turnoverData", QJsonObject{{"includedOrderCount", qint64(orders.size())}}}});
+    });
     // Newest first, at most "limit" entries.
     backend.route("GET", QStringLiteral("/api/pos/turnover/history/*"), [&backend](const FakeRequest &request) {
         const QString branchId = request.params.value(QStringLiteral("*"));

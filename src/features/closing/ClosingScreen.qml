@@ -177,7 +177,7 @@ Page {
                     required property var modelData
                     width: historyList.width
                     entry: modelData
-                    printEnabled: closing.actionsAvailable
+                    printEnabled: true
                     onOpenClicked: closing.openTurnover(modelData.id)
                     onPrintClicked: closing.printTurnoverReceipt(modelData.id)
                 }
@@ -221,7 +221,7 @@ Page {
             visible: closing.detailState === "data"
             anchors.fill: parent
             report: closing.report
-            printEnabled: closing.actionsAvailable
+            printEnabled: true
             onPrintClicked: closing.printTurnoverReceipt(closing.selectedTurnoverId)
         }
     }

@@ -1,15 +1,58 @@
 #include "features/closing/closing_screen_state.h"
 
 #include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
+#include "core/error/message_center.h"
+#include "core/network/api_client.h"
+#include "core/network/request_failure.h"
 #include "core/providers/closing_providers.h"
 #include "core/routing/route_page.h"
+#include "core/services/closing_receipt_printing.h"
+#include "core/utils/detached.h"
+#include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/closing_view_model.h"
+#include "features/closing/create_turnover_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QPointer>
 
 namespace {
 const QString component = QStringLiteral("Closing");
+const QString createPath = QStringLiteral("/api/pos/turnover/create");
+const QString closingTitle = QStringLiteral("TAGESABSCHLUSS");
+const QString noNewOrders = QStringLiteral("No new orders");
+const QColor successGreen(0x4C, 0xAF, 0x50);
+const QColor errorRed(0xF4, 0x43, 0x36);
+
+// A JSON value as text: a string as it is, anything else as written in JSON.
+QString textOf(const Json &value) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromUtf8(JsonText::dump(value));
+}
+
+void showCreationToast(MessageCenter &messages, const QString &text, const QColor &colour) {
+    SnackBar toast;
+    toast.text = text;
+    toast.backgroundColor = colour;
+    toast.duration = std::chrono::milliseconds(4000);
+    showAppToastFromSnackBar(messages, toast);
+}
+
+// The success message: the included order count when the reply gives one.
+QString creationSuccessText(const Json &reply, bool printLater) {
+    QString text = QStringLiteral("Tagesabschluss erfolgreich erstellt!");
+    if (reply.is_object() && reply.contains("turnoverData") && reply["turnoverData"].is_object() &&
+        reply["turnoverData"].contains("includedOrderCount") && !reply["turnoverData"]["includedOrderCount"].is_null())
+        text += QStringLiteral(" ") + textOf(reply["turnoverData"]["includedOrderCount"]) +
+                QStringLiteral(" Bestellungen eingeschlossen.");
+    if (printLater)
+        text += QStringLiteral(" Bon bitte in der Liste über „Bon drucken“ drucken.");
+    return text;
+}
 
 QString errorText(const std::exception_ptr &error) { return QStringLiteral("Fehler: ") + caughtErrorText(error); }
 
@@ -55,7 +98,7 @@ QString ClosingScreenState::closingDataKey() const {
 }
 
 bool ClosingScreenState::createEnabled() const {
-    return actionsAvailable() && _dayState == QLatin1String("data") && _dayPanel.value(QStringLiteral("open")).toBool() &&
+    return _dayState == QLatin1String("data") && _dayPanel.value(QStringLiteral("open")).toBool() &&
            !_isCreating;
 }
 
@@ -158,10 +201,156 @@ void ClosingScreenState::openTurnover(const QString &turnoverId) {
     }
 }
 
-void ClosingScreenState::showCreateTurnoverDialog() {
-    Log::line(component, QStringLiteral("Creating a day closing is not available on this till yet"));
+void ClosingScreenState::showCreateTurnoverDialog() { runDetached(_showCreateTurnoverDialog(), component); }
+
+void ClosingScreenState::printTurnoverReceipt(const QString &turnoverId) {
+    runDetached(_printTurnoverReceipt(turnoverId), component);
 }
 
-void ClosingScreenState::printTurnoverReceipt(const QString &) {
-    Log::line(component, QStringLiteral("Printing a day closing is not available on this till yet"));
+void ClosingScreenState::setCreating(bool creating) {
+    if (_isCreating == creating)
+        return;
+    _isCreating = creating;
+    emit changed();
+}
+
+QCoro::Task<> ClosingScreenState::_showCreateTurnoverDialog() {
+    if (!isShown() || _isCreating)
+        co_return;
+    QPointer<ClosingScreenState> self(this);
+    const std::optional<QVariant> result = co_await services().dialogs().open(
+        std::make_unique<CreateTurnoverDialogState>(_selectedDate.toString(QStringLiteral("dd.MM.yyyy"))));
+    if (!result || !self || !isShown() || _isCreating)
+        co_return;
+    co_await _createTurnover(result->toString() == CreateTurnoverDialogState::print);
+}
+
+QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool print) {
+    if (!isBound())
+        co_return std::nullopt;
+    QPointer<ClosingScreenState> self(this);
+    AppServices &app = services();
+    setCreating(true);
+    std::optional<QString> turnoverId;
+    try {
+        const AsyncValue<AuthState> &session = app.authState().value();
+        if (!session.data || !session.data->user)
+            throw AppError(QStringLiteral("Nicht angemeldet"));
+        const User &user = *session.data->user;
+        const QString staffId = user.id.section(QLatin1Char('/'), -1);
+        QString staffName = (user.firstName + QLatin1Char(' ') + user.lastName).trimmed();
+        if (staffName.isEmpty())
+            staffName = user.email;
+        Json body = Json::object();
+        body["date"] = toJson(formattedDate());
+        body["branchId"] = toJson(QString(_branchId).remove(Ids::branchPrefix));
+        body["staffId"] = toJson(staffId);
+        body["staffName"] = toJson(staffName);
+        body["isAutomated"] = false;
+        const HttpReply reply = co_await app.apiClient().post(createPath, std::move(body));
+        if (reply.statusCode != 200) {
+            const bool hasError = reply.data.is_object() && reply.data.contains("error") && !reply.data["error"].is_null();
+            throw AppError(hasError ? textOf(reply.data["error"]) : QStringLiteral("Unbekannter Fehler"));
+        }
+        if (reply.data.is_object() && reply.data.contains("turnoverId") && reply.data["turnoverId"].is_string())
+            turnoverId = textOf(reply.data["turnoverId"]);
+        Log::line(component, QStringLiteral("Day closing created: ") + turnoverId.value_or(QStringLiteral("(no id)")));
+        if (!self || !isShown())
+            co_return turnoverId;
+
+        // Without the new closing's id there is nothing stored to print: the live figures that
+        // load next cover only invoices no closing includes, so they would miss the ones just
+        // closed. The stored closing is printed from the history instead.
+        const bool printLater = print && !turnoverId;
+        showCreationToast(app.messages(), creationSuccessText(reply.data, printLater), successGreen);
+        ClosingProviders &providers = app.closingProviders();
+        providers.closingData().invalidateAll();
+        providers.turnoverHistory().invalidateAll();
+        if (turnoverId) {
+            _selectedTurnoverId = *turnoverId;
+            watch();
+        }
+        if (print && turnoverId)
+            co_await _printTurnoverReceipt(*turnoverId); // reports its own failures
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Log::line(component, QStringLiteral("❌ Creating the day closing failed: ") + caughtErrorText(error));
+        if (self && isShown())
+            showCreationToast(app.messages(), formatTurnoverCreateError(error), errorRed);
+    }
+    if (self && isShown())
+        setCreating(false);
+    co_return turnoverId;
+}
+
+QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &error) {
+    const QString prefix = QStringLiteral("Fehler beim Erstellen: ");
+    try {
+        std::rethrow_exception(error);
+    } catch (const RequestFailure &failure) {
+        if (failure.reply()) {
+            const HttpReply &reply = *failure.reply();
+            QStringList parts;
+            if (reply.data.is_object()) {
+                for (const char *key : {"error", "details"}) {
+                    if (reply.data.contains(key) && !reply.data[key].is_null())
+                        parts.append(textOf(reply.data[key]));
+                }
+            } else if (reply.data.is_string()) {
+                parts.append(textOf(reply.data));
+            }
+            QStringList kept;
+            for (const QString &part : parts) {
+                if (!part.trimmed().isEmpty())
+                    kept.append(part);
+            }
+            const QString joined = kept.join(QStringLiteral(" — "));
+            if (joined.contains(noNewOrders))
+                return QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
+            if (!joined.isEmpty())
+                return prefix + joined;
+            if (reply.statusCode == 400)
+                return prefix + QStringLiteral("Ungültige Anfrage. Bitte Daten aktualisieren und erneut versuchen.");
+            return prefix + QStringLiteral("Server antwortete mit Status ") + QString::number(reply.statusCode) +
+                   QStringLiteral(".");
+        }
+    } catch (...) {
+    }
+    const QString text = caughtErrorText(error);
+    if (text.contains(noNewOrders))
+        return QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
+    return prefix + text;
+}
+
+QCoro::Task<> ClosingScreenState::_printTurnoverReceipt(QString turnoverId) {
+    if (!isBound())
+        co_return;
+    QPointer<ClosingScreenState> self(this);
+    AppServices &app = services();
+    std::optional<ClosingData> closing;
+    try {
+        // A fresh GET every time, past the cache: the print shows what the backend holds now.
+        closing = co_await ClosingProviders::loadTurnoverDetail(app.apiClient(), turnoverId);
+    } catch (...) {
+        if (self && isShown())
+            showAppToast(app.messages(),
+                         QStringLiteral("Fehler beim Laden des Abschlusses: ") + caughtErrorText(std::current_exception()),
+                         ToastType::Error);
+        co_return;
+    }
+    if (!self || !isShown())
+        co_return;
+    co_await _printClosingReceipt(std::move(*closing));
+}
+
+QCoro::Task<> ClosingScreenState::_printClosingReceipt(ClosingData closing) {
+    if (!isBound())
+        co_return;
+    QPointer<ClosingScreenState> self(this);
+    AppServices &app = services();
+    // A day closing's receipt never carries tips.
+    const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
+        app, _branchId, ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
+    if (problem && self && isShown())
+        showAppToast(app.messages(), *problem, ToastType::Error);
 }

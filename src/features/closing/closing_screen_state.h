@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/models/closing_data.h"
 #include "shared/widgets/screen_state.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
@@ -24,8 +26,6 @@ class ClosingScreenState : public ScreenState {
     // The stored closing of the detail view; empty in the main view.
     Q_PROPERTY(QString selectedTurnoverId READ selectedTurnoverIdText NOTIFY changed)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY changed)
-    // Creating and printing closings are not part of this screen yet: their buttons stay disabled.
-    Q_PROPERTY(bool actionsAvailable READ actionsAvailable CONSTANT)
     // "loading", "error" or "data".
     Q_PROPERTY(QString dayState READ dayState NOTIFY changed)
     Q_PROPERTY(QVariantMap dayPanel READ dayPanel NOTIFY changed)
@@ -53,7 +53,6 @@ public:
     std::optional<QString> selectedTurnoverId() const { return _selectedTurnoverId; }
     QString selectedTurnoverIdText() const { return _selectedTurnoverId.value_or(QString()); }
     bool isCreating() const { return _isCreating; }
-    static constexpr bool actionsAvailable() { return false; }
 
     QString dayState() const { return _dayState; }
     QVariantMap dayPanel() const { return _dayPanel; }
@@ -75,9 +74,21 @@ public:
     // A tap on a history card: opens its report with the card's date as the selected date. An
     // entry whose date does not parse cannot be opened.
     Q_INVOKABLE void openTurnover(const QString &turnoverId);
-    // The create button and the print buttons (hooks of the closing's creation and printing).
+    // The create button: asks, then stores a closing of the selected date (and prints it).
     Q_INVOKABLE void showCreateTurnoverDialog();
+    // The print buttons of a history card and of the report: loads the stored closing anew and
+    // prints it. Every tap is its own print job.
     Q_INVOKABLE void printTurnoverReceipt(const QString &turnoverId);
+
+    // The message of a failed creation.
+    static QString formatTurnoverCreateError(const std::exception_ptr &error);
+
+    // The coroutines behind the buttons, awaited by tests.
+    QCoro::Task<> _showCreateTurnoverDialog();
+    // The new closing's id, or none when the reply names none or the creation failed.
+    QCoro::Task<std::optional<QString>> _createTurnover(bool print);
+    QCoro::Task<> _printTurnoverReceipt(QString turnoverId);
+    QCoro::Task<> _printClosingReceipt(ClosingData closing);
 
 signals:
     void changed();
@@ -93,6 +104,7 @@ private:
     void rebuildHistory();
     void rebuildDetail();
     QString closingDataKey() const;
+    void setCreating(bool creating);
 
     QString _branchId;
     QDateTime _selectedDate;

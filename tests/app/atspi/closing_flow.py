@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """From the table map's drawer to the day closing: the day panel counts the demo's open
-invoices, a history card opens "Tagesabschluss Detail", back returns to the main view.
+invoices, a history card opens "Tagesabschluss Detail", back returns to the main view. Then a
+closing of the day is created without a receipt: the success toast and the new closing's detail
+show, and back in the main view the history lists it.
 
 Environment: KPOS_APP_BINARY, KELVARION_API_TOKEN, KPOS_PREFS (preferences naming the server),
 KPOS_EXPECT_DAY_STATUS (e.g. "5 Rechnungen ohne Abschluss"), KPOS_EXPECT_CARD (the card's
+period), KPOS_EXPECT_CREATED (the success toast), KPOS_EXPECT_NEW_CARD (the new closing's
 period), optional KPOS_SHOTS_DIR.
 """
 import os
@@ -40,6 +43,22 @@ def scenario():
         app.wait_gone("Tagesabschluss Detail")
         app.wait_for("Bisherige Abschlüsse")
         app.wait_for("Tagesabschluss")
+        d.log("create")
+        app.click("Tagesabschluss erstellen", ["push button", "button"])
+        app.wait_for("Ohne Bondruck abschließen")
+        if shots:
+            d.screenshot(os.path.join(shots, "e2e-closing-dialog.png"))
+        app.click("Ohne Bondruck abschließen", ["push button", "button"])
+        app.wait_for(os.environ["KPOS_EXPECT_CREATED"])
+        app.wait_for("Tagesabschluss Detail")
+        app.wait_gone("Ohne Bondruck abschließen")
+        if shots:
+            d.screenshot(os.path.join(shots, "e2e-closing-created.png"))
+        d.log("new closing in the history")
+        app.click("Zurück")
+        app.wait_gone("Tagesabschluss Detail")
+        app.wait_for(os.environ["KPOS_EXPECT_NEW_CARD"])
+        app.wait_for("Keine Rechnungen vorhanden")
     finally:
         app.stop()
 

@@ -217,8 +217,8 @@ private slots:
             chips.append(chip.toMap().value("text").toString() + (chip.toMap().value("negative").toBool() ? " (rot)" : ""));
         QTEST(chips, "chips");
         QTEST(panel.value("buttonText").toString(), "button");
-        // Creating comes with its own step: the button stays disabled either way.
-        QVERIFY(!state->createEnabled());
+        // The button is enabled exactly when there are open invoices.
+        QCOMPARE(state->createEnabled(), panel.value("open").toBool());
     }
 
     void dayPanelError() {

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(textsOf(screen, "historyStatus"), QStringList({"Abgeschlossen"}));
         QCOMPARE(textsOf(screen, "historyFigure"), QStringList({"€36.50", "2", "1"}));
         QCOMPARE(textsOf(screen, "screenTitle"), QStringList({"Tagesabschluss"}));
-        QVERIFY(!screen->findChild<QQuickItem *>("createButton")->isEnabled());
+        QVERIFY(screen->findChild<QQuickItem *>("createButton")->isEnabled());
         shot(window, QStringLiteral("closing-main-") + (dark ? "dark" : "light"));
 
         // The stored closing of the day before: its report.

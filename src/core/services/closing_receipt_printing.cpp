@@ -1,0 +1,82 @@
+#include "core/services/closing_receipt_printing.h"
+
+#include "core/app_services.h"
+#include "core/error/caught_error_text.h"
+#include "core/providers/printer_provider.h"
+#include "core/services/print_job_routing.h"
+#include "core/services/sunmi_printer_service.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/log.h"
+
+namespace ClosingReceiptPrinting {
+
+namespace {
+
+const QString component = QStringLiteral("ClosingReceipt");
+
+std::optional<QString> branchNameOf(const std::optional<Json> &details) {
+    if (!details)
+        return std::nullopt;
+    return JsonReader(*details, QStringLiteral("branch")).nullableString(QStringLiteral("name"));
+}
+
+} // namespace
+
+BackendPrinterValues backendPrinterOf(const std::optional<Json> &branchDetails) {
+    BackendPrinterValues values;
+    if (!branchDetails)
+        return values;
+    const JsonReader branch(*branchDetails, QStringLiteral("branch"));
+    if (!branch.has(QStringLiteral("printer")))
+        return values;
+    const JsonReader printer(branch.requireObject(QStringLiteral("printer")), QStringLiteral("printer"));
+    values.ipAddress = printer.nullableString(QStringLiteral("ipAddress"));
+    values.model = printer.nullableString(QStringLiteral("model"));
+    values.port = int(printer.optionalTruncatedInt(QStringLiteral("port"), 9100));
+    return values;
+}
+
+ClosingReport reportFor(const ClosingData &closing, const QString &title, double tips) {
+    ClosingReport report;
+    report.title = title;
+    report.date = closing.date;
+    report.fromDate = closing.fromDate;
+    report.toDate = closing.toDate;
+    report.totals.totalRevenue = closing.summary.totalRevenue;
+    report.totals.totalTax = closing.summary.totalTax;
+    report.totals.totalTips = tips;
+    report.totals.totalOrders = closing.summary.totalOrders;
+    report.totals.canceledOrders = closing.summary.canceledOrders;
+    report.totals.canceledValue = closing.summary.canceledValue;
+    report.payments = closing.paymentSummary;
+    report.taxes = closing.taxSummary;
+    report.staff = closing.staffSummary;
+    report.categories = closing.categorySummary;
+    return report;
+}
+
+QCoro::Task<std::optional<QString>> printClosingReceipt(AppServices &services, QString branchId, ClosingReport report) {
+    try {
+        const std::optional<Json> details = co_await services.printerProviders().branchDetailsProvider().read(branchId);
+        report.branchName = branchNameOf(details);
+        const BackendPrinterValues backend = backendPrinterOf(details);
+        PrintJobLayouts layouts;
+        layouts.sunmi = [report](SunmiPrinterService &printer) { return printer.printClosingReceipt(report); };
+        layouts.usb = [report](UsbPrinterService &printer, PrinterModel model) {
+            return printer.printClosingReceipt(report, model);
+        };
+        layouts.network = [report](const PrinterService &printer) { return printer.printClosingReceipt(report); };
+        const std::optional<bool> printed =
+            co_await routePrintJob(services, PrintJobKind::closingReport, backend, std::move(layouts));
+        if (printed && *printed)
+            co_return std::nullopt;
+        co_return noPrinterText;
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("❌ Closing receipt failed: ") + text);
+        co_return printFailedPrefix + text;
+    }
+}
+
+} // namespace ClosingReceiptPrinting

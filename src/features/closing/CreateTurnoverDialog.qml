@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kelvarion.Pos
+
+// Asks before a day closing is stored, with or without its receipt.
+Pane {
+    id: view
+
+    required property CreateTurnoverDialogState dialog
+
+    implicitWidth: 560
+    padding: 24
+    Material.elevation: 8
+    background: Rectangle {
+        radius: 16
+        color: view.Material.dialogColor
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            textFormat: Text.PlainText
+            text: "Tagesabschluss erstellen"
+            font.pixelSize: 22
+            font.bold: true
+            Layout.fillWidth: true
+        }
+        Label {
+            textFormat: Text.PlainText
+            objectName: "createTurnoverQuestion"
+            text: view.dialog.question
+            font.pixelSize: 16
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            textFormat: Text.PlainText
+            text: "Es werden alle noch nicht abgerechneten Bestellungen bis zu diesem Datum eingeschlossen."
+            font.pixelSize: 13
+            color: "#9E9E9E"
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            textFormat: Text.PlainText
+            text: "Stornierte Bestellungen werden automatisch ausgeschlossen."
+            font.pixelSize: 13
+            color: "#9E9E9E"
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 8
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 8
+
+            Button {
+                objectName: "cancelCreateTurnover"
+                text: "Abbrechen"
+                flat: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.cancel()
+            }
+            Button {
+                objectName: "createTurnoverWithoutPrint"
+                text: "Ohne Bondruck abschließen"
+                flat: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.closeWithoutPrint()
+            }
+            Button {
+                objectName: "createTurnoverWithPrint"
+                text: "Abschließen & Bondrucken"
+                highlighted: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.closeWithPrint()
+            }
+        }
+    }
+}
