@@ -187,7 +187,7 @@ private slots:
         state->selectFilter("all");
         const int runs = state->filterRuns();
         QElapsedTimer sinceLastKey;
-        for (const QString &text : {"e", "e-", "e-2", "e-20"}) {
+        for (const QString &text : QStringList{"e", "e-", "e-2", "e-20"}) {
             state->searchTextChanged(text);
             sinceLastKey.start();
             QTest::qWait(100);
