@@ -196,7 +196,7 @@ private slots:
         QVERIFY(findVisible(screen, "summaryCard"));
         QVERIFY(!findVisible(screen, "listLayout"));
         QCOMPARE(textsOf(screen, "detailNumber"), QStringList({"RE-1041"}));
-        QCOMPARE(textsOf(screen, "itemName"), QStringList({"Wiener Schnitzel", "Spätzle mit Soße", "Helles 0,5 l"}));
+        QTRY_COMPARE(textsOf(screen, "itemName"), QStringList({"Wiener Schnitzel", "Spätzle mit Soße", "Helles 0,5 l"}));
         QCOMPARE(textsOf(screen, "detailLabel"),
                  QStringList({"Tisch", "Mitarbeiter", "Zahlungsmethode", "Zwischensumme", "MwSt 10%", "MwSt 20%",
                               "MwSt gesamt", "Gesamt"}));
