@@ -7,7 +7,7 @@ import Kelvarion.Pos
 
 // The action buttons of an order, each as wide as its column: filled, outlined in red (cancel)
 // or outlined.
-ColumnLayout {
+Column {
     id: buttons
 
     property var actions: []
@@ -23,7 +23,7 @@ ColumnLayout {
             id: button
             required property var modelData
             objectName: "action_" + modelData.action
-            Layout.fillWidth: true
+            width: buttons.width
             text: modelData.text
             enabled: modelData.enabled
             highlighted: modelData.style === "filled"

@@ -259,7 +259,7 @@ Page {
             }
         }
 
-        ColumnLayout {
+        Column {
             id: sheetContent
             x: 16
             y: 16
@@ -274,7 +274,7 @@ Page {
             }
             OrderActionButtons {
                 objectName: "sheetActions"
-                Layout.fillWidth: true
+                width: parent.width
                 actions: orders.detail.actions ?? []
                 onActionClicked: action => orders.runAction(action)
             }
