@@ -166,6 +166,32 @@ private slots:
         QCOMPARE(imageRequests, 0);
         shot(*window, QStringLiteral("plain-text-monitor"));
     }
+
+    void staffAndNoteInTheOrderHistory() {
+        replaceEverywhere(QStringLiteral("Mehmet Yilmaz"), image);
+        replaceEverywhere(QStringLiteral("Preiselbeeren extra"), QStringLiteral("<b>fett</b>"));
+        AppRouter router({true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router.go(QStringLiteral("/orders/mitte"));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        ScreenState::attachServices(engine, env->services());
+        std::unique_ptr<QObject> screen;
+        const auto window = show(engine, router, QStringLiteral("orders/OrdersScreen.qml"), screen);
+        QVERIFY(screen);
+
+        QTRY_VERIFY(visibleTexts(window->contentItem()).contains(image));
+        QObject *state = screen->findChild<QObject *>(QStringLiteral("ordersState"));
+        QVERIFY(state);
+        QMetaObject::invokeMethod(state, "selectOrder", Q_ARG(int, 0)); // RE-1050, with the note
+        QTRY_VERIFY(visibleTexts(window->contentItem()).contains(QStringLiteral("📝 <b>fett</b>")));
+        QVERIFY(visibleTexts(window->contentItem()).contains(image));
+        const QStringList markup = markupReadingTexts(window->contentItem());
+        QVERIFY2(markup.isEmpty(), qPrintable(markup.join('\n')));
+        QTest::qWait(200);
+        QCOMPARE(imageRequests, 0);
+        shot(*window, QStringLiteral("plain-text-orders"));
+    }
 };
 
 QTEST_MAIN(TestOutsideTextIsPlain)

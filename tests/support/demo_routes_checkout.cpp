@@ -99,7 +99,7 @@ QJsonObject invoiceLine(const QJsonObject &line, double &gross, double &vat) {
                     {QStringLiteral("unitPrice"), unit},
                     {QStringLiteral("total"), total},
                     {QStringLiteral("tax"), lineVat},
-                    {QStringLiteral("taxRate"), rate},
+                    {QStringLiteral("taxRate"), rate / 100.0}, // a fraction, as invoices carry it
                     {QStringLiteral("modifiers"), modifiers}};
     if (line.contains(QStringLiteral("notes")) && !line.value(QStringLiteral("notes")).isNull())
         out.insert(QStringLiteral("notes"), line.value(QStringLiteral("notes")));

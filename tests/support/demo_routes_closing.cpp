@@ -1,5 +1,5 @@
 // Demo backend: the day closing. The live figures of a branch and date cover the branch's
-// invoices up to that date (by local calendar day) that no stored closing includes; a stored
+// paid invoices up to that date (by local calendar day) that no stored closing includes; a stored
 // closing (state "turnovers") names the invoices it includes ("includedOrderIds") and its figures
 // are computed from them the same way. Cancelled invoices are counted as cancellations only;
 // special bookings (own consumption, breakage...) are listed apart and are no revenue; voucher
@@ -38,6 +38,9 @@ QJsonArray openOrders(const QJsonObject &state, const QString &branchId, const Q
     for (const QJsonValue &value : state.value(QStringLiteral("orders")).toArray()) {
         const QJsonObject order = value.toObject();
         if (keyOf(text(order, "branchId")) != keyOf(branchId) || closed.contains(text(order, "id")))
+            continue;
+        // An invoice not paid yet belongs to no closing.
+        if (!order.value(QStringLiteral("isPaid")).toBool(true))
             continue;
         const QDateTime created = QDateTime::fromString(text(order, "createdAt"), Qt::ISODateWithMs);
         if (created.isValid() && created.toLocalTime().date() <= date)

@@ -1,5 +1,6 @@
 #include "core/models/order.h"
 
+#include "core/models/model_json.h"
 #include "core/utils/json_reader.h"
 
 OrderItem OrderItem::fromJson(const Json &json) {
@@ -52,6 +53,11 @@ Order Order::fromJson(const Json &json) {
     for (const Json &item : r.requireArray(QStringLiteral("items")))
         o.items.append(OrderItem::fromJson(item));
     return o;
+}
+
+QList<Order> Order::listFromReply(const Json &reply) {
+    const JsonReader r(reply, QStringLiteral("Orders"));
+    return ModelJson::readList<Order>(r.requireArray(QStringLiteral("orders")));
 }
 
 QDateTime Order::createdAtDate() const {

@@ -42,6 +42,9 @@ struct Order {
     QList<OrderItem> items;
 
     static Order fromJson(const Json &json);
+    // The order list of a branch's reply ({"orders": [...]}), in the reply's order. One order
+    // that cannot be read fails the whole list.
+    static QList<Order> listFromReply(const Json &reply);
 
     // Prefix and number with nothing between them ("R-" + "1042" = "R-1042").
     QString fullInvoiceNumber() const { return invoicePrefix + invoiceNumber; }

@@ -1,0 +1,239 @@
+#include "features/orders/orders_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/error/caught_error_text.h"
+#include "core/network/api_client.h"
+#include "core/routing/route_page.h"
+#include "core/routing/route_paths.h"
+#include "core/utils/detached.h"
+#include "core/utils/log.h"
+#include "features/orders/orders_view_model.h"
+
+#include <QPointer>
+
+namespace {
+const QString component = QStringLiteral("OrdersScreen");
+} // namespace
+
+OrdersScreenState::OrdersScreenState(QObject *parent) : ScreenState(parent) {}
+
+OrdersScreenState::~OrdersScreenState() {
+    if (_searchDebouncer)
+        _searchDebouncer->dispose();
+}
+
+void OrdersScreenState::setBranchId(const QString &branchId) {
+    if (_branchId == branchId)
+        return;
+    _branchId = branchId;
+    emit changed();
+}
+
+void OrdersScreenState::setSearchDelay(std::chrono::milliseconds delay) { _searchDelay = delay; }
+
+void OrdersScreenState::setWidth(double width) {
+    if (_width == width)
+        return;
+    _width = width;
+    emit changed();
+}
+
+bool OrdersScreenState::wideLayout() const { return OrdersViewModel::isWideLayout(_width); }
+
+void OrdersScreenState::start() {
+    if (RoutePage *routePage = page())
+        _branchId = routePage->argument(QStringLiteral("branchId")).toString();
+    _searchDebouncer = std::make_unique<Debouncer>(_searchDelay);
+    // Another server's invoices must not stay on screen, nor be acted on against the new one.
+    connect(&services(), &AppServices::serverChanged, this, [this] {
+        _orders = {};
+        _selectedOrder.reset();
+        _shownOrders.reset();
+        _cards.clear();
+        _pullRefreshing = false;
+        load();
+        rebuild();
+    });
+    load();
+}
+
+QString OrdersScreenState::viewState() const {
+    if (_orders.hasError())
+        return QStringLiteral("error");
+    return _orders.hasData() ? QStringLiteral("data") : QStringLiteral("loading");
+}
+
+QString OrdersScreenState::errorText() const {
+    return _orders.hasError() ? QStringLiteral("Fehler: ") + _orders.errorText : QString();
+}
+
+QVariantList OrdersScreenState::chips() {
+    QVariantList list;
+    for (OrderFilter filter : OrderFilters::chips())
+        list.append(QVariantMap{{QStringLiteral("name"), OrderFilters::name(filter)},
+                                {QStringLiteral("label"), OrderFilters::label(filter)}});
+    return list;
+}
+
+void OrdersScreenState::load() {
+    if (!isBound())
+        return;
+    _orders.isLoading = true;
+    runDetached(loadOrders(++_loadGeneration), component);
+}
+
+QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
+    QPointer<OrdersScreenState> self(this);
+    ApiClient &client = services().apiClient();
+    const QString path = QStringLiteral("/api/pos/orders/") + _branchId;
+    std::exception_ptr error;
+    OrderList list;
+    try {
+        const HttpReply reply = co_await client.get(path);
+        list = std::make_shared<const QList<Order>>(Order::listFromReply(reply.data));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Only the newest load counts, and only while the screen lives.
+    if (!self || generation != self->_loadGeneration)
+        co_return;
+    _orders.isLoading = false;
+    _pullRefreshing = false;
+    if (error) {
+        // The list loaded before stays for the next success; the error view shows meanwhile.
+        _orders.error = error;
+        _orders.errorText = caughtErrorText(error);
+        Log::line(component, QStringLiteral("❌ Error loading orders: ") + _orders.errorText);
+    } else {
+        _orders.data = list;
+        _orders.error = nullptr;
+        _orders.errorText.clear();
+    }
+    rebuild();
+}
+
+void OrdersScreenState::rebuild() {
+    if (_orders.hasData()) {
+        const OrderList shown = _listFilter.filter(*_orders.data, _selectedFilter, _searchQuery, services().clock());
+        if (shown != _shownOrders) {
+            _shownOrders = shown;
+            _cards.clear();
+            for (int i = 0; i < _shownOrders->size(); ++i)
+                _cards.append(OrdersViewModel::card(_shownOrders->at(i), i));
+        }
+    }
+    _detail = _selectedOrder ? OrdersViewModel::detail(*_selectedOrder, _isRestoring) : QVariantMap();
+    emit changed();
+}
+
+void OrdersScreenState::refresh() {
+    if (isShown())
+        load();
+}
+
+void OrdersScreenState::pullToRefresh() {
+    if (!isShown())
+        return;
+    _pullRefreshing = true;
+    load();
+    emit changed();
+}
+
+void OrdersScreenState::selectFilter(const QString &name) {
+    const std::optional<OrderFilter> filter = OrderFilters::fromName(name);
+    if (!filter || !isBound())
+        return;
+    _selectedFilter = *filter;
+    rebuild();
+}
+
+void OrdersScreenState::searchTextChanged(const QString &text) {
+    if (!_searchDebouncer)
+        return;
+    _searchDebouncer->run([this, text] {
+        if (!isShown())
+            return;
+        _searchQuery = text;
+        rebuild();
+    });
+}
+
+void OrdersScreenState::clearSearch() {
+    if (!_searchDebouncer)
+        return;
+    // A search typed just before must not come back into the emptied field.
+    _searchDebouncer->dispose();
+    _searchQuery.clear();
+    rebuild();
+}
+
+void OrdersScreenState::selectOrder(int index) {
+    if (!isShown() || !_shownOrders || index < 0 || index >= _shownOrders->size())
+        return;
+    _selectedOrder = _shownOrders->at(index);
+    rebuild();
+}
+
+void OrdersScreenState::closeDetail() {
+    if (!isShown() || !_selectedOrder)
+        return;
+    _selectedOrder.reset();
+    rebuild();
+}
+
+void OrdersScreenState::back() {
+    if (!isShown())
+        return;
+    if (!wideLayout() && _selectedOrder) {
+        _selectedOrder.reset();
+        rebuild();
+        return;
+    }
+    if (page() && page()->canPop())
+        popPage();
+    else
+        go(RoutePaths::map(_branchId));
+}
+
+void OrdersScreenState::runAction(const QString &action) {
+    if (!isShown() || !_selectedOrder)
+        return;
+    const Order order = *_selectedOrder;
+    // The buttons' rules hold here too: a hidden or disabled button does nothing.
+    bool allowed = false;
+    for (const QVariant &entry : OrdersViewModel::actions(order, _isRestoring)) {
+        const QVariantMap button = entry.toMap();
+        if (button.value(QStringLiteral("action")).toString() == action)
+            allowed = button.value(QStringLiteral("enabled")).toBool();
+    }
+    if (!allowed)
+        return;
+    if (action == QLatin1String("changePayment"))
+        showChangePaymentDialog(order);
+    else if (action == QLatin1String("cancel"))
+        showCancelDialog(order);
+    else if (action == QLatin1String("restore"))
+        showRestoreDialog(order);
+    else if (action == QLatin1String("printReceipt"))
+        printReceipt(order);
+    else if (action == QLatin1String("printInvoicePdf"))
+        printInvoicePdf(order);
+    else if (action == QLatin1String("shareDigitalReceipt"))
+        shareDigitalReceipt(order);
+}
+
+namespace {
+void notAvailable(const QString &what, const Order &order) {
+    Log::line(component, what + QStringLiteral(" is not available on this till yet (") + order.fullInvoiceNumber() +
+                             QStringLiteral(")"));
+}
+} // namespace
+
+void OrdersScreenState::showChangePaymentDialog(const Order &order) { notAvailable(QStringLiteral("Changing the payment"), order); }
+void OrdersScreenState::showCancelDialog(const Order &order) { notAvailable(QStringLiteral("Cancelling an invoice"), order); }
+void OrdersScreenState::showRestoreDialog(const Order &order) { notAvailable(QStringLiteral("Restoring an invoice"), order); }
+void OrdersScreenState::printReceipt(const Order &order) { notAvailable(QStringLiteral("Reprinting a receipt"), order); }
+void OrdersScreenState::printInvoicePdf(const Order &order) { notAvailable(QStringLiteral("Printing the A4 invoice"), order); }
+void OrdersScreenState::shareDigitalReceipt(const Order &order) {
+    notAvailable(QStringLiteral("Sharing the digital receipt"), order);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/error/debouncer.h"
+#include "core/utils/async_value.h"
+#include "features/orders/order_filter.h"
+#include "shared/widgets/screen_state.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// The order history of one branch ("/orders/:branchId", "Rechnungen"): the branch's invoices,
+// narrowed by a chip and a debounced search, and the detail of the one tapped. The state owns the
+// loaded list, so every visit loads anew; a reload keeps showing the list loaded before, and only
+// the newest load counts. Narrow windows show the list or the detail; wide ones show a selected
+// order as two cards in place of the list. Declared inside OrdersScreen.qml.
+class OrdersScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
+    // The screen's width, which chooses the layout.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
+    Q_PROPERTY(bool wideLayout READ wideLayout NOTIFY changed)
+    // "loading" (nothing loaded yet), "error" or "data".
+    Q_PROPERTY(QString viewState READ viewState NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The chips: [{name, label}], and the selected one's name.
+    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
+    Q_PROPERTY(QString filter READ filterName NOTIFY changed)
+    // The search text in force (after the debounce); the clear button shows while it is not empty.
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // A pull-to-refresh waits for its load.
+    Q_PROPERTY(bool pullRefreshing READ pullRefreshing NOTIFY changed)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
+    Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
+    Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY changed)
+public:
+    static constexpr std::chrono::milliseconds defaultSearchDelay{400};
+
+    explicit OrdersScreenState(QObject *parent = nullptr);
+    ~OrdersScreenState() override;
+
+    QString branchId() const { return _branchId; }
+    // Tests without a page; a page's "branchId" argument wins.
+    void setBranchId(const QString &branchId);
+    // Tests: the search debounce, before the state is bound.
+    void setSearchDelay(std::chrono::milliseconds delay);
+
+    double width() const { return _width; }
+    void setWidth(double width);
+    bool wideLayout() const;
+
+    QString viewState() const;
+    QString errorText() const;
+    static QVariantList chips();
+    OrderFilter filter() const { return _selectedFilter; }
+    QString filterName() const { return OrderFilters::name(_selectedFilter); }
+    QString searchQuery() const { return _searchQuery; }
+    QVariantList cards() const { return _cards; }
+    bool pullRefreshing() const { return _pullRefreshing; }
+    bool hasSelection() const { return _selectedOrder.has_value(); }
+    QVariantMap detail() const { return _detail; }
+    bool isRestoring() const { return _isRestoring; }
+
+    // The orders shown (after chip and search) and the open one.
+    OrderList shownOrders() const { return _shownOrders; }
+    const std::optional<Order> &selectedOrder() const { return _selectedOrder; }
+    int filterRuns() const { return _listFilter.filterRuns(); }
+    bool searchPending() const { return _searchDebouncer && _searchDebouncer->isPending(); }
+
+    // The app bar's refresh button and "Erneut versuchen": a new load, not awaited.
+    Q_INVOKABLE void refresh();
+    // Pull-to-refresh: a new load; `pullRefreshing` holds until it has ended.
+    Q_INVOKABLE void pullToRefresh();
+    // A tap on a chip, also on the selected one.
+    Q_INVOKABLE void selectFilter(const QString &name);
+    // Every change of the search field's text; the search follows after the debounce.
+    Q_INVOKABLE void searchTextChanged(const QString &text);
+    // The clear button: no search, at once.
+    Q_INVOKABLE void clearSearch();
+    // A tap on a card of the shown list.
+    Q_INVOKABLE void selectOrder(int index);
+    // The products card's back arrow: the list returns.
+    Q_INVOKABLE void closeDetail();
+    // The app bar's back button: the narrow detail returns to the list; otherwise the screen
+    // pops, or goes to the branch's table map when there is nothing to pop.
+    Q_INVOKABLE void back();
+    // An action button of the detail, by its action name (see OrdersViewModel::actions).
+    Q_INVOKABLE void runAction(const QString &action);
+
+signals:
+    void changed();
+
+protected:
+    void start() override;
+
+private:
+    void load();
+    QCoro::Task<> loadOrders(quint64 generation);
+    void rebuild();
+
+    // The order's actions (the reprint, invoice, link and correction work hangs here).
+    void showChangePaymentDialog(const Order &order);
+    void showCancelDialog(const Order &order);
+    void showRestoreDialog(const Order &order);
+    void printReceipt(const Order &order);
+    void printInvoicePdf(const Order &order);
+    void shareDigitalReceipt(const Order &order);
+
+    QString _branchId;
+    double _width = 0;
+    std::chrono::milliseconds _searchDelay = defaultSearchDelay;
+
+    OrderFilter _selectedFilter = OrderFilter::today;
+    QString _searchQuery;
+    std::optional<Order> _selectedOrder; // the order as it was when tapped
+    bool _isRestoring = false;
+    std::unique_ptr<Debouncer> _searchDebouncer;
+    OrderListFilter _listFilter;
+
+    AsyncValue<OrderList> _orders;
+    quint64 _loadGeneration = 0;
+    bool _pullRefreshing = false;
+
+    OrderList _shownOrders;
+    QVariantList _cards;
+    QVariantMap _detail;
+};

@@ -1,0 +1,258 @@
+// The order history as staff see it, on the demo business: built from the route's page with the
+// app's services, it lists today's invoices, finds one by search, opens its detail as two cards
+// (wide) or as a page with the action sheet (narrow), can be pulled to reload even when nothing
+// matches, and goes back, without a single QML warning. With KPOS_SHOTS_DIR set (run under Xvfb
+// with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
+#include "core/routing/app_router.h"
+#include "features/orders/orders_screen_state.h"
+#include "shared/widgets/screen_state.h"
+#include "test_env.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
+
+namespace {
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings.append(message);
+    previousHandler(type, context, message);
+}
+
+// Visible texts by object name, in item order (view delegates are items, not QObject children).
+void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == objectName)
+        texts.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, objectName, texts);
+}
+QStringList textsOf(QQuickItem *root, const QString &objectName) {
+    QStringList texts;
+    collectTexts(root, objectName, texts);
+    return texts;
+}
+QQuickItem *findVisible(QQuickItem *item, const QString &objectName) {
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+QQuickItem *findVisibleOfClass(QQuickItem *item, const char *className) {
+    if (!item->isVisible())
+        return nullptr;
+    if (item->inherits(className))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisibleOfClass(child, className))
+            return found;
+    }
+    return nullptr;
+}
+QQuickItem *findButton(QQuickItem *item, const QString &text) {
+    if (!item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findButton(child, text))
+            return found;
+    }
+    return nullptr;
+}
+void click(QQuickItem *root, const QString &objectName) {
+    QQuickItem *item = findVisible(root, objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    QMetaObject::invokeMethod(item, "clicked");
+}
+} // namespace
+
+class TestOrdersView : public QObject {
+    Q_OBJECT
+
+    QString shots;
+
+    void shot(QQuickWindow &window, const QString &name) {
+        if (shots.isEmpty())
+            return;
+        QTest::qWait(500); // let the icon font, the layout and the sheet settle
+        QVERIFY(window.grabWindow().save(shots + "/" + name + ".png"));
+    }
+
+    // The search field as staff type into it.
+    static void type(QQuickItem *screen, const QString &text) {
+        QQuickItem *field = findVisible(screen, "searchField");
+        QVERIFY(field);
+        field->setProperty("text", text);
+        QMetaObject::invokeMethod(field, "textEdited");
+    }
+
+    // Drags the list down by `distance` pixels and lets go.
+    static void pull(QQuickWindow &window, QQuickItem *list, int distance) {
+        const QPoint start = list->mapToScene(QPointF(list->width() / 2, 40)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= distance; dy += 10) {
+            QTest::mouseMove(&window, start + QPoint(0, dy));
+            QTest::qWait(5);
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, start + QPoint(0, distance));
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        previousHandler = qInstallMessageHandler(collectWarnings);
+        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+    }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    void demoHistory_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void demoHistory() {
+        QFETCH(bool, dark);
+        if (dark && shots.isEmpty())
+            QSKIP("the dark theme only changes the screenshots");
+        warnings.clear();
+        TestEnv env; // the demo business; the fake clock stands at noon of the fixtures' day
+        AppRouter router({true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router.go("/map/mitte");
+        router.push("/orders/mitte");
+        const QString ordersPath = QStringLiteral("/api/pos/orders/mitte");
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        ScreenState::attachServices(engine, env.services());
+        QQuickWindow window;
+        window.resize(1280, 800);
+        QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/orders/OrdersScreen.qml"));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{"page", QVariant::fromValue(router.currentPage())}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *screen = qobject_cast<QQuickItem *>(object.get());
+        if (dark) {
+            QQmlExpression expression(qmlContext(screen), screen, "Material.theme = Material.Dark");
+            expression.evaluate();
+            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        }
+        screen->setParentItem(window.contentItem());
+        screen->setSize(QSizeF(1280, 800));
+        window.show();
+
+        auto *state = screen->findChild<OrdersScreenState *>("ordersState");
+        QVERIFY(state);
+        QCOMPARE(textsOf(screen, "screenTitle"), QStringList({"Rechnungen"}));
+        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
+        QCOMPARE(textsOf(screen, "chipLabel"), QStringList({"Alle", "Heute", "Bezahlt", "Storniert"}));
+        QCOMPARE(state->filterName(), QStringLiteral("today"));
+        QCOMPARE(state->cards().size(), 9); // today's; the two of the day before only under "Alle"
+        QTRY_VERIFY(textsOf(screen, "cardNumber").size() >= 5);
+        QCOMPARE(textsOf(screen, "cardNumber").mid(0, 3), QStringList({"RE-1050", "RE-1049", "RE-1048"}));
+        QCOMPARE(textsOf(screen, "statusBadge").mid(0, 2), QStringList({"Offen", "Bezahlt"}));
+        shot(window, QStringLiteral("orders-list-") + (dark ? "dark" : "light"));
+
+        // The demo order of the day before, found by its number under "Alle".
+        QQuickItem *allChip = findButton(findVisible(screen, "filterBar"), "Alle");
+        QVERIFY(allChip);
+        QMetaObject::invokeMethod(allChip, "clicked");
+        QCOMPARE(state->filterName(), QStringLiteral("all"));
+        QCOMPARE(state->cards().size(), 11);
+        type(screen, "1041");
+        QTRY_COMPARE(textsOf(screen, "cardNumber"), QStringList({"RE-1041"}));
+        QCOMPARE(textsOf(screen, "cardPlace"), QStringList({"Gastraum - Tisch 2"}));
+        QCOMPARE(textsOf(screen, "cardStaff"), QStringList({"Anna Berger"}));
+        QCOMPARE(textsOf(screen, "cardTime"), QStringList({"13.12.2026 20:42"}));
+        QCOMPARE(textsOf(screen, "cardTotal"), QStringList({"€36.50"}));
+        QVERIFY(findVisible(screen, "clearSearch"));
+
+        // Wide: the products card and the summary card in place of the list.
+        QQuickItem *card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
+        QVERIFY(card);
+        QMetaObject::invokeMethod(card, "clicked");
+        QVERIFY(findVisible(screen, "productsCard"));
+        QVERIFY(findVisible(screen, "summaryCard"));
+        QVERIFY(!findVisible(screen, "listLayout"));
+        QCOMPARE(textsOf(screen, "detailNumber"), QStringList({"RE-1041"}));
+        QTRY_COMPARE(textsOf(screen, "itemName"), QStringList({"Wiener Schnitzel", "Spätzle mit Soße", "Helles 0,5 l"}));
+        QCOMPARE(textsOf(screen, "detailLabel"),
+                 QStringList({"Tisch", "Mitarbeiter", "Zahlungsmethode", "Zwischensumme", "MwSt 10%", "MwSt 20%",
+                              "MwSt gesamt", "Gesamt"}));
+        QCOMPARE(textsOf(screen, "detailValue").mid(3),
+                 QStringList({"€32.54", "€2.55", "€1.42", "€3.96", "€36.50"}));
+        QCOMPARE(textsOf(screen, "cardTitle"), QStringList({"Information", "Summen", "Aktionen"}));
+        shot(window, QStringLiteral("orders-detail-wide-") + (dark ? "dark" : "light"));
+        click(screen, "productsBack");
+        QVERIFY(findVisible(screen, "listLayout"));
+
+        // Narrow: the detail page, its actions in the sheet; back returns to the list.
+        screen->setWidth(899);
+        QVERIFY(!state->wideLayout());
+        card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
+        QVERIFY(card);
+        QMetaObject::invokeMethod(card, "clicked");
+        QVERIFY(findVisible(screen, "detailPage"));
+        QVERIFY(!findVisible(screen, "wideDetail"));
+        QCOMPARE(textsOf(screen, "cardTitle"), QStringList({"Information", "Positionen", "Summen"}));
+        click(screen, "openActions");
+        QObject *sheet = screen->findChild<QObject *>("actionSheet");
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_COMPARE(textsOf(window.contentItem(), "sheetTitle"), QStringList({"Aktionen"}));
+        shot(window, QStringLiteral("orders-detail-narrow-sheet-") + (dark ? "dark" : "light"));
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        click(screen, "backButton");
+        QVERIFY(findVisible(screen, "listLayout"));
+        QCOMPARE(router.currentLocation(), QStringLiteral("/orders/mitte"));
+
+        // Nothing matches: the empty state, and a pull still reloads.
+        type(screen, "zzz");
+        QTRY_COMPARE(textsOf(screen, "emptyTitle"), QStringList({"Keine Rechnungen gefunden"}));
+        QCOMPARE(textsOf(screen, "emptyHint"), QStringList({"Ziehe zum Aktualisieren"}));
+        const qsizetype before = env.backend().requestsTo(ordersPath).size();
+        pull(window, findVisible(screen, "emptyList"), 300);
+        QTRY_COMPARE(env.backend().requestsTo(ordersPath).size(), before + 1);
+        QTRY_VERIFY(!state->pullRefreshing());
+
+        // The clear button shows the whole list at once.
+        click(screen, "clearSearch");
+        QCOMPARE(state->searchQuery(), QString());
+        QCOMPARE(state->cards().size(), 11);
+        QCOMPARE(findVisible(screen, "searchField")->property("text").toString(), QString());
+
+        // Wide again: with an order open, the app bar's back leaves the screen.
+        screen->setWidth(900);
+        QVERIFY(state->wideLayout());
+        card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
+        QMetaObject::invokeMethod(card, "clicked");
+        click(screen, "backButton");
+        QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestOrdersView)
+#include "tst_orders_view.moc"
