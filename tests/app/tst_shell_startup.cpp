@@ -18,6 +18,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QQuickWindow>
 #include <QTest>
 
 namespace {
@@ -136,6 +138,13 @@ private slots:
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/zentrum"));
         QTRY_COMPARE(stackDepth(startup), 1);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+        // Under Xvfb (QT_QPA_PLATFORM=xcb) the message over the map can be looked at.
+        const QString shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(400);
+            auto *window = qobject_cast<QQuickWindow *>(startup.window());
+            QVERIFY(window && window->grabWindow().save(QDir(shots).filePath("admin-no-browser.png")));
+        }
     }
 
     void emptyStoredAddressIsNone() {

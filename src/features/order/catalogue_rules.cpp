@@ -74,8 +74,12 @@ double effectiveProductPrice(const Product &product) {
 quint32 parseColor(const QString &text) {
     QString number = text;
     const qsizetype hash = number.indexOf(QLatin1Char('#'));
-    if (hash >= 0)
+    if (hash >= 0) {
+        // A bare "#" would read as 0xFF: a fully transparent tile instead of the fallback.
+        if (hash + 1 >= number.size())
+            return fallbackColor;
         number.replace(hash, 1, QStringLiteral("0xFF"));
+    }
     const std::optional<qint64> value = readInteger(number);
     if (!value)
         return fallbackColor;

@@ -8,10 +8,13 @@
 #include "core/providers/map_data_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/utils/job_runner.h"
+#include "core/utils/log.h"
 #include "core/providers/printer_preference_keys.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
+#include "core/services/device_switch_notifier.h"
 #include "core/services/order_service.h"
+#include "core/utils/detached.h"
 #include "core/utils/preferences_store.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
@@ -375,13 +378,22 @@ private slots:
     void deviceLockGoesToStaffSelection() {
         signIn();
         QVERIFY(prefs().contains(SessionKeys::selectedStaff));
-        QVERIFY(prefs().setBool("device_lock_after_checkout", true));
+        // Through the switch itself: it has read the store already and does not read it again.
+        DeviceLockAfterCheckoutNotifier &lock = env->services().deviceLockAfterCheckout();
+        QTRY_VERIFY(!lock.value().isLoading);
+        runDetached(lock.setLockAfterCheckout(true), QStringLiteral("Test"));
+        QTRY_VERIFY(lock.isOn());
         addCart("t1", {line(4.8)});
         CheckoutScreenState *checkout = open("t1");
         checkout->processPayment("print");
         QTRY_VERIFY(checkout->checkoutSuccess());
+        LogCapture log;
         timers->advance(std::chrono::seconds(1));
-        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/select-staff"));
+        // This router keeps the session it was made with (the app builds a new one when the staff
+        // choice is cleared), so the way out shows as the location asked for.
+        QTRY_VERIFY(log.contains("ROUTER: Redirect check - target: "));
+        const QStringList checks = log.lines().filter(QStringLiteral("ROUTER: Redirect check - target: "));
+        QVERIFY2(checks.first().contains("target: /select-staff,"), qPrintable(checks.first()));
         QVERIFY(!prefs().contains(SessionKeys::selectedStaff));
     }
 

@@ -74,7 +74,7 @@ private slots:
         QTRY_VERIFY(!checkout->isLoading());
         QCOMPARE(cartReads(), 1);
         QCOMPARE(checkout->cart()->id, QStringLiteral("cart-1001"));
-        QCOMPARE(env->backend().requestsTo(cartPath).first().query.queryItemValue("seatId"), QStringLiteral("/seat/t2"));
+        QCOMPARE(env->backend().requestsTo(cartPath).first().query.queryItemValue("seatId", QUrl::FullyDecoded), QStringLiteral("/seat/t2"));
         QCOMPARE(timers->activeTimers(), 0);
         QTRY_VERIFY(checkout->seatRecord().has_value());
         QCOMPARE(checkout->seatRecord()->name, QStringLiteral("Tisch 2"));
@@ -95,8 +95,8 @@ private slots:
         QFETCH(QString, error);
         CheckoutScreenState *checkout = open(seat);
         for (int wait : {150, 300, 450}) {
-            const int before = cartReads();
             QTRY_COMPARE(timers->activeTimers(), 1);
+            const int before = cartReads();
             timers->advance(std::chrono::milliseconds(wait - 1));
             QCOMPARE(cartReads(), before);
             timers->advance(std::chrono::milliseconds(1));
@@ -126,8 +126,8 @@ private slots:
         env->backend().setFault(cartPath, {500, 0, false, "{}"});
         CheckoutScreenState *checkout = open("t2");
         for (int wait : {500, 1000, 1500, 2000, 2500, 2500}) {
-            const int before = cartReads();
             QTRY_COMPARE(timers->activeTimers(), 1);
+            const int before = cartReads();
             timers->advance(std::chrono::milliseconds(wait - 1));
             QCOMPARE(cartReads(), before);
             timers->advance(std::chrono::milliseconds(1));
