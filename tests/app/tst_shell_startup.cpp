@@ -141,7 +141,9 @@ private slots:
         // Under Xvfb (QT_QPA_PLATFORM=xcb) the message over the map can be looked at.
         const QString shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
         if (!shots.isEmpty()) {
-            QTest::qWait(400);
+            QObject *stack = startup.window()->findChild<QObject *>("pageStack");
+            QTRY_VERIFY(stack && !stack->property("busy").toBool());
+            QTest::qWait(200);
             auto *window = qobject_cast<QQuickWindow *>(startup.window());
             QVERIFY(window && window->grabWindow().save(QDir(shots).filePath("admin-no-browser.png")));
         }
