@@ -54,6 +54,8 @@ Page {
                 Layout.fillWidth: true
                 text: "Rechnungen"
                 textFormat: Text.PlainText
+                // The tool bar's own foreground is meant for a coloured bar; this one is the surface.
+                color: screen.theme.onSurface
                 font.pixelSize: 20
                 font.bold: true
                 elide: Text.ElideRight
