@@ -1,4 +1,4 @@
-// Screenshots of the payment road's views for a look by eye, light and dark: the processing and
+// Screenshots of the payment flow's views for a look by eye, light and dark: the processing and
 // success views of the checkout, the checkout QR screen and its desktop share dialog. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"

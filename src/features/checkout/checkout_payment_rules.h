@@ -10,7 +10,7 @@
 #include <exception>
 #include <optional>
 
-// The payment road's decisions as pure functions: the amount of the QR link, the error texts,
+// The payment flow's decisions as pure functions: the amount of the QR link, the error texts,
 // who books, whether the drawer opens, and the voucher redemption's body.
 namespace CheckoutPayment {
 

@@ -78,7 +78,7 @@ public:
     bool isSplitPayment() const { return _isSplitPayment; }
     bool showVoucherInput() const { return _showVoucherInput; }
 
-    // The loaded data, for the payment road and tests.
+    // The loaded data, for the payment flow and tests.
     bool isLoading() const { return _isLoading; }
     bool isLoadingPaymentMethods() const { return _isLoadingPaymentMethods; }
     const std::optional<Cart> &cart() const { return _cart; }
@@ -96,7 +96,7 @@ public:
     // The parts of the screen that come later (split payments, vouchers) set these.
     void setSplitPayment(bool on, QList<PaymentSplitEntry> splits);
     void setVoucher(double discount, std::optional<QString> code);
-    // The payment road's steps: processing with its status line, and the booked state.
+    // The payment flow's steps: processing with its status line, and the booked state.
     void setProcessing(bool on, const QString &status = {});
     void setCheckoutSuccess();
 

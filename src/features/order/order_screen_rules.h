@@ -37,7 +37,7 @@ bool hasUnprintedUnits(const QList<LocalCartItem> &lines);
 // the sides' identity do not.
 bool hasCartChanged(const QList<LocalCartItem> &lines, const QList<LocalCartItem> &original);
 
-// Leaving the screen: a changed cart with lines goes through the send road unless a send runs.
+// Leaving the screen: a changed cart with lines is sent to kitchen and bar unless a send runs.
 enum class BackTrigger { backButton, systemBack, fling };
 enum class BackAction { send, leave, nothing };
 BackAction decideBack(BackTrigger trigger, bool hasLines, bool isSending, bool cartChanged);

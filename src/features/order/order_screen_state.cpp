@@ -289,8 +289,8 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
 }
 
 QCoro::Task<> OrderScreenState::sendToKitchen() {
-    // The kitchen and bar slips come with the send road; until then a changed cart leaves through
-    // the leaving road, which saves it, so nothing typed in is lost. Kiosk orders are never sent.
+    // Kitchen and bar slips are not printed yet; until they are, a changed cart leaves through the
+    // way back, which saves it, so nothing typed in is lost. Kiosk orders are never sent.
     if (isKioskMode() || _isSending)
         co_return;
     co_await navigateBackToMap();
@@ -300,8 +300,8 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
     QPointer<OrderScreenState> self(this);
     if (!isShown())
         co_return;
-    // The printing of unprinted units and pending cancellations before leaving comes with the
-    // send road and the cancellations.
+    // Unprinted units and pending cancellations are not printed before leaving yet: that comes
+    // with the kitchen slips and the cancellations.
     if (hasCartChanged() || !_pendingCancellations.isEmpty()) {
         try {
             co_await saveCart();

@@ -109,10 +109,10 @@ public:
 
     // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
     QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
-    // The leaving road: saves a changed cart, then back to the table map. A failed save keeps the
+    // The way back: saves a changed cart, then back to the table map. A failed save keeps the
     // screen and shows the error.
     QCoro::Task<> navigateBackToMap();
-    // The send road of the back decision.
+    // Sending to kitchen and bar, as the back decision asks.
     QCoro::Task<> sendToKitchen();
     QCoro::Task<> loadExistingCart();
     QCoro::Task<> loadSeatInfo();

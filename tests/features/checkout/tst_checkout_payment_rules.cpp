@@ -1,4 +1,4 @@
-// The payment road's pure parts and the checkout QR link: reply amounts, the QR amount, error
+// The payment flow's pure parts and the checkout QR link: reply amounts, the QR amount, error
 // texts, who books, cash, the redemption body; the tenant, the payload and the link.
 #include "core/services/order_service.h"
 #include "features/checkout/checkout_payment_rules.h"

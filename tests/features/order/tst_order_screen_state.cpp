@@ -344,7 +344,7 @@ private slots:
         QCOMPARE(puts[0].value("status").toString(), QStringLiteral("completed"));
     }
 
-    // A changed cart with lines goes through the send road; until the slips exist it saves and
+    // A changed cart with lines is sent to kitchen and bar; until the slips exist it saves and
     // leaves. A slow fling does nothing.
     void backWithChangesAndFlings() {
         signIn();

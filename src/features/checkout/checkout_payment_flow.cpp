@@ -1,4 +1,4 @@
-// The payment road of the checkout screen: checks, the booking, the voucher, the cash drawer, the
+// The payment flow of the checkout screen: checks, the booking, the voucher, the cash drawer, the
 // output and the way out. Everything from the sending of the checkout on runs on the job runner
 // with copied data, so a screen closed meanwhile loses nothing; state changes and toasts happen
 // only while the screen is shown.
@@ -100,18 +100,17 @@ CheckoutRequest CheckoutScreenState::_manualRequest() const {
 }
 
 QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
-    // 1. and 2.
     setProcessing(true, QStringLiteral("Zahlungsinformationen werden geprüft..."));
     const double amountDue = _calculateAmountDue();
     MessageCenter &messages = services().messages();
-    // 3. A bill that only returns deposits is booked through the cash-out road, except on the
-    // deposit-return seat itself.
+    // A bill that only returns deposits is booked as a cash-out, except on the deposit-return
+    // seat itself.
     if (amountDue < 0 && !CheckoutRules::lastSegment(_seat).contains(QStringLiteral("special-deposit-return"))) {
         toast(messages, QStringLiteral("Reine Pfandretoure bitte über Kassenausgang/Retoure buchen."), ErrorColors::orange);
         setProcessing(false);
         co_return;
     }
-    // 4.
+    // Split payments must add up, and SumUp cannot take part in them.
     if (_isSplitPayment) {
         if (!_areSplitPaymentsValid()) {
             toast(messages, QStringLiteral("Split-Zahlungen stimmen nicht mit dem Betrag überein."), ErrorColors::red);
@@ -126,14 +125,13 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
             }
         }
     }
-    // 5. The card terminal and SumUp roads come with the terminal payments; until then every
-    // method is booked by hand.
+    // Card terminal and SumUp payments are not started from here yet: every method is booked
+    // by hand.
     if (const std::optional<QString> provider =
             _selectedPaymentMethod ? _selectedPaymentMethod->resolvedTerminalProvider() : std::nullopt;
         provider && amountDue > 0 && !_isSplitPayment)
-        log(QStringLiteral("No terminal road for ") + *provider + QStringLiteral(" yet: booked by hand"));
+        log(QStringLiteral("No terminal payment for ") + *provider + QStringLiteral(" yet: booked by hand"));
 
-    // 6. and 7.
     BookingData data;
     data.branch = _branch;
     data.seat = _seat;
@@ -147,7 +145,7 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
         data.selectedMethodId = _selectedPaymentMethod->id;
     data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
     setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
-    // 8. to 18.: from here on the booking finishes even when the screen closes.
+    // From here on the booking finishes even when the screen closes.
     AppServices &app = services();
     QPointer<CheckoutScreenState> screen(this);
     app.jobs().run(component, [&app, data, screen]() { return _book(app, data, screen); });
@@ -157,11 +155,10 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
     auto shown = [&screen] { return screen && screen->isShown(); };
     const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
     try {
-        // 8.
         const Json reply = co_await app.orderService().checkout(data.request);
         log(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
                 .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
-        // 9. A special booking on an ordinary road: nothing is paid.
+        // The backend booked a special order instead: nothing is paid.
         if (isSpecialOrderReply(reply)) {
             log(QStringLiteral("Special order: ") + textMember(reply, "specialOrderType"));
             removeCartKey(app, cartKey);
@@ -172,22 +169,19 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
             }
             co_return;
         }
-        // 10.
         const QString orderId = textMember(reply, "id");
         if (!orderId.isEmpty()) {
             if (shown())
                 screen->setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
             co_await _redeemVoucherIfNeeded(app, data, orderId, screen);
         }
-        // 11.
         co_await _openCashDrawerIfNeeded(app, data.isCash);
-        // 12. The kitchen and bar slips of units never printed come with the output after payment.
+        // The kitchen and bar slips of units never printed are not produced here yet.
         if (shown())
             screen->setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
         log(QStringLiteral("Slips of unprinted units: not printed here yet"));
-        // 13.
         removeCartKey(app, cartKey);
-        // 14. The QR screen takes over; no success view, no redirect.
+        // The QR screen takes over; no success view, no redirect.
         if (data.mode == QLatin1String("qr") && shown()) {
             screen->setProcessing(false);
             screen->go(RoutePaths::checkoutQr(data.branch, textMember(reply, "invoiceNumber"),
@@ -195,7 +189,7 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
                                               CheckoutPayment::qrAmount(reply, data.voucherDiscount)));
             co_return;
         }
-        // 15. The receipt, the A4 invoice and the shared link come with the output after payment.
+        // The receipt, the A4 invoice and the shared link are not produced here yet.
         if (shown()) {
             if (data.mode == QLatin1String("print"))
                 screen->setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
@@ -205,11 +199,9 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
                 screen->setProcessing(true, QStringLiteral("Rechnung wird geteilt..."));
             log(QStringLiteral("Output \"") + data.mode + QStringLiteral("\": not produced here yet"));
         }
-        // 16.
         if (data.selectedMethodId &&
             !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
             log(QStringLiteral("Could not store the last payment method"));
-        // 17. and 18.
         if (shown()) {
             screen->setCheckoutSuccess();
             screen->_redirectAfterCheckout(data.split);

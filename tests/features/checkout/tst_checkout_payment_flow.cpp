@@ -1,4 +1,4 @@
-// The checkout's payment road against the fake backend: the manual booking with its request body,
+// The checkout's payment flow against the fake backend: the manual booking with its request body,
 // status lines, cart key, last method and way out; the cash drawer; split payments; deposit
 // returns; failures and time-outs; special bookings; the voucher redemption; the QR route; the
 // device lock; a screen closed while the booking runs.
@@ -30,7 +30,7 @@ const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
 } // namespace
 
-class TestCheckoutPaymentRoad : public QObject {
+class TestCheckoutPaymentFlow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
@@ -413,5 +413,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutPaymentRoad)
-#include "tst_checkout_payment_road.moc"
+QTEST_MAIN(TestCheckoutPaymentFlow)
+#include "tst_checkout_payment_flow.moc"
