@@ -15,9 +15,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 namespace {
 const QString component = QStringLiteral("Main");

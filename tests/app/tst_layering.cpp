@@ -8,7 +8,7 @@ class TestLayering : public QObject {
     Q_OBJECT
 private slots:
     void theCoreIncludesNoFeature() {
-        const QString core = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/core");
+        const QString core = qEnvironmentVariable("KPOS_SOURCE_DIR") + QStringLiteral("/src/core");
         QVERIFY2(QFileInfo(core).isDir(), qPrintable(core));
         static const QRegularExpression featureInclude(QStringLiteral("^\\s*#\\s*include\\s*[\"<]features/"),
                                                        QRegularExpression::MultilineOption);

@@ -8,9 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 namespace {
 QStringList warnings;

@@ -16,9 +16,7 @@
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 namespace {
 void collectTexts(QQuickItem *item, QStringList &texts) {

@@ -26,9 +26,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 namespace {
 const QString companyPath = QStringLiteral("/api/pos/company-settings");

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+QString goldenDirectory(const QString &testFolder) {
+    return QDir(qEnvironmentVariable("KPOS_SOURCE_DIR")).filePath(testFolder + QStringLiteral("/golden"));
+}
+
 QString compareWithGolden(const QString &directory, const QString &name, const QByteArray &job) {
     const QString path = QDir(directory).filePath(name);
     if (qEnvironmentVariableIntValue("KPOS_WRITE_GOLDEN") == 1) {

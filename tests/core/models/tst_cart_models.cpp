@@ -20,7 +20,7 @@ private slots:
     // read and written back must come out byte for byte: exactly the optional keys it came with.
     void cartLineRoundTrip_data() {
         QTest::addColumn<QByteArray>("line");
-        QFile file(QFINDTESTDATA("fixtures/cart_lines.json"));
+        QFile file(qEnvironmentVariable("KPOS_SOURCE_DIR") + QStringLiteral("/tests/core/models/fixtures/cart_lines.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const Json fixture = JsonText::parse(file.readAll());
         for (const Json &entry : fixture["lines"])

@@ -101,7 +101,6 @@ QByteArray pngOf(int width, int height) {
     return bytes;
 }
 
-QString goldenDirectory() { return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("golden")); }
 
 } // namespace
 
@@ -135,7 +134,7 @@ private slots:
         const QByteArray job = buildCustomerReceiptJob(
             fridayReceipt(), PrinterProfile::fromModel(PrinterModel(model)),
             windows ? ReceiptPrinterKind::windows : ReceiptPrinterKind::network);
-        const QString difference = compareWithGolden(goldenDirectory(), file, job);
+        const QString difference = compareWithGolden(goldenDirectory(QStringLiteral("tests/core/services")), file, job);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

@@ -51,7 +51,6 @@ KitchenSlip slip(QList<ReceiptItem> items, const QString &title, const QString &
     return KitchenSlip{std::move(items), QStringLiteral("Jürgen"), table, friday, title, true};
 }
 
-QString goldenDirectory() { return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("golden")); }
 
 } // namespace
 
@@ -86,7 +85,7 @@ private slots:
     void goldenJobs() {
         QFETCH(QString, file);
         QFETCH(QByteArray, job);
-        const QString difference = compareWithGolden(goldenDirectory(), file, job);
+        const QString difference = compareWithGolden(goldenDirectory(QStringLiteral("tests/core/services")), file, job);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

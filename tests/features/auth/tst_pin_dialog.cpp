@@ -11,9 +11,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 using namespace std::chrono_literals;
 

@@ -24,9 +24,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrlQuery>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 namespace {
 QStringList warnings;

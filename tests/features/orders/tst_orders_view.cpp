@@ -16,10 +16,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <ctime>
 
-Q_IMPORT_QML_PLUGIN(Kelvarion_PosPlugin)
 
 namespace {
 QStringList warnings;

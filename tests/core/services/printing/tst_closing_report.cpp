@@ -7,6 +7,8 @@
 #include "fake_printer.h"
 #include "test_env.h"
 
+#include "golden_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,15 +63,9 @@ private slots:
     void shiftClosureMatchesItsGoldenBytes() {
         QFETCH(QString, name);
         QFETCH(QByteArray, job);
-        if (qEnvironmentVariableIsSet("KPOS_WRITE_GOLDEN")) {
-            QFile out(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("golden/") + name));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(job);
-            QSKIP("golden file written");
-        }
-        QFile golden(QFINDTESTDATA(QStringLiteral("golden/") + name));
-        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(name));
-        QCOMPARE(job.toHex(' '), golden.readAll().toHex(' '));
+        const QString difference =
+            compareWithGolden(goldenDirectory(QStringLiteral("tests/core/services/printing")), name, job);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void linesFillTheProfileAndAmountsFollowThePrinterKind_data() {

@@ -4,6 +4,8 @@
 #include "core/services/printing/printer_profile.h"
 #include "core/services/printing/receipt_format.h"
 
+#include "golden_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,16 +165,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, job);
         QVERIFY(job.startsWith(hex("1B40 1B7413")));
-        const QString path = QFINDTESTDATA(QStringLiteral("golden/") + name);
-        if (qEnvironmentVariableIsSet("KPOS_WRITE_GOLDEN")) {
-            QFile out(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("golden/") + name));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(job);
-            QSKIP("golden file written");
-        }
-        QFile golden(path);
-        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(name));
-        QCOMPARE(job.toHex(' '), golden.readAll().toHex(' '));
+        const QString difference =
+            compareWithGolden(goldenDirectory(QStringLiteral("tests/core/services/printing")), name, job);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };
 
