@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real app driven from outside, as staff would use it: sign in, choose the staff member,
-open "Tisch 2" on the table map, read the order screen's header and go back to the map, against
-the demo backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
+open "Tisch 2" on the table map, read the order screen's header and go back to the map; then
+open "Tisch 1", pick "Getränke", "Bier" and tap "Pils 0,5" twice, and read the header and the
+cart panel, against the demo backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
 tool, a binary or the bus is missing.
 
 Environment: KPOS_APP_BINARY and KPOS_DEMO_BACKEND (set by CTest)."""
@@ -194,7 +195,22 @@ def inner():
             raise AssertionError("the unchanged cart was saved: %s" % puts)
         if "GET /api/pos/cart" not in requests:
             raise AssertionError("the cart was never loaded: %s" % requests)
-        print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save")
+
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 1")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Getränke")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Bier")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Pils 0,5")
+        driver.label("€4,80")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Pils 0,5")
+        driver.label("€9,60")
+        driver.label("2")
+        driver.label("2 neu")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-tisch1-pils.png")], check=False)
+        driver.wait("the save of Tisch 1", lambda: any(
+            line.startswith(("PUT /api/pos/cart", "POST /api/pos/cart")) for line in open(request_log).read().splitlines()))
+        print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save; "
+              "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"")
         return 0
     finally:
         if app is not None:

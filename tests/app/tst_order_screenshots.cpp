@@ -1,6 +1,7 @@
 // Screenshots of the order screen of the demo's Tisch 2 for a look by eye: wide and narrow, light
-// and dark, the catalogue in both presentations, and the two sides dialogs ("Wiener Schnitzel"
-// with its side groups, "Rostbraten" with plain sides). Skipped unless KPOS_SHOTS_DIR names a
+// and dark, the catalogue in both presentations, the two sides dialogs ("Wiener Schnitzel" with
+// its side groups, "Rostbraten" with plain sides), the cart sheet of the narrow layout, the
+// quantity pad and the price dialog. Skipped unless KPOS_SHOTS_DIR names a
 // folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
@@ -10,7 +11,9 @@
 #include "fake_backend.h"
 #include "core/providers/catalog_data_provider.h"
 #include "core/utils/detached.h"
+#include "features/order/flexible_price_dialog_state.h"
 #include "features/order/order_screen_state.h"
+#include "features/order/quantity_pad_dialog_state.h"
 #include "features/order/sides_selection_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
@@ -130,14 +133,22 @@ private slots:
     void tableTwo_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wide-light") << false << QSize(1280, 800);
-        QTest::newRow("wide-dark") << true << QSize(1280, 800);
-        QTest::newRow("narrow-light") << false << QSize(700, 1000);
-        QTest::newRow("narrow-dark") << true << QSize(700, 1000);
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("wide-light") << false << QSize(1280, 800) << "";
+        QTest::newRow("wide-dark") << true << QSize(1280, 800) << "";
+        QTest::newRow("narrow-light") << false << QSize(700, 1000) << "";
+        QTest::newRow("narrow-dark") << true << QSize(700, 1000) << "";
+        QTest::newRow("sheet-light") << false << QSize(700, 1000) << "sheet";
+        QTest::newRow("sheet-dark") << true << QSize(700, 1000) << "sheet";
+        QTest::newRow("pad-light") << false << QSize(1280, 800) << "pad";
+        QTest::newRow("pad-dark") << true << QSize(1280, 800) << "pad";
+        QTest::newRow("price-light") << false << QSize(1280, 800) << "price";
+        QTest::newRow("price-dark") << true << QSize(1280, 800) << "price";
     }
     void tableTwo() {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
+        QFETCH(QString, extra);
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
         FakeBackend backend;
         backend.loadFixtures();
@@ -168,8 +179,31 @@ private slots:
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        // A pick of two beers, so the panel shows new units next to the printed ones.
+        state->catalogue()->tapProduct("p-pils");
+        state->catalogue()->tapProduct("p-pils");
+        DialogService &dialogs = startup.services()->dialogs();
+        if (extra == "sheet") {
+            QObject *sheet = window->findChild<QObject *>("cartBottomSheet");
+            QVERIFY(sheet);
+            QMetaObject::invokeMethod(sheet, "open");
+        } else if (extra == "pad") {
+            state->catalogue()->longPressProduct("p-pils");
+            QTRY_VERIFY(dialogs.top<QuantityPadDialogState>());
+            dialogs.top<QuantityPadDialogState>()->appendDigit("1");
+            dialogs.top<QuantityPadDialogState>()->appendDigit("2");
+        } else if (extra == "price") {
+            state->catalogue()->tapProduct("p-tagesgericht");
+            QTRY_VERIFY(dialogs.top<FlexiblePriceDialogState>());
+            QTest::qWait(300);
+            for (const char key : QByteArray("12,5"))
+                QTest::keyClick(window, key);
+        }
         QTest::qWait(900);
         QVERIFY(window->grabWindow().save(shots + "/order-tisch2-" + suffix + ".png"));
+        if (DialogState *open = dialogs.top())
+            open->dismiss();
+        QTRY_VERIFY(!state->isSaving());
     }
 };
 

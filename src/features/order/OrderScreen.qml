@@ -18,6 +18,7 @@ Page {
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property bool wide: order.isWideLayout(width)
     readonly property bool catalogueReady: order.catalogueStatus === "ready"
+    readonly property OrderScreenState orderState: order
 
     background: Rectangle { color: screen.theme.pageBackground }
 
@@ -245,6 +246,14 @@ Page {
                     radius: 12
                     color: screen.theme.surface
                     border.color: screen.theme.cardBorder
+                    clip: true
+
+                    CartPanel {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        order: screen.orderState
+                        theme: screen.theme
+                    }
                 }
             }
 
@@ -267,10 +276,11 @@ Page {
                     border.color: screen.theme.cardBorder
                     clip: true
                 }
-                Item {
-                    objectName: "actionBarSlot"
+                CartActionBar {
                     Layout.fillWidth: true
-                    implicitHeight: 0
+                    order: screen.orderState
+                    theme: screen.theme
+                    onOpenSheet: cartSheet.open()
                 }
             }
         }
@@ -379,6 +389,12 @@ Page {
                 }
             }
         }
+    }
+
+    CartBottomSheet {
+        id: cartSheet
+        order: screen.orderState
+        theme: screen.theme
     }
 
     // The side drawer belongs to kiosk mode only (a kiosk seat, or a kiosk branch once known):

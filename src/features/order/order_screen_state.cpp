@@ -32,7 +32,8 @@ void log(const QString &message) { Log::line(component, message); }
 } // namespace
 
 OrderScreenState::OrderScreenState(QObject *parent)
-    : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)) {}
+    : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)),
+      _cartLines(new CartLineModel(this)) {}
 
 OrderScreenState::~OrderScreenState() {
     _browser->dispose();
@@ -67,6 +68,7 @@ void OrderScreenState::start() {
     services().buildErrors().installPlainErrorView();
     watchCatalogue();
     watchBrowserInputs();
+    watchCartPanelInputs();
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/models/seat.h"
+#include "features/order/cart_line_model.h"
 #include "features/order/catalogue_browser_state.h"
+#include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_rules.h"
 #include "shared/widgets/screen_state.h"
@@ -43,6 +45,14 @@ class OrderScreenState : public ScreenState {
     Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
     // The catalogue browser: tabs, search and product tiles.
     Q_PROPERTY(CatalogueBrowserState *catalogue READ catalogue CONSTANT)
+    // The cart panel: its lines and what its buttons may do.
+    Q_PROPERTY(CartLineModel *cartLines READ cartLines CONSTANT)
+    Q_PROPERTY(bool hasLines READ hasLines NOTIFY changed)
+    Q_PROPERTY(bool isMonitorEnabled READ isMonitorEnabled NOTIFY changed)
+    Q_PROPERTY(bool hasUnprintedUnits READ hasUnprintedUnits NOTIFY changed)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
+    Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
+    Q_PROPERTY(QString payLabel READ payLabel NOTIFY pageChanged)
 
 public:
     explicit OrderScreenState(QObject *parent = nullptr);
@@ -99,6 +109,31 @@ public:
 
     Q_INVOKABLE static bool isWideLayout(double width) { return OrderRules::isWideLayout(width); }
 
+    CartLineModel *cartLines() const { return _cartLines; }
+    bool hasLines() const { return !_cartItems.isEmpty(); }
+    // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
+    bool isMonitorEnabled() const;
+    bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
+    bool canSend() const { return hasLines() && !_isSending && !isKioskMode(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment; }
+    QString payLabel() const;
+
+    // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
+    // added or raised, its deposit, and the save. Ends after the save.
+    QCoro::Task<> addToCart(Product product, int quantity = 1);
+    // The quantity pad of a long-pressed product; with a note the product goes in without dialogs.
+    QCoro::Task<> showQuantityDialog(Product product);
+    QCoro::Task<std::optional<FlexiblePriceResult>> showFlexiblePriceDialog(Product product);
+    void addAutoDepositIfNeeded(const Product &product, int quantity);
+    // Plus and minus of the line at `index` of the cart.
+    QCoro::Task<> increaseCartItem(int index);
+    QCoro::Task<> removeFromCart(int index);
+
+    // The cart panel's buttons.
+    Q_INVOKABLE void increaseLine(int index);
+    Q_INVOKABLE void removeLine(int index);
+    Q_INVOKABLE void sendOrder();
+
     // The three ways back; each runs the back decision.
     Q_INVOKABLE void backButton();
     Q_INVOKABLE void systemBack();
@@ -125,6 +160,13 @@ protected:
 
 private:
     void runBackDecision(OrderRules::BackTrigger trigger);
+    void watchCartPanelInputs();
+    void refreshCartPanel();
+    void takePick(const QString &productId, bool longPress);
+    // "now" as lines carry it.
+    QString timestamp() const;
+    // Shows the change at once, then saves it; a failed save keeps the change and says so.
+    QCoro::Task<> applyAndSave();
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();
@@ -137,6 +179,7 @@ private:
     std::chrono::milliseconds _loadWaitLimit{5000};
     std::shared_ptr<CartSaveQueue> _saves;
     CatalogueBrowserState *_browser;
+    CartLineModel *_cartLines;
 
     QList<LocalCartItem> _cartItems;
     QList<LocalCartItem> _originalCartItems;

@@ -3,17 +3,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelvarion.Pos
 
-// The note of a pick: "Notizen (optional)", up to two lines.
+// The note of a pick, up to two lines.
 ColumnLayout {
     id: field
 
     property alias text: area.text
+    property string label: "Notizen (optional)"
+    property string hint: "z.B. ohne Zwiebeln"
 
     spacing: 4
 
     Label {
         textFormat: Text.PlainText
-        text: "Notizen (optional)"
+        text: field.label
         font.pixelSize: 13
         opacity: 0.8
     }
@@ -23,9 +25,9 @@ ColumnLayout {
         TextArea {
             id: area
             objectName: "notesField"
-            placeholderText: "z.B. ohne Zwiebeln"
+            placeholderText: field.hint
             wrapMode: TextArea.Wrap
-            Accessible.name: "Notizen (optional)"
+            Accessible.name: field.label
         }
     }
 }

@@ -2,7 +2,8 @@
 // demo's Tisch 2 shows its count, total and name in the header without a single QML warning; the
 // body follows the width, the kiosk parts appear only in kiosk mode, and a voucher seat gets its
 // own page. The catalogue fills its slot in both layouts, with the search field in the header
-// from 800 pixels on and below it under 800.
+// from 800 pixels on and below it under 800. The cart panel (wide) and the action bar with its
+// sheet (narrow) show the lines and enable their buttons by the cart and the seat's mode.
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/order/order_screen_state.h"
@@ -165,6 +166,88 @@ private slots:
         QTRY_VERIFY(!shown(screen, "cartLoadFailedLayer"));
         QTRY_COMPARE(textOf(screen, "cartCountLabel"), QStringLiteral("6"));
         QVERIFY(!state->cartLoadFailed());
+    }
+
+    // Tisch 6: the panel's cards with the catalogue's short labels and the grouped sides; plus
+    // shows at once; on narrow screens the bar opens the sheet, whose minus acts on its line.
+    void cartPanelBarAndSheet() {
+        QQuickItem *screen = openScreen("mitte", "t6");
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(shown(screen, "cartLine_0"));
+        QCOMPARE(textOf(shown(screen, "cartLine_0"), "cartLineName"), QStringLiteral("Rostbraten"));
+        QCOMPARE(textOf(screen, "cartPanelTotal"), state->cartTotalText());
+        QVERIFY(!shown(screen, "cartEmptyLabel"));
+        QVERIFY(shown(screen, "sendButton")->isEnabled());
+        QVERIFY(shown(screen, "payButton")->isEnabled());
+        QMetaObject::invokeMethod(shown(shown(screen, "cartLine_1"), "cartLinePlus"), "clicked");
+        QCOMPARE(textOf(shown(screen, "cartLine_1"), "cartLineQuantity"), QStringLiteral("2"));
+        QTRY_VERIFY(!state->isSaving());
+
+        screen->setWidth(700);
+        QTRY_VERIFY(shown(screen, "cartActionBar"));
+        QCOMPARE(textOf(screen, "cartBarTotal"), state->cartTotalText());
+        QVERIFY(shown(screen, "cartCountBadge"));
+        state->catalogue()->setSearchFocused(true);
+        QTRY_VERIFY(!shown(screen, "cartActionBar"));
+        state->catalogue()->setSearchFocused(false);
+        QTRY_VERIFY(shown(screen, "cartActionBar"));
+
+        QMetaObject::invokeMethod(shown(screen, "cartSummaryRow"), "clicked");
+        QQuickItem *overlay = window->contentItem();
+        QTRY_VERIFY(shown(overlay, "sheetLineList"));
+        QQuickItem *sheetLine = nullptr;
+        QTRY_VERIFY((sheetLine = shown(shown(overlay, "sheetLineList"), "cartLine_1")) != nullptr);
+        QCOMPARE(textOf(sheetLine, "cartLineName"), QStringLiteral("Maultaschen in der Brühe"));
+        QMetaObject::invokeMethod(shown(sheetLine, "cartLineMinus"), "clicked");
+        QCOMPARE(textOf(sheetLine, "cartLineQuantity"), QStringLiteral("1"));
+        QTRY_VERIFY(!state->isSaving());
+    }
+
+    // Buttons by cart and seat: an empty cart disables and greys everything; kiosk mode keeps the
+    // panel's row of three and a disabled "Absenden" but gives the bar only the pay button; a
+    // special booking is finished with "Abschließen".
+    void cartButtonsByMode_data() {
+        QTest::addColumn<QString>("seatId");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("visibleButtons");
+        QTest::addColumn<QString>("payLabel");
+        const QStringList all{"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"};
+        QTest::newRow("empty, wide") << "t5" << 1280 << all << "Bezahlen";
+        QTest::newRow("empty, narrow") << "t5" << 700 << all << "Bezahlen";
+        QTest::newRow("kiosk, wide") << "kiosk" << 1280 << all << "Bezahlen";
+        QTest::newRow("kiosk, narrow") << "kiosk" << 700 << QStringList{"payButton"} << "Bezahlen";
+        QTest::newRow("special booking") << "special-personal-b1" << 1280 << all << "Abschließen";
+    }
+    void cartButtonsByMode() {
+        QFETCH(QString, seatId);
+        QFETCH(int, width);
+        QFETCH(QStringList, visibleButtons);
+        QFETCH(QString, payLabel);
+        QQuickItem *screen = openScreen("mitte", seatId, {width, 800});
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(shown(screen, "payButton"));
+        for (const QString &name : {"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"}) {
+            QQuickItem *button = shown(screen, name);
+            QCOMPARE(button != nullptr, visibleButtons.contains(name));
+            if (button)
+                QVERIFY2(!button->isEnabled(), qPrintable(name));
+        }
+        QCOMPARE(shown(screen, "payButton")->property("label").toString(), payLabel);
+        if (width < 800) {
+            QVERIFY(!shown(screen, "cartCountBadge"));
+            QVERIFY(!shown(screen, "cartSummaryRow")->isEnabled());
+        } else {
+            QVERIFY(shown(screen, "cartEmptyLabel"));
+        }
+        if (state->isKioskMode()) {
+            // Even with lines, a kiosk never sends.
+            state->catalogue()->tapProduct("p-espresso");
+            QVERIFY(!state->canSend());
+            QVERIFY(state->canPay());
+            QTRY_VERIFY(!state->isSaving());
+        }
     }
 
     void catalogueErrorIsShown() {

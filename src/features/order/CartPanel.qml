@@ -1,0 +1,139 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelvarion.Pos
+
+// The cart beside the catalogue on wide screens: the total, the lines, and the buttons that act on
+// the whole cart.
+ColumnLayout {
+    id: panel
+
+    required property OrderScreenState order
+    property themePalette theme
+
+    objectName: "cartPanel"
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.margins: 14
+        spacing: 8
+        MaterialIcon { name: "shopping_cart"; size: 24; color: panel.theme.primary }
+        Label {
+            textFormat: Text.PlainText
+            text: "Warenkorb"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        Item { Layout.fillWidth: true }
+        Label {
+            objectName: "cartPanelTotal"
+            textFormat: Text.PlainText
+            text: panel.order.cartTotalText
+            font.pixelSize: 20
+            font.bold: true
+        }
+    }
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: panel.theme.divider }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        Label {
+            objectName: "cartEmptyLabel"
+            textFormat: Text.PlainText
+            visible: !panel.order.hasLines
+            anchors.centerIn: parent
+            text: "Warenkorb ist leer"
+            font.pixelSize: 16
+            opacity: 0.6
+        }
+        ListView {
+            id: lineList
+            objectName: "cartLineList"
+            visible: panel.order.hasLines
+            anchors.fill: parent
+            anchors.margins: 10
+            clip: true
+            spacing: 8
+            model: panel.order.cartLines
+            delegate: CartLineCard {
+                width: lineList.width
+                theme: panel.theme
+                onMinus: index => panel.order.removeLine(index)
+                onPlus: index => panel.order.increaseLine(index)
+            }
+        }
+    }
+
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: panel.theme.divider }
+
+    GridLayout {
+        Layout.fillWidth: true
+        Layout.margins: 10
+        columns: 6
+        rowSpacing: 8
+        columnSpacing: 8
+
+        CartActionButton {
+            objectName: "clearCartButton"
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            theme: panel.theme
+            iconName: "delete_outline"
+            label: "Stornieren"
+            tint: "#E53935"
+            enabled: panel.order.hasLines
+        }
+        CartActionButton {
+            objectName: "splitButton"
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            theme: panel.theme
+            iconName: "call_split"
+            label: "Splitten"
+            tint: "#FB8C00"
+            enabled: panel.order.hasLines
+        }
+        CartActionButton {
+            objectName: "transferButton"
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            theme: panel.theme
+            iconName: "swap_horiz"
+            label: "Umbuchen"
+            tint: "#1E88E5"
+            enabled: panel.order.hasLines
+        }
+        CartActionButton {
+            objectName: "sendButton"
+            Layout.columnSpan: 3
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            theme: panel.theme
+            iconName: "send"
+            label: "Absenden"
+            tint: "#1E88E5"
+            enabled: panel.order.canSend
+            dimmed: !(enabled && panel.order.hasUnprintedUnits)
+            onClicked: panel.order.sendOrder()
+        }
+        CartActionButton {
+            objectName: "payButton"
+            Layout.columnSpan: 3
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            theme: panel.theme
+            iconName: panel.order.isSpecialBooking ? "task_alt" : "payments"
+            label: panel.order.payLabel
+            tint: panel.order.isSpecialBooking ? "#5E35B1" : "#43A047"
+            enabled: panel.order.canPay
+            dimmed: !enabled
+        }
+    }
+}
