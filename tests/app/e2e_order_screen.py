@@ -75,6 +75,10 @@ class Driver:
 
     def nodes(self, role=None, name=None):
         found = []
+        # What staff tap as a button may be a list entry or a toggle on the bus.
+        roles = (role,)
+        if role == self.pyatspi.ROLE_PUSH_BUTTON:
+            roles = (role, self.pyatspi.ROLE_LIST_ITEM, self.pyatspi.ROLE_TOGGLE_BUTTON)
 
         def walk(node, depth):
             if node is None or depth > 60:
@@ -82,7 +86,7 @@ class Driver:
             states = node.getState()
             if not states.contains(self.pyatspi.STATE_SHOWING):
                 return
-            if (role is None or node.getRole() == role) and (name is None or node.name == name):
+            if (role is None or node.getRole() in roles) and (name is None or node.name == name):
                 found.append(node)
             for i in range(node.childCount):
                 walk(node.getChildAtIndex(i), depth + 1)
@@ -110,6 +114,9 @@ class Driver:
             elif place is not None and time.time() - since >= 0.4:
                 return node
             time.sleep(0.1)
+        shots = os.environ.get("KPOS_SHOTS_DIR")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-failure.png")], check=False)
         raise AssertionError("%s %r never held still" % (role, name))
 
     def click(self, role, name):
@@ -117,11 +124,18 @@ class Driver:
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
     def type_into(self, name, text):
-        self.click(self.pyatspi.ROLE_TEXT, name)
+        # Qt 6.4 gives a password field no accessible name: it is the one field of its role.
+        role, lookup = self.pyatspi.ROLE_TEXT, name
+        if name == "Passwort":
+            role, lookup = self.pyatspi.ROLE_PASSWORD_TEXT, None
+        self.click(role, lookup)
         subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
         self.pyatspi.Registry.generateKeyboardEvent(0, text, self.pyatspi.KEY_STRING)
-        field = self.node(self.pyatspi.ROLE_TEXT, name)
-        self.wait("text of " + name, lambda: field.queryText().getText(0, -1) == text)
+        if role == self.pyatspi.ROLE_TEXT:
+            field = self.node(role, lookup)
+            self.wait("text of " + name, lambda: field.queryText().getText(0, -1) == text)
+        else:
+            time.sleep(0.3)
 
     def label(self, text, timeout=20.0):
         return self.node(self.pyatspi.ROLE_LABEL, text, timeout)
@@ -185,7 +199,7 @@ def inner():
             subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-tisch2.png")], check=False)
 
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Zurück")
-        driver.node(pyatspi.ROLE_PUSH_BUTTON, "Küchenmonitor")
+        driver.node(pyatspi.ROLE_PUSH_BUTTON, "Tisch 1")
         driver.wait("the order screen gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "€73,95"))
         time.sleep(0.5)
         with open(request_log) as log:

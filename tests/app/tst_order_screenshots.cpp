@@ -5,6 +5,7 @@
 // folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
 #include "core/routing/app_router_provider.h"
 #include "core/routing/route_session.h"
 #include "demo_routes.h"
@@ -172,9 +173,14 @@ private slots:
             expression.evaluate();
             QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
         }
-        startup.services()->setRouteSession(
-            new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));
-        QTRY_COMPARE(startup.services()->routerProvider().router()->currentLocation(), QStringLiteral("/map/mitte"));
+        // Signed in for real: the picks below are saved.
+        const auto location = [&] { return startup.services()->routerProvider().router()->currentLocation(); };
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 10000);
+        AuthNotifier &session = startup.services()->authState().notifier();
+        await(session.login("chef", "demo1234"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 10000);
+        await(session.selectStaff("s-anna"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 10000);
         startup.services()->routerProvider().router()->go("/order/mitte/t2");
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);

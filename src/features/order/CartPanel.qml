@@ -70,70 +70,70 @@ ColumnLayout {
 
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: panel.theme.divider }
 
-    GridLayout {
+    // "Stornieren", "Splitten", "Umbuchen" in one row and "Absenden" and the pay button below,
+    // each row in equal widths.
+    Column {
+        id: footer
         Layout.fillWidth: true
         Layout.margins: 10
-        columns: 6
-        rowSpacing: 8
-        columnSpacing: 8
+        spacing: 8
 
-        CartActionButton {
-            objectName: "clearCartButton"
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            theme: panel.theme
-            iconName: "delete_outline"
-            label: "Stornieren"
-            tint: "#E53935"
-            enabled: panel.order.hasLines
+        readonly property real thirdWidth: (width - 2 * spacing) / 3
+        readonly property real halfWidth: (width - spacing) / 2
+
+        Row {
+            spacing: footer.spacing
+            CartActionButton {
+                objectName: "clearCartButton"
+                width: footer.thirdWidth
+                theme: panel.theme
+                iconName: "delete_outline"
+                label: "Stornieren"
+                tint: "#E53935"
+                enabled: panel.order.hasLines
+            }
+            CartActionButton {
+                objectName: "splitButton"
+                width: footer.thirdWidth
+                theme: panel.theme
+                iconName: "call_split"
+                label: "Splitten"
+                tint: "#FB8C00"
+                enabled: panel.order.hasLines
+            }
+            CartActionButton {
+                objectName: "transferButton"
+                width: footer.thirdWidth
+                theme: panel.theme
+                iconName: "swap_horiz"
+                label: "Umbuchen"
+                tint: "#1E88E5"
+                enabled: panel.order.hasLines
+            }
         }
-        CartActionButton {
-            objectName: "splitButton"
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            theme: panel.theme
-            iconName: "call_split"
-            label: "Splitten"
-            tint: "#FB8C00"
-            enabled: panel.order.hasLines
-        }
-        CartActionButton {
-            objectName: "transferButton"
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            theme: panel.theme
-            iconName: "swap_horiz"
-            label: "Umbuchen"
-            tint: "#1E88E5"
-            enabled: panel.order.hasLines
-        }
-        CartActionButton {
-            objectName: "sendButton"
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            theme: panel.theme
-            iconName: "send"
-            label: "Absenden"
-            tint: "#1E88E5"
-            enabled: panel.order.canSend
-            dimmed: !(enabled && panel.order.hasUnprintedUnits)
-            onClicked: panel.order.sendOrder()
-        }
-        CartActionButton {
-            objectName: "payButton"
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            theme: panel.theme
-            iconName: panel.order.isSpecialBooking ? "task_alt" : "payments"
-            label: panel.order.payLabel
-            tint: panel.order.isSpecialBooking ? "#5E35B1" : "#43A047"
-            enabled: panel.order.canPay
-            dimmed: !enabled
+        Row {
+            spacing: footer.spacing
+            CartActionButton {
+                objectName: "sendButton"
+                width: footer.halfWidth
+                theme: panel.theme
+                iconName: "send"
+                label: "Absenden"
+                tint: "#1E88E5"
+                enabled: panel.order.canSend
+                dimmed: !(enabled && panel.order.hasUnprintedUnits)
+                onClicked: panel.order.sendOrder()
+            }
+            CartActionButton {
+                objectName: "payButton"
+                width: footer.halfWidth
+                theme: panel.theme
+                iconName: panel.order.isSpecialBooking ? "task_alt" : "payments"
+                label: panel.order.payLabel
+                tint: panel.order.isSpecialBooking ? "#5E35B1" : "#43A047"
+                enabled: panel.order.canPay
+                dimmed: !enabled
+            }
         }
     }
 }

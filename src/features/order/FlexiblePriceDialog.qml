@@ -68,11 +68,7 @@ Pane {
                 Accessible.onPressAction: clicked()
                 onClicked: view.dialog.cancel()
             }
-            Button {
-                objectName: "confirmDialog"
-                text: "Hinzufügen"
-                highlighted: true
-                Accessible.onPressAction: clicked()
+            AddButton {
                 onClicked: view.dialog.confirm(priceField.text, notes.text)
             }
         }

@@ -65,18 +65,36 @@ Pane {
                 model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "C", "0", "⌫"]
                 delegate: Button {
                     required property string modelData
+                    id: key
                     objectName: "padKey_" + modelData
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: (keypad.width - 16) / 3 / 1.65
+                    Layout.preferredWidth: (view.availableWidth - 2 * keypad.columnSpacing) / 3
+                    Layout.preferredHeight: Layout.preferredWidth / 1.65
                     text: modelData
                     font.pixelSize: 22
                     font.bold: true
                     flat: true
                     Accessible.name: modelData === "⌫" ? "Löschen" : modelData
                     Accessible.onPressAction: clicked()
+                    contentItem: Item {
+                        Label {
+                            visible: key.modelData !== "⌫"
+                            anchors.centerIn: parent
+                            textFormat: Text.PlainText
+                            text: key.modelData
+                            font.pixelSize: 22
+                            font.bold: true
+                        }
+                        MaterialIcon {
+                            visible: key.modelData === "⌫"
+                            anchors.centerIn: parent
+                            name: "backspace"
+                            size: 24
+                            color: view.Material.foreground
+                        }
+                    }
                     background: Rectangle {
                         radius: 10
-                        color: view.theme.fieldFill
+                        color: key.down ? view.theme.fieldBorder : view.theme.fieldFill
                         border.color: view.theme.fieldBorder
                     }
                     onClicked: {
@@ -105,11 +123,7 @@ Pane {
                 Accessible.onPressAction: clicked()
                 onClicked: view.dialog.cancel()
             }
-            Button {
-                objectName: "confirmDialog"
-                text: "Hinzufügen"
-                highlighted: true
-                Accessible.onPressAction: clicked()
+            AddButton {
                 onClicked: view.dialog.confirm(notes.text)
             }
         }

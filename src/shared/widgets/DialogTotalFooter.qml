@@ -51,42 +51,10 @@ Item {
             }
             onClicked: footer.cancelRequested()
         }
-        Button {
-            id: confirmButton
-            objectName: "confirmDialog"
-            text: "Hinzufügen"
+        AddButton {
             enabled: footer.canConfirm
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Accessible.description: enabled ? "" : "deaktiviert"
-            Accessible.onPressAction: clicked()
-            contentItem: Item {
-                implicitWidth: confirmRow.implicitWidth
-                implicitHeight: confirmRow.implicitHeight
-                Row {
-                    id: confirmRow
-                    spacing: 8
-                    anchors.centerIn: parent
-                    MaterialIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "add_shopping_cart"
-                        size: 20
-                        color: "white"
-                    }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: "Hinzufügen"
-                        color: "white"
-                        font.pixelSize: 15
-                        font.bold: true
-                    }
-                }
-            }
-            background: Rectangle {
-                radius: 10
-                color: confirmButton.enabled ? "#43A047" : "#9E9E9E"
-            }
             onClicked: footer.confirmRequested()
         }
     }
