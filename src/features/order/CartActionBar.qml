@@ -119,6 +119,7 @@ ColumnLayout {
             label: "Stornieren"
             tint: "#E53935"
             enabled: bar.order.hasLines
+            onClicked: bar.order.clearCart()
         }
         CartActionButton {
             objectName: "sendButton"
@@ -132,7 +133,8 @@ ColumnLayout {
             tint: "#1E88E5"
             enabled: bar.order.canSend
             dimmed: !(enabled && bar.order.hasUnprintedUnits)
-            onClicked: bar.order.sendOrder()
+            busy: bar.order.isSending
+                onClicked: bar.order.sendOrder()
         }
         CartActionButton {
             objectName: "payButton"

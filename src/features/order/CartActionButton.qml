@@ -13,6 +13,8 @@ AbstractButton {
     property color tint
     property bool compact: false
     property bool dimmed: false
+    // A running action: a spinner in place of the icon.
+    property bool busy: false
     property themePalette theme
 
     readonly property color disabledColor: theme && theme.dark ? "#5C5C5C" : "#BDBDBD"
@@ -35,7 +37,17 @@ AbstractButton {
     contentItem: Column {
         spacing: 2
         topPadding: 6
+        BusyIndicator {
+            objectName: "actionBusy"
+            visible: button.busy
+            running: button.busy
+            anchors.horizontalCenter: parent.horizontalCenter
+            implicitWidth: button.compact ? 22 : 24
+            implicitHeight: implicitWidth
+            padding: 0
+        }
         MaterialIcon {
+            visible: !button.busy
             anchors.horizontalCenter: parent.horizontalCenter
             name: button.iconName
             size: button.compact ? 22 : 24

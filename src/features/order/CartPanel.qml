@@ -91,6 +91,7 @@ ColumnLayout {
                 label: "Stornieren"
                 tint: "#E53935"
                 enabled: panel.order.hasLines
+                onClicked: panel.order.clearCart()
             }
             CartActionButton {
                 objectName: "splitButton"
@@ -122,6 +123,7 @@ ColumnLayout {
                 tint: "#1E88E5"
                 enabled: panel.order.canSend
                 dimmed: !(enabled && panel.order.hasUnprintedUnits)
+                busy: panel.order.isSending
                 onClicked: panel.order.sendOrder()
             }
             CartActionButton {

@@ -87,7 +87,7 @@ QString OrderScreenState::payLabel() const {
 QString OrderScreenState::timestamp() const { return CartService::localTimestamp(services().clock().now()); }
 
 void OrderScreenState::takePick(const QString &productId, bool longPress) {
-    if (!isShown())
+    if (!isShown() || _isSending)
         return;
     const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
     const Product *product = productById(catalogue.get(), productId);
@@ -195,16 +195,21 @@ QCoro::Task<> OrderScreenState::applyAndSave() {
 }
 
 void OrderScreenState::increaseLine(int index) {
-    if (isShown())
+    if (isShown() && !_isSending)
         runDetached(increaseCartItem(index), component);
 }
 
 void OrderScreenState::removeLine(int index) {
-    if (isShown())
+    if (isShown() && !_isSending)
         runDetached(removeFromCart(index), component);
 }
 
 void OrderScreenState::sendOrder() {
     if (isShown() && canSend())
         runDetached(sendToKitchen(), component);
+}
+
+void OrderScreenState::clearCart() {
+    if (isShown() && hasLines() && !_isSending)
+        runDetached(showClearCartDialog(), component);
 }

@@ -276,7 +276,7 @@ void OrderScreenState::fling(double velocityX) {
 }
 
 void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
-    if (!isBound() || !isShown())
+    if (!isBound() || !isShown() || _isSending)
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:
@@ -290,44 +290,13 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
     }
 }
 
-QCoro::Task<> OrderScreenState::sendToKitchen() {
-    // Kitchen and bar slips are not printed yet; until they are, a changed cart leaves through the
-    // way back, which saves it, so nothing typed in is lost. Kiosk orders are never sent.
-    if (isKioskMode() || _isSending)
-        co_return;
-    co_await navigateBackToMap();
-}
-
-QCoro::Task<> OrderScreenState::navigateBackToMap() {
-    QPointer<OrderScreenState> self(this);
-    if (!isShown())
-        co_return;
-    // Unprinted units and pending cancellations are not printed before leaving yet: that comes
-    // with the kitchen slips and the cancellations.
-    if (hasCartChanged() || !_pendingCancellations.isEmpty()) {
-        try {
-            co_await saveCart();
-        } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            log(QStringLiteral("❌ Could not save before leaving: ") + exceptionText(error));
-            if (self && isShown())
-                ErrorHandler::showErrorSnackBar(services().messages(), error);
-            co_return;
-        }
-    }
-    if (!self || !isShown())
-        co_return;
-    services().mapDataProvider().invalidate(_branchId);
-    go(RoutePaths::map(_branchId));
-}
-
 void OrderScreenState::retryLoad() {
     if (isBound() && isShown() && _cartLoadFailed)
         runDetached(loadExistingCart(), component);
 }
 
 void OrderScreenState::backToMap() {
-    if (isBound() && isShown())
+    if (isBound() && isShown() && !_isSending)
         runDetached(navigateBackToMap(), component);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/models/staff_member.h"
 #include "core/models/seat.h"
 #include "features/order/cart_line_model.h"
 #include "features/order/catalogue_browser_state.h"
@@ -129,10 +130,22 @@ public:
     QCoro::Task<> increaseCartItem(int index);
     QCoro::Task<> removeFromCart(int index);
 
-    // The cart panel's buttons.
+    // The cart panel's buttons. While a send runs they do nothing, nor do picks and the ways
+    // back: a change then could be printed twice or marked printed without a slip.
     Q_INVOKABLE void increaseLine(int index);
     Q_INVOKABLE void removeLine(int index);
     Q_INVOKABLE void sendOrder();
+    Q_INVOKABLE void clearCart();
+
+    // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
+    // backend first, then the STORNO slips of the printed units and the way to the map.
+    QCoro::Task<> showClearCartDialog();
+    QCoro::Task<> doStornieren();
+    // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
+    // the entries leave the list once their print has ended.
+    void printPendingCancellations();
+    // To staff selection on devices that lock after each order, else to the table map.
+    QCoro::Task<> redirectAfterOrder();
 
     // The three ways back; each runs the back decision.
     Q_INVOKABLE void backButton();
@@ -167,6 +180,13 @@ private:
     QString timestamp() const;
     // Shows the change at once, then saves it; a failed save keeps the change and says so.
     QCoro::Task<> applyAndSave();
+    // The units of `sent` count as printed: written to the backend with the status "checkout"
+    // and shown at once (also when the write fails).
+    QCoro::Task<> markItemsAsPrinted(QString cartId, QList<LocalCartItem> sent);
+    // The staff name of kitchen and bar slips: the staff member's, else the signed-in user's.
+    QString sendStaffName(const std::optional<StaffMember> &staff) const;
+    QString slipTableName() const;
+    void dropPendingCancellations(const QList<PendingCancellation> &printed);
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();

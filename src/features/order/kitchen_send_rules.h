@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/models/cart_item.h"
+#include "core/models/pos_settings.h"
+#include "core/models/seat.h"
+#include "core/services/printing/receipt_item.h"
+#include "features/order/local_cart_item.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct CatalogData;
+
+// What sending to kitchen and bar decides, as pure functions: whether slips print, which station
+// a line goes to, what a slip line shows, and which lines count as printed afterwards.
+namespace KitchenSendRules {
+
+inline const QString kitchenTitle = QStringLiteral("KÜCHE");
+inline const QString barTitle = QStringLiteral("THEKE");
+inline const QString kitchenCancellationTitle = QStringLiteral("*** STORNO KÜCHE ***");
+inline const QString barCancellationTitle = QStringLiteral("*** STORNO THEKE ***");
+
+// Slips print unless the branch leaves orders to the kitchen monitor: "monitor-only" or "monitor"
+// (in any case), or no mode while the monitor is on.
+bool printsSlips(const POSSettings &settings);
+
+// The VAT rate that routes a line: the catalogue product's, else the line's own. Exactly 20 %
+// goes to the bar, every other rate to the kitchen.
+double stationRate(const LocalCartItem &line, const CatalogData *catalogue);
+bool isBarRate(double rate);
+bool isDepositArticle(const LocalCartItem &line, const CatalogData *catalogue);
+
+int unprintedUnits(const LocalCartItem &line);
+// Copies of the lines with unprinted units, each carrying just those units, nothing printed.
+QList<LocalCartItem> sendList(const QList<LocalCartItem> &lines);
+
+ReceiptItem slipItem(const LocalCartItem &line, int units);
+
+struct StationSlips {
+    QList<ReceiptItem> kitchen;
+    QList<ReceiptItem> bar;
+};
+// The slip lines of `lines`, `units` of each (0 or less: left out), split by station. Deposit
+// articles are left out when `withDeposits` is false (kitchen and bar never see them; a
+// cancellation lists them).
+StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogData *catalogue,
+                            const std::function<int(const LocalCartItem &)> &units, bool withDeposits);
+
+// The table line of a slip: the seat's name (empty: no table line), else "Tisch " + the route's id.
+QString tableName(const std::optional<Seat> &seat, const QString &seatId);
+
+// After a send: each line that matches a sent line (same product, same side ids) counts as
+// printed up to the units the send carried for it, never more than it holds now. Units added
+// while the slip printed stay unprinted.
+QList<LocalCartItem> markPrinted(const QList<LocalCartItem> &lines, const QList<LocalCartItem> &sent);
+// The lines as the marking write sends them: as a save converts them, with the accepted units.
+QList<CartItem> markingItems(const QList<LocalCartItem> &lines);
+
+} // namespace KitchenSendRules
