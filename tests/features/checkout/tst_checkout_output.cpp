@@ -15,6 +15,7 @@
 #include "core/services/usb_printer_service.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
+#include "demo_recording_printers.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "fake_process_runner.h"
@@ -30,6 +31,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -390,6 +393,24 @@ private slots:
         QVERIFY(receiptLines(printer.allBytes()).join('\n').contains("Pils vom Fass 0,5 l"));
         timers->advance(1s);
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+    }
+
+    // The demo's recording printer is the branch's receipt printer: a booked receipt lands in its
+    // folder, as the printer received it.
+    void demoRecordingPrinterGetsTheReceipt() {
+        QTemporaryDir folder;
+        DemoRecordingPrinters printers(folder.path());
+        QVERIFY(printers.start(backend()));
+        addCart("t1", {line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)});
+        CheckoutScreenState *screen = open("t1");
+        screen->processPayment("print");
+        QTRY_VERIFY(screen->checkoutSuccess());
+        QFile receipt(folder.filePath("receipt-1.escpos"));
+        QTRY_VERIFY(receipt.exists());
+        QVERIFY(receipt.open(QIODevice::ReadOnly));
+        const QString paper = decodeEscPosJob(receipt.readAll()).join('\n');
+        QVERIFY2(paper.contains("Pils vom Fass 0,5 l") && paper.contains("Zahlungsart: Bar"), qPrintable(paper));
+        QCOMPARE(toasts.last(), QStringLiteral("Bon wurde gedruckt"));
     }
 
     // Which units reach which slip after the payment. The kitchen printer answers on one port,
