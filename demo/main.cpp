@@ -1,4 +1,5 @@
 // The demo backend: the test kit's fake backend with the demo business, on 127.0.0.1.
+#include "demo_recording_printers.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "scripted_zvt_terminal.h"
@@ -25,6 +26,11 @@ int main(int argc, char *argv[]) {
                                               QStringLiteral("Appends \"<method> <path>\" of every request to this file."),
                                               QStringLiteral("file"));
     parser.addOption(requestLogOption);
+    const QCommandLineOption printersOption(
+        QStringLiteral("record-printers"),
+        QStringLiteral("Runs the receipt, kitchen and bar printers on 127.0.0.1 and writes each job to this folder."),
+        QStringLiteral("folder"));
+    parser.addOption(printersOption);
     parser.process(app);
 
     // The token is shared with the app through the environment, never on the command line.
@@ -51,11 +57,22 @@ int main(int argc, char *argv[]) {
             requestLog.flush();
         });
     }
+    DemoRecordingPrinters printers(parser.value(printersOption));
+    if (parser.isSet(printersOption) && !printers.start(backend)) {
+        Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ The recording printers cannot start"));
+        return 1;
+    }
     if (backend.start(parser.value(portOption).toUShort()) == 0) {
         Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ Cannot listen on 127.0.0.1"));
         return 1;
     }
     Log::line(QStringLiteral("DemoBackend"), QStringLiteral("Listening on ") + backend.baseUrl());
+    if (parser.isSet(printersOption))
+        Log::line(QStringLiteral("DemoBackend"),
+                  QStringLiteral("Recording printers: receipt 127.0.0.1:%1, kitchen 127.0.0.1:%2, bar 127.0.0.1:%3")
+                      .arg(printers.receiptPort())
+                      .arg(printers.kitchenPort())
+                      .arg(printers.barPort()));
 
     // The business's card terminal ("Karte" pays on it): approves every sale after about two
     // seconds. With the till's default password in the environment it refuses any other.

@@ -44,7 +44,10 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     chmod 700 "$XDG_RUNTIME_DIR"
 fi
 
-"$build/demo/kelvarion-demo-backend" --port "$port" &
+# The demo's receipt, kitchen and bar printers record what they get in this folder.
+printouts="$state/printouts"
+echo "[Demo] Printouts (ESC/POS bytes) go to $printouts"
+"$build/demo/kelvarion-demo-backend" --port "$port" --record-printers "$printouts" &
 backend=$!
 trap 'kill $backend 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -30,6 +30,7 @@
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
 #include "core/platform/url_opener.h"
+#include "core/platform/receipt_link_opener.h"
 #include "shared/images/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_operations_service.h"
@@ -167,6 +168,16 @@ ShareSheet &AppServices::shareSheet() {
 void AppServices::useClipboard(std::unique_ptr<Clipboard> clipboard) { _clipboard = std::move(clipboard); }
 
 void AppServices::useShareSheet(std::unique_ptr<ShareSheet> sheet) { _shareSheet = std::move(sheet); }
+
+ReceiptLinkOpener &AppServices::receiptLinkOpener() {
+    if (!_receiptLinkOpener)
+        _receiptLinkOpener = std::make_unique<SystemReceiptLinkOpener>(processRunner());
+    return *_receiptLinkOpener;
+}
+
+void AppServices::useReceiptLinkOpener(std::unique_ptr<ReceiptLinkOpener> opener) {
+    _receiptLinkOpener = std::move(opener);
+}
 
 AppServices::~AppServices() {
     // The controllers hold timers from _timers and read the providers: they go before them.

@@ -58,6 +58,7 @@ class SeatPresenceService;
 class StaffProvider;
 class HeroImageStore;
 class UrlOpener;
+class ReceiptLinkOpener;
 class Clipboard;
 class ShareSheet;
 class SunmiPrinter;
@@ -192,6 +193,10 @@ public:
     ShareSheet &shareSheet();
     void useClipboard(std::unique_ptr<Clipboard> clipboard);
     void useShareSheet(std::unique_ptr<ShareSheet> sheet);
+    // Opens digital receipt links ("whatsapp:", "sms:", "mailto:") in the system's program for
+    // them; made on first use on processRunner(). Tests put a recorder in place.
+    ReceiptLinkOpener &receiptLinkOpener();
+    void useReceiptLinkOpener(std::unique_ptr<ReceiptLinkOpener> opener);
 
     // Made on first use, after start-up has loaded the preferences: the notifier reads the
     // stored address as soon as it exists.
@@ -281,6 +286,7 @@ private:
     std::unique_ptr<UrlOpener> _urlOpener;
     std::unique_ptr<Clipboard> _clipboard;
     std::unique_ptr<ShareSheet> _shareSheet;
+    std::unique_ptr<ReceiptLinkOpener> _receiptLinkOpener;
     HeroImageStore *_heroImages;
     PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
     std::unique_ptr<QrOrderNotificationService> _qrOrderNotifications;

@@ -1,5 +1,6 @@
 // Screenshots of the payment flow's views for a look by eye, light and dark: the processing and
-// success views of the checkout, the checkout QR screen and its desktop share dialog. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+// success views of the checkout, its "Senden" dialog, the checkout QR screen and its desktop share
+// dialog. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
 #include "core/routing/app_router.h"
@@ -37,7 +38,7 @@ private slots:
     void views_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("view");
-        for (const char *view : {"processing", "success", "qr", "share"}) {
+        for (const char *view : {"processing", "success", "qr", "share", "send"}) {
             QTest::newRow(qPrintable(QString(view) + "-light")) << false << QString(view);
             QTest::newRow(qPrintable(QString(view) + "-dark")) << true << QString(view);
         }
@@ -86,6 +87,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(state->contentView() == "content" && state->seatRecord().has_value(), 10000);
             if (view == "processing")
                 state->setProcessing(true, "Rechnung wird erstellt...");
+            else if (view == "send")
+                state->showSendOptions();
             else
                 state->setCheckoutSuccess();
         }

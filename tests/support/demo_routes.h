@@ -31,6 +31,8 @@ void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 // "timeEntries"), at most one open per staff member.
 void installTimeTrackingRoutes(FakeBackend &backend);
 void installPrinterSelectionRoutes(FakeBackend &backend);
+// The receipt printer of a branch record: its own "printer", else the demo's at 127.0.0.1:9100.
+QJsonObject demoBranchPrinter(const QJsonObject &branch);
 // GET /api/pos/staff/:branch: the staff of a branch (state "staff").
 void installStaffRoutes(FakeBackend &backend);
 // GET /api/pos/pre-orders/due (slots due within the lead time, not yet printed) and

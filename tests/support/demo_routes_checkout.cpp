@@ -106,6 +106,20 @@ QJsonObject invoiceLine(const QJsonObject &line, double &gross, double &vat) {
     return out;
 }
 
+// The billing address as the invoice carries it (the customer record's "vatId" is the invoice's
+// "vatNumber").
+QJsonObject invoiceCustomer(const QJsonObject &customer) {
+    QJsonObject out;
+    for (const char *key : {"id", "firstName", "lastName", "companyName", "street", "houseNumber", "zip", "city"}) {
+        const QString k = QString::fromLatin1(key);
+        if (customer.contains(k))
+            out.insert(k, customer.value(k));
+    }
+    if (customer.contains(QStringLiteral("vatId")))
+        out.insert(QStringLiteral("vatNumber"), customer.value(QStringLiteral("vatId")));
+    return out;
+}
+
 QString paymentName(const QJsonArray &methods, const QString &id) {
     const QJsonObject method = findById(methods, id);
     return method.isEmpty() ? id : method.value(QStringLiteral("name")).toString();
@@ -270,6 +284,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
                      {QStringLiteral("zip"), businessAddress.value(QStringLiteral("zip"))},
                      {QStringLiteral("city"), businessAddress.value(QStringLiteral("city"))},
                      {QStringLiteral("uid"), businessAddress.value(QStringLiteral("vatId"))}}},
+        {QStringLiteral("printer"), demoBranchPrinter(branch)},
         {QStringLiteral("companySettings"),
          QJsonObject{{QStringLiteral("website"), company.value(QStringLiteral("website"))},
                      {QStringLiteral("receiptFooterText"), company.value(QStringLiteral("receiptFooterText"))}}},
@@ -285,7 +300,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
         const QJsonObject customer =
             findById(state.value(QStringLiteral("customers")).toArray(), body.value(QStringLiteral("customerId")).toString());
         if (!customer.isEmpty())
-            invoice.insert(QStringLiteral("customer"), customer);
+            invoice.insert(QStringLiteral("customer"), invoiceCustomer(customer));
     }
 
     QJsonArray orders = state.value(QStringLiteral("orders")).toArray();

@@ -35,6 +35,12 @@ QByteArray invoicePdf(const QString &number) {
 
 } // namespace
 
+QJsonObject demoBranchPrinter(const QJsonObject &branch) {
+    if (branch.contains(QStringLiteral("printer")))
+        return branch.value(QStringLiteral("printer")).toObject();
+    return QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", 9100}, {"model", "tm-m30"}, {"name", "Bondrucker Theke"}};
+}
+
 void installPrinterSelectionRoutes(FakeBackend &backend) {
     // The id travels as the caller has it, bare ("mitte") or prefixed ("/branch/mitte").
     backend.route("GET", QStringLiteral("/api/pos/branch/*"), [&backend](const FakeRequest &request) {
@@ -47,10 +53,7 @@ void installPrinterSelectionRoutes(FakeBackend &backend) {
             branch.insert(QStringLiteral("city"), QStringLiteral("Stuttgart"));
             branch.insert(QStringLiteral("phone"), QStringLiteral("0711 123456"));
             branch.insert(QStringLiteral("uid"), QStringLiteral("DE123456789"));
-            if (!branch.contains(QStringLiteral("printer")))
-                branch.insert(QStringLiteral("printer"),
-                              QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", 9100}, {"model", "tm-m30"},
-                                          {"name", "Bondrucker Theke"}});
+            branch.insert(QStringLiteral("printer"), demoBranchPrinter(branch));
             return FakeResponse::json(branch);
         }
         return FakeResponse::error(404, QStringLiteral("Branch not found"));

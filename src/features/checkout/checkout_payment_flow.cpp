@@ -25,23 +25,16 @@
 #include "core/utils/preferences_store.h"
 #include "core/utils/timer_source.h"
 #include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_toast.h"
 
 #include "core/utils/signal_wait.h"
 
 namespace {
 const QString component = QStringLiteral("CheckoutScreen");
-const QColor successGreen(0x4C, 0xAF, 0x50);
+using CheckoutToast::successGreen;
+using CheckoutToast::toast;
 
 void log(const QString &message) { Log::line(component, message); }
-
-void toast(MessageCenter &messages, const QString &text, const QColor &colour,
-           std::chrono::milliseconds duration = std::chrono::seconds(4)) {
-    SnackBar bar;
-    bar.text = text;
-    bar.backgroundColor = colour;
-    bar.duration = duration;
-    showAppToastFromSnackBar(messages, bar);
-}
 
 QString textMember(const Json &reply, const char *key) {
     const auto it = reply.is_object() ? reply.find(key) : reply.end();
@@ -144,6 +137,7 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
     if (_selectedPaymentMethod)
         data.selectedMethodId = _selectedPaymentMethod->id;
     data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
+    data.output = _outputValues();
     setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
     // From here on the booking finishes even when the screen closes.
     AppServices &app = services();
@@ -176,10 +170,9 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
             co_await _redeemVoucherIfNeeded(app, data, orderId, screen);
         }
         co_await _openCashDrawerIfNeeded(app, data.isCash);
-        // The kitchen and bar slips of units never printed are not produced here yet.
         if (shown())
             screen->setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-        log(QStringLiteral("Slips of unprinted units: not printed here yet"));
+        co_await _printKitchenReceiptsForUnprintedItems(app, data.output);
         removeCartKey(app, cartKey);
         // The QR screen takes over; no success view, no redirect.
         if (data.mode == QLatin1String("qr") && shown()) {
@@ -189,15 +182,26 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
                                               CheckoutPayment::qrAmount(reply, data.voucherDiscount)));
             co_return;
         }
-        // The receipt, the A4 invoice and the shared link are not produced here yet.
         if (shown()) {
-            if (data.mode == QLatin1String("print"))
+            if (data.mode == QLatin1String("print")) {
                 screen->setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
-            else if (data.mode == QLatin1String("a4-print"))
+                co_await _printReceipt(app, reply, data.output, screen);
+            } else if (data.mode == QLatin1String("a4-print")) {
                 screen->setProcessing(true, QStringLiteral("A4 Rechnung wird vorbereitet..."));
-            else
+                try {
+                    co_await _printInvoicePdf(app, reply, screen);
+                } catch (...) {
+                    const QString text = exceptionText(std::current_exception());
+                    log(QStringLiteral("A4 print failed: ") + text);
+                    if (shown())
+                        toast(app.messages(),
+                              QStringLiteral("A4-Druckfehler: ") + text + QStringLiteral("\nRechnung wurde trotzdem erstellt."),
+                              ErrorColors::orange, std::chrono::seconds(5));
+                }
+            } else {
                 screen->setProcessing(true, QStringLiteral("Rechnung wird geteilt..."));
-            log(QStringLiteral("Output \"") + data.mode + QStringLiteral("\": not produced here yet"));
+                co_await _shareDigitalReceipt(app, reply, data.mode, screen);
+            }
         }
         if (data.selectedMethodId &&
             !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))

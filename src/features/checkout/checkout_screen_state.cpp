@@ -295,4 +295,3 @@ void CheckoutScreenState::backToOverview() {
         go(RoutePaths::map(_branch));
 }
 
-void CheckoutScreenState::showSendOptions() { log(QStringLiteral("Sending a receipt is not available yet")); }

@@ -5,6 +5,7 @@
 #include "features/checkout/checkout_payment_rules.h"
 #include "core/models/payment_method.h"
 #include "core/models/seat.h"
+#include "features/checkout/checkout_receipt.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/split_cart_record.h"
 #include "shared/widgets/screen_state.h"
@@ -122,6 +123,26 @@ public:
     // "Senden": the dialog of the three sharing channels.
     Q_INVOKABLE void showSendOptions();
 
+    // What the screen leaves behind a booking, on copies of the screen's data: the card roads
+    // start them and leave. Toasts show only while the screen is shown; the printing goes on.
+    struct OutputValues {
+        QString branch;
+        QString seat;
+        std::optional<QString> seatName;
+        CheckoutReceipt::ScreenValues receipt;
+    };
+    OutputValues _outputValues() const;
+    // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
+    static QCoro::Task<> _printReceipt(AppServices &app, Json reply, OutputValues values,
+                                       QPointer<CheckoutScreenState> screen);
+    // Kitchen and bar slips of units never printed; failures are only logged.
+    static QCoro::Task<> _printKitchenReceiptsForUnprintedItems(AppServices &app, OutputValues values);
+    // The A4 invoice through the system print dialog; shows its own error toast, then rethrows.
+    static QCoro::Task<> _printInvoicePdf(AppServices &app, Json reply, QPointer<CheckoutScreenState> screen);
+    // The digital receipt link by "whatsapp", "sms", "email" or the share sheet; never throws.
+    static QCoro::Task<> _shareDigitalReceipt(AppServices &app, Json reply, QString mode,
+                                              QPointer<CheckoutScreenState> screen);
+
 signals:
     void changed();
 
@@ -141,6 +162,7 @@ private:
         double grossTotal = 0;
         std::optional<QString> selectedMethodId;
         bool isCash = false;
+        OutputValues output;
     };
 
     CheckoutRequest _manualRequest() const;
@@ -154,6 +176,7 @@ private:
     static QCoro::Task<> _openCashDrawerIfNeeded(AppServices &app, bool isCash);
     // After the success view's second (two after a split part): the order screen, the staff
     // selection (device lock) or the table map.
+    QCoro::Task<> _showSendOptions();
     void _redirectAfterCheckout(bool toOrderScreen);
     QCoro::Task<> _leaveAfterCheckout(bool toOrderScreen);
 

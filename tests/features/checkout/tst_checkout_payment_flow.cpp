@@ -147,10 +147,10 @@ private slots:
         checkout->selectPaymentMethod(method);
         checkout->processPayment("print");
         QTRY_VERIFY(checkout->checkoutSuccess());
-        if (!bytes.isEmpty())
-            QTRY_COMPARE(printer.allBytes(), bytes);
-        QTest::qWait(100);
-        QCOMPARE(printer.allBytes(), bytes);
+        // A receipt may follow on the same local printer; the kick, when sent, comes first.
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        const bool kicked = !printer.jobs().isEmpty() && printer.jobs().first() == QByteArray::fromHex("1b700019fa");
+        QCOMPARE(kicked, !bytes.isEmpty());
     }
 
     void splitPaymentBooksBothParts() {
@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(body.value("paymentSplits").toArray(),
                  (QJsonArray{QJsonObject{{"paymentId", "pm-bar"}, {"amount", 30.0}},
                              QJsonObject{{"paymentId", "pm-karte"}, {"amount", 20.0}}}));
-        QTRY_COMPARE(printer.allBytes(), QByteArray::fromHex("1b700019fa"));
+        QTRY_VERIFY(!printer.jobs().isEmpty());
+        QTRY_COMPARE(printer.jobs().first(), QByteArray::fromHex("1b700019fa"));
         QVERIFY(!prefs().contains("last_payment_method_mitte"));
     }
 

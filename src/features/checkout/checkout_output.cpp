@@ -1,0 +1,265 @@
+// What a booked checkout leaves behind: the kitchen and bar slips of units never printed, the
+// customer receipt, the A4 invoice and the digital receipt link, and the "Senden" dialog that
+// picks a channel. Each operation works on copies; toasts show only while the screen is shown.
+#include "features/checkout/checkout_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/config/api_config.h"
+#include "core/error/error_info.h"
+#include "core/models/order_output_mode.h"
+#include "core/platform/receipt_link_opener.h"
+#include "core/platform/share_sheet.h"
+#include "core/providers/catalog_data_provider.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/services/cart_service.h"
+#include "core/services/invoice_pdf_print_service.h"
+#include "core/services/pos_settings_service.h"
+#include "core/services/print_job_routing.h"
+#include "core/services/sunmi_printer_service.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/log.h"
+#include "features/checkout/checkout_receipt_link.h"
+#include "features/checkout/checkout_slips.h"
+#include "features/checkout/checkout_toast.h"
+#include "features/checkout/send_options_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+const QString component = QStringLiteral("CheckoutScreen");
+
+void log(const QString &message) { Log::line(component, message); }
+
+bool screenShown(const QPointer<CheckoutScreenState> &screen) { return screen && screen->isShown(); }
+
+void toastIfShown(AppServices &app, const QPointer<CheckoutScreenState> &screen, const QString &text, ToastType type) {
+    if (screenShown(screen))
+        showAppToast(app.messages(), text, type);
+}
+
+// Which kind of printer took the receipt: the routing tells only whether it printed.
+enum class ReceiptPrinter { bluetooth, sunmi, usb, network };
+
+QString receiptToast(ReceiptPrinter printer, bool printed) {
+    switch (printer) {
+    case ReceiptPrinter::sunmi:
+        return printed ? QStringLiteral("Bon wurde gedruckt (Sunmi)") : QStringLiteral("Sunmi Druckfehler");
+    case ReceiptPrinter::usb:
+        return printed ? QStringLiteral("Bon wurde gedruckt (USB)") : QStringLiteral("USB Druckfehler");
+    case ReceiptPrinter::bluetooth:
+        return printed ? QStringLiteral("Bluetooth Druck gesendet") : QStringLiteral("Bluetooth Druckfehler");
+    case ReceiptPrinter::network:
+        break;
+    }
+    return printed ? QStringLiteral("Bon wurde gedruckt") : QStringLiteral("Druckfehler - Drucker nicht erreichbar");
+}
+
+// One kitchen or bar slip through the station's printer choice; nothing without the station's
+// printer in the settings, not even on a local printer.
+QCoro::Task<> printKitchenLike(AppServices &app, QString title, QList<ReceiptItem> items, BackendPrinterValues backend,
+                               QString staffName, QString tableName, bool showTableName) {
+    if (items.isEmpty())
+        co_return;
+    if (!backend.ipAddress) {
+        log(QStringLiteral("No ") + title + QStringLiteral(" printer in the settings: ") +
+            QString::number(items.size()) + QStringLiteral(" line(s) not printed"));
+        co_return;
+    }
+    const QDateTime now = app.clock().now();
+    PrintJobLayouts layouts;
+    layouts.sunmi = [=](SunmiPrinterService &printer) {
+        return printer.printKitchenReceipt(items, staffName, tableName, now, title, showTableName);
+    };
+    layouts.usb = [=](UsbPrinterService &printer, PrinterModel model) {
+        return printer.printKitchenReceipt(items, staffName, tableName, now, title, showTableName, model);
+    };
+    layouts.network = [=](const PrinterService &printer) {
+        return printer.printKitchenReceipt(items, staffName, tableName, now, title, showTableName);
+    };
+    const std::optional<bool> printed =
+        co_await routePrintJob(app, PrintJobKind::kitchenOrBarSlip, backend, std::move(layouts));
+    if (!printed)
+        log(title + QStringLiteral(": no printer found"));
+    else if (!*printed)
+        log(title + QStringLiteral(": the printer did not take the slip"));
+    else
+        log(title + QStringLiteral(": slip printed"));
+}
+
+} // namespace
+
+CheckoutScreenState::OutputValues CheckoutScreenState::_outputValues() const {
+    OutputValues values;
+    values.branch = _branch;
+    values.seat = _seat;
+    if (_seatRecord)
+        values.seatName = _seatRecord->name;
+    values.receipt.cart = _cart;
+    values.receipt.voucherCode = _voucherCode;
+    values.receipt.voucherDiscount = _voucherDiscount;
+    if (_selectedPaymentMethod)
+        values.receipt.paymentMethodName = _selectedPaymentMethod->name;
+    values.receipt.isKioskMode = _isKioskMode;
+    return values;
+}
+
+QCoro::Task<> CheckoutScreenState::_printReceipt(AppServices &app, Json reply, OutputValues values,
+                                                 QPointer<CheckoutScreenState> screen) {
+    try {
+        const CheckoutReceipt::Job job =
+            CheckoutReceipt::build(reply, values.receipt, app.clock().now(), app.apiConfig().baseUrl());
+        // The layout that runs names the printer; none ran when the Bluetooth test print went.
+        auto printer = std::make_shared<ReceiptPrinter>(ReceiptPrinter::bluetooth);
+        PrintJobLayouts layouts;
+        layouts.sunmi = [receipt = job.receipt, printer](SunmiPrinterService &sunmi) {
+            *printer = ReceiptPrinter::sunmi;
+            return sunmi.printReceipt(receipt);
+        };
+        layouts.usb = [receipt = job.receipt, model = job.usbModel, printer](UsbPrinterService &usb,
+                                                                              PrinterModel localModel) {
+            *printer = ReceiptPrinter::usb;
+            return usb.printReceipt(receipt, model.value_or(localModel));
+        };
+        layouts.network = [receipt = job.receipt, printer](const PrinterService &network) {
+            *printer = ReceiptPrinter::network;
+            return network.printReceipt(receipt);
+        };
+        const std::optional<bool> printed =
+            co_await routePrintJob(app, PrintJobKind::receipt, job.printer, std::move(layouts));
+        if (!printed) {
+            log(QStringLiteral("Receipt: no printer configured"));
+            toastIfShown(app, screen, QStringLiteral("Kein Drucker konfiguriert"), ToastType::Warning);
+            co_return;
+        }
+        log(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (*printed ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
+        toastIfShown(app, screen, receiptToast(*printer, *printed), *printed ? ToastType::Success : ToastType::Error);
+    } catch (...) {
+        const QString text = exceptionText(std::current_exception());
+        log(QStringLiteral("❌ Receipt failed: ") + text);
+        toastIfShown(app, screen, QStringLiteral("Fehler beim Drucken: ") + text, ToastType::Error);
+    }
+}
+
+QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppServices &app, OutputValues values) {
+    const std::optional<Cart> &screenCart = values.receipt.cart;
+    if (!screenCart || screenCart->items.isEmpty() || values.receipt.isKioskMode)
+        co_return;
+    try {
+        const POSSettings settings = co_await app.posSettingsService().loadSettings(values.branch);
+        if (!OrderOutputMode::printsSlips(settings)) {
+            log(QStringLiteral("Slips: the monitor shows the items (mode ") + OrderOutputMode::effective(settings) +
+                QLatin1Char(')'));
+            co_return;
+        }
+        if (!settings.kitchenPrinter && !settings.barPrinter) {
+            log(QStringLiteral("Slips: no kitchen or bar printer in the settings"));
+            co_return;
+        }
+        std::optional<Cart> cart;
+        try {
+            cart = co_await app.cartService().getCart(Ids::withSeatPrefix(values.seat));
+        } catch (...) {
+            log(QStringLiteral("Slips: cart reload failed, the screen's cart is used: ") +
+                exceptionText(std::current_exception()));
+            cart = screenCart;
+        }
+        if (!cart || cart->items.isEmpty()) {
+            log(QStringLiteral("Slips: the cart is empty, its items were processed elsewhere"));
+            co_return;
+        }
+        // The order screen sent this cart already; printing again would duplicate its slips.
+        if (cart->status == QLatin1String("checkout")) {
+            log(QStringLiteral("Slips: the cart was sent from the order screen"));
+            co_return;
+        }
+        const CatalogDataProvider::Value catalog = co_await app.catalogData().read();
+        QString staffName = QStringLiteral("POS User");
+        try {
+            const CurrentStaff member = co_await app.currentStaff().read();
+            if (member)
+                staffName = member->fullName();
+        } catch (...) {
+            log(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
+        }
+        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(*cart, catalog.get());
+        const QString tableName = values.seatName.value_or(QStringLiteral("Tisch ") + values.seat);
+        const bool showTableName = !values.receipt.isKioskMode;
+        const auto printerOf = [](const std::optional<PrinterInfo> &printer) {
+            return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
+        };
+        co_await printKitchenLike(app, QStringLiteral("KÜCHE"), lists.kitchen, printerOf(settings.kitchenPrinter),
+                                  staffName, tableName, showTableName);
+        co_await printKitchenLike(app, QStringLiteral("THEKE"), lists.bar, printerOf(settings.barPrinter), staffName,
+                                  tableName, showTableName);
+    } catch (...) {
+        log(QStringLiteral("❌ Slips failed: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> CheckoutScreenState::_printInvoicePdf(AppServices &app, Json reply, QPointer<CheckoutScreenState> screen) {
+    QString number;
+    const auto it = reply.is_object() ? reply.find("invoiceNumber") : reply.end();
+    if (it != reply.end() && !it->is_null())
+        number = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromUtf8(JsonText::dump(*it));
+    try {
+        InvoicePdfPrintService service(app.apiClient(), app.pdfPrintDialog());
+        co_await service.printInvoice(number);
+        toastIfShown(app, screen, QStringLiteral("A4 Rechnung wurde an den Systemdruck übergeben"), ToastType::Success);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        toastIfShown(app, screen, QStringLiteral("Fehler beim A4-Druck: ") + exceptionText(error), ToastType::Error);
+        std::rethrow_exception(error);
+    }
+}
+
+QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json reply, QString mode,
+                                                        QPointer<CheckoutScreenState> screen) {
+    try {
+        const JsonReader values(reply, QStringLiteral("checkout"));
+        const QString invoiceNumber = values.optionalString(QStringLiteral("invoiceNumber"), QStringLiteral("N/A"));
+        const QString hash = values.optionalString(QStringLiteral("receiptHash"));
+        const QString link =
+            CheckoutReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), invoiceNumber, hash);
+        const QString message = CheckoutReceiptLink::message(invoiceNumber, link);
+        const QString channelLink = CheckoutReceiptLink::channelLink(mode, invoiceNumber, message);
+        bool opened = false;
+        if (!channelLink.isEmpty()) {
+            const QUrl url = QUrl::fromEncoded(channelLink.toLatin1(), QUrl::StrictMode);
+            ReceiptLinkOpener &opener = app.receiptLinkOpener();
+            if (co_await opener.canOpen(url))
+                opened = opener.open(url);
+            if (!opened)
+                log(QStringLiteral("No program for ") + mode + QStringLiteral(": the share sheet takes the link"));
+        }
+        if (!opened)
+            co_await app.shareSheet().share(message, CheckoutReceiptLink::subject(invoiceNumber));
+        if (screenShown(screen))
+            CheckoutToast::toast(app.messages(), QStringLiteral("✅ Rechnung wurde geteilt"), CheckoutToast::successGreen);
+    } catch (...) {
+        const QString text = exceptionText(std::current_exception());
+        log(QStringLiteral("❌ Sharing failed: ") + text);
+        if (screenShown(screen))
+            CheckoutToast::toast(app.messages(), QStringLiteral("Fehler beim Teilen: ") + text, ErrorColors::red);
+    }
+}
+
+void CheckoutScreenState::showSendOptions() {
+    if (!isBound() || !isShown() || _isProcessing)
+        return;
+    runDetached(_showSendOptions(), component);
+}
+
+QCoro::Task<> CheckoutScreenState::_showSendOptions() {
+    QPointer<CheckoutScreenState> self(this);
+    const std::optional<QVariant> mode = co_await services().dialogs().open(std::make_unique<SendOptionsDialogState>());
+    if (!mode || !self || !isShown())
+        co_return;
+    processPayment(mode->toString());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/services/print_job_routing.h"
+#include "core/services/printing/customer_receipt.h"
+#include "core/services/printing/printer_model.h"
+#include "core/utils/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The customer receipt of a booked checkout, read from the backend's checkout reply; the
+// screen's copies fill what the reply leaves out.
+namespace CheckoutReceipt {
+
+// What the screen knew when it booked: copies, so the receipt never needs the screen.
+struct ScreenValues {
+    std::optional<Cart> cart;
+    std::optional<QString> voucherCode;
+    double voucherDiscount = 0;
+    std::optional<QString> paymentMethodName;
+    bool isKioskMode = false;
+};
+
+struct Job {
+    CustomerReceipt receipt;
+    BackendPrinterValues printer;
+    // The model of the reply's printer for the Windows printer; none: the station's own.
+    std::optional<PrinterModel> usbModel;
+};
+
+// The whole receipt. `now` dates a reply without "createdAt"; `serverAddress` is the base of the
+// logo address. Throws JsonReadError for a value of the wrong type (a numeric "invoiceNumber")
+// or a "createdAt" that does not parse.
+Job build(const Json &reply, const ScreenValues &screen, const QDateTime &now, const QString &serverAddress);
+
+// "Bar €10,00 + Karte €15,50" for a split payment, else the chosen method or "Unbekannt".
+QString paymentText(const Json &reply, const std::optional<QString> &methodName);
+
+} // namespace CheckoutReceipt

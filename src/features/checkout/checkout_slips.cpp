@@ -1,0 +1,47 @@
+#include "features/checkout/checkout_slips.h"
+
+namespace CheckoutSlips {
+
+namespace {
+
+const Product *productOf(const CatalogData *catalog, const QString &id) {
+    if (!catalog)
+        return nullptr;
+    for (const Product &product : catalog->products) {
+        if (product.id == id)
+            return &product;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Lists unprintedUnits(const Cart &cart, const CatalogData *catalog) {
+    Lists lists;
+    for (const CartItem &line : cart.items) {
+        const int open = line.quantity - line.printedQuantity.value_or(0);
+        if (open < 1)
+            continue;
+        const Product *product = productOf(catalog, line.productId);
+        if (product && product->isDepositArticle)
+            continue;
+        ReceiptItem item;
+        item.productName = line.productName;
+        item.quantity = open;
+        item.unitPrice = line.price;
+        item.totalPrice = double(open) * line.price;
+        item.notes = line.notes;
+        if (line.sides) {
+            QList<ReceiptSide> modifiers;
+            for (const CartItemSide &side : *line.sides)
+                modifiers.append(ReceiptSide{side.name, side.price});
+            item.modifiers = modifiers;
+        }
+        const double rate = product ? product->tax : line.tax;
+        item.taxRate = rate;
+        (rate == 10 ? lists.kitchen : lists.bar).append(item);
+    }
+    return lists;
+}
+
+} // namespace CheckoutSlips

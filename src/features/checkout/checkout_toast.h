@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/error/message_center.h"
+#include "core/error/snack_bar.h"
+
+#include <QColor>
+#include <chrono>
+
+// The checkout's toasts from snack-bar descriptions: 4 seconds unless said otherwise, the colour
+// giving the kind.
+namespace CheckoutToast {
+
+inline const QColor successGreen(0x4C, 0xAF, 0x50);
+
+inline void toast(MessageCenter &messages, const QString &text, const QColor &colour,
+                 std::chrono::milliseconds duration = std::chrono::seconds(4)) {
+    SnackBar bar;
+    bar.text = text;
+    bar.backgroundColor = colour;
+    bar.duration = duration;
+    showAppToastFromSnackBar(messages, bar);
+}
+
+} // namespace CheckoutToast

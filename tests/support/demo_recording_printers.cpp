@@ -1,0 +1,61 @@
+#include "demo_recording_printers.h"
+
+#include "fake_backend.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSaveFile>
+
+DemoRecordingPrinters::DemoRecordingPrinters(QString folder, QObject *parent)
+    : QObject(parent), _folder(std::move(folder)) {}
+
+bool DemoRecordingPrinters::start(FakeBackend &backend) {
+    if (!QDir().mkpath(_folder))
+        return false;
+    if (_receipt.start() == 0 || _kitchen.start() == 0 || _bar.start() == 0)
+        return false;
+    record(_receipt, QStringLiteral("receipt"));
+    record(_kitchen, QStringLiteral("kitchen"));
+    record(_bar, QStringLiteral("bar"));
+
+    const auto printer = [](const QString &id, const QString &name, quint16 port) {
+        return QJsonObject{{"id", id}, {"name", name}, {"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}};
+    };
+    QJsonObject &state = backend.state();
+    QJsonArray branches = state.value(QStringLiteral("branches")).toArray();
+    for (qsizetype i = 0; i < branches.size(); ++i) {
+        QJsonObject branch = branches[i].toObject();
+        branch.insert(QStringLiteral("printer"), printer(QStringLiteral("pr-bon"), QStringLiteral("Bondrucker Theke"),
+                                                         receiptPort()));
+        branches.replace(i, branch);
+    }
+    state.insert(QStringLiteral("branches"), branches);
+    QJsonArray settings = state.value(QStringLiteral("posSettings")).toArray();
+    for (qsizetype i = 0; i < settings.size(); ++i) {
+        QJsonObject entry = settings[i].toObject();
+        entry.insert(QStringLiteral("kitchenPrinter"), printer(QStringLiteral("pr-kueche"), QStringLiteral("Küche"), kitchenPort()));
+        entry.insert(QStringLiteral("barPrinter"), printer(QStringLiteral("pr-bar"), QStringLiteral("Schank"), barPort()));
+        settings.replace(i, entry);
+    }
+    state.insert(QStringLiteral("posSettings"), settings);
+    return true;
+}
+
+void DemoRecordingPrinters::record(FakePrinter &printer, const QString &name) {
+    connect(&printer, &FakePrinter::connectionClosed, this, [this, &printer, name] {
+        // Every job is written again on each close, so one that was still arriving when another
+        // connection closed is complete on disk by its own close.
+        const QList<QByteArray> jobs = printer.jobs();
+        for (qsizetype i = 0; i < jobs.size(); ++i) {
+            const QString path = QDir(_folder).filePath(QStringLiteral("%1-%2.escpos").arg(name).arg(i + 1));
+            if (jobs[i].isEmpty())
+                continue;
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(jobs[i]);
+                file.commit();
+            }
+        }
+    });
+}
