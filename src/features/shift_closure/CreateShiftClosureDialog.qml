@@ -11,7 +11,7 @@ Pane {
 
     required property CreateShiftClosureDialogState dialog
 
-    implicitWidth: 560
+    implicitWidth: 660
     padding: 24
     Material.elevation: 8
     background: Rectangle {
@@ -101,11 +101,23 @@ Pane {
                 onClicked: view.dialog.closeWithoutPrint()
             }
             Button {
+                id: printButton
                 objectName: "shiftClosureWithPrint"
                 text: "Abschließen & Bondrucken"
                 highlighted: true
                 Accessible.onPressAction: clicked()
                 onClicked: view.dialog.closeWithPrint()
+                // A plain label: the button's own would take "&" as a shortcut mark.
+                contentItem: Label {
+                    textFormat: Text.PlainText
+                    text: printButton.text
+                    font.pixelSize: printButton.font.pixelSize
+                    font.weight: Font.Medium
+                    font.capitalization: Font.AllUppercase
+                    color: printButton.Material.primaryHighlightedTextColor
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

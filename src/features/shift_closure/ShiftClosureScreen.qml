@@ -49,6 +49,7 @@ Page {
                 objectName: "screenTitle"
                 Layout.fillWidth: true
                 text: "Zwischenabschluss"
+                color: screen.theme.onSurface
                 font.pixelSize: 20
                 font.bold: true
                 elide: Text.ElideRight
@@ -121,8 +122,9 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 52
                     enabled: !shift.isCreating
-                    highlighted: true
                     text: "Zwischenabschluss erstellen"
+                    Material.background: enabled ? colours.blue : screen.theme.fieldFill
+                    Accessible.description: enabled ? "" : "deaktiviert"
                     Accessible.onPressAction: clicked()
                     onClicked: shift.showCreateDialog()
                     contentItem: RowLayout {
@@ -131,16 +133,14 @@ Page {
                         MaterialIcon {
                             name: "add_task"
                             size: 22
-                            color: createButton.Material.foreground
-                            opacity: createButton.enabled ? 1 : 0.38
+                            color: createButton.enabled ? "white" : colours.grey
                         }
                         Label {
                             textFormat: Text.PlainText
                             text: createButton.text
                             font.pixelSize: 16
                             font.bold: true
-                            color: createButton.Material.foreground
-                            opacity: createButton.enabled ? 1 : 0.38
+                            color: createButton.enabled ? "white" : colours.grey
                         }
                         Item { Layout.fillWidth: true }
                     }

@@ -144,6 +144,9 @@ private slots:
         std::unique_ptr<QObject> dialogObject = buildDialog(engine, dialog, window, dark);
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
         QCOMPARE(dialog.rows().size(), 4);
+        auto *dialogView = qobject_cast<QQuickItem *>(dialogObject.get());
+        QTest::qWait(100); // the rows lay out
+        dialogView->setSize(QSizeF(dialogView->implicitWidth(), dialogView->implicitHeight())); // as the host's popup follows it
         shot(window, QStringLiteral("shift-closure-dialog-") + (dark ? "dark" : "light"));
         dialogObject.reset();
 
