@@ -25,9 +25,12 @@ ShiftClosureData ShiftClosureData::fromJson(const Json &json) {
     data.fromDate = r.nullableString(QStringLiteral("fromDate"));
     data.toDate = r.nullableString(QStringLiteral("toDate"));
     data.summary = ShiftClosureSummary::fromJson(r.requireObject(QStringLiteral("summary")));
-    data.paymentSummary = readList<ClosingPaymentSummary>(r.optionalArray(QStringLiteral("paymentSummary")));
-    data.categorySummary = readList<ClosingCategorySummary>(r.optionalArray(QStringLiteral("categorySummary")));
-    data.staffSummary = readList<ClosingStaffSummary>(r.optionalArray(QStringLiteral("staffSummary")));
+    data.paymentSummary =
+        readList<ClosingPaymentSummary>(r.optionalArray(QStringLiteral("paymentSummary")));
+    data.categorySummary =
+        readList<ClosingCategorySummary>(r.optionalArray(QStringLiteral("categorySummary")));
+    data.staffSummary =
+        readList<ClosingStaffSummary>(r.optionalArray(QStringLiteral("staffSummary")));
     data.taxSummary = readList<ClosingTaxSummary>(r.optionalArray(QStringLiteral("taxSummary")));
     return data;
 }

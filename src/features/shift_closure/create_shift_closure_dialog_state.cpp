@@ -4,11 +4,14 @@
 
 #include <QVariantMap>
 
-CreateShiftClosureDialogState::CreateShiftClosureDialogState(KeyedCache<ShiftClosureStaff> &staff, QString branchId,
+CreateShiftClosureDialogState::CreateShiftClosureDialogState(KeyedCache<ShiftClosureStaff> &staff,
+                                                             QString branchId,
                                                              QStringList selection, QObject *parent)
-    : DialogState(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/features/shift_closure/CreateShiftClosureDialog.qml")), true,
-                  parent),
-      _staff(staff), _notifier(staff.notifier()), _branchId(std::move(branchId)), _selection(std::move(selection)) {
+    : DialogState(QUrl(QStringLiteral(
+                      "qrc:/Kelvarion/Pos/features/shift_closure/CreateShiftClosureDialog.qml")),
+                  true, parent),
+      _staff(staff), _notifier(staff.notifier()), _branchId(std::move(branchId)),
+      _selection(std::move(selection)) {
     connect(staff.notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
         if (key == _branchId)
             rebuild();
@@ -22,7 +25,8 @@ void CreateShiftClosureDialogState::rebuild() {
         return;
     const AsyncValue<ShiftClosureStaff> value = _staff.peek(_branchId);
     _listState = ShiftClosureViewModel::listState(value);
-    _rows = value.hasData() ? ShiftClosureViewModel::staffRows(*value.data, _selection) : QVariantList();
+    _rows = value.hasData() ? ShiftClosureViewModel::staffRows(*value.data, _selection)
+                            : QVariantList();
     emit changed();
 }
 

@@ -24,8 +24,8 @@ public:
     inline static const QString printKey = QStringLiteral("print");
     inline static const QString staffIdsKey = QStringLiteral("staffIds");
 
-    CreateShiftClosureDialogState(KeyedCache<ShiftClosureStaff> &staff, QString branchId, QStringList selection,
-                                  QObject *parent = nullptr);
+    CreateShiftClosureDialogState(KeyedCache<ShiftClosureStaff> &staff, QString branchId,
+                                  QStringList selection, QObject *parent = nullptr);
 
     QString listState() const { return _listState; }
     QVariantList rows() const { return _rows; }

@@ -33,7 +33,8 @@ std::optional<QString> replyError(const Json &reply) {
     if (!reply.is_object() || !reply.contains("error") || reply["error"].is_null())
         return std::nullopt;
     const Json &error = reply["error"];
-    return error.is_string() ? QString::fromStdString(error.get<std::string>()) : QString::fromUtf8(JsonText::dump(error));
+    return error.is_string() ? QString::fromStdString(error.get<std::string>())
+                             : QString::fromUtf8(JsonText::dump(error));
 }
 
 std::optional<QString> selectedStaffIdOf(const AsyncValue<AuthState> &session) {
@@ -65,7 +66,8 @@ void ShiftClosureScreenState::start() {
 }
 
 void ShiftClosureScreenState::rebuildHistory() {
-    const AsyncValue<ShiftClosureHistory> value = services().shiftClosureProviders().history().peek(_branchId);
+    const AsyncValue<ShiftClosureHistory> value =
+        services().shiftClosureProviders().history().peek(_branchId);
     _historyState = ShiftClosureViewModel::listState(value);
     _historyErrorText = _historyState == QLatin1String("error")
                             ? QStringLiteral("Fehler: ") + caughtErrorText(value.error)
@@ -99,7 +101,9 @@ void ShiftClosureScreenState::refresh() {
         services().shiftClosureProviders().history().invalidateAll();
 }
 
-void ShiftClosureScreenState::showCreateDialog() { runDetached(_showCreateDialog(), component); }
+void ShiftClosureScreenState::showCreateDialog() {
+    runDetached(_showCreateDialog(), component);
+}
 
 void ShiftClosureScreenState::printShiftClosureReceipt(const QString &shiftClosureId) {
     runDetached(_printShiftClosureReceipt(shiftClosureId), component);
@@ -112,25 +116,29 @@ QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
     AppServices &app = services();
     KeyedCache<ShiftClosureStaff> &staff = app.shiftClosureProviders().staffList();
     // A staff list that failed earlier is asked for again; a loaded one is kept for the run.
-    if (const AsyncValue<ShiftClosureStaff> known = staff.peek(_branchId); known.hasError() && !known.isLoading)
+    if (const AsyncValue<ShiftClosureStaff> known = staff.peek(_branchId);
+        known.hasError() && !known.isLoading)
         staff.invalidate(_branchId);
     QStringList selection;
     if (const std::optional<QString> signedIn = selectedStaffIdOf(app.authState().value()))
         selection.append(*signedIn);
-    const std::optional<QVariant> result =
-        co_await app.dialogs().open(std::make_unique<CreateShiftClosureDialogState>(staff, _branchId, selection));
+    const std::optional<QVariant> result = co_await app.dialogs().open(
+        std::make_unique<CreateShiftClosureDialogState>(staff, _branchId, selection));
     if (!result || !self || !isShown())
         co_return;
     const QVariantMap choice = result->toMap();
-    const QStringList staffIds = choice.value(CreateShiftClosureDialogState::staffIdsKey).toStringList();
+    const QStringList staffIds =
+        choice.value(CreateShiftClosureDialogState::staffIdsKey).toStringList();
     if (staffIds.isEmpty()) {
-        showAppToast(app.messages(), QStringLiteral("Bitte mindestens einen Mitarbeiter wählen"), ToastType::Warning);
+        showAppToast(app.messages(), QStringLiteral("Bitte mindestens einen Mitarbeiter wählen"),
+                     ToastType::Warning);
         co_return;
     }
     const bool verified = co_await _verifyPosPin();
     if (!verified || !self || !isShown() || _isCreating)
         co_return;
-    co_await _createShiftClosure(choice.value(CreateShiftClosureDialogState::printKey).toBool(), staffIds);
+    co_await _createShiftClosure(choice.value(CreateShiftClosureDialogState::printKey).toBool(),
+                                 staffIds);
 }
 
 QCoro::Task<bool> ShiftClosureScreenState::_verifyPosPin() {
@@ -154,18 +162,21 @@ QCoro::Task<bool> ShiftClosureScreenState::_verifyPosPin() {
     }
     if (!self || !isShown())
         co_return false;
-    const auto member = std::find_if(staff.cbegin(), staff.cend(),
-                                     [&](const StaffMember &candidate) { return candidate.id == *staffId; });
+    const auto member =
+        std::find_if(staff.cbegin(), staff.cend(),
+                     [&](const StaffMember &candidate) { return candidate.id == *staffId; });
     if (member == staff.cend()) {
-        showAppToast(app.messages(), QStringLiteral("Mitarbeiter nicht gefunden"), ToastType::Error);
+        showAppToast(app.messages(), QStringLiteral("Mitarbeiter nicht gefunden"),
+                     ToastType::Error);
         co_return false;
     }
     if (!member->posPin || member->posPin->isEmpty()) {
         showAppToast(app.messages(), QStringLiteral("Kein POS-PIN gesetzt"), ToastType::Error);
         co_return false;
     }
-    const bool verified = co_await StaffPinDialog::show(app.dialogs(), app.haptics(), *member->posPin, member->fullName());
-    co_return verified && self && isShown();
+    const bool verified = co_await StaffPinDialog::show(app.dialogs(), app.haptics(),
+                                                        *member->posPin, member->fullName());
+    co_return verified &&self &&isShown();
 }
 
 QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringList staffIds) {
@@ -180,33 +191,43 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         if (!session.data || !session.data->user)
             throw AppError(QStringLiteral("Nicht angemeldet"));
         const User user = *session.data->user;
-        const ShiftClosureStaff staff = co_await app.shiftClosureProviders().staffList().read(branchId);
+        const ShiftClosureStaff staff =
+            co_await app.shiftClosureProviders().staffList().read(branchId);
         Json body = Json::object();
         body["date"] = toJson(app.clock().now().toString(QStringLiteral("yyyy-MM-dd")));
         body["branchId"] = toJson(QString(branchId).remove(Ids::branchPrefix));
         body["staffIds"] = ModelJson::stringList(staffIds);
-        body["staffNames"] = ModelJson::stringList(ShiftClosureViewModel::selectedNames(staff, staffIds));
+        body["staffNames"] =
+            ModelJson::stringList(ShiftClosureViewModel::selectedNames(staff, staffIds));
         body["createdByStaffId"] = toJson(user.id.section(QLatin1Char('/'), -1));
-        body["createdByStaffName"] = toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
+        body["createdByStaffName"] =
+            toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
         const HttpReply reply = co_await app.apiClient().post(createPath, std::move(body));
         if (reply.statusCode != 200)
-            throw AppError(replyError(reply.data).value_or(QStringLiteral("Fehler beim Erstellen")));
+            throw AppError(
+                replyError(reply.data).value_or(QStringLiteral("Fehler beim Erstellen")));
         std::optional<QString> id;
-        if (reply.data.is_object() && reply.data.contains("shiftClosureId") && reply.data["shiftClosureId"].is_string())
+        if (reply.data.is_object() && reply.data.contains("shiftClosureId") &&
+            reply.data["shiftClosureId"].is_string())
             id = QString::fromStdString(reply.data["shiftClosureId"].get<std::string>());
-        Log::line(component, QStringLiteral("Shift closure created: ") + id.value_or(QStringLiteral("(no id)")));
-        // The closure exists now, whether or not the screen is still shown: the next visit lists it.
+        Log::line(component, QStringLiteral("Shift closure created: ") +
+                                 id.value_or(QStringLiteral("(no id)")));
+        // The closure exists now, whether or not the screen is still shown: the next visit lists
+        // it.
         app.shiftClosureProviders().history().invalidateAll();
         if (!self || !isShown())
             co_return;
-        showAppToast(app.messages(), QStringLiteral("Zwischenabschluss erstellt"), ToastType::Success);
+        showAppToast(app.messages(), QStringLiteral("Zwischenabschluss erstellt"),
+                     ToastType::Success);
         if (print && id)
             co_await _printShiftClosureReceipt(*id); // reports its own failures
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        Log::line(component, QStringLiteral("❌ Creating the shift closure failed: ") + caughtErrorText(error));
+        Log::line(component,
+                  QStringLiteral("❌ Creating the shift closure failed: ") + caughtErrorText(error));
         if (self && isShown())
-            showAppToast(app.messages(), createFailedPrefix + caughtErrorText(error), ToastType::Error);
+            showAppToast(app.messages(), createFailedPrefix + caughtErrorText(error),
+                         ToastType::Error);
     }
     if (self && isShown())
         setCreating(false);
@@ -220,7 +241,8 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
     const QString branchId = _branchId;
     KeyedCache<ShiftClosureData> &details = app.shiftClosureProviders().detail();
     // A load that failed before is asked for again: a tap after "Druck fehlgeschlagen" retries.
-    if (const AsyncValue<ShiftClosureData> known = details.peek(shiftClosureId); known.hasError() && !known.isLoading)
+    if (const AsyncValue<ShiftClosureData> known = details.peek(shiftClosureId);
+        known.hasError() && !known.isLoading)
         details.invalidate(shiftClosureId);
     std::optional<ShiftClosureData> closure;
     try {
@@ -229,13 +251,15 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
         const QString text = caughtErrorText(std::current_exception());
         Log::line(component, QStringLiteral("❌ Shift closure for the receipt failed: ") + text);
         if (self && isShown())
-            showAppToast(app.messages(), ClosingReceiptPrinting::printFailedPrefix + text, ToastType::Error);
+            showAppToast(app.messages(), ClosingReceiptPrinting::printFailedPrefix + text,
+                         ToastType::Error);
         co_return;
     }
     if (!self || !isShown())
         co_return;
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app, branchId, ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
+        app, branchId,
+        ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
 }

@@ -15,7 +15,8 @@ QVariantMap historyCard(const ShiftClosureHistoryEntry &entry) {
              created ? created->toLocalTime().toString(QStringLiteral("dd.MM.yyyy")) : entry.date},
             {QStringLiteral("subtitle"), subtitle},
             {QStringLiteral("revenue"), Money::formatEuroPoint(entry.totalRevenue)},
-            {QStringLiteral("time"), created ? created->toLocalTime().toString(QStringLiteral("HH:mm")) : QString()}};
+            {QStringLiteral("time"),
+             created ? created->toLocalTime().toString(QStringLiteral("HH:mm")) : QString()}};
 }
 
 QVariantList staffRows(const QList<StaffMember> &staff, const QStringList &selection) {

@@ -3,6 +3,7 @@
 // KPOS_SHOTS_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) it saves screenshots, light and
 // dark.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/app_router.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
@@ -186,6 +187,27 @@ private slots:
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
         QTest::qWait(50);
         QCOMPARE(markupReadingTexts(window.contentItem()), QStringList());
+    }
+
+    // The demo backend stores a new closure of the chosen staff's open invoices and lists it first.
+    void demoBackendStoresAClosure() {
+        TestEnv env;
+        Json body = Json::parse("{\"date\":\"2026-12-14\",\"branchId\":\"mitte\",\"staffIds\":[\"s-anna\"],"
+                                "\"staffNames\":[\"Anna Berger\"],\"createdByStaffId\":\"u1\","
+                                "\"createdByStaffName\":\"Chef\"}");
+        const HttpReply reply = await(env.services().apiClient().post("/api/pos/shift-closure/create", body));
+        QCOMPARE(reply.statusCode, 200);
+        const QString id = QString::fromStdString(reply.data["shiftClosureId"].get<std::string>());
+        ShiftClosureProviders &providers = env.services().shiftClosureProviders();
+        const ShiftClosureHistory history = await(providers.history().read("mitte"));
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history.at(0).id, id);
+        QCOMPARE(history.at(0).staffNames, QStringList({"Anna Berger"}));
+        const ShiftClosureData closure = await(providers.detail().read(id));
+        QVERIFY(closure.summary.totalOrders > 0);
+        QVERIFY(closure.staffSummary.size() == 1 && closure.staffSummary.at(0).staffName == "Anna Berger");
+        const ShiftClosureData earlier = await(providers.detail().read(history.at(1).id));
+        QCOMPARE(earlier.summary.totalRevenue, 36.5);
     }
 };
 
