@@ -29,6 +29,7 @@
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
+#include "core/providers/shift_closure_providers.h"
 #include "core/platform/url_opener.h"
 #include "core/platform/receipt_link_opener.h"
 #include "shared/images/hero_image_store.h"
@@ -105,6 +106,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _printerProviders(std::make_unique<PrinterProviders>(*this)),
       _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
       _closingProviders(std::make_unique<ClosingProviders>(*_apiClient)),
+      _shiftClosureProviders(std::make_unique<ShiftClosureProviders>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
       _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)),
@@ -255,6 +257,7 @@ void AppServices::dropServerData() {
     _catalogData->clear();
     _staffProvider->clear();
     _closingProviders->clear();
+    _shiftClosureProviders->clear();
     _heroImages->clear();
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);

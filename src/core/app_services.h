@@ -16,6 +16,7 @@ class CartService;
 class CatalogDataProvider;
 class CatalogService;
 class ClosingProviders;
+class ShiftClosureProviders;
 class CompanySettingsProvider;
 class CurrentBranchId;
 class CurrentStaffProvider;
@@ -182,6 +183,8 @@ public:
 
     // The day closing's live figures, stored closings and their history, kept for the run.
     ClosingProviders &closingProviders() { return *_closingProviders; }
+    // The shift closure's staff lists, stored shift closures and their history, kept for the run.
+    ShiftClosureProviders &shiftClosureProviders() { return *_shiftClosureProviders; }
 
     // Opens http and https addresses in the system's web browser; tests put a recorder in place.
     UrlOpener &urlOpener() { return *_urlOpener; }
@@ -283,6 +286,7 @@ private:
     std::unique_ptr<StaffProvider> _staffProvider;
     CurrentStaffProvider *_currentStaff = nullptr;
     std::unique_ptr<ClosingProviders> _closingProviders;
+    std::unique_ptr<ShiftClosureProviders> _shiftClosureProviders;
     std::unique_ptr<UrlOpener> _urlOpener;
     std::unique_ptr<Clipboard> _clipboard;
     std::unique_ptr<ShareSheet> _shareSheet;

@@ -1,5 +1,6 @@
-// Demo backend: the fixtures' orders and stored closings are written for the day named by
-// "demoDatesDay"; the demo moves them by whole days so that this day is the day it starts on.
+// Demo backend: the fixtures' orders, stored closings and shift closures are written for the day
+// named by "demoDatesDay"; the demo moves them by whole days so that this day is the day it starts
+// on.
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -42,7 +43,7 @@ void anchorDemoDates(FakeBackend &backend, const QDate &today) {
     if (!day.isValid() || day == today)
         return;
     const qint64 days = day.daysTo(today);
-    for (const QString &key : {QStringLiteral("orders"), QStringLiteral("turnovers")})
+    for (const QString &key : {QStringLiteral("orders"), QStringLiteral("turnovers"), QStringLiteral("shiftClosures")})
         state.insert(key, shiftedRecords(state.value(key).toArray(), days));
     state.insert(QStringLiteral("demoDatesDay"), today.toString(Qt::ISODate));
 }

@@ -22,5 +22,6 @@ void installDemoRoutes(FakeBackend &backend) {
     installMapRoutes(backend);
     installZvtRoutes(backend);
     installClosingRoutes(backend);
+    installShiftClosureRoutes(backend);
     installExpenseRoutes(backend);
 }

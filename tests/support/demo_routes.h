@@ -62,5 +62,9 @@ void anchorDemoDates(FakeBackend &backend, const QDate &today);
 // Moves the open carts' times so that the fixtures' "demoCartsNow" is `now`: the demo's tables
 // have been waiting believable times (minutes to a few hours) whenever it starts.
 void anchorDemoCarts(FakeBackend &backend, const QDateTime &now);
+// GET /api/pos/shift-closure/history/<branch> and /api/pos/shift-closure/<id>, POST
+// /api/pos/shift-closure/create (state "shiftClosures": the chosen staff's invoices each closure
+// includes).
+void installShiftClosureRoutes(FakeBackend &backend);
 // POST /api/expenses/add: the recorded expenses (state "expenses").
 void installExpenseRoutes(FakeBackend &backend);

@@ -56,6 +56,25 @@ ClosingReport reportFor(const ClosingData &closing, const QString &title, double
     return report;
 }
 
+ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, double tips) {
+    ClosingReport report;
+    report.title = title;
+    report.date = closure.date;
+    report.fromDate = closure.fromDate;
+    report.toDate = closure.toDate;
+    report.totals.totalRevenue = closure.summary.totalRevenue;
+    report.totals.totalTax = closure.summary.totalTax;
+    report.totals.totalTips = tips;
+    report.totals.totalOrders = closure.summary.totalOrders;
+    report.totals.canceledOrders = closure.summary.canceledOrders;
+    report.totals.canceledValue = closure.summary.canceledValue;
+    report.payments = closure.paymentSummary;
+    report.taxes = closure.taxSummary;
+    report.staff = closure.staffSummary;
+    report.categories = closure.categorySummary;
+    return report;
+}
+
 QCoro::Task<std::optional<QString>> printClosingReceipt(AppServices &services, QString branchId, ClosingReport report) {
     try {
         const std::optional<Json> details = co_await services.printerProviders().branchDetailsProvider().read(branchId);

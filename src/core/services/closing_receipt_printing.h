@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/closing_data.h"
+#include "core/models/shift_closure_data.h"
 #include "core/services/print_job_routing.h"
 #include "core/services/printing/closing_report.h"
 #include "core/utils/json.h"
@@ -22,6 +23,8 @@ inline const QString printFailedPrefix = QStringLiteral("Druck fehlgeschlagen: "
 // in their order, its date and period as the backend wrote them, and its totals with `tips`. The
 // branch name is left to the print.
 ClosingReport reportFor(const ClosingData &closing, const QString &title, double tips);
+// The same for a stored shift closure; its paid-order count is not printed.
+ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, double tips);
 
 // The branch details' "printer" object as the job's backend printer ("port" cut to a whole number,
 // 9100 when missing). Throws when "printer" is there but no object, or a value has the wrong kind.

@@ -1,0 +1,265 @@
+#include "features/shift_closure/shift_closure_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/message_center.h"
+#include "core/models/model_json.h"
+#include "core/network/api_client.h"
+#include "core/network/app_error.h"
+#include "core/providers/shift_closure_providers.h"
+#include "core/routing/route_page.h"
+#include "core/services/closing_receipt_printing.h"
+#include "core/utils/detached.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
+#include "features/auth/pin_dialogs.h"
+#include "features/shift_closure/create_shift_closure_dialog_state.h"
+#include "features/shift_closure/shift_closure_view_model.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <algorithm>
+
+namespace {
+const QString component = QStringLiteral("ShiftClosure");
+const QString createPath = QStringLiteral("/api/pos/shift-closure/create");
+const QString receiptTitle = QStringLiteral("ZWISCHENABSCHLUSS");
+const QString createFailedPrefix = QStringLiteral("Fehler beim Erstellen: ");
+
+// The reply's "error" as text, when it has one.
+std::optional<QString> replyError(const Json &reply) {
+    if (!reply.is_object() || !reply.contains("error") || reply["error"].is_null())
+        return std::nullopt;
+    const Json &error = reply["error"];
+    return error.is_string() ? QString::fromStdString(error.get<std::string>())
+                             : QString::fromUtf8(JsonText::dump(error));
+}
+
+std::optional<QString> selectedStaffIdOf(const AsyncValue<AuthState> &session) {
+    if (!session.data || !session.data->selectedStaffId || session.data->selectedStaffId->isEmpty())
+        return std::nullopt;
+    return session.data->selectedStaffId;
+}
+} // namespace
+
+ShiftClosureScreenState::ShiftClosureScreenState(QObject *parent) : ScreenState(parent) {}
+
+void ShiftClosureScreenState::setBranchId(const QString &branchId) {
+    if (_branchId == branchId)
+        return;
+    _branchId = branchId;
+    emit changed();
+}
+
+void ShiftClosureScreenState::start() {
+    if (RoutePage *routePage = page())
+        _branchId = routePage->argument(QStringLiteral("branchId")).toString();
+    KeyedCache<ShiftClosureHistory> &history = services().shiftClosureProviders().history();
+    connect(history.notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
+        if (key == _branchId)
+            rebuildHistory();
+    });
+    history.ensureLoaded(_branchId);
+    rebuildHistory();
+}
+
+void ShiftClosureScreenState::rebuildHistory() {
+    const AsyncValue<ShiftClosureHistory> value =
+        services().shiftClosureProviders().history().peek(_branchId);
+    _historyState = ShiftClosureViewModel::listState(value);
+    _historyErrorText = _historyState == QLatin1String("error")
+                            ? QStringLiteral("Fehler: ") + caughtErrorText(value.error)
+                            : QString();
+    _historyCards.clear();
+    if (value.hasData() && (_historyState == QLatin1String("list"))) {
+        for (const ShiftClosureHistoryEntry &entry : *value.data)
+            _historyCards.append(ShiftClosureViewModel::historyCard(entry));
+    }
+    emit changed();
+}
+
+void ShiftClosureScreenState::setCreating(bool creating) {
+    if (_isCreating == creating)
+        return;
+    _isCreating = creating;
+    emit changed();
+}
+
+void ShiftClosureScreenState::back() {
+    if (!isShown())
+        return;
+    if (page() && page()->canPop())
+        popPage();
+    else
+        go(QStringLiteral("/map/") + _branchId);
+}
+
+void ShiftClosureScreenState::refresh() {
+    if (isBound())
+        services().shiftClosureProviders().history().invalidateAll();
+}
+
+void ShiftClosureScreenState::showCreateDialog() {
+    runDetached(_showCreateDialog(), component);
+}
+
+void ShiftClosureScreenState::printShiftClosureReceipt(const QString &shiftClosureId) {
+    runDetached(_printShiftClosureReceipt(shiftClosureId), component);
+}
+
+QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
+    if (!isShown() || _isCreating)
+        co_return;
+    QPointer<ShiftClosureScreenState> self(this);
+    AppServices &app = services();
+    KeyedCache<ShiftClosureStaff> &staff = app.shiftClosureProviders().staffList();
+    // A staff list that failed earlier is asked for again; a loaded one is kept for the run.
+    if (const AsyncValue<ShiftClosureStaff> known = staff.peek(_branchId);
+        known.hasError() && !known.isLoading)
+        staff.invalidate(_branchId);
+    QStringList selection;
+    if (const std::optional<QString> signedIn = selectedStaffIdOf(app.authState().value()))
+        selection.append(*signedIn);
+    const std::optional<QVariant> result = co_await app.dialogs().open(
+        std::make_unique<CreateShiftClosureDialogState>(staff, _branchId, selection));
+    if (!result || !self || !isShown())
+        co_return;
+    const QVariantMap choice = result->toMap();
+    const QStringList staffIds =
+        choice.value(CreateShiftClosureDialogState::staffIdsKey).toStringList();
+    if (staffIds.isEmpty()) {
+        showAppToast(app.messages(), QStringLiteral("Bitte mindestens einen Mitarbeiter wählen"),
+                     ToastType::Warning);
+        co_return;
+    }
+    const bool verified = co_await _verifyPosPin();
+    if (!verified || !self || !isShown() || _isCreating)
+        co_return;
+    co_await _createShiftClosure(choice.value(CreateShiftClosureDialogState::printKey).toBool(),
+                                 staffIds);
+}
+
+QCoro::Task<bool> ShiftClosureScreenState::_verifyPosPin() {
+    if (!isShown())
+        co_return false;
+    QPointer<ShiftClosureScreenState> self(this);
+    AppServices &app = services();
+    const std::optional<QString> staffId = selectedStaffIdOf(app.authState().value());
+    if (!staffId) {
+        showAppToast(app.messages(), QStringLiteral("Nicht angemeldet"), ToastType::Error);
+        co_return false;
+    }
+    ShiftClosureStaff staff;
+    try {
+        staff = co_await app.shiftClosureProviders().staffList().read(_branchId);
+    } catch (...) {
+        // The dialog has shown the failure already.
+        Log::line(component, QStringLiteral("❌ Staff list for the PIN check failed: ") +
+                                 caughtErrorText(std::current_exception()));
+        co_return false;
+    }
+    if (!self || !isShown())
+        co_return false;
+    const auto member =
+        std::find_if(staff.cbegin(), staff.cend(),
+                     [&](const StaffMember &candidate) { return candidate.id == *staffId; });
+    if (member == staff.cend()) {
+        showAppToast(app.messages(), QStringLiteral("Mitarbeiter nicht gefunden"),
+                     ToastType::Error);
+        co_return false;
+    }
+    if (!member->posPin || member->posPin->isEmpty()) {
+        showAppToast(app.messages(), QStringLiteral("Kein POS-PIN gesetzt"), ToastType::Error);
+        co_return false;
+    }
+    const bool verified = co_await StaffPinDialog::show(app.dialogs(), app.haptics(),
+                                                        *member->posPin, member->fullName());
+    co_return verified &&self &&isShown();
+}
+
+QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringList staffIds) {
+    if (!isBound())
+        co_return;
+    QPointer<ShiftClosureScreenState> self(this);
+    AppServices &app = services();
+    const QString branchId = _branchId;
+    setCreating(true);
+    try {
+        const AsyncValue<AuthState> &session = app.authState().value();
+        if (!session.data || !session.data->user)
+            throw AppError(QStringLiteral("Nicht angemeldet"));
+        const User user = *session.data->user;
+        const ShiftClosureStaff staff =
+            co_await app.shiftClosureProviders().staffList().read(branchId);
+        Json body = Json::object();
+        body["date"] = toJson(app.clock().now().toString(QStringLiteral("yyyy-MM-dd")));
+        body["branchId"] = toJson(QString(branchId).remove(Ids::branchPrefix));
+        body["staffIds"] = ModelJson::stringList(staffIds);
+        body["staffNames"] =
+            ModelJson::stringList(ShiftClosureViewModel::selectedNames(staff, staffIds));
+        body["createdByStaffId"] = toJson(user.id.section(QLatin1Char('/'), -1));
+        body["createdByStaffName"] =
+            toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
+        const HttpReply reply = co_await app.apiClient().post(createPath, std::move(body));
+        if (reply.statusCode != 200)
+            throw AppError(
+                replyError(reply.data).value_or(QStringLiteral("Fehler beim Erstellen")));
+        std::optional<QString> id;
+        if (reply.data.is_object() && reply.data.contains("shiftClosureId") &&
+            reply.data["shiftClosureId"].is_string())
+            id = QString::fromStdString(reply.data["shiftClosureId"].get<std::string>());
+        Log::line(component, QStringLiteral("Shift closure created: ") +
+                                 id.value_or(QStringLiteral("(no id)")));
+        // The closure exists now, whether or not the screen is still shown: the next visit lists
+        // it.
+        app.shiftClosureProviders().history().invalidateAll();
+        if (!self || !isShown())
+            co_return;
+        showAppToast(app.messages(), QStringLiteral("Zwischenabschluss erstellt"),
+                     ToastType::Success);
+        if (print && id)
+            co_await _printShiftClosureReceipt(*id); // reports its own failures
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Log::line(component,
+                  QStringLiteral("❌ Creating the shift closure failed: ") + caughtErrorText(error));
+        if (self && isShown())
+            showAppToast(app.messages(), createFailedPrefix + caughtErrorText(error),
+                         ToastType::Error);
+    }
+    if (self && isShown())
+        setCreating(false);
+}
+
+QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftClosureId) {
+    if (!isBound())
+        co_return;
+    QPointer<ShiftClosureScreenState> self(this);
+    AppServices &app = services();
+    const QString branchId = _branchId;
+    KeyedCache<ShiftClosureData> &details = app.shiftClosureProviders().detail();
+    // A load that failed before is asked for again: a tap after "Druck fehlgeschlagen" retries.
+    if (const AsyncValue<ShiftClosureData> known = details.peek(shiftClosureId);
+        known.hasError() && !known.isLoading)
+        details.invalidate(shiftClosureId);
+    std::optional<ShiftClosureData> closure;
+    try {
+        closure = co_await details.read(shiftClosureId);
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("❌ Shift closure for the receipt failed: ") + text);
+        if (self && isShown())
+            showAppToast(app.messages(), ClosingReceiptPrinting::printFailedPrefix + text,
+                         ToastType::Error);
+        co_return;
+    }
+    if (!self || !isShown())
+        co_return;
+    const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
+        app, branchId,
+        ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
+    if (problem && self && isShown())
+        showAppToast(app.messages(), *problem, ToastType::Error);
+}
