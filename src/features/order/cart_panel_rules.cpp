@@ -1,5 +1,6 @@
 #include "features/order/cart_panel_rules.h"
 
+#include "core/models/order_output_mode.h"
 #include "core/utils/currency_text.h"
 
 #include <algorithm>
@@ -8,11 +9,9 @@
 namespace CartPanelRules {
 
 bool isMonitorEnabled(bool hasBranch, const POSSettings *settings) {
-    if (!hasBranch)
+    if (!hasBranch || !settings)
         return false;
-    QString mode = settings && settings->orderOutputMode ? settings->orderOutputMode->trimmed().toLower() : QString();
-    if (mode.isEmpty())
-        mode = settings && settings->monitorEnabled ? QStringLiteral("monitor-only") : QStringLiteral("printer-only");
+    const QString mode = OrderOutputMode::effective(*settings);
     return mode == QStringLiteral("monitor") || mode == QStringLiteral("monitor-only") || mode == QStringLiteral("both");
 }
 

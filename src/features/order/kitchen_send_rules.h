@@ -23,7 +23,9 @@ inline const QString kitchenCancellationTitle = QStringLiteral("*** STORNO KÜCH
 inline const QString barCancellationTitle = QStringLiteral("*** STORNO THEKE ***");
 
 // Slips print unless the branch leaves orders to the kitchen monitor: "monitor-only" or "monitor"
-// (in any case), or no mode while the monitor is on.
+// (in any case), or no mode while the monitor is on. Unlike the after-payment slips
+// (OrderOutputMode), the mode is not trimmed and only a missing one falls back to the monitor
+// switch: an empty or blank mode prints.
 bool printsSlips(const POSSettings &settings);
 
 // The VAT rate that routes a line: the catalogue product's, else the line's own. Exactly 20 %

@@ -1,0 +1,324 @@
+// Sending to kitchen and bar against the fake backend and two fake printers: the "checkout" save,
+// the slips of each station, the marking of printed units, the messages and the way out; the
+// monitor-only and failing roads; STORNO slips of removed printed units; the full cancellation;
+// the device lock; and the way back printing beside its save.
+#include "core/auth/auth_state_provider.h"
+#include "core/error/message_center.h"
+#include "core/providers/catalog_data_provider.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_paths.h"
+#include "core/services/device_switch_notifier.h"
+#include "core/services/network_printing.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "escpos_decoder.h"
+#include "fake_printer.h"
+#include "features/order/order_screen_state.h"
+#include "shared/widgets/confirm_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+#include "test_env.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString cartPath = QStringLiteral("/api/pos/cart");
+
+QJsonObject line(const QString &productId, const QString &name, double price, int quantity, double tax,
+                 int printed = 0) {
+    return QJsonObject{{"productId", productId}, {"productName", name}, {"price", price}, {"quantity", quantity},
+                       {"tax", tax},           {"printedQuantity", printed},
+                       {"addedAt", "2026-12-14T18:01:00.000"}};
+}
+
+// The item lines of every job a printer got ("2x Hefeweizen 0,5 l"), and whether "STORNO" showed.
+QStringList itemLines(const FakePrinter &printer) {
+    QStringList items;
+    for (const QByteArray &job : printer.jobs()) {
+        for (QString text : decodeEscPosJob(job)) {
+            text.remove(QRegularExpression("^\\{[^}]*\\} "));
+            if (text.contains(QRegularExpression("^\\d+x ")) || text.contains("STORNO"))
+                items.append(text.trimmed());
+        }
+    }
+    return items;
+}
+} // namespace
+
+class TestOrderSend : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<FakePrinter> kitchenPrinter;
+    std::unique_ptr<FakePrinter> barPrinter;
+    QStringList messages;
+
+    AppServices &app() { return env->services(); }
+    FakePrinter &kitchen() { return *kitchenPrinter; }
+    FakePrinter &bar() { return *barPrinter; }
+    FakeBackend &backend() { return env->backend(); }
+
+    void setPosSettings(const QJsonValue &mode, bool monitor, bool withKitchen = true, bool withBar = true) {
+        QJsonArray list = backend().state().value("posSettings").toArray();
+        QJsonObject settings = list.first().toObject();
+        settings.insert("orderOutputMode", mode);
+        settings.insert("monitorEnabled", monitor);
+        settings.remove("kitchenPrinter");
+        settings.remove("barPrinter");
+        if (withKitchen)
+            settings.insert("kitchenPrinter", QJsonObject{{"id", "pr-k"}, {"name", "Küche"}, {"ipAddress", "127.0.0.1"},
+                                                          {"model", "tm-m30"}, {"port", kitchen().serverPort()}});
+        if (withBar)
+            settings.insert("barPrinter", QJsonObject{{"id", "pr-b"}, {"name", "Schank"}, {"ipAddress", "127.0.0.1"},
+                                                      {"model", "tm-m30"}, {"port", bar().serverPort()}});
+        list.replace(0, settings);
+        backend().state().insert("posSettings", list);
+    }
+
+    void waitForSession() { QTRY_VERIFY_WITH_TIMEOUT(!app().authState().loading(), 5000); }
+
+    // Signed in, the seat "/seat/t1" holding `lines`, the screen opened on its route page.
+    OrderScreenState *open(const QJsonArray &lines) {
+        waitForSession();
+        await(app().authState().notifier().login("chef", "demo1234"));
+        await(app().authState().notifier().selectBranch("/branch/mitte"));
+        await(app().authState().notifier().selectStaff("s-anna"));
+        await(app().catalogData().read());
+        QJsonArray carts = backend().state().value("carts").toArray();
+        carts.append(QJsonObject{{"id", "cart-t1"}, {"seatId", "/seat/t1"}, {"status", "active"},
+                                 {"createdAt", "x"}, {"updatedAt", "y"}, {"items", lines}});
+        backend().state().insert("carts", carts);
+        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router->go(RoutePaths::order("mitte", "t1"));
+        auto *state = new OrderScreenState(router.get());
+        state->setPage(router->currentPage());
+        state->bind(app());
+        return state;
+    }
+
+    QList<QJsonObject> puts() {
+        QList<QJsonObject> bodies;
+        for (const FakeRequest &request : backend().requestsTo(cartPath)) {
+            if (request.method == "PUT")
+                bodies.append(request.jsonObject());
+        }
+        return bodies;
+    }
+
+    QString location() const { return router->currentLocation(); }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        app().networkPrinting().transport().tcpSettleDelay = 10ms;
+        messages.clear();
+        connect(&app().messages(), &MessageCenter::currentChanged, this, [this] {
+            if (env && app().messages().showing())
+                messages.append(app().messages().message());
+        });
+        kitchenPrinter = std::make_unique<FakePrinter>();
+        barPrinter = std::make_unique<FakePrinter>();
+        QVERIFY(kitchenPrinter->start() != 0);
+        QVERIFY(barPrinter->start() != 0);
+    }
+    void cleanup() {
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        router.reset();
+        env.reset();
+        kitchenPrinter.reset();
+        barPrinter.reset();
+    }
+
+    // A 10 % and a 20 % line, a deposit line: "checkout" save, the 10 % line in the kitchen, the
+    // 20 % line at the bar, the deposit on no slip; then the marking keeps times and side groups.
+    void slipsPerStationThenMarked() {
+        setPosSettings("printer-only", false);
+        QJsonObject schnitzel = line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10);
+        schnitzel.insert("sides", QJsonArray{QJsonObject{{"id", "side-pommes"}, {"name", "Pommes frites"}, {"price", 3.5},
+                                                         {"groupName", "Beilage"}}});
+        OrderScreenState *state =
+            open({schnitzel, line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20),
+                  line("p-pfand-flasche", "Pfand Flasche", 0.25, 1, 19)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->sendOrder();
+        QVERIFY(state->isSending());
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QCOMPARE(itemLines(bar()), QStringList{"2x Pils vom Fass 0,5 l"});
+        const QList<QJsonObject> bodies = puts();
+        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies[0].value("status").toString(), QString("checkout"));
+        const QJsonArray marked = bodies[1].value("items").toArray();
+        QCOMPARE(bodies[1].value("status").toString(), QString("checkout"));
+        for (const QJsonValue &item : marked)
+            QCOMPARE(item["printedQuantity"].toInt(), item["quantity"].toInt());
+        QCOMPARE(marked[0]["addedAt"].toString(), QString("2026-12-14T18:01:00.000"));
+        QCOMPARE(marked[0]["sides"][0]["groupName"].toString(), QString("Beilage"));
+        QVERIFY(messages.contains("Küchen-/Thekenbon wird gedruckt..."));
+    }
+
+    // A station that refuses: the failure toast, nothing marked (the other station's lines neither),
+    // and still the way to the map.
+    void failedSlipMarksNothing() {
+        setPosSettings("both", true);
+        kitchen().close();
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QCOMPARE(puts().size(), 1); // the "checkout" save only
+        QVERIFY(messages.contains("Druck fehlgeschlagen – bitte erneut senden"));
+    }
+
+    // Monitor modes send without slips and mark at once; settings that cannot be read count as a
+    // failed print.
+    void monitorAndUnreadableSettings_data() {
+        QTest::addColumn<QJsonValue>("mode");
+        QTest::addColumn<bool>("monitor");
+        QTest::addColumn<bool>("settingsFail");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("putCount");
+        QTest::newRow("monitor-only") << QJsonValue("monitor-only") << false << false << "Bestellung an Küche gesendet" << 2;
+        QTest::newRow("monitor") << QJsonValue("Monitor") << false << false << "Bestellung an Küche gesendet" << 2;
+        QTest::newRow("no mode, monitor on") << QJsonValue() << true << false << "Bestellung an Küche gesendet" << 2;
+        QTest::newRow("settings 500") << QJsonValue("printer-only") << false << true
+                                      << "Druck fehlgeschlagen – bitte erneut senden" << 1;
+    }
+    void monitorAndUnreadableSettings() {
+        QFETCH(QJsonValue, mode);
+        QFETCH(bool, monitor);
+        QFETCH(bool, settingsFail);
+        QFETCH(QString, message);
+        QFETCH(int, putCount);
+        setPosSettings(mode, monitor);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        if (settingsFail)
+            backend().setFault("/api/pos/settings", {500, 0, false, "{}"});
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QVERIFY2(messages.contains(message), qPrintable(messages.join(" | ")));
+        QCOMPARE(puts().size(), putCount);
+        QVERIFY(itemLines(bar()).isEmpty());
+    }
+
+    // One of three printed 20 % units removed, then a send: a "checkout" save, one STORNO slip at
+    // the bar with one unit, no kitchen or bar order slip.
+    void onlyCancellationsPrintStorno() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 3, 20, 3)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->removeLine(0);
+        QTRY_VERIFY(!state->isSaving());
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(itemLines(bar()), (QStringList{"STORNO", "1x Pils vom Fass 0,5 l"}));
+        QVERIFY(itemLines(kitchen()).isEmpty());
+        QCOMPARE(puts().last().value("status").toString(), QString("checkout"));
+    }
+
+    // Nothing unprinted and nothing pending: no "checkout" save, straight back to the map.
+    void nothingToSendLeaves() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QVERIFY(puts().isEmpty());
+        QVERIFY(itemLines(bar()).isEmpty());
+    }
+
+    // "Stornieren" confirmed: the seat is cleared, then the STORNO slip of the printed units, the
+    // map. A refused clearing prints nothing and keeps everything.
+    void fullCancellation_data() {
+        QTest::addColumn<bool>("clearFails");
+        QTest::newRow("cleared") << false;
+        QTest::newRow("clearing refused") << true;
+    }
+    void fullCancellation() {
+        QFETCH(bool, clearFails);
+        setPosSettings("printer-only", false, false, true); // the bar prints for the kitchen too
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 2, 10, 1),
+                                        line("p-espresso", "Espresso", 2.6, 1, 19)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        if (clearFails)
+            backend().setFault("/api/pos/cart/clear-seat", {500, 0, false, "{}"});
+        state->clearCart();
+        QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+        QCOMPARE(app().dialogs().top<ConfirmDialogState>()->title(), QString("Warenkorb löschen?"));
+        app().dialogs().top<ConfirmDialogState>()->confirm();
+        if (clearFails) {
+            QTRY_VERIFY(messages.join(" | ").contains("Fehler beim Stornieren: "));
+            QCOMPARE(state->cartItems().size(), 2);
+            QCOMPARE(location(), RoutePaths::order("mitte", "t1"));
+            QTest::qWait(200);
+            QVERIFY(bar().jobs().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(itemLines(bar()), (QStringList{"STORNO", "1x Wiener Schnitzel vom Kalb"}));
+    }
+
+    // A device that locks after each order: staff selection, the map entry kept.
+    void lockAfterOrderGoesToStaffSelection() {
+        setPosSettings("monitor-only", true);
+        await(app().deviceLockAfterCheckout().setLockAfterCheckout(true));
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        LogCapture log;
+        state->sendOrder();
+        // This router keeps the session it was made with (the app builds a new one when the staff
+        // choice is cleared), so the way out shows as the location asked for.
+        QTRY_VERIFY(log.contains("ROUTER: Redirect check - target: "));
+        const QStringList checks = log.lines().filter(QStringLiteral("ROUTER: Redirect check - target: "));
+        QVERIFY2(checks.first().contains("target: /select-staff,"), qPrintable(checks.first()));
+        QVERIFY(!app().authState().value().data->selectedStaffId);
+    }
+
+    // Back with unprinted units in printer mode: the slips, the plain save, then the marking,
+    // after the screen has gone.
+    void leavingPrintsBesideItsSaveThenMarks() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, 1)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->increaseLine(0);
+        QTRY_VERIFY(!state->isSaving());
+        state->backToMap();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        const QList<QJsonObject> bodies = puts();
+        QCOMPARE(bodies.size(), 3); // the plus, the way back's save, the marking
+        QVERIFY(!bodies[1].contains("status"));
+        QCOMPARE(bodies[2].value("items")[0]["printedQuantity"].toInt(), 2);
+    }
+
+    // While a send runs, picks, plus, minus and back do nothing.
+    void editsWaitForTheSend() {
+        setPosSettings("printer-only", false);
+        bar().setStalled(true);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->sendOrder();
+        QTRY_VERIFY(!state->isSaving());
+        state->increaseLine(0);
+        state->removeLine(0);
+        state->catalogue()->tapProduct("p-espresso");
+        state->backToMap();
+        QCOMPARE(state->cartItems().size(), 1);
+        QCOMPARE(state->cartItems()[0].quantity, 1);
+        QCOMPARE(location(), RoutePaths::order("mitte", "t1"));
+        QVERIFY(state->isSending());
+        bar().setStalled(false);
+        bar().close();
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 20000);
+    }
+};
+
+QTEST_MAIN(TestOrderSend)
+#include "tst_order_send.moc"
