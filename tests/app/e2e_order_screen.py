@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The real app driven from outside, as staff would use it: sign in, choose the staff member,
 open "Tisch 2" on the table map, read the order screen's header and go back to the map; then
-open "Tisch 1", pick "Getränke", "Bier" and tap "Pils 0,5" twice, and read the header and the
-cart panel, against the demo backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
+open "Tisch 1", pick "Getränke", "Bier" and tap "Pils 0,5" twice, read the header and the
+cart panel, send with "Absenden" and find the beer on the kitchen monitor, against the demo
+backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
 tool, a binary or the bus is missing.
 
 Environment: KPOS_APP_BINARY and KPOS_DEMO_BACKEND (set by CTest)."""
@@ -140,6 +141,10 @@ class Driver:
     def label(self, text, timeout=20.0):
         return self.node(self.pyatspi.ROLE_LABEL, text, timeout)
 
+    def label_containing(self, text, timeout=20.0):
+        return self.wait("a label with %r" % text, lambda: next(
+            (node for node in self.nodes(self.pyatspi.ROLE_LABEL) if text in (node.name or "")), None), timeout)
+
 
 def inner():
     import pyatspi
@@ -223,8 +228,19 @@ def inner():
             subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-tisch1-pils.png")], check=False)
         driver.wait("the save of Tisch 1", lambda: any(
             line.startswith(("PUT /api/pos/cart", "POST /api/pos/cart")) for line in open(request_log).read().splitlines()))
+
+        # The demo branch works with the kitchen monitor: "Absenden" sends without slips.
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Absenden")
+        # The toast shows for a second only; the send road's own test checks its text.
+        driver.wait("the order screen gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "€9,60"))
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Küchen-Monitor")
+        driver.label_containing("Pils vom Fass 0,5 l")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-kitchen-monitor.png")], check=False)
         print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save; "
-              "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"")
+              "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"; \"Absenden\" sends them to "
+              "the kitchen monitor")
         return 0
     finally:
         if app is not None:

@@ -1,7 +1,7 @@
 // Screenshots of the order screen of the demo's Tisch 2 for a look by eye: wide and narrow, light
 // and dark, the catalogue in both presentations, the two sides dialogs ("Wiener Schnitzel" with
 // its side groups, "Rostbraten" with plain sides), the cart sheet of the narrow layout, the
-// quantity pad and the price dialog. Skipped unless KPOS_SHOTS_DIR names a
+// quantity pad, the price dialog, a send on its way and the question before a full cancellation. Skipped unless KPOS_SHOTS_DIR names a
 // folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
@@ -145,6 +145,10 @@ private slots:
         QTest::newRow("pad-dark") << true << QSize(1280, 800) << "pad";
         QTest::newRow("price-light") << false << QSize(1280, 800) << "price";
         QTest::newRow("price-dark") << true << QSize(1280, 800) << "price";
+        QTest::newRow("sending-light") << false << QSize(1280, 800) << "sending";
+        QTest::newRow("sending-dark") << true << QSize(1280, 800) << "sending";
+        QTest::newRow("clear-light") << false << QSize(1280, 800) << "clear";
+        QTest::newRow("clear-dark") << true << QSize(1280, 800) << "clear";
     }
     void tableTwo() {
         QFETCH(bool, dark);
@@ -198,6 +202,15 @@ private slots:
             QTRY_VERIFY(dialogs.top<QuantityPadDialogState>());
             dialogs.top<QuantityPadDialogState>()->appendDigit("1");
             dialogs.top<QuantityPadDialogState>()->appendDigit("2");
+        } else if (extra == "sending") {
+            // The "checkout" save held for a while: the send shows its spinner.
+            QTRY_VERIFY(!state->isSaving());
+            backend.setFault("/api/pos/cart", {0, 3000, false, {}});
+            state->sendOrder();
+            QTRY_VERIFY(state->isSending());
+        } else if (extra == "clear") {
+            state->clearCart();
+            QTRY_VERIFY(dialogs.top());
         } else if (extra == "price") {
             state->catalogue()->tapProduct("p-tagesgericht");
             QTRY_VERIFY(dialogs.top<FlexiblePriceDialogState>());
@@ -209,7 +222,10 @@ private slots:
         QVERIFY(window->grabWindow().save(shots + "/order-tisch2-" + suffix + ".png"));
         if (DialogState *open = dialogs.top())
             open->dismiss();
-        QTRY_VERIFY(!state->isSaving());
+        if (extra == "sending")
+            QTRY_VERIFY_WITH_TIMEOUT(startup.services()->routerProvider().router()->currentLocation() == "/map/mitte", 10000);
+        else
+            QTRY_VERIFY(!state->isSaving());
     }
 };
 
