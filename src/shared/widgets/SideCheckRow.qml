@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
@@ -40,6 +41,8 @@ Item {
             checked: row.checked
             onToggled: row.toggled()
             Accessible.ignored: true
+            // The app's accent is white in the dark theme, which hid the tick in its white box.
+            Material.accent: "#43A047"
         }
         ColumnLayout {
             Layout.fillWidth: true
