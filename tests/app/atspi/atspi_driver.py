@@ -113,7 +113,11 @@ class App:
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
     def type_into(self, name, text):
-        self.click(name, ["text", "password text", "entry"])
+        # Qt 6.4 gives a password field no accessible name: it is the one field of its role.
+        if name == "Passwort":
+            self.click("", ["password text"])
+        else:
+            self.click(name, ["text", "password text", "entry"])
         subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
         pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
 

@@ -222,6 +222,45 @@ private slots:
         QCOMPARE(puts().last().value("status").toString(), QString("checkout"));
     }
 
+    // STORNO slips of removed printed units, printed while the screen stays: two removals make two
+    // lines on one slip; a kitchen cancellation without a kitchen printer prints nothing; a slip
+    // the printer refuses shows the snack bar; the entries are gone in every case.
+    void pendingCancellationSlips_data() {
+        QTest::addColumn<QString>("productId");
+        QTest::addColumn<bool>("withKitchen");
+        QTest::addColumn<bool>("barRefuses");
+        QTest::addColumn<QStringList>("barLines");
+        QTest::addColumn<bool>("snackBar");
+        QTest::newRow("two removals") << "p-pils" << true << false
+                                      << QStringList{"STORNO", "1x Pils vom Fass 0,5 l", "1x Pils vom Fass 0,5 l"} << false;
+        QTest::newRow("kitchen without a printer") << "p-schnitzel" << false << false << QStringList{} << false;
+        QTest::newRow("bar refuses") << "p-pils" << true << true << QStringList{} << true;
+    }
+    void pendingCancellationSlips() {
+        QFETCH(QString, productId);
+        QFETCH(bool, withKitchen);
+        QFETCH(bool, barRefuses);
+        QFETCH(QStringList, barLines);
+        QFETCH(bool, snackBar);
+        setPosSettings("printer-only", false, withKitchen, true);
+        const double tax = productId == "p-pils" ? 20 : 10;
+        OrderScreenState *state = open({line(productId, productId == "p-pils" ? "Pils vom Fass 0,5 l" : "Wiener Schnitzel vom Kalb",
+                                             4.8, 3, tax, 3)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->removeLine(0);
+        state->removeLine(0);
+        QTRY_VERIFY(!state->isSaving());
+        QCOMPARE(state->pendingCancellations().size(), 2);
+        if (barRefuses)
+            bar().close();
+        state->printPendingCancellations();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QVERIFY(state->pendingCancellations().isEmpty());
+        QCOMPARE(itemLines(bar()), barLines);
+        QVERIFY(itemLines(kitchen()).isEmpty());
+        QCOMPARE(messages.contains("Storno-Druck fehlgeschlagen – bitte Küche informieren"), snackBar);
+    }
+
     // Nothing unprinted and nothing pending: no "checkout" save, straight back to the map.
     void nothingToSendLeaves() {
         setPosSettings("printer-only", false);
