@@ -332,20 +332,5 @@ QCoro::Task<> CheckoutScreenState::_leaveAfterCheckout(bool toOrderScreen) {
         go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
         co_return;
     }
-    QPointer<CheckoutScreenState> self(this);
-    DeviceLockAfterCheckoutNotifier &lock = app.deviceLockAfterCheckout();
-    while (lock.value().isLoading)
-        co_await nextSignal(static_cast<DeviceSwitchNotifier *>(&lock), std::nullopt, &DeviceSwitchNotifier::changed);
-    if (!self)
-        co_return;
-    if (lock.isOn()) {
-        co_await app.authState().notifier().clearStaffSelection();
-        if (self && isShown())
-            go(RoutePaths::selectStaff);
-        co_return;
-    }
-    if (!isShown())
-        co_return;
-    app.mapDataProvider().invalidate(_branch);
-    go(RoutePaths::map(_branch));
+    co_await leaveAfterOrder(_branch);
 }

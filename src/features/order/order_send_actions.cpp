@@ -164,25 +164,7 @@ QCoro::Task<> OrderScreenState::markItemsAsPrinted(QString cartId, QList<LocalCa
     emit changed();
 }
 
-QCoro::Task<> OrderScreenState::redirectAfterOrder() {
-    QPointer<OrderScreenState> self(this);
-    AppServices &app = services();
-    DeviceLockAfterCheckoutNotifier &lock = app.deviceLockAfterCheckout();
-    while (lock.value().isLoading)
-        co_await nextSignal(static_cast<DeviceSwitchNotifier *>(&lock), std::nullopt, &DeviceSwitchNotifier::changed);
-    if (!self)
-        co_return;
-    if (lock.isOn()) {
-        co_await app.authState().notifier().clearStaffSelection();
-        if (self && isShown())
-            go(RoutePaths::selectStaff);
-        co_return;
-    }
-    if (!isShown())
-        co_return;
-    app.mapDataProvider().invalidate(_branchId);
-    go(RoutePaths::map(_branchId));
-}
+QCoro::Task<> OrderScreenState::redirectAfterOrder() { co_await leaveAfterOrder(_branchId); }
 
 void OrderScreenState::printPendingCancellations() {
     if (_pendingCancellations.isEmpty())

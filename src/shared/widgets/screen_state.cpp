@@ -1,6 +1,11 @@
 #include "shared/widgets/screen_state.h"
 
 #include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/providers/map_data_provider.h"
+#include "core/routing/route_paths.h"
+#include "core/services/device_switch_notifier.h"
+#include "core/utils/signal_wait.h"
 #include "core/routing/route_page.h"
 #include "core/utils/log.h"
 #include "shared/images/hero_image_provider.h"
@@ -67,4 +72,24 @@ void ScreenState::componentComplete() {
     else
         Log::line(QStringLiteral("Main"), QStringLiteral("Framework error: ") + QString::fromLatin1(metaObject()->className()) +
                                               QStringLiteral(" has no services (engine not attached)"));
+}
+
+QCoro::Task<> ScreenState::leaveAfterOrder(QString branchId) {
+    QPointer<ScreenState> self(this);
+    AppServices &app = services();
+    DeviceLockAfterCheckoutNotifier &lock = app.deviceLockAfterCheckout();
+    while (lock.value().isLoading)
+        co_await nextSignal(static_cast<DeviceSwitchNotifier *>(&lock), std::nullopt, &DeviceSwitchNotifier::changed);
+    if (!self)
+        co_return;
+    if (lock.isOn()) {
+        co_await app.authState().notifier().clearStaffSelection();
+        if (self && isShown())
+            go(RoutePaths::selectStaff);
+        co_return;
+    }
+    if (!isShown())
+        co_return;
+    app.mapDataProvider().invalidate(branchId);
+    go(RoutePaths::map(branchId));
 }

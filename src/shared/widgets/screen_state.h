@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -46,6 +47,9 @@ protected:
     void go(const QString &location);
     void push(const QString &location);
     void popPage();
+    // The way out after an order is sent or paid: to staff selection on devices that lock after
+    // each order (the staff choice cleared first), else to the branch's table map, reloaded.
+    QCoro::Task<> leaveAfterOrder(QString branchId);
 
     void classBegin() override {}
     void componentComplete() override;
