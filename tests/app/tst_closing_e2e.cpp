@@ -86,7 +86,12 @@ private slots:
         const bool finished = QTest::qWaitFor([&] { return driver.state() == QProcess::NotRunning; }, 100000);
         if (!finished)
             driver.kill();
-        QVERIFY2(finished && driver.exitCode() == 0, output.constData());
+        if (!finished || driver.exitCode() != 0) {
+            // A failure message is cut short; the driver's steps come last, so print them whole.
+            for (const QByteArray &line : output.split('\n'))
+                qInfo().noquote() << QString::fromUtf8(line);
+        }
+        QVERIFY2(finished && driver.exitCode() == 0, "the walk-through failed (its output is above)");
         QVERIFY2(output.contains("[e2e] passed"), output.constData());
 
         // One closing, in the name of the signed-in account.
