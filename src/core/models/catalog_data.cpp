@@ -13,3 +13,11 @@ CatalogData CatalogData::fromJson(const Json &json) {
     data.sides = readList<Side>(r.optionalArray(QStringLiteral("sides")));
     return data;
 }
+
+const Product *CatalogData::productById(const QString &id) const {
+    for (const Product &product : products) {
+        if (product.id == id)
+            return &product;
+    }
+    return nullptr;
+}

@@ -16,6 +16,9 @@ struct CatalogData {
     QList<MetaCategory> metaCategories;
     QList<Side> sides;
 
+    // The first product with the id; null when there is none.
+    const Product *productById(const QString &id) const;
+
     // Reads the catalogue reply; any record that does not read fails the whole reply.
     static CatalogData fromJson(const Json &json);
 };

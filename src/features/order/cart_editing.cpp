@@ -144,9 +144,8 @@ void addAutoDeposit(QList<LocalCartItem> &lines, const Product &product, int qua
                     const QString &addedAt) {
     if (!product.depositProductId || product.depositProductId->isEmpty() || !catalogue)
         return;
-    const auto deposit = std::find_if(catalogue->products.cbegin(), catalogue->products.cend(),
-                                      [&product](const Product &p) { return p.id == *product.depositProductId; });
-    if (deposit == catalogue->products.cend())
+    const Product *deposit = catalogue->productById(*product.depositProductId);
+    if (!deposit)
         return;
     const int units = quantity * product.depositQuantity.value_or(1);
     const qsizetype match = findAutoDeposit(lines, deposit->id, product.id);

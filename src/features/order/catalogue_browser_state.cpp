@@ -78,13 +78,7 @@ void CatalogueBrowserState::setSearchFocused(bool focused) {
 }
 
 const Product *CatalogueBrowserState::productById(const QString &productId) const {
-    if (!_catalogue)
-        return nullptr;
-    for (const Product &product : _catalogue->products) {
-        if (product.id == productId)
-            return &product;
-    }
-    return nullptr;
+    return _catalogue ? _catalogue->productById(productId) : nullptr;
 }
 
 void CatalogueBrowserState::selectMetaCategory(const QString &metaCategoryId) {

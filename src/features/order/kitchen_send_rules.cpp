@@ -8,11 +8,7 @@
 namespace KitchenSendRules {
 namespace {
 const Product *productOf(const LocalCartItem &line, const CatalogData *catalogue) {
-    if (!catalogue)
-        return nullptr;
-    const auto found = std::find_if(catalogue->products.cbegin(), catalogue->products.cend(),
-                                    [&line](const Product &product) { return product.id == line.productId; });
-    return found == catalogue->products.cend() ? nullptr : &*found;
+    return catalogue ? catalogue->productById(line.productId) : nullptr;
 }
 
 QString sideKey(const LocalCartItem &line) {

@@ -34,14 +34,8 @@ LocalCartItem LocalCartItem::fromCartItem(const CartItem &item, const CatalogDat
     line.printedQuantity = item.printedQuantity;
     line.acceptedQuantity = item.acceptedQuantity;
     line.tax = item.tax;
-    if (catalog) {
-        for (const Product &product : catalog->products) {
-            if (product.id == item.productId) {
-                line.tax = product.tax;
-                break;
-            }
-        }
-    }
+    if (const Product *product = catalog ? catalog->productById(item.productId) : nullptr)
+        line.tax = product->tax;
     if (item.sides) {
         for (const CartItemSide &stored : *item.sides) {
             Side side;

@@ -24,18 +24,9 @@
 #include "shared/widgets/side_selection_result.h"
 
 #include <QPointer>
-#include <algorithm>
 
 namespace {
 const QString component = QStringLiteral("OrderScreen");
-
-const Product *productById(const CatalogData *catalogue, const QString &id) {
-    if (!catalogue)
-        return nullptr;
-    const auto found = std::find_if(catalogue->products.cbegin(), catalogue->products.cend(),
-                                    [&id](const Product &product) { return product.id == id; });
-    return found == catalogue->products.cend() ? nullptr : &*found;
-}
 
 // The catalogue's sides that the product names, in catalogue order.
 QList<Side> offeredSides(const CatalogData &catalogue, const Product &product) {
@@ -89,8 +80,7 @@ QString OrderScreenState::timestamp() const { return CartService::localTimestamp
 void OrderScreenState::takePick(const QString &productId, bool longPress) {
     if (!isShown() || _isSending)
         return;
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
-    const Product *product = productById(catalogue.get(), productId);
+    const Product *product = _browser->productById(productId);
     if (!product)
         return;
     if (longPress)

@@ -30,18 +30,9 @@
 
 namespace {
 const QString component = QStringLiteral("OrderScreen");
-const QColor green(QStringLiteral("#43A047"));
 const QColor red(QStringLiteral("#D32F2F"));
 
 void log(const QString &message) { Log::line(component, message); }
-
-void toast(MessageCenter &messages, const QString &text, const QColor &color, std::chrono::milliseconds duration) {
-    SnackBar snackBar;
-    snackBar.text = text;
-    snackBar.backgroundColor = color;
-    snackBar.duration = duration;
-    showAppToastFromSnackBar(messages, snackBar);
-}
 
 void snack(MessageCenter &messages, const QString &text, std::optional<QColor> color = std::nullopt) {
     SnackBar snackBar;
@@ -51,12 +42,12 @@ void snack(MessageCenter &messages, const QString &text, std::optional<QColor> c
     messages.showSnackBar(snackBar);
 }
 
-QString fullName(const QString &first, const QString &last) { return (first + QLatin1Char(' ') + last).trimmed(); }
+QString fullName(const QString &first, const QString &last) { return first + QLatin1Char(' ') + last; }
 } // namespace
 
 QString OrderScreenState::sendStaffName(const std::optional<StaffMember> &staff) const {
     if (staff)
-        return fullName(staff->firstName, staff->lastName);
+        return staff->fullName();
     const AsyncValue<AuthState> &auth = services().authState().value();
     if (auth.hasData() && auth.data->user)
         return fullName(auth.data->user->firstName, auth.data->user->lastName);
@@ -128,12 +119,12 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         if (!self || !isShown())
             co_return;
         if (printFailed)
-            toast(app.messages(), QStringLiteral("Druck fehlgeschlagen – bitte erneut senden"), red, std::chrono::seconds(4));
+            app.messages().showToast(QStringLiteral("Druck fehlgeschlagen – bitte erneut senden"), ToastType::Error,
+                                     std::chrono::seconds(4));
         else
-            toast(app.messages(),
-                  slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
-                               : QStringLiteral("Bestellung an Küche gesendet"),
-                  green, std::chrono::seconds(1));
+            app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
+                                                  : QStringLiteral("Bestellung an Küche gesendet"),
+                                     ToastType::Success, std::chrono::seconds(1));
         runDetached(redirectAfterOrder(), component);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

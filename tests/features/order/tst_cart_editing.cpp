@@ -216,7 +216,7 @@ private slots:
     void quantityPad() {
         QuantityPadDialogState pad(testProduct("p-soup", "Suppe", "c-food"));
         QCOMPARE(pad.title(), QString("Suppe"));
-        for (const QString &digit : {"1", "2", "3", "4", "5"})
+        for (const char *digit : {"1", "2", "3", "4", "5"})
             pad.appendDigit(digit);
         QCOMPARE(pad.digits(), QString("1234"));
         pad.backspace();

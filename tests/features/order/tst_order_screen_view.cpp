@@ -228,11 +228,11 @@ private slots:
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(!state->isLoadingCart());
         QTRY_VERIFY(shown(screen, "payButton"));
-        for (const QString &name : {"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"}) {
+        for (const char *name : {"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"}) {
             QQuickItem *button = shown(screen, name);
             QCOMPARE(button != nullptr, visibleButtons.contains(name));
             if (button)
-                QVERIFY2(!button->isEnabled(), qPrintable(name));
+                QVERIFY2(!button->isEnabled(), name);
         }
         QCOMPARE(shown(screen, "payButton")->property("label").toString(), payLabel);
         if (width < 800) {
