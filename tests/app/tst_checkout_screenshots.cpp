@@ -7,6 +7,7 @@
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "features/checkout/checkout_screen_state.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -68,9 +69,8 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(startup.window());
         window->resize(size);
         if (dark) {
-            QQmlExpression expression(qmlContext(window), window, "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
         startup.services()->setRouteSession(
             new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));

@@ -9,6 +9,7 @@
 #include "features/closing/closing_screen_state.h"
 #include "features/closing/create_turnover_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -60,9 +61,8 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(startup.window());
         window->resize(1280, 800);
         if (dark) {
-            QQmlExpression expression(qmlContext(window), window, "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
         startup.services()->setRouteSession(
             new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));

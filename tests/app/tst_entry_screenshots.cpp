@@ -8,6 +8,7 @@
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "features/change_server/change_server_dialog.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QQmlContext>
@@ -122,9 +123,8 @@ private slots:
         startup->services()->useUrlOpener(std::make_unique<NoBrowser>());
         window()->resize(size);
         if (dark) {
-            QQmlExpression expression(qmlContext(window()), window(), "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window());
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
 
         waitFor("/server-setup");

@@ -18,6 +18,7 @@
 #include "features/order/sides_selection_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -82,9 +83,8 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(startup.window());
         window->resize(1280, 800);
         if (dark) {
-            QQmlExpression expression(qmlContext(window), window, "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
         startup.services()->setRouteSession(
             new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));
@@ -173,9 +173,8 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(startup.window());
         window->resize(size);
         if (dark) {
-            QQmlExpression expression(qmlContext(window), window, "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
         // Signed in for real: the picks below are saved.
         const auto location = [&] { return startup.services()->routerProvider().router()->currentLocation(); };

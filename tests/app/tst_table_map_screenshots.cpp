@@ -9,6 +9,7 @@
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -65,9 +66,8 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(startup.window());
         window->resize(size);
         if (dark) {
-            QQmlExpression expression(qmlContext(window), window, "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
         const auto location = [&] { return startup.services()->routerProvider().router()->currentLocation(); };
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 10000);

@@ -12,6 +12,7 @@
 #include "fake_backend.h"
 #include "fake_image_picker.h"
 #include "features/expenses/expenses_screen_state.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -167,9 +168,8 @@ private slots:
         startup->services()->useImagePicker(std::move(fake));
         window()->resize(1280, 800);
         if (dark) {
-            QQmlExpression expression(qmlContext(window()), window(), "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(window());
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
 
         AuthStateProvider &session = startup->services()->authState();

@@ -6,6 +6,7 @@
 #include "core/routing/app_router.h"
 #include "features/orders/orders_screen_state.h"
 #include "shared/widgets/screen_state.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
@@ -152,9 +153,8 @@ private slots:
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *screen = qobject_cast<QQuickItem *>(object.get());
         if (dark) {
-            QQmlExpression expression(qmlContext(screen), screen, "Material.theme = Material.Dark");
-            expression.evaluate();
-            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+            const QString themeError = useDarkMaterialTheme(screen);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
         }
         screen->setParentItem(window.contentItem());
         screen->setSize(QSizeF(1280, 800));

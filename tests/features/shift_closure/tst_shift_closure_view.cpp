@@ -10,6 +10,7 @@
 #include "features/shift_closure/shift_closure_screen_state.h"
 #include "shared/widgets/screen_state.h"
 #include "plain_text_check.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
@@ -46,9 +47,8 @@ QStringList textsOf(QQuickItem *root, const QString &objectName) {
     return texts;
 }
 void setDark(QQuickItem *item) {
-    QQmlExpression expression(qmlContext(item), item, "Material.theme = Material.Dark");
-    expression.evaluate();
-    QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+    const QString themeError = useDarkMaterialTheme(item);
+    QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "features/table_map/table_map_screen_state.h"
 #include "plain_text_check.h"
 #include "shared/widgets/screen_state.h"
+#include "material_theme.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
@@ -103,8 +104,7 @@ class TestTableMapView : public QObject {
         object.reset(component.createWithInitialProperties({{"page", QVariant::fromValue(router->currentPage())}}));
         auto *screen = qobject_cast<QQuickItem *>(object.get());
         if (dark) {
-            QQmlExpression expression(qmlContext(screen), screen, "Material.theme = Material.Dark");
-            expression.evaluate();
+            useDarkMaterialTheme(screen);
         }
         screen->setParentItem(window->contentItem());
         screen->setSize(QSizeF(size));
