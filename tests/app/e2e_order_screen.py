@@ -2,8 +2,9 @@
 """The real app driven from outside, as staff would use it: sign in, choose the staff member,
 open "Tisch 2" on the table map, read the order screen's header and go back to the map; then
 open "Tisch 1", pick "Getränke", "Bier" and tap "Pils 0,5" twice, read the header and the
-cart panel, send with "Absenden" and find the beer on the kitchen monitor, against the demo
-backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
+cart panel, send with "Absenden" and find the beer on the kitchen monitor; take a beer at
+"Tisch 3" to the checkout and back; pay "Tisch 2" in cash and find its invoice in the order
+history, against the demo backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
 tool, a binary or the bus is missing.
 
 Environment: KPOS_APP_BINARY and KPOS_DEMO_BACKEND (set by CTest)."""
@@ -18,6 +19,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.request
 
 SKIP = 77
 
@@ -238,9 +240,58 @@ def inner():
         driver.label_containing("Pils vom Fass 0,5 l")
         if shots:
             subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-kitchen-monitor.png")], check=False)
+
+        # The pay road: a beer at Tisch 3 reaches the checkout with its total and the branch's
+        # default method; the way back finds the line still on the order screen.
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Zurück")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 3")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Getränke")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Bier")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Pils 0,5")
+        driver.label("€4,80")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Bezahlen")
+        driver.label("GESAMT")
+        driver.label("Zahlungsart: Bar")
+        driver.wait("the checkout total", lambda: len(driver.nodes(pyatspi.ROLE_LABEL, "€4,80")) >= 1)
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-checkout-tisch3.png")], check=False)
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Zurück")
+        driver.wait("the checkout gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "GESAMT"))
+        driver.label("€4,80")
+        driver.label("Tisch 3")
+
+        # Tisch 2 paid in cash: the success view, then the map; the invoice in the order history
+        # and no open cart left at the seat.
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Zurück")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 2")
+        driver.label("€73,95")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Bezahlen")
+        driver.label("Zahlungsart: Bar")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Bon drucken")
+        driver.label("Zahlung erfolgreich!")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-checkout-paid.png")], check=False)
+        driver.node(pyatspi.ROLE_PUSH_BUTTON, "Tisch 1")
+        with open(request_log) as log:
+            checkouts = [r for r in log.read().splitlines() if r.startswith("POST /api/pos/checkout")]
+        if len(checkouts) != 1:
+            raise AssertionError("expected one checkout request: %s" % checkouts)
+        request = urllib.request.Request(base + "/api/pos/cart?seatId=%2Fseat%2Ft2",
+                                         headers={"Authorization": "Bearer " + token})
+        cart = json.load(urllib.request.urlopen(request, timeout=10)).get("cart")
+        if cart is not None and cart.get("status") in ("active", "checkout"):
+            raise AssertionError("Tisch 2 still has an open cart: %s" % cart)
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen")
+        driver.click(pyatspi.ROLE_PUSH_BUTTON, "Rechnungen")
+        driver.label_containing("Tisch 2")
+        driver.label_containing("73,95")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-orders-after-payment.png")], check=False)
         print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save; "
               "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"; \"Absenden\" sends them to "
-              "the kitchen monitor")
+              "the kitchen monitor; Tisch 3's beer reaches the checkout (GESAMT €4,80, Zahlungsart: Bar) and back; "
+              "Tisch 2 paid in cash shows \"Zahlung erfolgreich!\", returns to the map, leaves no open cart and "
+              "its invoice is in the order history")
         return 0
     finally:
         if app is not None:

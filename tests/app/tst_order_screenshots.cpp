@@ -1,8 +1,9 @@
 // Screenshots of the order screen of the demo's Tisch 2 for a look by eye: wide and narrow, light
 // and dark, the catalogue in both presentations, the two sides dialogs ("Wiener Schnitzel" with
 // its side groups, "Rostbraten" with plain sides), the cart sheet of the narrow layout, the
-// quantity pad, the price dialog, a send on its way and the question before a full cancellation. Skipped unless KPOS_SHOTS_DIR names a
-// folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+// quantity pad, the price dialog, a send on its way and the question before a full cancellation;
+// the voucher seat and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
+// run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
@@ -16,12 +17,14 @@
 #include "features/order/order_screen_state.h"
 #include "features/order/quantity_pad_dialog_state.h"
 #include "features/order/sides_selection_dialog_state.h"
+#include "features/order/voucher_sale_state.h"
 #include "shared/widgets/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
 #include "material_theme.h"
 #include "test_env.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -225,6 +228,80 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(startup.services()->routerProvider().router()->currentLocation() == "/map/mitte", 10000);
         else
             QTRY_VERIFY(!state->isSaving());
+    }
+
+    // The voucher seat (sold, with its code; with articles booked on it by mistake) and a special
+    // booking's cart with "Abschließen".
+    void specialSeats_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("seat");
+        QTest::newRow("voucher-code-light") << false << "special-voucher-mitte";
+        QTest::newRow("voucher-code-dark") << true << "special-voucher-mitte";
+        QTest::newRow("voucher-warning-light") << false << "special-voucher-mitte";
+        QTest::newRow("voucher-warning-dark") << true << "special-voucher-mitte";
+        QTest::newRow("booking-light") << false << "special-eigenverbrauch-mitte";
+        QTest::newRow("booking-dark") << true << "special-eigenverbrauch-mitte";
+    }
+    void specialSeats() {
+        QFETCH(bool, dark);
+        QFETCH(QString, seat);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        FakeBackend backend;
+        backend.loadFixtures();
+        installDemoRoutes(backend);
+        QVERIFY(backend.start() != 0);
+        if (!suffix.startsWith("voucher-code")) {
+            const auto line = [](const QString &id, const QString &name, double price, int quantity) {
+                return QJsonObject{{"productId", id}, {"productName", name}, {"price", price}, {"quantity", quantity},
+                                   {"tax", 20}, {"printedQuantity", 0}, {"addedAt", "2026-12-14T18:01:00.000"}};
+            };
+            QJsonArray carts = backend.state().value("carts").toArray();
+            carts.append(QJsonObject{{"id", "cart-special"}, {"seatId", "/seat/" + seat}, {"status", "active"},
+                                     {"createdAt", "x"}, {"updatedAt", "y"},
+                                     {"items", QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2),
+                                                          line("p-espresso", "Espresso", 2.6, 1),
+                                                          line("p-apfelschorle", "Apfelschorle 0,5 l", 4.2, 3)}}});
+            backend.state().insert("carts", carts);
+        }
+
+        const QString prefs = dir.filePath(suffix + ".json");
+        QFile out(prefs);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("{\"server_url\": \"%1\"}").arg(backend.baseUrl()).toUtf8());
+        out.close();
+        AppStartup::Options options;
+        options.arguments = {"kelvarion-pos", "--prefs", prefs};
+        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
+        AppStartup startup(std::move(options));
+        QVERIFY(startup.run());
+        auto *window = qobject_cast<QQuickWindow *>(startup.window());
+        window->resize(1280, 800);
+        if (dark) {
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
+        }
+        const auto location = [&] { return startup.services()->routerProvider().router()->currentLocation(); };
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 10000);
+        AuthNotifier &session = startup.services()->authState().notifier();
+        await(session.login("chef", "demo1234"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 10000);
+        await(session.selectStaff("s-anna"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 10000);
+        startup.services()->routerProvider().router()->go("/order/mitte/" + seat);
+        OrderScreenState *state = nullptr;
+        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart(), 10000);
+        if (suffix.startsWith("voucher")) {
+            VoucherSaleState *sale = state->voucherSale();
+            QTRY_VERIFY(!sale->isLoadingPaymentMethods());
+            if (suffix.startsWith("voucher-code")) {
+                sale->setCustomerName("Anna Beispiel");
+                sale->sell();
+                QTRY_VERIFY_WITH_TIMEOUT(!sale->lastVoucherCodeText().isEmpty() && !sale->isSellingVoucher(), 10000);
+            }
+        }
+        QTest::qWait(900);
+        QVERIFY(window->grabWindow().save(shots + "/order-special-" + suffix + ".png"));
     }
 };
 

@@ -66,5 +66,8 @@ void anchorDemoCarts(FakeBackend &backend, const QDateTime &now);
 // /api/pos/shift-closure/create (state "shiftClosures": the chosen staff's invoices each closure
 // includes).
 void installShiftClosureRoutes(FakeBackend &backend);
+// POST /api/pos/special-order (state "specialOrders") and POST /api/pos/voucher/sell: a sold
+// voucher joins state "vouchers", which the checkout's voucher routes use (sales in "voucherSales").
+void installSpecialSaleRoutes(FakeBackend &backend);
 // POST /api/expenses/add: the recorded expenses (state "expenses").
 void installExpenseRoutes(FakeBackend &backend);

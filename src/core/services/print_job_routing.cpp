@@ -8,23 +8,26 @@ QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKi
                                                BackendPrinterValues backend, PrintJobLayouts layouts) {
     PrinterSelectionService &selection = services.printerSelection();
     const PrinterModel localModel = co_await services.printerPreferences().printerModelProvider().read();
+    const bool failedLocalPrintMovesOn = kind == PrintJobKind::voucherReceipt;
     bool useLocal = true;
     if (kind == PrintJobKind::kitchenOrBarSlip)
         useLocal = co_await selection.localHandlesKitchenAndBar();
     if (useLocal) {
         if (SunmiPrinterService *sunmi = co_await selection.getSunmiIfSelected()) {
             const bool printed = layouts.sunmi ? co_await layouts.sunmi(*sunmi) : false;
-            if (printed || kind != PrintJobKind::closingReport)
+            if (printed || (kind != PrintJobKind::closingReport && !failedLocalPrintMovesOn))
                 co_return printed;
         }
         if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
             const bool printed = co_await layouts.usb(*usb, localModel);
-            co_return printed;
+            if (printed || !failedLocalPrintMovesOn)
+                co_return printed;
         }
         if (kind != PrintJobKind::closingReport) {
             if (BluetoothPrinterService *bluetooth = co_await selection.getBluetoothIfSelected()) {
                 const bool printed = co_await bluetooth->printTest();
-                co_return printed;
+                if (printed || !failedLocalPrintMovesOn)
+                    co_return printed;
             }
         }
     }

@@ -12,8 +12,8 @@ class AppServices;
 
 // Which printout a job is: kitchen and bar slips use the station's own printers only when
 // local_printer_handles_kitchen_bar allows it; closing reports skip the Bluetooth kind and move
-// on from a failing built-in printer.
-enum class PrintJobKind { kitchenOrBarSlip, receipt, closingReport };
+// on from a failing built-in printer; voucher receipts move on from every failing local printer.
+enum class PrintJobKind { kitchenOrBarSlip, receipt, closingReport, voucherReceipt };
 
 // The backend's printer for the job (its "printer" object or the POS settings' printer).
 struct BackendPrinterValues {
@@ -40,7 +40,8 @@ struct PrintJobLayouts {
 };
 
 // Hands the job to the first printer found (built-in, Windows, Bluetooth, network) and gives
-// that printer's result: a failed print does not go on to the next kind. None when no printer
+// that printer's result: a failed print does not go on to the next kind (except as the kinds
+// above say). None when no printer
 // was found; the caller reports that with its own message.
 QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKind kind,
                                                BackendPrinterValues backend, PrintJobLayouts layouts);

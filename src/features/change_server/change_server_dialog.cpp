@@ -5,13 +5,13 @@
 #include "core/config/server_config_notifier.h"
 #include "core/config/server_config_service.h"
 #include "core/error/message_center.h"
+#include "core/error/snack_text.h"
 #include "core/routing/route_page.h"
 #include "core/utils/detached.h"
 #include "shared/widgets/dialog_service.h"
 
 namespace {
 const QString component = QStringLiteral("ChangeServerDialog");
-const QColor successGreen(0x4C, 0xAF, 0x50);
 
 bool stillShown(const QPointer<ChangeServerDialogState> &dialog, const QPointer<RoutePage> &opener, bool hadOpener) {
     return dialog && !dialog->isClosed() && (!hadOpener || (opener && opener->isActive()));

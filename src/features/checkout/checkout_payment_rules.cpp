@@ -74,20 +74,7 @@ QString failureText(const QString &prefix, const std::exception_ptr &error) {
 }
 
 StaffInfo staffInfo(const std::optional<StaffMember> &member, const std::optional<AuthState> &session) {
-    const std::optional<User> user = session ? session->user : std::nullopt;
-    QString id = QStringLiteral("unknown");
-    if (member)
-        id = member->id;
-    else if (session && session->selectedStaffId)
-        id = *session->selectedStaffId;
-    else if (user)
-        id = user->id;
-    QString name = QStringLiteral("POS");
-    if (member)
-        name = member->firstName + QLatin1Char(' ') + member->lastName;
-    else if (user)
-        name = user->firstName + QLatin1Char(' ') + user->lastName;
-    return StaffInfo{CheckoutRules::lastSegment(id), name};
+    return staffIdentity(member, session, QStringLiteral("POS"));
 }
 
 bool isCashPayment(bool isSplitPayment, const QList<PaymentSplitEntry> &splits,

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_state.h"
 #include "core/auth/models/staff_member.h"
+#include "core/auth/staff_identity.h"
 #include "core/models/payment_method.h"
 #include "core/utils/json.h"
 #include "features/checkout/checkout_rules.h"
@@ -31,12 +32,8 @@ inline const QString timeoutNote =
 // prefix + the error's text; after a checkout time-out, a line break and the note above.
 QString failureText(const QString &prefix, const std::exception_ptr &error);
 
-struct StaffInfo {
-    QString id;
-    QString name;
-};
-// Who books: the selected staff member, else the session's staff id or user; "unknown" and "POS"
-// when nobody is known. The id is the last "/"-segment.
+using StaffInfo = StaffIdentity;
+// Who books: see staffIdentity; "POS" when nobody is known.
 StaffInfo staffInfo(const std::optional<StaffMember> &member, const std::optional<AuthState> &session);
 
 // Cash opens the drawer: any split paid in cash, or the chosen method.

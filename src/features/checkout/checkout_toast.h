@@ -2,6 +2,7 @@
 
 #include "core/error/message_center.h"
 #include "core/error/snack_bar.h"
+#include "core/error/snack_text.h"
 
 #include <QColor>
 #include <chrono>
@@ -10,7 +11,7 @@
 // giving the kind.
 namespace CheckoutToast {
 
-inline const QColor successGreen(0x4C, 0xAF, 0x50);
+using ::successGreen;
 
 inline void toast(MessageCenter &messages, const QString &text, const QColor &colour,
                  std::chrono::milliseconds duration = std::chrono::seconds(4)) {

@@ -147,6 +147,8 @@ ColumnLayout {
             tint: bar.order.isSpecialBooking ? "#5E35B1" : "#43A047"
             enabled: bar.order.canPay
             dimmed: !enabled
+            busy: bar.order.isProcessingPayment
+            onClicked: bar.order.pay()
         }
     }
 }

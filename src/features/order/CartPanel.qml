@@ -135,6 +135,8 @@ ColumnLayout {
                 tint: panel.order.isSpecialBooking ? "#5E35B1" : "#43A047"
                 enabled: panel.order.canPay
                 dimmed: !enabled
+                busy: panel.order.isProcessingPayment
+                onClicked: panel.order.pay()
             }
         }
     }

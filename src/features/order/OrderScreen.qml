@@ -36,34 +36,12 @@ Page {
     }
 
     // The voucher sale has a view of its own.
-    ColumnLayout {
+    VoucherSaleView {
         objectName: "voucherSaleView"
         visible: order.isVoucherSale
         anchors.fill: parent
-        spacing: 0
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 8
-            Item { Layout.fillWidth: true }
-            ToolButton {
-                objectName: "voucherBackButton"
-                Accessible.name: "Zurück"
-                Accessible.onPressAction: clicked()
-                onClicked: order.backToMap()
-                contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: screen.theme.onBackground }
-            }
-        }
-        Label {
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            text: "Gutscheinverkauf"
-            font.pixelSize: 28
-            font.bold: true
-        }
+        order: screen.orderState
+        theme: screen.theme
     }
 
     Item {

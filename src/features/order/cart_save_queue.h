@@ -49,6 +49,11 @@ public:
     const std::optional<QString> &lastKnownUpdatedAt() const { return _lastKnownUpdatedAt; }
     void setLastKnownUpdatedAt(std::optional<QString> updatedAt) { _lastKnownUpdatedAt = std::move(updatedAt); }
     const std::optional<QDateTime> &lastSaveTime() const { return _lastSaveTime; }
+    // The seat's cart was cleared on the backend: a later save makes a new one.
+    void forgetCart() {
+        _cartId.reset();
+        _lastKnownUpdatedAt.reset();
+    }
 
     // The first load of the seat's cart (and its retries after a failure).
     void loadStarted();

@@ -195,7 +195,7 @@ void OrderScreenState::removeLine(int index) {
 }
 
 void OrderScreenState::sendOrder() {
-    if (isShown() && canSend())
+    if (isShown() && canSend() && !_isProcessingPayment)
         runDetached(sendToKitchen(), component);
 }
 

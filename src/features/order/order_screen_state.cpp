@@ -23,6 +23,7 @@
 #include "core/services/pre_orders/pre_order_auto_print_controller.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -33,7 +34,7 @@ void log(const QString &message) { Log::line(component, message); }
 
 OrderScreenState::OrderScreenState(QObject *parent)
     : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)),
-      _cartLines(new CartLineModel(this)) {}
+      _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)) {}
 
 OrderScreenState::~OrderScreenState() {
     _browser->dispose();
@@ -75,8 +76,12 @@ void OrderScreenState::start() {
     runDetached(loadExistingCart(), component);
     runDetached(loadSeatInfo(), component);
     startPresence();
-    if (isVoucherSale())
-        loadPaymentMethods();
+    if (isVoucherSale()) {
+        QPointer<OrderScreenState> self(this);
+        _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
+                                                                 [self] { return self && self->isKioskMode(); }});
+        runDetached(_voucherSale->loadPaymentMethods(), component);
+    }
 }
 
 void OrderScreenState::runPostFrameStep() {
@@ -276,7 +281,8 @@ void OrderScreenState::fling(double velocityX) {
 }
 
 void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
-    if (!isBound() || !isShown() || _isSending)
+    // While the pay road prints and saves, leaving would print its slips a second time.
+    if (!isBound() || !isShown() || _isSending || _isProcessingPayment)
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:

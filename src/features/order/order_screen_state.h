@@ -2,11 +2,13 @@
 
 #include "core/auth/models/staff_member.h"
 #include "core/models/seat.h"
+#include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_rules.h"
+#include "features/order/voucher_sale_state.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -54,6 +56,9 @@ class OrderScreenState : public ScreenState {
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
     Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
     Q_PROPERTY(QString payLabel READ payLabel NOTIFY pageChanged)
+    Q_PROPERTY(bool isProcessingPayment READ isProcessingPayment NOTIFY changed)
+    // The voucher seat's own view.
+    Q_PROPERTY(VoucherSaleState *voucherSale READ voucherSale CONSTANT)
 
 public:
     explicit OrderScreenState(QObject *parent = nullptr);
@@ -135,6 +140,8 @@ public:
     Q_INVOKABLE void increaseLine(int index);
     Q_INVOKABLE void removeLine(int index);
     Q_INVOKABLE void sendOrder();
+    // The pay button: the pay road, unless it or a send runs.
+    Q_INVOKABLE void pay();
     Q_INVOKABLE void clearCart();
 
     // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
@@ -142,8 +149,23 @@ public:
     QCoro::Task<> showClearCartDialog();
     QCoro::Task<> doStornieren();
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
-    // the entries leave the list once their print has ended.
-    void printPendingCancellations();
+    // the entries leave the list once their print has ended, and the event is set then.
+    std::shared_ptr<AsyncEvent> printPendingCancellations();
+    // The pay road: on a special-booking seat the booking; otherwise the STORNO slips, the slips
+    // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
+    // and the checkout screen pushed above this one. A negative total stops before the save,
+    // except on a deposit-return seat.
+    QCoro::Task<> proceedToCheckout();
+    // Books the special seat's cart as goods that left without a sale, clears the seat and
+    // goes to the map; a refused booking keeps the lines.
+    QCoro::Task<> submitSpecialBooking();
+    std::optional<QString> specialBookingType() const;
+
+    VoucherSaleState *voucherSale() const { return _voucherSale; }
+    // "Zurücksetzen" of a voucher seat that has articles booked on it by mistake: asks, then
+    // clears the seat on the backend and here.
+    Q_INVOKABLE void resetVoucherCart();
+    QCoro::Task<> resetVoucherSeat();
     // To staff selection on devices that lock after each order, else to the table map.
     QCoro::Task<> redirectAfterOrder();
 
@@ -190,9 +212,8 @@ private:
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();
-    // Hooks of the screen's later parts: the seat presence and the voucher sale's payment methods.
+    // Hook of the screen's later part: the seat presence.
     void startPresence() {}
-    void loadPaymentMethods() {}
 
     QString _branchId;
     QString _seatId;
@@ -200,6 +221,7 @@ private:
     std::shared_ptr<CartSaveQueue> _saves;
     CatalogueBrowserState *_browser;
     CartLineModel *_cartLines;
+    VoucherSaleState *_voucherSale;
 
     QList<LocalCartItem> _cartItems;
     QList<LocalCartItem> _originalCartItems;

@@ -8,6 +8,7 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
+#include "core/error/snack_text.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
@@ -34,13 +35,6 @@ const QColor red(QStringLiteral("#D32F2F"));
 
 void log(const QString &message) { Log::line(component, message); }
 
-void snack(MessageCenter &messages, const QString &text, std::optional<QColor> color = std::nullopt) {
-    SnackBar snackBar;
-    snackBar.text = text;
-    snackBar.backgroundColor = color;
-    snackBar.duration = std::chrono::seconds(4);
-    messages.showSnackBar(snackBar);
-}
 
 QString fullName(const QString &first, const QString &last) { return first + QLatin1Char(' ') + last; }
 } // namespace
@@ -66,7 +60,7 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
 
     const AsyncValue<AuthState> &auth = app.authState().value();
     if (!auth.hasData() || !auth.data->user || auth.isLoading) {
-        snack(app.messages(), QStringLiteral("Bitte erneut anmelden"));
+        showSnackBarText(app.messages(), QStringLiteral("Bitte erneut anmelden"));
         _isSending = false;
         emit changed();
         co_return;
@@ -132,7 +126,7 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         if (!self)
             co_return;
         if (isShown())
-            snack(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), red);
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), red);
         _isSending = false;
         emit changed();
     }
@@ -157,9 +151,12 @@ QCoro::Task<> OrderScreenState::markItemsAsPrinted(QString cartId, QList<LocalCa
 
 QCoro::Task<> OrderScreenState::redirectAfterOrder() { co_await leaveAfterOrder(_branchId); }
 
-void OrderScreenState::printPendingCancellations() {
-    if (_pendingCancellations.isEmpty())
-        return;
+std::shared_ptr<AsyncEvent> OrderScreenState::printPendingCancellations() {
+    auto done = std::make_shared<AsyncEvent>();
+    if (_pendingCancellations.isEmpty()) {
+        done->set();
+        return done;
+    }
     const QList<PendingCancellation> taken = _pendingCancellations;
     QList<LocalCartItem> cancelled;
     for (const PendingCancellation &entry : taken)
@@ -167,16 +164,18 @@ void OrderScreenState::printPendingCancellations() {
     const KitchenSlipPrinting::SlipContext context{QString(), slipTableName(), true};
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
-    app.jobs().run(component, [&app, self, branchId = _branchId, cancelled, context, taken]() -> QCoro::Task<> {
+    app.jobs().run(component, [&app, self, branchId = _branchId, cancelled, context, taken, done]() -> QCoro::Task<> {
         const bool printed = co_await KitchenSlipPrinting::printCombinedCancellation(app, branchId, cancelled, context);
         if (!printed)
             log(QStringLiteral("⚠️ Background cancellation print error: a STORNO slip did not print"));
-        if (!self)
-            co_return;
-        self->dropPendingCancellations(taken);
-        if (!printed && self->isShown())
-            snack(app.messages(), QStringLiteral("Storno-Druck fehlgeschlagen – bitte Küche informieren"), red);
+        if (self) {
+            self->dropPendingCancellations(taken);
+            if (!printed && self->isShown())
+                showSnackBarText(app.messages(), QStringLiteral("Storno-Druck fehlgeschlagen – bitte Küche informieren"), red);
+        }
+        done->set();
     });
+    return done;
 }
 
 void OrderScreenState::dropPendingCancellations(const QList<PendingCancellation> &printed) {
@@ -297,7 +296,7 @@ QCoro::Task<> OrderScreenState::doStornieren() {
         const std::exception_ptr error = std::current_exception();
         log(QStringLiteral("❌ Error clearing the seat: ") + exceptionText(error));
         if (self && isShown())
-            snack(app.messages(), QStringLiteral("Fehler beim Stornieren: ") + caughtErrorText(error), red);
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Stornieren: ") + caughtErrorText(error), red);
         co_return;
     }
     if (!printedLines.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "core/config/server_config_notifier.h"
 #include "core/config/server_config_service.h"
 #include "core/error/message_center.h"
+#include "core/error/snack_text.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -14,7 +15,6 @@
 
 namespace {
 const QString component = QStringLiteral("ServerSetup");
-const QColor successGreen(0x4C, 0xAF, 0x50);
 
 bool hasScheme(const QString &text) {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));

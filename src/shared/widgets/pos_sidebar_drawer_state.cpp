@@ -4,6 +4,7 @@
 #include "core/auth/auth_state_provider.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
+#include "core/error/snack_text.h"
 #include "core/platform/app_version.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_staff_provider.h"
@@ -19,7 +20,6 @@
 
 namespace {
 const QString component = QStringLiteral("PosSidebarDrawer");
-const QColor successGreen(0x4C, 0xAF, 0x50);
 constexpr std::chrono::milliseconds toastDuration{2000};
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "shared/widgets/dialog_service.h"
 #include "shared/widgets/qr_code_item.h"
 #include "shared/widgets/share_dialog_state.h"
+#include "recording_clipboard.h"
 #include "shared/widgets/screen_state.h"
 #include "test_env.h"
 
@@ -48,11 +49,6 @@ QQuickItem *shown(QQuickItem *item, const QString &name) {
     return nullptr;
 }
 
-struct RecordingClipboard : Clipboard {
-    QStringList *texts;
-    explicit RecordingClipboard(QStringList *t) : texts(t) {}
-    void setText(const QString &text) override { texts->append(text); }
-};
 struct RecordingShareSheet : ShareSheet {
     QList<QStringList> *shares;
     explicit RecordingShareSheet(QList<QStringList> *s) : shares(s) {}

@@ -2,136 +2,21 @@
 // the slips of each station, the marking of printed units, the messages and the way out; the
 // monitor-only and failing roads; STORNO slips of removed printed units; the full cancellation;
 // the device lock; and the way back printing beside its save.
-#include "core/auth/auth_state_provider.h"
-#include "core/error/message_center.h"
-#include "core/providers/catalog_data_provider.h"
-#include "core/routing/app_router.h"
-#include "core/routing/route_paths.h"
 #include "core/services/device_switch_notifier.h"
-#include "core/services/network_printing.h"
-#include "core/utils/job_runner.h"
 #include "core/utils/log.h"
-#include "escpos_decoder.h"
-#include "fake_printer.h"
-#include "features/order/order_screen_state.h"
+#include "order_road_fixture.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
-#include "test_env.h"
-
-#include <QJsonArray>
-#include <QRegularExpression>
-#include <QTest>
 
 using namespace std::chrono_literals;
+using namespace OrderRoad;
 
-namespace {
-const QString cartPath = QStringLiteral("/api/pos/cart");
-
-QJsonObject line(const QString &productId, const QString &name, double price, int quantity, double tax,
-                 int printed = 0) {
-    return QJsonObject{{"productId", productId}, {"productName", name}, {"price", price}, {"quantity", quantity},
-                       {"tax", tax},           {"printedQuantity", printed},
-                       {"addedAt", "2026-12-14T18:01:00.000"}};
-}
-
-// The item lines of every job a printer got ("2x Hefeweizen 0,5 l"), and whether "STORNO" showed.
-QStringList itemLines(const FakePrinter &printer) {
-    QStringList items;
-    for (const QByteArray &job : printer.jobs()) {
-        for (QString text : decodeEscPosJob(job)) {
-            text.remove(QRegularExpression("^\\{[^}]*\\} "));
-            if (text.contains(QRegularExpression("^\\d+x ")) || text.contains("STORNO"))
-                items.append(text.trimmed());
-        }
-    }
-    return items;
-}
-} // namespace
-
-class TestOrderSend : public QObject {
+class TestOrderSend : public OrderRoadFixture {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<FakePrinter> kitchenPrinter;
-    std::unique_ptr<FakePrinter> barPrinter;
-    QStringList messages;
-
-    AppServices &app() { return env->services(); }
-    FakePrinter &kitchen() { return *kitchenPrinter; }
-    FakePrinter &bar() { return *barPrinter; }
-    FakeBackend &backend() { return env->backend(); }
-
-    void setPosSettings(const QJsonValue &mode, bool monitor, bool withKitchen = true, bool withBar = true) {
-        QJsonArray list = backend().state().value("posSettings").toArray();
-        QJsonObject settings = list.first().toObject();
-        settings.insert("orderOutputMode", mode);
-        settings.insert("monitorEnabled", monitor);
-        settings.remove("kitchenPrinter");
-        settings.remove("barPrinter");
-        if (withKitchen)
-            settings.insert("kitchenPrinter", QJsonObject{{"id", "pr-k"}, {"name", "Küche"}, {"ipAddress", "127.0.0.1"},
-                                                          {"model", "tm-m30"}, {"port", kitchen().serverPort()}});
-        if (withBar)
-            settings.insert("barPrinter", QJsonObject{{"id", "pr-b"}, {"name", "Schank"}, {"ipAddress", "127.0.0.1"},
-                                                      {"model", "tm-m30"}, {"port", bar().serverPort()}});
-        list.replace(0, settings);
-        backend().state().insert("posSettings", list);
-    }
-
-    void waitForSession() { QTRY_VERIFY_WITH_TIMEOUT(!app().authState().loading(), 5000); }
-
-    // Signed in, the seat "/seat/t1" holding `lines`, the screen opened on its route page.
-    OrderScreenState *open(const QJsonArray &lines) {
-        waitForSession();
-        await(app().authState().notifier().login("chef", "demo1234"));
-        await(app().authState().notifier().selectBranch("/branch/mitte"));
-        await(app().authState().notifier().selectStaff("s-anna"));
-        await(app().catalogData().read());
-        QJsonArray carts = backend().state().value("carts").toArray();
-        carts.append(QJsonObject{{"id", "cart-t1"}, {"seatId", "/seat/t1"}, {"status", "active"},
-                                 {"createdAt", "x"}, {"updatedAt", "y"}, {"items", lines}});
-        backend().state().insert("carts", carts);
-        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router->go(RoutePaths::order("mitte", "t1"));
-        auto *state = new OrderScreenState(router.get());
-        state->setPage(router->currentPage());
-        state->bind(app());
-        return state;
-    }
-
-    QList<QJsonObject> puts() {
-        QList<QJsonObject> bodies;
-        for (const FakeRequest &request : backend().requestsTo(cartPath)) {
-            if (request.method == "PUT")
-                bodies.append(request.jsonObject());
-        }
-        return bodies;
-    }
-
-    QString location() const { return router->currentLocation(); }
-
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        app().networkPrinting().transport().tcpSettleDelay = 10ms;
-        messages.clear();
-        connect(&app().messages(), &MessageCenter::currentChanged, this, [this] {
-            if (env && app().messages().showing())
-                messages.append(app().messages().message());
-        });
-        kitchenPrinter = std::make_unique<FakePrinter>();
-        barPrinter = std::make_unique<FakePrinter>();
-        QVERIFY(kitchenPrinter->start() != 0);
-        QVERIFY(barPrinter->start() != 0);
-    }
-    void cleanup() {
-        QTRY_COMPARE(app().jobs().pending(), 0);
-        router.reset();
-        env.reset();
-        kitchenPrinter.reset();
-        barPrinter.reset();
-    }
+    void init() { setUpRoad(); }
+    void cleanup() { tearDownRoad(); }
 
     // A 10 % and a 20 % line, a deposit line: "checkout" save, the 10 % line in the kitchen, the
     // 20 % line at the bar, the deposit on no slip; then the marking keeps times and side groups.

@@ -1,0 +1,12 @@
+#include "core/error/snack_text.h"
+
+#include "core/error/message_center.h"
+
+void showSnackBarText(MessageCenter &messages, const QString &text, std::optional<QColor> colour,
+                      std::chrono::milliseconds duration) {
+    SnackBar snackBar;
+    snackBar.text = text;
+    snackBar.backgroundColor = colour;
+    snackBar.duration = duration;
+    messages.showSnackBar(snackBar);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+class MessageCenter;
+
+// The colour of snack bars that report success (errors and warnings: ErrorColors).
+inline const QColor successGreen(0x4C, 0xAF, 0x50);
+
+// A snack bar of plain text in a colour (none: the default dark grey), queued behind any shown.
+void showSnackBarText(MessageCenter &messages, const QString &text, std::optional<QColor> colour = std::nullopt,
+                      std::chrono::milliseconds duration = std::chrono::seconds(4));

@@ -1,0 +1,233 @@
+// The pay button: on a special-booking seat the booking itself; on every other seat kitchen and
+// bar brought up to date, the cart saved as "checkout" and the checkout screen pushed above.
+#include "features/order/order_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/error_handler.h"
+#include "core/error/error_info.h"
+#include "core/error/message_center.h"
+#include "core/error/snack_text.h"
+#include "core/providers/catalog_data_provider.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/providers/map_data_provider.h"
+#include "core/providers/pos_settings_provider.h"
+#include "core/routing/route_paths.h"
+#include "core/network/api_client.h"
+#include "core/network/app_error.h"
+#include "core/services/cart_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "features/order/cart_save_queue.h"
+#include "features/order/kitchen_send_rules.h"
+#include "features/order/kitchen_slip_printing.h"
+#include "features/order/pay_road_rules.h"
+#include "shared/widgets/confirm_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QPointer>
+
+namespace {
+const QString component = QStringLiteral("OrderScreen");
+
+void log(const QString &message) { Log::line(component, message); }
+
+// The signed-in user's id for the checkout route: none while nobody is signed in or the sign-in
+// state is still loading; a failed sign-in state raises.
+std::optional<QString> signedInUserId(const AsyncValue<AuthState> &auth) {
+    if (auth.isLoading)
+        return std::nullopt;
+    if (auth.hasError())
+        std::rethrow_exception(auth.error);
+    if (!auth.hasData() || !auth.data->user)
+        return std::nullopt;
+    return auth.data->user->id;
+}
+
+class SpecialBookingFailed : public AppError {
+public:
+    using AppError::AppError;
+};
+} // namespace
+
+void OrderScreenState::pay() {
+    // Beside a running send the same units would print twice.
+    if (isShown() && canPay() && !_isSending)
+        runDetached(proceedToCheckout(), component);
+}
+
+std::optional<QString> OrderScreenState::specialBookingType() const {
+    return PayRoadRules::specialBookingType(_seatId);
+}
+
+QCoro::Task<> OrderScreenState::proceedToCheckout() {
+    if (_isProcessingPayment)
+        co_return;
+    QPointer<OrderScreenState> self(this);
+    AppServices &app = services();
+    _isProcessingPayment = true;
+    emit changed();
+    const auto finish = [&self] {
+        if (self && self->isShown()) {
+            self->_isProcessingPayment = false;
+            emit self->changed();
+        }
+    };
+
+    if (isSpecialBooking()) {
+        try {
+            co_await submitSpecialBooking();
+        } catch (...) {
+            log(QStringLiteral("❌ Special booking ended: ") + exceptionText(std::current_exception()));
+        }
+        finish();
+        co_return;
+    }
+
+    try {
+        CurrentStaff staff;
+        try {
+            staff = co_await app.currentStaff().read();
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        const QString staffName = staff ? staff->fullName() : QStringLiteral("POS User");
+
+        co_await printPendingCancellations()->wait();
+        if (!self)
+            co_return;
+
+        if (!_cartItems.isEmpty() && hasUnprintedUnits()) {
+            const POSSettings settings = co_await app.posSettingsProvider().read();
+            if (!self)
+                co_return;
+            // Fallback settings have the monitor on: nothing printed, nothing marked; the
+            // checkout prints what is still unprinted once the guest has paid.
+            if (KitchenSendRules::printsSlips(settings)) {
+                const QList<LocalCartItem> lines = _cartItems;
+                const KitchenSlipPrinting::SlipContext context{staffName, slipTableName(), !isKioskMode()};
+                const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
+                if (!self)
+                    co_return;
+                if (!printed) {
+                    log(QStringLiteral("⚠️ Slips did not print before checkout; the checkout prints them after payment"));
+                } else if (currentCartId()) {
+                    co_await markItemsAsPrinted(*currentCartId(), KitchenSendRules::sendList(lines));
+                } else {
+                    // No cart on the backend yet: the "checkout" save below carries the marks.
+                    _cartItems = KitchenSendRules::markPrinted(_cartItems, KitchenSendRules::sendList(lines));
+                    emit changed();
+                }
+                if (!self)
+                    co_return;
+            }
+        }
+
+        if (cartTotal() < 0 && !isDepositReturn()) {
+            if (isShown())
+                app.messages().showToast(QStringLiteral("Negative Pfandretoure bitte über Kassenausgang/Retoure buchen."),
+                                         ToastType::Warning, std::chrono::seconds(4));
+            finish();
+            co_return;
+        }
+        co_await saveCart(QStringLiteral("checkout"));
+        if (!self)
+            co_return;
+        const PayRoadRules::CheckoutSegments segments = PayRoadRules::checkoutSegments(
+            signedInUserId(app.authState().value()), isKioskMode(), _seat, _seatId);
+        if (isShown())
+            push(RoutePaths::checkout(_branchId, segments.user, segments.section, segments.seat));
+        finish();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        log(QStringLiteral("❌ Error on the way to checkout: ") + exceptionText(error));
+        if (self && self->isShown())
+            ErrorHandler::showErrorSnackBar(app.messages(), error);
+        finish();
+    }
+}
+
+QCoro::Task<> OrderScreenState::submitSpecialBooking() {
+    QPointer<OrderScreenState> self(this);
+    AppServices &app = services();
+    if (_cartItems.isEmpty()) {
+        showSnackBarText(app.messages(), QStringLiteral("Warenkorb ist leer"), ErrorColors::red);
+        co_return;
+    }
+    // A failure while finding out who books ends the road without a message.
+    const std::optional<QString> type = specialBookingType();
+    const std::optional<AuthState> session = app.authState().notifier().state();
+    CurrentStaff member = co_await app.currentStaff().read();
+    if (!self)
+        co_return;
+    const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("Unknown"));
+
+    try {
+        const AsyncValue<CatalogDataProvider::Value> catalogue = app.catalogData().peek();
+        const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
+                                                           catalogue.data ? catalogue.data->get() : nullptr);
+        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body);
+        if (reply.statusCode != 200)
+            throw SpecialBookingFailed(QStringLiteral("Failed to submit special booking"));
+    } catch (...) {
+        log(QStringLiteral("Error submitting special booking: ") + exceptionText(std::current_exception()));
+        if (self && self->isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Absenden der Sonderbuchung"), ErrorColors::red);
+        co_return;
+    }
+
+    const QString seat = prefixedSeatId();
+    try {
+        co_await app.cartService().clearSeat(seat);
+        log(QStringLiteral("✅ Special booking seat cleared: ") + seat);
+    } catch (...) {
+        log(QStringLiteral("⚠️ Could not clear seat (non-critical): ") + exceptionText(std::current_exception()));
+    }
+    if (!self || !isShown())
+        co_return;
+    _cartItems.clear();
+    _saves->forgetCart();
+    emit changed();
+    showSnackBarText(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen,
+                     std::chrono::seconds(2));
+    go(RoutePaths::map(_branchId));
+}
+
+void OrderScreenState::resetVoucherCart() {
+    if (isShown() && isVoucherSale() && hasLines())
+        runDetached(resetVoucherSeat(), component);
+}
+
+QCoro::Task<> OrderScreenState::resetVoucherSeat() {
+    QPointer<OrderScreenState> self(this);
+    AppServices &app = services();
+    const std::optional<QVariant> answer = co_await app.dialogs().open(std::make_unique<ConfirmDialogState>(
+        QStringLiteral("Warenkorb zurücksetzen?"),
+        QStringLiteral("Es werden ") + QString::number(_cartItems.size()) +
+            QStringLiteral(" Artikel auf dem Gutscheinverkauf gelöscht. Diese Aktion kann nicht rückgängig gemacht werden."),
+        QStringLiteral("Abbrechen"), QStringLiteral("Zurücksetzen"), true));
+    if (!self || !answer || !isShown())
+        co_return;
+    try {
+        co_await app.cartService().clearSeat(_seatId);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        log(QStringLiteral("❌ Could not reset the voucher seat: ") + exceptionText(error));
+        if (self && self->isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Zurücksetzen: ") + caughtErrorText(error),
+                             ErrorColors::red);
+        co_return;
+    }
+    if (!self || !isShown())
+        co_return;
+    // Nothing is left to save: the seat has no cart any more.
+    _cartItems.clear();
+    _originalCartItems.clear();
+    _saves->forgetCart();
+    emit changed();
+    app.mapDataProvider().invalidate(_branchId);
+    showSnackBarText(app.messages(), QStringLiteral("Warenkorb auf Gutscheinverkauf zurückgesetzt"), successGreen);
+}

@@ -1,0 +1,225 @@
+#include "features/order/voucher_sale_state.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/config/api_config.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/error_info.h"
+#include "core/error/snack_text.h"
+#include "core/network/api_client.h"
+#include "core/network/app_error.h"
+#include "core/platform/clipboard.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/providers/printer_provider.h"
+#include "core/services/closing_receipt_printing.h"
+#include "core/services/payment_service.h"
+#include "core/services/print_job_routing.h"
+#include "core/services/sunmi_printer_service.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/log.h"
+#include "features/order/voucher_sale_rules.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace {
+const QString component = QStringLiteral("OrderScreen");
+
+void log(const QString &message) { Log::line(component, message); }
+
+class VoucherSaleFailed : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The network printer's answer is no verdict on the sale, which stands either way.
+QCoro::Task<bool> printIgnoringTheAnswer(PrinterService printer, CustomerReceipt receipt) {
+    co_await printer.printReceipt(std::move(receipt));
+    co_return true;
+}
+} // namespace
+
+VoucherSaleState::VoucherSaleState(QObject *parent) : QObject(parent) {}
+
+void VoucherSaleState::bind(AppServices &services, Context context) {
+    _services = &services;
+    _context = std::move(context);
+}
+
+void VoucherSaleState::setVoucherType(const QString &type) {
+    if (type == _voucherType || (type != QStringLiteral("value") && type != QStringLiteral("percentage")))
+        return;
+    _voucherType = type;
+    emit changed();
+}
+
+void VoucherSaleState::setAmountText(const QString &text) {
+    if (text == _amountText)
+        return;
+    _amountText = text;
+    _voucherAmount = VoucherSaleRules::parseAmount(text);
+    emit changed();
+}
+
+void VoucherSaleState::setCustomerName(const QString &name) {
+    if (name == _customerName)
+        return;
+    _customerName = name;
+    emit changed();
+}
+
+void VoucherSaleState::setCustomerEmail(const QString &email) {
+    if (email == _customerEmail)
+        return;
+    _customerEmail = email;
+    emit changed();
+}
+
+QString VoucherSaleState::amountLabel() const {
+    return _voucherType == QStringLiteral("value") ? QStringLiteral("Betrag (€)") : QStringLiteral("Rabatt (%)");
+}
+
+QString VoucherSaleState::amountHint() const {
+    return _voucherType == QStringLiteral("value") ? QStringLiteral("50.00") : QStringLiteral("10");
+}
+
+QVariantList VoucherSaleState::paymentMethodsForView() const {
+    QVariantList list;
+    for (const PaymentMethod &method : _paymentMethods)
+        list.append(QVariantMap{{QStringLiteral("id"), method.id}, {QStringLiteral("name"), method.name}});
+    return list;
+}
+
+QString VoucherSaleState::selectedPaymentMethodId() const {
+    return _selectedPaymentMethod ? _selectedPaymentMethod->id : QString();
+}
+
+void VoucherSaleState::selectPaymentMethod(const QString &id) {
+    for (const PaymentMethod &method : _paymentMethods) {
+        if (method.id == id) {
+            _selectedPaymentMethod = method;
+            emit changed();
+            return;
+        }
+    }
+}
+
+void VoucherSaleState::sell() {
+    if (_services && !_isSellingVoucher)
+        runDetached(sellVoucher(), component);
+}
+
+void VoucherSaleState::copyCode() {
+    if (!_services || !_lastVoucherCode)
+        return;
+    _services->clipboard().setText(*_lastVoucherCode);
+    showSnackBarText(_services->messages(), QStringLiteral("Code kopiert"));
+}
+
+QCoro::Task<> VoucherSaleState::loadPaymentMethods() {
+    QPointer<VoucherSaleState> self(this);
+    AppServices &app = *_services;
+    _isLoadingPaymentMethods = true;
+    emit changed();
+    try {
+        const VoucherSaleRules::MethodChoice choice =
+            VoucherSaleRules::offeredMethods(co_await app.paymentService().getPaymentMethods());
+        if (self && isShown()) {
+            _paymentMethods = choice.methods;
+            _selectedPaymentMethod = choice.selected;
+        }
+    } catch (...) {
+        log(QStringLiteral("❌ Payment methods for the voucher sale: ") + exceptionText(std::current_exception()));
+        if (self && isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Zahlungsmethoden konnten nicht geladen werden"),
+                             ErrorColors::red);
+    }
+    if (!self || !isShown())
+        co_return;
+    _isLoadingPaymentMethods = false;
+    emit changed();
+}
+
+QCoro::Task<> VoucherSaleState::sellVoucher() {
+    AppServices &app = *_services;
+    if (!_selectedPaymentMethod) {
+        showSnackBarText(app.messages(), QStringLiteral("Bitte Zahlungsmethode auswählen"), ErrorColors::orange);
+        co_return;
+    }
+    if (!(_voucherAmount > 0)) {
+        showSnackBarText(app.messages(), QStringLiteral("Bitte einen gültigen Betrag eingeben"), ErrorColors::orange);
+        co_return;
+    }
+    QPointer<VoucherSaleState> self(this);
+    _isSellingVoucher = true;
+    emit changed();
+    try {
+        const std::optional<AuthState> session = app.authState().notifier().state();
+        const CurrentStaff member = co_await app.currentStaff().read();
+        const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("POS"));
+        const VoucherSaleRules::Sale sale{_voucherType, _voucherAmount, _selectedPaymentMethod->id, _customerName,
+                                          _customerEmail};
+        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/sell"),
+                                                              VoucherSaleRules::saleBody(sale, _context.branchId, staff));
+        if (reply.statusCode != 200 || !reply.data.is_object())
+            throw VoucherSaleFailed(QStringLiteral("Voucher sale failed"));
+        const std::optional<QString> code = JsonReader(reply.data, QStringLiteral("voucher sale"))
+                                                .nullableString(QStringLiteral("code"));
+        if (!self)
+            co_return;
+        _lastVoucherCode = code;
+        emit changed();
+        if (isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Gutschein verkauft! Code: ") + code.value_or(QString()),
+                             successGreen);
+        co_await printVoucherReceiptFromSaleResponse(reply.data);
+    } catch (...) {
+        log(QStringLiteral("Error selling voucher: ") + exceptionText(std::current_exception()));
+        if (self && isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
+    }
+    if (!self || !isShown())
+        co_return;
+    _isSellingVoucher = false;
+    emit changed();
+}
+
+QCoro::Task<> VoucherSaleState::printVoucherReceiptFromSaleResponse(Json reply) {
+    QPointer<VoucherSaleState> self(this);
+    AppServices &app = *_services;
+    try {
+        const CurrentStaff member = co_await app.currentStaff().read();
+        const std::optional<Json> branch =
+            co_await app.printerProviders().branchDetailsProvider().read(_context.branchId);
+        if (!self)
+            co_return;
+        VoucherSaleRules::ReceiptInputs inputs;
+        inputs.formAmount = _voucherAmount;
+        if (_selectedPaymentMethod)
+            inputs.paymentName = _selectedPaymentMethod->name;
+        inputs.branch = branch;
+        inputs.staffName = staffIdentity(member, app.authState().notifier().state(), QStringLiteral("POS")).name;
+        inputs.now = app.clock().now();
+        inputs.showTableName = !(_context.isKioskMode && _context.isKioskMode());
+        inputs.baseUrl = app.apiConfig().baseUrl();
+        const CustomerReceipt receipt = VoucherSaleRules::voucherReceipt(reply, inputs);
+
+        PrintJobLayouts layouts;
+        layouts.sunmi = [receipt](SunmiPrinterService &sunmi) { return sunmi.printReceipt(receipt); };
+        layouts.usb = [receipt](UsbPrinterService &usb, PrinterModel model) { return usb.printReceipt(receipt, model); };
+        layouts.network = [receipt](const PrinterService &printer) { return printIgnoringTheAnswer(printer, receipt); };
+        const std::optional<bool> printed = co_await routePrintJob(
+            app, PrintJobKind::voucherReceipt, ClosingReceiptPrinting::backendPrinterOf(branch), std::move(layouts));
+        if (!printed && self && isShown())
+            showSnackBarText(app.messages(), QStringLiteral("⚠️ Kein Drucker konfiguriert"), ErrorColors::orange);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        log(QStringLiteral("Error printing voucher receipt: ") + exceptionText(error));
+        if (self && isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Drucken: ") + caughtErrorText(error),
+                             ErrorColors::red);
+    }
+}

@@ -1,0 +1,421 @@
+// The pay button against the fake backend and fake printers: kitchen and bar brought up to date,
+// the "checkout" save and the checkout pushed above the order screen; negative totals; special
+// bookings in place of a payment; and the voucher seat's sale with its receipt and reset.
+#include "core/auth/staff_identity.h"
+#include "core/error/snack_text.h"
+#include "features/order/pay_road_rules.h"
+#include "features/order/voucher_sale_rules.h"
+#include "features/order/voucher_sale_state.h"
+#include "order_road_fixture.h"
+#include "recording_clipboard.h"
+#include "shared/widgets/confirm_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QJsonDocument>
+
+using namespace std::chrono_literals;
+using namespace OrderRoad;
+
+namespace {
+Seat seatIn(const QString &section) {
+    Seat seat;
+    seat.id = "/seat/t1";
+    seat.section = section;
+    return seat;
+}
+
+QStringList receiptText(const FakePrinter &printer) {
+    QStringList lines;
+    for (const QByteArray &job : printer.jobs())
+        lines += decodeEscPosJob(job);
+    return lines;
+}
+} // namespace
+
+class TestOrderPay : public OrderRoadFixture {
+    Q_OBJECT
+
+    QStringList copied;
+
+    QList<QJsonObject> putsWithStatus(const QString &status) {
+        QList<QJsonObject> bodies;
+        for (const QJsonObject &body : puts()) {
+            if (body.value("status").toString() == status)
+                bodies.append(body);
+        }
+        return bodies;
+    }
+
+    // The branch record's receipt printer (none: the record has no "printer").
+    void setBranchPrinter(std::optional<quint16> port, bool vatNoOnly = false) {
+        QJsonArray branches = backend().state().value("branches").toArray();
+        QJsonObject mitte = branches.first().toObject();
+        if (port)
+            mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", *port}, {"model", "tm-m30"}});
+        else
+            mitte.insert("printer", QJsonValue::Null);
+        if (vatNoOnly)
+            mitte.insert("vatNo", "ATU99999999");
+        branches.replace(0, mitte);
+        backend().state().insert("branches", branches);
+    }
+
+private slots:
+    void init() {
+        setUpRoad();
+        copied.clear();
+        app().useClipboard(std::make_unique<RecordingClipboard>(&copied));
+    }
+    void cleanup() { tearDownRoad(); }
+
+    // Unprinted units in printer mode: the slips of the new units only, the marking, the
+    // "checkout" save last, and the checkout pushed above the order screen.
+    void payPrintsMarksSavesAndPushes() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 1)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->pay();
+        QVERIFY(state->isProcessingPayment());
+        QVERIFY(!state->canPay());
+        QTRY_COMPARE(location(), QStringLiteral("/checkout/mitte/u-chef/sec-gastraum/t1"));
+        QCOMPARE(router->pages().size(), 2);
+        QVERIFY(state->isShown());
+        QTRY_VERIFY(!state->isProcessingPayment());
+        QVERIFY(state->canPay());
+        QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        const QList<QJsonObject> bodies = puts();
+        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.last().value("status").toString(), QStringLiteral("checkout"));
+        for (const QJsonObject &body : bodies) {
+            const QJsonArray items = body.value("items").toArray();
+            QCOMPARE(items[0].toObject().value("printedQuantity").toInt(), 1);
+            QCOMPARE(items[1].toObject().value("printedQuantity").toInt(), 2);
+        }
+    }
+
+    // Nothing to print (all printed, or the monitor shows the order): no slip, nothing marked,
+    // one "checkout" save; a total of exactly 0 goes through too.
+    void nothingPrintedBeforeCheckout_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QJsonArray>("lines");
+        QTest::newRow("all printed") << "printer-only"
+                                     << QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)};
+        QTest::newRow("monitor only") << "monitor-only"
+                                      << QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)};
+        QTest::newRow("total 0") << "printer-only" << QJsonArray{line("p-wasser", "Leitungswasser", 0, 1, 10, 1)};
+    }
+    void nothingPrintedBeforeCheckout() {
+        QFETCH(QString, mode);
+        QFETCH(QJsonArray, lines);
+        setPosSettings(mode, mode == "monitor-only");
+        OrderScreenState *state = open(lines);
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_VERIFY(!state->isProcessingPayment());
+        QVERIFY(itemLines(kitchen()).isEmpty());
+        QVERIFY(itemLines(bar()).isEmpty());
+        QCOMPARE(puts().size(), 1);
+        QCOMPARE(puts().first().value("status").toString(), QStringLiteral("checkout"));
+    }
+
+    // A negative total: the STORNO slip still prints, then the warning and no save, except on a
+    // deposit-return seat.
+    void negativeTotal_data() {
+        QTest::addColumn<QString>("seat");
+        QTest::addColumn<bool>("toCheckout");
+        QTest::newRow("table") << "t1" << false;
+        QTest::newRow("deposit return") << "special-deposit-return-mitte" << true;
+    }
+    void negativeTotal() {
+        QFETCH(QString, seat);
+        QFETCH(bool, toCheckout);
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, 1),
+                                        line("p-pfand-retour", "Pfand Rückgabe", -0.25, 40, 19, 40)},
+                                       seat);
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->removeLine(0); // a printed Pils leaves: a STORNO slip waits
+        QTRY_VERIFY(!state->isSaving());
+        backend().clearLog();
+        state->pay();
+        QTRY_VERIFY(!state->isProcessingPayment());
+        QCOMPARE(itemLines(bar()), (QStringList{"STORNO", "1x Pils vom Fass 0,5 l"}));
+        QVERIFY(state->pendingCancellations().isEmpty());
+        if (toCheckout) {
+            QTRY_VERIFY(location().startsWith("/checkout/mitte/u-chef/"));
+            QCOMPARE(putsWithStatus("checkout").size(), 1);
+            return;
+        }
+        QVERIFY(messages.contains("Negative Pfandretoure bitte über Kassenausgang/Retoure buchen."));
+        QVERIFY(puts().isEmpty());
+        QCOMPARE(location(), RoutePaths::order("mitte", "t1"));
+    }
+
+    // A STORNO slip the bar refuses: the snack bar, the pending list emptied, the checkout opens.
+    void refusedStornoStillOpensCheckout() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 3, 20, 3)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        state->removeLine(0);
+        QTRY_VERIFY(!state->isSaving());
+        bar().close();
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/"));
+        QVERIFY(messages.contains("Storno-Druck fehlgeschlagen – bitte Küche informieren"));
+        QVERIFY(state->pendingCancellations().isEmpty());
+    }
+
+    void checkoutSegments_data() {
+        QTest::addColumn<std::optional<QString>>("user");
+        QTest::addColumn<bool>("kiosk");
+        QTest::addColumn<std::optional<Seat>>("seat");
+        QTest::addColumn<QString>("seatId");
+        QTest::addColumn<QStringList>("segments");
+        const std::optional<Seat> noSeat;
+        QTest::newRow("table") << std::optional<QString>("/user/u1") << false << std::optional(seatIn("/section/g"))
+                               << "/seat/t1" << QStringList{"u1", "g", "t1"};
+        QTest::newRow("kiosk seat") << std::optional<QString>("u1") << true << noSeat << "kiosk"
+                                    << QStringList{"u1", "kiosk", "kiosk"};
+        QTest::newRow("no seat record, nobody") << std::optional<QString>() << false << noSeat << "t1"
+                                                << QStringList{"unknown", "unknown", "t1"};
+        QTest::newRow("empty keys") << std::optional<QString>("u1") << false << std::optional(seatIn("/section/"))
+                                    << "/seat/" << QStringList{"u1", "kiosk", "kiosk"};
+    }
+    void checkoutSegments() {
+        QFETCH(std::optional<QString>, user);
+        QFETCH(bool, kiosk);
+        QFETCH(std::optional<Seat>, seat);
+        QFETCH(QString, seatId);
+        QFETCH(QStringList, segments);
+        const PayRoadRules::CheckoutSegments got = PayRoadRules::checkoutSegments(user, kiosk, seat, seatId);
+        QCOMPARE((QStringList{got.user, got.section, got.seat}), segments);
+    }
+
+    void specialBookingType_data() {
+        QTest::addColumn<QString>("seatId");
+        QTest::addColumn<bool>("special");
+        QTest::addColumn<QString>("kind"); // "" for none
+        QTest::newRow("personal") << "special-personal-b1" << true << "personal";
+        QTest::newRow("prefixed") << "/seat/special-bruch-b1" << true << "bruch";
+        QTest::newRow("unknown kind") << "special-xyz-b1" << true << "";
+        QTest::newRow("not at the start") << "tisch-special-personal" << true << "";
+        QTest::newRow("deposit") << "special-deposit-b1" << true << "deposit";
+        QTest::newRow("branch key with dashes") << "special-geschenk-haupt-haus" << true << "geschenk";
+        QTest::newRow("deposit return") << "special-deposit-return-b1" << false << "deposit";
+        QTest::newRow("voucher") << "special-voucher-b1" << false << "";
+    }
+    void specialBookingType() {
+        QFETCH(QString, seatId);
+        QFETCH(bool, special);
+        QFETCH(QString, kind);
+        QCOMPARE(OrderRules::isSpecialBooking(seatId), special);
+        QCOMPARE(PayRoadRules::specialBookingType(seatId).value_or(QString()), kind);
+    }
+
+    // "Abschließen": the booking in key order, the seat cleared, the map. A reply other than 200
+    // keeps the cart; a failed clearing still counts as booked.
+    void specialBooking_data() {
+        QTest::addColumn<int>("bookingStatus");
+        QTest::addColumn<int>("clearStatus");
+        QTest::newRow("booked") << 200 << 200;
+        QTest::newRow("reply 201") << 201 << 200;
+        QTest::newRow("clearing fails") << 200 << 500;
+    }
+    void specialBooking() {
+        QFETCH(int, bookingStatus);
+        QFETCH(int, clearStatus);
+        OrderScreenState *state =
+            open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 10, 2), line("p-gone", "Alter Wein", 7.5, 1, 10)},
+                 "special-personal-mitte");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QCOMPARE(state->payLabel(), QStringLiteral("Abschließen"));
+        if (bookingStatus != 200)
+            backend().setFault("/api/pos/special-order", {bookingStatus, 0, false, "{}"});
+        if (clearStatus != 200)
+            backend().setFault("/api/pos/cart/clear-seat", {clearStatus, 0, false, "{}"});
+        state->pay();
+        QTRY_VERIFY(!backend().requestsTo("/api/pos/special-order").isEmpty());
+        const QList<FakeRequest> bookings = backend().requestsTo("/api/pos/special-order");
+        QCOMPARE(bookings.size(), 1);
+        QCOMPARE(bookings.first().body,
+                 QByteArray(R"({"type":"personal","items":[)"
+                            R"({"productId":"p-pils","productName":"Pils vom Fass 0,5 l","quantity":2,"price":4.8,"tax":20.0},)"
+                            R"({"productId":"p-gone","productName":"Alter Wein","quantity":1,"price":7.5,"tax":20.0}],)"
+                            R"("branchId":"/branch/mitte","staffId":"/staff/s-anna","staffName":"Anna Berger","notes":""})"));
+        if (bookingStatus != 200) {
+            QTRY_VERIFY(messages.contains("Fehler beim Absenden der Sonderbuchung"));
+            QTRY_VERIFY(!state->isProcessingPayment());
+            QCOMPARE(state->cartItems().size(), 2);
+            QCOMPARE(location(), RoutePaths::order("mitte", "special-personal-mitte"));
+            QVERIFY(backend().requestsTo("/api/pos/cart/clear-seat").isEmpty());
+            return;
+        }
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QCOMPARE(backend().requestsTo("/api/pos/cart/clear-seat").first().jsonObject().value("seatId").toString(),
+                 QStringLiteral("/seat/special-personal-mitte"));
+        QVERIFY(messages.contains("Sonderbuchung erfolgreich abgesendet"));
+        QVERIFY(puts().isEmpty()); // nothing is saved or paid
+    }
+
+    void specialBookingWithoutLinesSendsNothing() {
+        OrderScreenState *state = open({}, "special-bruch-mitte");
+        QTRY_VERIFY(!state->isLoadingCart());
+        await(state->submitSpecialBooking());
+        QVERIFY(messages.contains("Warenkorb ist leer"));
+        QVERIFY(backend().requestsTo("/api/pos/special-order").isEmpty());
+    }
+
+    // Without a staff member and a user the booking names nobody in particular.
+    void staffIdentityFallbacks() {
+        StaffIdentity nobody = staffIdentity(std::nullopt, std::nullopt, "Unknown");
+        QCOMPARE(nobody.id, QStringLiteral("unknown"));
+        QCOMPARE(nobody.name, QStringLiteral("Unknown"));
+        AuthState session;
+        session.selectedStaffId = "/staff/abc";
+        QCOMPARE(staffIdentity(std::nullopt, session, "POS").id, QStringLiteral("abc"));
+    }
+
+    // The voucher seat: defaults, the default method once loaded, the sale (name and e-mail null
+    // when empty), the code shown and copied, the receipt at the branch record's printer.
+    void voucherSale() {
+        FakePrinter receiptPrinter;
+        setBranchPrinter(receiptPrinter.start(), true);
+        OrderScreenState *state = open({}, "special-voucher-mitte");
+        VoucherSaleState *sale = state->voucherSale();
+        QCOMPARE(sale->voucherType(), QStringLiteral("value"));
+        QCOMPARE(sale->amountText(), QStringLiteral("50.00"));
+        QTRY_VERIFY(!sale->isLoadingPaymentMethods());
+        QCOMPARE(sale->selectedPaymentMethodId(), QStringLiteral("pm-bar"));
+        QVERIFY(!sale->paymentMethodsForView().contains(QVariantMap{{"id", "pm-rechnung"}, {"name", "Auf Rechnung"}}));
+        QCOMPARE(sale->paymentMethods().size(), 4);
+
+        sale->setAmountText("25,5");
+        sale->sell();
+        QVERIFY(sale->isSellingVoucher());
+        QTRY_VERIFY(!sale->isSellingVoucher());
+        const QList<FakeRequest> sales = backend().requestsTo("/api/pos/voucher/sell");
+        QCOMPARE(sales.size(), 1);
+        QCOMPARE(sales.first().body,
+                 QByteArray(R"({"type":"value","amount":25.5,"paymentId":"pm-bar","branchId":"/branch/mitte",)"
+                            R"("staffId":"/staff/s-anna","staffName":"Anna Berger","customerName":null,"customerEmail":null})"));
+        const QString code = sale->lastVoucherCodeText();
+        QVERIFY(!code.isEmpty());
+        QVERIFY(messages.contains("Gutschein verkauft! Code: " + code));
+        sale->copyCode();
+        QCOMPARE(copied, QStringList{code});
+        QTRY_VERIFY(hasShown("Code kopiert"));
+
+        QTRY_VERIFY(!receiptPrinter.jobs().isEmpty());
+        const QString paper = receiptText(receiptPrinter).join('\n');
+        QVERIFY2(paper.contains("Gutschein " + code), qPrintable(paper));
+        QVERIFY2(paper.contains("Gutschein-Code: " + code), qPrintable(paper));
+        QVERIFY2(paper.contains("Bitte Gutschein-Code auf die Karte schreiben."), qPrintable(paper));
+        QVERIFY2(paper.contains("Gutscheinverkauf"), qPrintable(paper));
+        QVERIFY2(paper.contains("25,50"), qPrintable(paper));
+        // The demo's record carries a "uid"; the "vatNo" only stands in without one.
+        QVERIFY2(paper.contains("DE123456789"), qPrintable(paper));
+        // The sold voucher can be redeemed at checkout.
+        bool known = false;
+        for (const QJsonValue &voucher : backend().state().value("vouchers").toArray())
+            known = known || voucher.toObject().value("code").toString() == code;
+        QVERIFY(known);
+    }
+
+    void voucherAmountRules_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("comma") << "25,5" << 25.5;
+        QTest::newRow("point") << "50.00" << 50.0;
+        QTest::newRow("not a number") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+    void voucherAmountRules() {
+        QFETCH(QString, text);
+        QFETCH(double, amount);
+        QCOMPARE(VoucherSaleRules::parseAmount(text), amount);
+    }
+
+    // Nothing sent without a usable amount or a method.
+    void voucherSaleRefusals() {
+        OrderScreenState *state = open({}, "special-voucher-mitte");
+        VoucherSaleState *sale = state->voucherSale();
+        QTRY_VERIFY(!sale->isLoadingPaymentMethods());
+        sale->setAmountText("abc");
+        await(sale->sellVoucher());
+        QVERIFY(messages.contains("Bitte einen gültigen Betrag eingeben"));
+        QVERIFY(backend().requestsTo("/api/pos/voucher/sell").isEmpty());
+    }
+
+    // The receipt's values from the reply and the branch record.
+    void voucherReceiptValues_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("branch");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("uid");
+        QTest::newRow("full reply") << QByteArray(R"({"code":"G-1","invoiceNumber":"R-7","amount":30})")
+                                    << QByteArray(R"({"uid":"DE1","vatNo":"AT2"})") << "R-7" << 30.0 << "DE1";
+        QTest::newRow("no invoice number") << QByteArray(R"({"code":"G-1"})") << QByteArray(R"({"vatNo":"AT2"})")
+                                           << "G-1" << 50.0 << "AT2";
+        QTest::newRow("nothing") << QByteArray("{}") << QByteArray() << "N/A" << 50.0 << "";
+    }
+    void voucherReceiptValues() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, branch);
+        QFETCH(QString, number);
+        QFETCH(double, amount);
+        QFETCH(QString, uid);
+        VoucherSaleRules::ReceiptInputs inputs;
+        inputs.formAmount = 50;
+        if (!branch.isEmpty())
+            inputs.branch = JsonText::parse(branch);
+        const CustomerReceipt receipt = VoucherSaleRules::voucherReceipt(JsonText::parse(reply), inputs);
+        QCOMPARE(receipt.invoiceNumber, number);
+        QCOMPARE(receipt.total, amount);
+        QCOMPARE(receipt.tax, 0.0);
+        QCOMPARE(receipt.uid.value_or(""), uid);
+        QCOMPARE(receipt.paymentMethod, QStringLiteral("Unbekannt"));
+        QCOMPARE(receipt.items.first().productName, reply == "{}" ? QStringLiteral("Gutschein") : QStringLiteral("Gutschein G-1"));
+    }
+
+    // A record without a printer under the backend's printer settings: the sale stands, the
+    // code shows, and the missing printer is said.
+    void voucherWithoutPrinter() {
+        setBranchPrinter(std::nullopt);
+        OrderScreenState *state = open({}, "special-voucher-mitte");
+        VoucherSaleState *sale = state->voucherSale();
+        QTRY_VERIFY(!sale->isLoadingPaymentMethods());
+        sale->sell();
+        QTRY_VERIFY(!sale->isSellingVoucher());
+        QVERIFY(!sale->lastVoucherCodeText().isEmpty());
+        QTRY_VERIFY2(hasShown("⚠️ Kein Drucker konfiguriert"), qPrintable(messages.join(" | ")));
+    }
+
+    // Articles booked on the voucher seat by mistake: the question with their number, then the
+    // seat cleared here and on the backend.
+    void voucherSeatReset() {
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20),
+                                        line("p-espresso", "Espresso", 2.6, 1, 19),
+                                        line("p-wasser", "Leitungswasser", 0, 1, 10)},
+                                       "special-voucher-mitte");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QCOMPARE(state->cartItems().size(), 3);
+        state->resetVoucherCart();
+        QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+        QVERIFY(app().dialogs().top<ConfirmDialogState>()->text().startsWith("Es werden 3 Artikel"));
+        app().dialogs().top<ConfirmDialogState>()->confirm();
+        QTRY_VERIFY(state->cartItems().isEmpty());
+        QCOMPARE(backend().requestsTo("/api/pos/cart/clear-seat").size(), 1);
+        QVERIFY(messages.contains("Warenkorb auf Gutscheinverkauf zurückgesetzt"));
+        // Leaving afterwards saves nothing: the seat has no cart any more.
+        state->backToMap();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QVERIFY(puts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOrderPay)
+#include "tst_order_pay.moc"
