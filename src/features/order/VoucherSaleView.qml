@@ -13,6 +13,10 @@ Page {
     required property OrderScreenState order
     required property themePalette theme
     readonly property VoucherSaleState sale: order.voucherSale
+    readonly property string soldCode: sale.lastVoucherCode
+
+    // A new code scrolls into view once its card has its place.
+    onSoldCodeChanged: Qt.callLater(() => scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height))
 
     background: Rectangle { color: view.theme.pageBackground }
 
