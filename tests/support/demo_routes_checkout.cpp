@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -125,10 +126,48 @@ QString paymentName(const QJsonArray &methods, const QString &id) {
     return method.isEmpty() ? id : method.value(QStringLiteral("name")).toString();
 }
 
-// The vouchers of the business in state "vouchers" ({code, balance, type}), one list for every
-// voucher route: a redemption lowers the balance by "amountUsed" and is recorded in
-// "voucherRedemptions".
-void installVoucherRedeemRoute(FakeBackend &backend) {
+// The vouchers of the business in state "vouchers": {code, balance, type}, one list for every
+// voucher route. A value voucher covers up to its balance, which a redemption lowers by
+// "amountUsed"; a percentage voucher ("percent") covers that share of the bill and is kept.
+// Redemptions are recorded in "voucherRedemptions".
+qsizetype voucherIndex(const QJsonArray &vouchers, const QString &code) {
+    for (qsizetype i = 0; i < vouchers.size(); ++i) {
+        if (vouchers[i].toObject().value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void installVoucherRoutes(FakeBackend &backend) {
+    backend.route("POST", QStringLiteral("/api/pos/voucher/validate"), [&backend](const FakeRequest &request) {
+        const QJsonObject body = request.jsonObject();
+        const QString code = body.value(QStringLiteral("code")).toString().trimmed();
+        const double orderTotal = body.value(QStringLiteral("orderTotal")).toDouble();
+        const QJsonArray vouchers = backend.state().value(QStringLiteral("vouchers")).toArray();
+        const qsizetype index = voucherIndex(vouchers, code);
+        if (code.isEmpty() || index < 0)
+            return FakeResponse::json(QJsonObject{{QStringLiteral("valid"), false},
+                                                  {QStringLiteral("error"), QStringLiteral("Gutschein nicht gefunden.")}});
+        const QJsonObject voucher = vouchers[index].toObject();
+        const QString type = voucher.value(QStringLiteral("type")).toString();
+        QJsonObject reply{{QStringLiteral("valid"), true},
+                          {QStringLiteral("code"), voucher.value(QStringLiteral("code"))},
+                          {QStringLiteral("type"), type}};
+        if (type == QStringLiteral("percentage")) {
+            const double percent = voucher.value(QStringLiteral("percent")).toDouble();
+            reply.insert(QStringLiteral("redeemableAmount"), std::round(orderTotal * percent) / 100);
+            return FakeResponse::json(reply);
+        }
+        const double balance = voucher.value(QStringLiteral("balance")).toDouble();
+        if (!(balance > 0))
+            return FakeResponse::json(QJsonObject{{QStringLiteral("valid"), false},
+                                                  {QStringLiteral("error"), QStringLiteral("Gutschein ist bereits aufgebraucht.")}});
+        const double redeemable = std::min(balance, orderTotal);
+        reply.insert(QStringLiteral("redeemableAmount"), redeemable);
+        reply.insert(QStringLiteral("remainingValue"), std::round((balance - redeemable) * 100) / 100);
+        return FakeResponse::json(reply);
+    });
+
     backend.route("POST", QStringLiteral("/api/pos/voucher/redeem"), [&backend](const FakeRequest &request) {
         const QJsonObject body = request.jsonObject();
         const QString code = body.value(QStringLiteral("code")).toString();
@@ -136,24 +175,25 @@ void installVoucherRedeemRoute(FakeBackend &backend) {
         if (code.isEmpty() || !(amount > 0))
             return FakeResponse::error(400, QStringLiteral("code und amountUsed sind erforderlich"));
         QJsonArray vouchers = backend.state().value(QStringLiteral("vouchers")).toArray();
-        for (qsizetype i = 0; i < vouchers.size(); ++i) {
-            QJsonObject voucher = vouchers[i].toObject();
-            if (voucher.value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) != 0)
-                continue;
+        const qsizetype index = voucherIndex(vouchers, code);
+        if (index < 0)
+            return FakeResponse::error(404, QStringLiteral("Gutschein nicht gefunden"));
+        QJsonObject voucher = vouchers[index].toObject();
+        double remaining = 0;
+        if (voucher.value(QStringLiteral("type")).toString() != QStringLiteral("percentage")) {
             const double balance = voucher.value(QStringLiteral("balance")).toDouble();
             if (std::round(amount * 100) > std::round(balance * 100))
                 return FakeResponse::error(400, QStringLiteral("Gutschein hat nicht genug Guthaben"));
-            const double remaining = std::round((balance - amount) * 100) / 100;
+            remaining = std::round((balance - amount) * 100) / 100;
             voucher.insert(QStringLiteral("balance"), remaining);
-            vouchers.replace(i, voucher);
+            vouchers.replace(index, voucher);
             backend.state().insert(QStringLiteral("vouchers"), vouchers);
-            QJsonArray redemptions = backend.state().value(QStringLiteral("voucherRedemptions")).toArray();
-            redemptions.append(body);
-            backend.state().insert(QStringLiteral("voucherRedemptions"), redemptions);
-            return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true},
-                                                  {QStringLiteral("remainingValue"), remaining}});
         }
-        return FakeResponse::error(404, QStringLiteral("Gutschein nicht gefunden"));
+        QJsonArray redemptions = backend.state().value(QStringLiteral("voucherRedemptions")).toArray();
+        redemptions.append(body);
+        backend.state().insert(QStringLiteral("voucherRedemptions"), redemptions);
+        return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true},
+                                              {QStringLiteral("remainingValue"), remaining}});
     });
 }
 
@@ -314,7 +354,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
 void installCheckoutRoutes(FakeBackend &backend) {
     backend.route("POST", QStringLiteral("/api/cart/checkout"),
                   [&backend](const FakeRequest &request) { return checkout(backend, request); });
-    installVoucherRedeemRoute(backend);
+    installVoucherRoutes(backend);
 
     // The order history of a branch, newest first. The branch may come bare or with "/branch/".
     backend.route("GET", QStringLiteral("/api/pos/orders/*"), [&backend](const FakeRequest &request) {

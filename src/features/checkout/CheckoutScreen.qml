@@ -302,17 +302,27 @@ Page {
                                     font.pixelSize: 13
                                     color: screen.theme.error
                                 }
-                                // Filled by the split payments, the voucher entry and the customer
-                                // selection.
-                                Item { objectName: "splitPaymentSlot"; visible: !checkout.isSpecialSeat; Layout.fillWidth: true; implicitHeight: 0 }
-                                Item { objectName: "voucherSlot"; visible: !checkout.isSpecialSeat; Layout.fillWidth: true; implicitHeight: 0 }
+                                CheckoutSplitSection {
+                                    visible: !checkout.isSpecialSeat
+                                    Layout.fillWidth: true
+                                    screenState: checkout
+                                }
+                                CheckoutVoucherSection {
+                                    visible: !checkout.isSpecialSeat && checkout.showVoucherSection
+                                    Layout.fillWidth: true
+                                    screenState: checkout
+                                }
                                 Rectangle {
                                     visible: !checkout.isSpecialSeat
                                     Layout.fillWidth: true
                                     implicitHeight: 1
                                     color: screen.theme.divider
                                 }
-                                Item { objectName: "customerSlot"; visible: !checkout.isSpecialSeat; Layout.fillWidth: true; implicitHeight: 0 }
+                                CheckoutCustomerButton {
+                                    visible: !checkout.isSpecialSeat
+                                    Layout.fillWidth: true
+                                    screenState: checkout
+                                }
 
                                 CheckoutActionButtons {
                                     Layout.fillWidth: true
@@ -361,9 +371,18 @@ Page {
                             Layout.fillWidth: true
                             screenState: checkout
                         }
-                        Item { objectName: "splitPaymentSlot"; Layout.fillWidth: true; implicitHeight: 0 }
-                        Item { objectName: "voucherSlot"; Layout.fillWidth: true; implicitHeight: 0 }
-                        Item { objectName: "customerSlot"; Layout.fillWidth: true; implicitHeight: 0 }
+                        CheckoutSplitSection {
+                            Layout.fillWidth: true
+                            screenState: checkout
+                        }
+                        CheckoutVoucherSection {
+                            Layout.fillWidth: true
+                            screenState: checkout
+                        }
+                        CheckoutCustomerButton {
+                            Layout.fillWidth: true
+                            screenState: checkout
+                        }
                         CheckoutActionButtons {
                             Layout.fillWidth: true
                             screenState: checkout

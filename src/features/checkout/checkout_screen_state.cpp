@@ -1,6 +1,7 @@
 #include "features/checkout/checkout_screen_state.h"
 
 #include "core/app_services.h"
+#include "core/services/customer_notifier.h"
 #include "core/models/map_data.h"
 #include "core/providers/current_branch_id.h"
 #include "core/routing/route_paths.h"
@@ -25,7 +26,10 @@ const QString component = QStringLiteral("CheckoutScreen");
 void log(const QString &message) { Log::line(component, message); }
 } // namespace
 
-CheckoutScreenState::CheckoutScreenState(QObject *parent) : ScreenState(parent) {}
+CheckoutScreenState::CheckoutScreenState(QObject *parent)
+    : ScreenState(parent), _splitRows(new PaymentSplitModel(this)) {
+    connect(this, &CheckoutScreenState::changed, _splitRows, [this] { _splitRows->update(_paymentSplits); });
+}
 
 CheckoutScreenState::~CheckoutScreenState() = default;
 
@@ -49,6 +53,8 @@ void CheckoutScreenState::start() {
     // 2. and 3.
     _isSpecialSeat = CheckoutRules::isSpecialSeat(_seat);
     _selectedCustomerId = CheckoutRules::customerIdForSeat(_seat);
+    // The customer button follows the shared customer list.
+    connect(&services().customerNotifier(), &CustomerNotifier::changed, this, &CheckoutScreenState::changed);
     emit pageChanged();
     emit changed();
     // 4. Side by side; none waits for another.
@@ -276,9 +282,10 @@ void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
 }
 
 void CheckoutScreenState::voucherChipTapped() {
-    // Clearing an applied voucher from the selected chip comes with the voucher entry.
-    if (voucherChipSelected())
+    if (voucherChipSelected()) {
+        _clearVoucher();
         return;
+    }
     _showVoucherInput = true;
     emit changed();
 }

@@ -7,6 +7,7 @@
 #include "core/models/seat.h"
 #include "features/checkout/checkout_receipt.h"
 #include "features/checkout/checkout_rules.h"
+#include "features/checkout/payment_split_model.h"
 #include "features/checkout/split_cart_record.h"
 #include "shared/widgets/screen_state.h"
 
@@ -50,6 +51,23 @@ class CheckoutScreenState : public ScreenState {
     Q_PROPERTY(bool specialSubmitEnabled READ specialSubmitEnabled NOTIFY changed)
     Q_PROPERTY(bool isSplitPayment READ isSplitPayment NOTIFY changed)
     Q_PROPERTY(bool showVoucherInput READ showVoucherInput NOTIFY changed)
+    // The split editor: its rows, the methods its drop-downs offer, "Rest" and "Gesamt".
+    Q_PROPERTY(PaymentSplitModel *splitRows READ splitRows CONSTANT)
+    Q_PROPERTY(QVariantList splitMethodChoices READ splitMethodChoices NOTIFY changed)
+    Q_PROPERTY(QString splitRestText READ splitRestText NOTIFY changed)
+    Q_PROPERTY(bool splitRestIsZero READ splitRestIsZero NOTIFY changed)
+    Q_PROPERTY(QString amountDueText READ amountDueText NOTIFY changed)
+    // The voucher panel.
+    Q_PROPERTY(QString voucherCodeText READ voucherCodeText WRITE setVoucherCodeText NOTIFY changed)
+    Q_PROPERTY(bool isValidatingVoucher READ isValidatingVoucher NOTIFY changed)
+    Q_PROPERTY(QString voucherError READ voucherError NOTIFY changed)
+    Q_PROPERTY(bool showVoucherSection READ showVoucherSection NOTIFY changed)
+    Q_PROPERTY(bool voucherApplied READ voucherApplied NOTIFY changed)
+    // {code, redeemable, remaining ("" when unknown), type ("" when unknown)} of the applied voucher.
+    Q_PROPERTY(QVariantMap voucherDetails READ voucherDetails NOTIFY changed)
+    // The customer button.
+    Q_PROPERTY(QString customerButtonText READ customerButtonText NOTIFY changed)
+    Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
 
 public:
     explicit CheckoutScreenState(QObject *parent = nullptr);
@@ -94,9 +112,46 @@ public:
     const QList<PaymentSplitEntry> &paymentSplits() const { return _paymentSplits; }
     double voucherDiscount() const { return _voucherDiscount; }
 
-    // The parts of the screen that come later (split payments, vouchers) set these.
     void setSplitPayment(bool on, QList<PaymentSplitEntry> splits);
     void setVoucher(double discount, std::optional<QString> code);
+
+    // Split payments (checkout_split_payment.cpp). On: one part of the whole amount due with the
+    // first method; off: no parts. Rows are addressed by index.
+    PaymentSplitModel *splitRows() const { return _splitRows; }
+    QVariantList splitMethodChoices() const;
+    double _calculateSplitRemaining() const;
+    QString splitRestText() const;
+    bool splitRestIsZero() const;
+    QString amountDueText() const;
+    Q_INVOKABLE void setSplitPaymentOn(bool on);
+    Q_INVOKABLE void addSplit();
+    Q_INVOKABLE void removeSplit(int index);
+    Q_INVOKABLE void halfSplit(int index);
+    Q_INVOKABLE void setSplitMethod(int index, const QString &methodId);
+    Q_INVOKABLE void setSplitAmountText(int index, const QString &text);
+
+    // The voucher panel (checkout_voucher_entry.cpp).
+    QString voucherCodeText() const { return _voucherCodeText; }
+    void setVoucherCodeText(const QString &text);
+    bool isValidatingVoucher() const { return _isValidatingVoucher; }
+    QString voucherError() const { return _voucherError.value_or(QString()); }
+    bool voucherApplied() const { return _voucherDiscount > 0; }
+    bool showVoucherSection() const { return _showVoucherInput || voucherApplied(); }
+    QVariantMap voucherDetails() const;
+    const std::optional<QString> &voucherCode() const { return _voucherCode; }
+    const std::optional<double> &voucherRemainingValue() const { return _voucherRemainingValue; }
+    const std::optional<QString> &voucherType() const { return _voucherType; }
+    Q_INVOKABLE void validateVoucher();
+    Q_INVOKABLE void clearVoucher() { _clearVoucher(); }
+    QCoro::Task<> _validateVoucher();
+    void _clearVoucher();
+
+    // The customer button and its dialog (checkout_customer.cpp).
+    QString customerButtonText() const;
+    bool hasCustomer() const;
+    Q_INVOKABLE void showCustomerSelection();
+    Q_INVOKABLE void clearCustomer();
+    QCoro::Task<> _showCustomerSelectionDialog();
     // The payment flow's steps: processing with its status line, and the booked state.
     void setProcessing(bool on, const QString &status = {});
     void setCheckoutSuccess();
@@ -111,7 +166,7 @@ public:
     Q_INVOKABLE static bool isWideLayout(double width) { return CheckoutRules::isWideLayout(width); }
     // A method chip: selects the method, turns split mode off and empties the splits.
     Q_INVOKABLE void selectPaymentMethod(const QString &methodId);
-    // The "Gutschein" chip: opens the voucher entry.
+    // The "Gutschein" chip: clears an applied voucher or an open entry, else opens the entry.
     Q_INVOKABLE void voucherChipTapped();
     // The back arrow and the error view's "Zurück": the order screen of the seat, built afresh.
     Q_INVOKABLE void _handleBackFromCheckout();
@@ -206,6 +261,12 @@ private:
     bool _showVoucherInput = false;
     std::optional<QString> _voucherCode;
     double _voucherDiscount = 0;
+    QString _voucherCodeText;
+    bool _isValidatingVoucher = false;
+    std::optional<QString> _voucherError;
+    std::optional<double> _voucherRemainingValue;
+    std::optional<QString> _voucherType;
+    PaymentSplitModel *_splitRows;
     bool _isSplitPayment = false;
     QList<PaymentSplitEntry> _paymentSplits;
     bool _isKioskMode = false;
