@@ -1,5 +1,6 @@
 // Screenshots of the checkout of the demo's Tisch 2 for a look by eye: wide and narrow, light and
-// dark, and its processing and success views. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+// dark, its processing and success views, the split editor, an applied voucher, the customer
+// dialog and the new-customer form. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
 #include "core/app_services.h"
 #include "core/routing/app_router_provider.h"
@@ -7,6 +8,9 @@
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "features/checkout/checkout_screen_state.h"
+#include "features/checkout/customer_selection_dialog_state.h"
+#include "features/checkout/new_customer_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
 #include "material_theme.h"
 #include "test_env.h"
 
@@ -45,6 +49,18 @@ private slots:
         QTest::newRow("processing-dark") << true << QSize(1280, 800) << "processing";
         QTest::newRow("success-light") << false << QSize(1280, 800) << "success";
         QTest::newRow("success-dark") << true << QSize(1280, 800) << "success";
+        QTest::newRow("split-wide-light") << false << QSize(1280, 800) << "split";
+        QTest::newRow("split-wide-dark") << true << QSize(1280, 800) << "split";
+        QTest::newRow("split-narrow-light") << false << QSize(700, 1000) << "split";
+        QTest::newRow("split-narrow-dark") << true << QSize(700, 1000) << "split";
+        QTest::newRow("voucher-wide-light") << false << QSize(1280, 800) << "voucher";
+        QTest::newRow("voucher-wide-dark") << true << QSize(1280, 800) << "voucher";
+        QTest::newRow("voucher-narrow-light") << false << QSize(700, 1000) << "voucher";
+        QTest::newRow("customers-light") << false << QSize(1280, 800) << "customers";
+        QTest::newRow("customers-dark") << true << QSize(1280, 800) << "customers";
+        QTest::newRow("newcustomer-light") << false << QSize(1280, 800) << "newcustomer";
+        QTest::newRow("newcustomer-dark") << true << QSize(1280, 800) << "newcustomer";
+        QTest::newRow("newcustomer-narrow-light") << false << QSize(700, 1000) << "newcustomer";
     }
     void tableTwo() {
         QFETCH(bool, dark);
@@ -83,8 +99,39 @@ private slots:
             state->setProcessing(true, "Rechnung wird erstellt...");
         else if (view == "success")
             state->setCheckoutSuccess();
+        else if (view == "split") {
+            // Three parts: cash, card and one still without a method.
+            state->setSplitPaymentOn(true);
+            state->addSplit();
+            state->addSplit();
+            state->setSplitMethod(1, "pm-karte");
+            state->setSplitAmountText(0, "40");
+            state->setSplitAmountText(1, "20");
+        } else if (view == "voucher") {
+            state->voucherChipTapped();
+            state->setVoucherCodeText("GUT-2025-0001");
+            await(state->_validateVoucher());
+        } else if (view == "customers" || view == "newcustomer") {
+            state->showCustomerSelection();
+            QTRY_VERIFY(startup.services()->dialogs().top<CustomerSelectionDialogState>());
+            startup.services()->dialogs().top<CustomerSelectionDialogState>()->choose("cust-1002");
+            QTRY_VERIFY(state->hasCustomer());
+            state->showCustomerSelection();
+            QTRY_VERIFY(startup.services()->dialogs().top<CustomerSelectionDialogState>());
+            if (view == "newcustomer") {
+                startup.services()->dialogs().top<CustomerSelectionDialogState>()->openNewCustomerForm();
+                QTRY_VERIFY(startup.services()->dialogs().top<NewCustomerDialogState>());
+                auto *form = startup.services()->dialogs().top<NewCustomerDialogState>();
+                form->setProperty("type", "business");
+                form->setProperty("companyName", "Krämer Bau GmbH");
+                form->setProperty("lastName", "Krämer");
+            }
+        }
         QTest::qWait(900);
         QVERIFY(window->grabWindow().save(shots + "/checkout-tisch2-" + suffix + ".png"));
+        while (DialogState *open = startup.services()->dialogs().top())
+            open->dismiss();
+        QTest::qWait(50);
     }
 };
 

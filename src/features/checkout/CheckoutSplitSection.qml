@@ -60,7 +60,8 @@ ColumnLayout {
                         textRole: "name"
                         valueRole: "id"
                         displayText: currentIndex < 0 ? "Zahlungsart" : currentText
-                        currentIndex: indexOfValue(splitRow.methodId)
+                        // Also once the list has arrived: a part made before keeps its method.
+                        currentIndex: count > 0 ? indexOfValue(splitRow.methodId) : -1
                         Accessible.name: "Zahlungsart"
                         onActivated: section.screenState.setSplitMethod(splitRow.index, currentValue)
                     }

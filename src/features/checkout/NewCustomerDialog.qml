@@ -117,6 +117,7 @@ Pane {
                 Layout.fillWidth: true
                 spacing: 10
                 PlatformTextField {
+                    Layout.fillWidth: false
                     Layout.preferredWidth: 120
                     label: "PLZ"
                     text: form.dialog.zip

@@ -26,6 +26,9 @@ Item {
                 closePolicy: entry.modelData.barrierDismissible ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
                                                                 : Popup.NoAutoClose
                 background: Item {}
+                // The style's own dim is a light veil in both themes; the screen behind a
+                // question is darkened instead.
+                Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
                 onClosed: entry.modelData.dismiss()
 
                 contentItem: Loader {
