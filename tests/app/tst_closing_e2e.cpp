@@ -1,8 +1,9 @@
 // The real executable driven from outside through the accessibility bus, as staff would use it:
 // sign in, choose a staff member, open the day closing from the table map's drawer, read the
-// day's open invoices, open a stored closing and come back, create the day's closing without a
-// receipt and find it in the history. Skips without Xvfb, D-Bus, xdotool or
-// the Python AT-SPI bindings. The demo backend runs inside this test, on 127.0.0.1.
+// day's open invoices, open a stored closing and come back to its day, reopen the screen on
+// today, create the day's closing without a receipt and find it in the history. Skips without
+// Xvfb, D-Bus, xdotool or the Python AT-SPI bindings. The demo backend runs inside this test, on
+// 127.0.0.1.
 #include "core/models/turnover_history_entry.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
@@ -100,6 +101,10 @@ private slots:
         QCOMPARE(creations.at(0).jsonObject().value("staffName").toString(), QStringLiteral("Petra Hofmann"));
         QCOMPARE(creations.at(0).jsonObject().value("branchId").toString(), QStringLiteral("mitte"));
         QCOMPARE(backend.state().value("turnovers").toArray().size(), 2);
+        // Today's figures: on the first visit and after the creation; reopening the screen
+        // showed the cached ones.
+        const QString today = "/api/pos/closing/mitte/" + QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(backend.requestsTo(today).size(), 2);
     }
 };
 

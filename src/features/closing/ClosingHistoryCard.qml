@@ -77,6 +77,7 @@ ItemDelegate {
         }
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 12
             Repeater {
                 model: [
@@ -91,8 +92,10 @@ ItemDelegate {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     spacing: 0
+                    // Filling labels let the column take its equal share of the row.
                     Label {
                         textFormat: Text.PlainText
+                        Layout.fillWidth: true
                         text: figure.modelData.label
                         font.pixelSize: 12
                         color: colours.grey
@@ -100,6 +103,7 @@ ItemDelegate {
                     Label {
                         textFormat: Text.PlainText
                         objectName: "historyFigure"
+                        Layout.fillWidth: true
                         text: figure.modelData.value
                         font.pixelSize: 20
                         font.bold: true

@@ -97,10 +97,12 @@ Flickable {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             spacing: 0
+                            // Filling labels let the column take its equal share of the row.
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "heroValue"
-                                Layout.alignment: Qt.AlignHCenter
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
                                 text: stat.modelData.value
                                 font.pixelSize: 18
                                 font.bold: true
@@ -108,7 +110,8 @@ Flickable {
                             }
                             Label {
                                 textFormat: Text.PlainText
-                                Layout.alignment: Qt.AlignHCenter
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
                                 text: stat.modelData.label
                                 font.pixelSize: 12
                                 color: "#C8E6C9"

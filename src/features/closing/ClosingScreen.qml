@@ -49,6 +49,8 @@ Page {
                 objectName: "screenTitle"
                 Layout.fillWidth: true
                 text: closing.title
+                // The tool bar's own text colour is meant for a primary-coloured bar.
+                color: screen.theme.onSurface
                 font.pixelSize: 20
                 font.bold: true
                 elide: Text.ElideRight

@@ -73,11 +73,25 @@ Pane {
                 onClicked: view.dialog.closeWithoutPrint()
             }
             Button {
+                id: printButton
                 objectName: "createTurnoverWithPrint"
                 text: "Abschließen & Bondrucken"
                 highlighted: true
+                // The day panel's green: the theme's own highlight is white in the dark theme.
+                Material.background: "#43A047"
                 Accessible.onPressAction: clicked()
                 onClicked: view.dialog.closeWithPrint()
+                // A plain label: the button's own would take "&" as a shortcut mark.
+                contentItem: Label {
+                    textFormat: Text.PlainText
+                    text: printButton.text
+                    font.pixelSize: printButton.font.pixelSize
+                    font.weight: Font.Medium
+                    font.capitalization: Font.AllUppercase
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

@@ -87,12 +87,19 @@ ColumnLayout {
             opacity: 0.7
         }
 
+        SpecialBookingsList {
+            objectName: "specialBookingsList"
+            anchors.fill: parent
+            visible: !area.empty && area.kind === "specialBookings"
+            map: area.map
+        }
+
         MapStandIn {
             objectName: "virtualSectionList"
             anchors.fill: parent
-            visible: !area.empty && area.kind !== "regular"
+            visible: !area.empty && area.kind !== "regular" && area.kind !== "specialBookings"
             iconName: area.iconName
-            title: area.kind === "preOrders" ? "Vorbestellungen" : area.kind === "customers" ? "Kunden" : "Sonderbuchungen"
+            title: area.kind === "preOrders" ? "Vorbestellungen" : "Kunden"
             detail: area.map.tiles.count === 1 ? "1 Eintrag" : area.map.tiles.count + " Einträge"
         }
 

@@ -8,8 +8,9 @@ import Kelvarion.Pos
 // The table map of a branch ("/map/:branchId"): the header with the staff avatar, view modes and
 // occupied count; the tabs and sections of the branch as sidebar, chips or strips by width; the
 // seat tiles of the chosen section, each leading to its order entry; the error view when the map
-// data cannot be loaded; the hand-over of a kiosk branch to kiosk order entry. The side drawer
-// opens from the avatar (or the menu button while the map has no data).
+// data cannot be loaded; the hand-over of a kiosk branch to kiosk order entry; the start page of
+// a branch with only special bookings. The side drawer opens from the avatar (or the menu button
+// while the map has no data).
 Page {
     id: screen
     objectName: "TableMapScreen"
@@ -25,7 +26,8 @@ Page {
 
     // The map's own header once it has data; the plain bar with the drawer button before.
     header: Item {
-        implicitHeight: mapState.view === "map" ? mapHeader.implicitHeight : plainBar.implicitHeight
+        implicitHeight: mapState.view === "map" ? mapHeader.implicitHeight
+                      : mapState.view === "specialOnly" ? 0 : plainBar.implicitHeight
 
         MapHeader {
             id: mapHeader
@@ -38,7 +40,7 @@ Page {
         KioskTopBar {
             id: plainBar
             width: parent.width
-            visible: mapState.view !== "map"
+            visible: mapState.view !== "map" && mapState.view !== "specialOnly"
             onMenuClicked: drawer.open()
         }
     }
@@ -47,7 +49,10 @@ Page {
         id: mapState
         page: screen.page
         branchId: screen.branchId
-        onWorkingTimeTick: drawer.drawerState.refresh()
+        onWorkingTimeTick: {
+            drawer.drawerState.refresh()
+            startDrawer.drawerState.refresh()
+        }
     }
 
     PlatformLoadingIndicator {
@@ -85,26 +90,15 @@ Page {
         }
     }
 
-    ColumnLayout {
+    // The start page of a branch with only special bookings. It stays while the branch does, so
+    // rebuilds on new map data or the minute tick keep its drawer open.
+    SpecialBookingsStart {
         objectName: "specialOnly"
-        anchors.centerIn: parent
+        anchors.fill: parent
         visible: mapState.view === "specialOnly"
-        spacing: 8
-
-        Label {
-            textFormat: Text.PlainText
-            Layout.alignment: Qt.AlignHCenter
-            text: "Sonderbuchungen"
-            font.pixelSize: 24
-            font.bold: true
-        }
-        Label {
-            textFormat: Text.PlainText
-            Layout.alignment: Qt.AlignHCenter
-            text: "Dieser Standort hat nur Sonderbuchungen."
-            font.pixelSize: 16
-            opacity: 0.7
-        }
+        map: mapState
+        screenWidth: screen.width
+        onAvatarClicked: startDrawer.open()
     }
 
     Label {
@@ -214,9 +208,22 @@ Page {
         }
     }
 
+    // The map's own drawer.
     PosSidebarDrawer {
         id: drawer
+        objectName: "mapDrawer"
         page: screen.page
         branchId: screen.branchId
+        mapVariant: true
+        interactive: mapState.view !== "specialOnly"
+    }
+
+    // The start page's drawer is the app's side drawer, with its special bookings.
+    PosSidebarDrawer {
+        id: startDrawer
+        objectName: "startDrawer"
+        page: screen.page
+        branchId: screen.branchId
+        interactive: mapState.view === "specialOnly"
     }
 }

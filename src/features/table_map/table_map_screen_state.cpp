@@ -19,8 +19,11 @@
 #include "features/table_map/map_layout.h"
 #include "features/table_map/map_tabs.h"
 #include "features/table_map/seat_occupancy.h"
+#include "features/table_map/special_bookings.h"
+#include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
 #include "shared/images/hero_image_store.h"
+#include "shared/widgets/dialog_service.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -177,6 +180,7 @@ void TableMapScreenState::showData(const MapDataProvider::Value &data) {
     }
     if (allSpecialBookings(map.sections)) {
         stopAutoRefresh();
+        _data = data; // the start screen's seats
         _view = QStringLiteral("specialOnly");
         return;
     }
@@ -411,6 +415,68 @@ void TableMapScreenState::setViewMode(const QString &mode) {
 void TableMapScreenState::openSeat(const QString &seatId) {
     if (active())
         go(orderLocation(_branchId, seatId));
+}
+
+void TableMapScreenState::openKioskOrder() {
+    if (active())
+        go(RoutePaths::order(_branchId, QStringLiteral("kiosk")));
+}
+
+void TableMapScreenState::showSpecialBookingsDialog() {
+    runDetached(_showSpecialBookingsDialog(), component);
+}
+
+QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
+    if (!active())
+        co_return;
+    QPointer<TableMapScreenState> self(this);
+    const std::optional<QVariant> seatId =
+        co_await services().dialogs().open(std::make_unique<SpecialBookingsDialogState>(specialSeats()));
+    if (seatId && self && self->active())
+        go(SpecialBookings::dialogRoute(_branchId, seatId->toString()));
+}
+
+void TableMapScreenState::openSpecialBookingSeat(const QString &seatId) {
+    if (active())
+        go(SpecialBookings::listRoute(_branchId, seatId));
+}
+
+QVariantList TableMapScreenState::specialSeats() const {
+    QVariantList list;
+    if (!_data || _data->sections.isEmpty())
+        return list;
+    const QString firstSection = _data->sections.first().id;
+    for (const Seat &seat : _data->seats) {
+        if (seat.section != firstSection || !seat.active)
+            continue;
+        const SpecialBookings::Look look = SpecialBookings::dialogLook(seat.id);
+        list.append(QVariantMap{{QStringLiteral("id"), seat.id},
+                                {QStringLiteral("name"), seat.name},
+                                {QStringLiteral("colour"), look.colour},
+                                {QStringLiteral("icon"), look.icon}});
+    }
+    return list;
+}
+
+QVariantList TableMapScreenState::specialBookingCards() const {
+    QVariantList list;
+    if (!_data || currentSectionKind() != QLatin1String("specialBookings"))
+        return list;
+    for (const Seat &seat : _mapView.currentSeats) {
+        const SpecialBookings::Look look = SpecialBookings::listLook(seat.id);
+        const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, *_data);
+        const bool occupied = SeatOccupancy::isSeatOccupied(seat.id, *_data);
+        // The number of lines, whatever their quantities.
+        const QString items = occupied && cart ? QString::number(cart->items.size()) + QStringLiteral(" Artikel im Warenkorb")
+                                               : QString();
+        list.append(QVariantMap{{QStringLiteral("id"), seat.id},
+                                {QStringLiteral("name"), seat.name},
+                                {QStringLiteral("colour"), look.colour},
+                                {QStringLiteral("icon"), look.icon},
+                                {QStringLiteral("occupied"), occupied},
+                                {QStringLiteral("itemsText"), items}});
+    }
+    return list;
 }
 
 void TableMapScreenState::longPressSeat(const QString &seatId) {

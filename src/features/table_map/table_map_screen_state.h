@@ -53,6 +53,12 @@ class TableMapScreenState : public ScreenState {
     // "none" (no logo to show), "loading", "image" (logoSource) or "placeholder" (it failed).
     Q_PROPERTY(QString logoState READ logoState NOTIFY headerChanged)
     Q_PROPERTY(QString logoSource READ logoSource NOTIFY headerChanged)
+    // The special-bookings start screen's seats (the active seats of the first section, in map
+    // order) as the selection dialog shows them: maps of "id", "name", "colour" and "icon".
+    Q_PROPERTY(QVariantList specialSeats READ specialSeats NOTIFY changed)
+    // The cards of the "Sonderbuchungen" list (the current section's seats): maps of "id",
+    // "name", "colour", "icon", "occupied" and "itemsText".
+    Q_PROPERTY(QVariantList specialBookingCards READ specialBookingCards NOTIFY changed)
 
 public:
     static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
@@ -95,6 +101,8 @@ public:
     QString staffName() const;
     QString logoState() const { return _logoState; }
     QString logoSource() const { return _logoSource; }
+    QVariantList specialSeats() const;
+    QVariantList specialBookingCards() const;
     const MapView &mapView() const { return _mapView; }
     bool autoRefreshActive() const { return _autoRefreshActive; }
 
@@ -112,6 +120,13 @@ public:
     Q_INVOKABLE void setViewMode(const QString &mode);
     // A tap on a seat: order entry for it.
     Q_INVOKABLE void openSeat(const QString &seatId);
+    // The start screen's "Buchung erfassen": kiosk order entry of the branch.
+    Q_INVOKABLE void openKioskOrder();
+    // The start screen's "Sonderbuchung": the selection dialog, whose tile leads to order entry.
+    Q_INVOKABLE void showSpecialBookingsDialog();
+    QCoro::Task<> _showSpecialBookingsDialog();
+    // A card of the "Sonderbuchungen" list: order entry for its seat.
+    Q_INVOKABLE void openSpecialBookingSeat(const QString &seatId);
     // A long press on a seat: the seat menu, for an occupied seat only.
     Q_INVOKABLE void longPressSeat(const QString &seatId);
     // The header's logo is shown: load it once (nothing without a logo in the company settings).

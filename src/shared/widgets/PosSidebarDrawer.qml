@@ -14,6 +14,8 @@ Drawer {
     // The hosting screen's page (navigation goes through it) and its branch id as the route gave it.
     property RoutePage page
     property string branchId
+    // The table map's own drawer: without "Sonderbuchungen" and without a marked entry.
+    property bool mapVariant: false
     readonly property PosSidebarDrawerState drawerState: sidebar
     property bool specialBookingsOpen: false
 
@@ -31,6 +33,7 @@ Drawer {
         id: sidebar
         page: drawer.page
         branchId: drawer.branchId
+        mapVariant: drawer.mapVariant
     }
 
     // Closes the drawer, then runs the entry.
@@ -146,13 +149,14 @@ Drawer {
                 }
                 DrawerEntry {
                     objectName: "entrySpecialBookings"
+                    visible: !drawer.mapVariant
                     text: "Sonderbuchungen"
                     iconName: "category"
                     trailingIconName: drawer.specialBookingsOpen ? "expand_less" : "expand_more"
                     onClicked: drawer.specialBookingsOpen = !drawer.specialBookingsOpen
                 }
                 Repeater {
-                    model: drawer.specialBookingsOpen ? sidebar.specialBookings : []
+                    model: drawer.specialBookingsOpen && !drawer.mapVariant ? sidebar.specialBookings : []
 
                     delegate: DrawerEntry {
                         required property var modelData

@@ -11,6 +11,8 @@
 #include "core/routing/route_page.h"
 #include "core/services/time_tracking_notifier.h"
 #include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
 #include "features/auth/pin_dialogs.h"
 #include "shared/widgets/clock_out_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
@@ -20,6 +22,8 @@
 
 namespace {
 const QString component = QStringLiteral("PosSidebarDrawer");
+// The map's drawer logs as its screen.
+const QString mapComponent = QStringLiteral("TableMapScreen");
 constexpr std::chrono::milliseconds toastDuration{2000};
 } // namespace
 
@@ -37,12 +41,19 @@ void PosSidebarDrawerState::setBranchId(const QString &branchId) {
     emit branchIdChanged();
 }
 
+void PosSidebarDrawerState::setMapVariant(bool mapVariant) {
+    if (_mapVariant == mapVariant)
+        return;
+    _mapVariant = mapVariant;
+    emit mapVariantChanged();
+}
+
 QString PosSidebarDrawerState::currentPath() const {
     return page() ? page()->location().section(QLatin1Char('?'), 0, 0) : QString();
 }
 
 bool PosSidebarDrawerState::isMarked(const QString &marker) const {
-    return DrawerPaths::isMarked(currentPath(), marker);
+    return !_mapVariant && DrawerPaths::isMarked(currentPath(), marker);
 }
 
 bool PosSidebarDrawerState::staffLoading() const {
@@ -151,6 +162,10 @@ QCoro::Task<> PosSidebarDrawerState::_clockOut() {
 QCoro::Task<> PosSidebarDrawerState::administration() {
     if (!isBound())
         co_return;
+    if (_mapVariant) {
+        co_await _openAdminPanelFromMap();
+        co_return;
+    }
     AppServices &app = services();
     QPointer<PosSidebarDrawerState> self(this);
     try {
@@ -177,6 +192,44 @@ QCoro::Task<> PosSidebarDrawerState::administration() {
     } catch (...) {
         if (self && isShown())
             ErrorHandler::showErrorSnackBar(app.messages(), std::current_exception());
+    }
+}
+
+// The map's "Administration": waits for the company settings (loading them when nobody asked
+// yet), asks for the admin PIN when they carry one, then opens the admin panel.
+QCoro::Task<> PosSidebarDrawerState::_openAdminPanelFromMap() {
+    AppServices &app = services();
+    QPointer<PosSidebarDrawerState> self(this);
+    try {
+        std::optional<CompanySettings> settings;
+        try {
+            settings = co_await app.companySettingsProvider().read();
+        } catch (...) {
+            Log::line(mapComponent,
+                      QStringLiteral("Error loading company settings: ") + exceptionText(std::current_exception()));
+        }
+        if (!self || !isShown())
+            co_return;
+        if (!settings) {
+            // Without them the PIN cannot be checked: say so rather than nothing happening.
+            showAppToast(app.messages(), QStringLiteral("Administration nicht verfügbar: Firmeneinstellungen fehlen"),
+                         ToastType::Error);
+            co_return;
+        }
+        const QString adminPin = settings->posAdminPin.value_or(QString()).trimmed();
+        if (!adminPin.isEmpty()) {
+            const bool accepted = co_await AdminPinDialog::show(app.dialogs(), app.haptics(), adminPin);
+            if (!accepted)
+                co_return;
+        }
+        if (!self || !isShown())
+            co_return;
+        push(DrawerPaths::adminPanel);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Log::line(mapComponent, QStringLiteral("Error opening admin panel: ") + exceptionText(error));
+        if (self && isShown())
+            ErrorHandler::showErrorSnackBar(app.messages(), error);
     }
 }
 

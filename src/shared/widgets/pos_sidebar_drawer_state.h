@@ -23,12 +23,17 @@ class PosSidebarDrawerState : public ScreenState {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QVariantList specialBookings READ specialBookings CONSTANT)
+    // The table map's own drawer: no special bookings, no entry marked, and "Administration"
+    // waits for the company settings.
+    Q_PROPERTY(bool mapVariant READ mapVariant WRITE setMapVariant NOTIFY mapVariantChanged)
 
 public:
     using ScreenState::ScreenState;
 
     QString branchId() const { return _branchId; }
     void setBranchId(const QString &branchId);
+    bool mapVariant() const { return _mapVariant; }
+    void setMapVariant(bool mapVariant);
     // The path of the hosting screen's location, without its query.
     QString currentPath() const;
 
@@ -71,6 +76,7 @@ public:
 
 signals:
     void branchIdChanged();
+    void mapVariantChanged();
     void staffChanged();
     void clockChanged();
 
@@ -79,7 +85,9 @@ protected:
 
 private:
     QCoro::Task<> _clockOut();
+    QCoro::Task<> _openAdminPanelFromMap();
 
     QString _branchId;
     QString _clockText;
+    bool _mapVariant = false;
 };

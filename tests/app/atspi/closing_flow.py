@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """From the table map's drawer to the day closing: the day panel counts the demo's open
-invoices, a history card opens "Tagesabschluss Detail", back returns to the main view. Then a
-closing of the day is created without a receipt: the success toast and the new closing's detail
-show, and back in the main view the history lists it.
+invoices, a history card opens "Tagesabschluss Detail", back returns to the main view, which
+now shows the stored closing's day (nothing open there). Back on the map and in again, the
+screen is on today: a closing of the day is created without a receipt, the success toast and
+the new closing's detail show, and back in the main view the history lists it.
 
 Environment: KPOS_APP_BINARY, KELVARION_API_TOKEN, KPOS_PREFS (preferences naming the server),
 KPOS_EXPECT_DAY_STATUS (e.g. "5 Rechnungen ohne Abschluss"), KPOS_EXPECT_CARD (the card's
@@ -42,7 +43,18 @@ def scenario():
         app.click("Zurück")
         app.wait_gone("Tagesabschluss Detail")
         app.wait_for("Bisherige Abschlüsse")
-        app.wait_for("Tagesabschluss")
+        # The selected date is now the stored closing's day, whose invoices that closing holds:
+        # nothing is open there, so nothing can be closed for it.
+        d.log("the stored closing's day")
+        app.wait_for("Keine offenen Rechnungen")
+        app.wait_for("Keine Rechnungen vorhanden", ["push button", "button"])
+        # Back to the map and in again: a new screen starts on today, served from the cache.
+        d.log("reopen for today")
+        app.click("Zurück")
+        app.wait_gone("Bisherige Abschlüsse")
+        app.click("Menü öffnen")
+        app.click("Tagesabschluss")
+        app.wait_for(os.environ["KPOS_EXPECT_DAY_STATUS"])
         d.log("create")
         app.click("Tagesabschluss erstellen", ["push button", "button"])
         app.wait_for("Ohne Bondruck abschließen")

@@ -1,11 +1,16 @@
 // The table map screen as staff see it, built from its route's page with the app's services
 // against the demo backend: the sidebar, tiles and header of "mitte" without a single QML
 // warning, a tab and a seat tapped, the error view with its retry, the kiosk hand-over text, the
-// header and body by width, empty sections in every view mode, and an id with a slash. With
+// header and body by width, empty sections in every view mode, an id with a slash, the start page
+// of a branch with only special bookings, the "Sonderbuchungen" list and the map's drawer. With
 // KPOS_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) it saves each view in light and dark.
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
+#include "core/providers/map_data_provider.h"
+#include "core/services/time_tracking_notifier.h"
+#include "fake_timer_source.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "shared/widgets/pos_sidebar_drawer_state.h"
 #include "plain_text_check.h"
 #include "shared/widgets/screen_state.h"
 #include "material_theme.h"
@@ -335,6 +340,116 @@ private slots:
         tap(button(screen, "<b>Ecke</b>"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/x%2Fy"));
         QCOMPARE(router->currentPage()->arguments().value("seatId").toString(), QStringLiteral("x/y"));
+    }
+
+    // The demo's "sonder" has only special bookings: the start page with the staff member in its
+    // header from 800 px on, the two choices; its drawer stays open through new map data and the
+    // minute tick, which takes the working time anew.
+    void specialBookingsStart_data() { listTabsSeatsAndError_data(); }
+    void specialBookingsStart() {
+        QFETCH(bool, dark);
+        auto fakeTimers = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fakeTimers.get();
+        env->services().useTimers(std::move(fakeTimers));
+        QQuickItem *screen = open("sonder", dark);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        QTRY_COMPARE(state->view(), QStringLiteral("specialOnly"));
+        QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() >= 2);
+        QVERIFY(showsText(screen, "Willkommen im Kiosk-Modus"));
+        QVERIFY(button(screen, "Buchung erfassen") && button(screen, "Sonderbuchung"));
+        QVERIFY(!named(screen, "mapAvatar") && !showsText(screen, "Sonderbuchungen")); // no map around it
+        QTRY_COMPARE(named(screen, "kioskAvatarInitials")->property("text").toString(), state->avatarInitials());
+        QVERIFY(named(screen, "kioskChevron"));
+        for (int width : {799, 800}) {
+            resize(screen, width);
+            const bool wide = width >= 800;
+            QVERIFY2((named(screen, "kioskStaffTitle") != nullptr) == wide, QByteArray::number(width));
+            QCOMPARE(showsText(screen, "KELVARION • Kiosk-Modus"), wide);
+            QCOMPARE(showsText(screen, state->staffName()), wide);
+        }
+        resize(screen, 1280);
+        shot("start-1280", dark);
+        resize(screen, 700);
+        shot("start-700", dark);
+
+        await(env->services().timeTrackingProvider().clockIn("sonder", "s-sonder"));
+        auto *drawer = object->findChild<QObject *>("startDrawer");
+        QVERIFY(drawer);
+        if (dark) // a popup takes its theme from the window, which the app switches as a whole
+            QCOMPARE(useDarkMaterialTheme(drawer), QString());
+        tap(named(screen, "kioskAvatar"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        env->services().mapDataProvider().invalidate("sonder");
+        QTRY_VERIFY(!env->services().mapDataProvider().peek("sonder").isLoading);
+        timers->advance(std::chrono::seconds(60)); // the clock with it
+        QCOMPARE(state->view(), QStringLiteral("specialOnly"));
+        QVERIFY(drawer->property("opened").toBool());
+        auto *sidebar = drawer->findChild<PosSidebarDrawerState *>();
+        QCOMPARE(sidebar->clockText(), QStringLiteral("Ausstempeln (00:01)"));
+        QVERIFY(!sidebar->mapVariant()); // the app's drawer, with its special bookings
+        resize(screen, 1280);
+        shot("start-drawer", dark);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The list of the "Sonderbuchungen" tab, with an open cart on the own-consumption seat.
+    void specialBookingsList_data() { listTabsSeatsAndError_data(); }
+    void specialBookingsList() {
+        QFETCH(bool, dark);
+        QJsonArray carts = env->backend().state().value("carts").toArray();
+        const QJsonObject pils{{"productId", "p-pils"}, {"productName", "Pils"}, {"quantity", 2}, {"price", 4.8}, {"tax", 20}};
+        carts.append(QJsonObject{{"id", "c-eigen"}, {"seatId", "/seat/special-eigenverbrauch-mitte"},
+                                 {"branchId", "/branch/mitte"}, {"status", "active"}, {"items", QJsonArray{pils, pils, pils}},
+                                 {"createdAt", "2026-12-14T19:00:00.000Z"}, {"updatedAt", "2026-12-14T19:00:00.000Z"}});
+        env->backend().state()["carts"] = carts;
+        env->services().preferences().setString("pos-selected-roomgroup", "__special-bookings__");
+        env->services().preferences().setString("pos-selected-section", "sec-mitte-special-bookings");
+        QQuickItem *screen = open("mitte", dark);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        settle(state);
+        QTRY_VERIFY(named(screen, "specialBookingsList"));
+        QTRY_COMPARE(buttonTexts(screen, "specialBookingsList"), QStringList({"Eigenverbrauch", "Marketing"}));
+        QVERIFY(showsText(screen, "3 Artikel im Warenkorb"));
+        QVERIFY(showsText(screen, "Offen"));
+        shot("special-list", dark);
+        tap(button(screen, "Marketing"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/special-geschenk-mitte"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The map's drawer: the map variant, without "Sonderbuchungen"; the minute tick while
+    // clocked in takes the working time anew.
+    void mapDrawer_data() { listTabsSeatsAndError_data(); }
+    void mapDrawer() {
+        QFETCH(bool, dark);
+        auto fakeTimers = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fakeTimers.get();
+        env->services().useTimers(std::move(fakeTimers));
+        env->clock().set(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        await(env->services().timeTrackingProvider().clockIn("mitte", "s-mehmet"));
+        QQuickItem *screen = open("mitte", dark);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        QTRY_COMPARE(state->view(), QStringLiteral("map"));
+        QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() >= 2);
+        auto *drawer = object->findChild<QObject *>("mapDrawer");
+        QVERIFY(drawer);
+        if (dark)
+            QCOMPARE(useDarkMaterialTheme(drawer), QString());
+        QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        auto *sidebar = drawer->findChild<PosSidebarDrawerState *>();
+        QVERIFY(sidebar->mapVariant());
+        QCOMPARE(sidebar->clockText(), QStringLiteral("Ausstempeln (00:00)"));
+        auto *content = qvariant_cast<QQuickItem *>(drawer->property("contentItem"));
+        QVERIFY(content);
+        QVERIFY(showsText(content, "Tagesabschluss"));
+        QVERIFY(!showsText(content, "Sonderbuchungen"));
+        timers->advance(std::chrono::seconds(60)); // the clock with it
+        QCOMPARE(sidebar->clockText(), QStringLiteral("Ausstempeln (00:01)"));
+        QVERIFY(showsText(content, "Ausstempeln (00:01)"));
+        QVERIFY(drawer->property("opened").toBool());
+        shot("drawer", dark);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
     void kioskHandOver_data() { listTabsSeatsAndError_data(); }
