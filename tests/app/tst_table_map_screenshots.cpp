@@ -83,6 +83,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(state->avatarInitials() == "AB", 10000);
         QTest::qWait(1200);
         QVERIFY(window->grabWindow().save(shots + "/table-map-" + suffix + ".png"));
+        state->setViewMode("open");
+        QTest::qWait(600);
+        QVERIFY(window->grabWindow().save(shots + "/table-map-open-" + suffix + ".png"));
+        state->setViewMode("grid");
         if (size.width() >= 800) {
             state->setViewMode("plan");
             QTest::qWait(600);

@@ -199,11 +199,9 @@ Page {
             anchors.fill: parent
             anchors.margins: 12
             visible: content.layout === "open"
-            MapStandIn {
+            OpenTablesList {
                 anchors.fill: parent
-                iconName: "list_alt"
-                title: "Offene Tische"
-                detail: "Die Liste der offenen Tische folgt."
+                map: mapState
             }
         }
     }

@@ -59,6 +59,9 @@ class TableMapScreenState : public ScreenState {
     // The cards of the "Sonderbuchungen" list (the current section's seats): maps of "id",
     // "name", "colour", "icon", "occupied" and "itemsText".
     Q_PROPERTY(QVariantList specialBookingCards READ specialBookingCards NOTIFY changed)
+    // The open-tables list: {empty, countText, totalText, chips [{id, name, selected}],
+    // rows [{title, section, time, amount, pieces, seatId}]}.
+    Q_PROPERTY(QVariantMap openTables READ openTables NOTIFY changed)
 
 public:
     static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
@@ -118,6 +121,11 @@ public:
     // A section row or strip label. Stores the section.
     Q_INVOKABLE void selectSection(const QString &sectionId);
     Q_INVOKABLE void setViewMode(const QString &mode);
+    // The open-tables list (table_map_open_tables.cpp): its section chips and its rows.
+    QVariantMap openTables() const;
+    Q_INVOKABLE void selectOpenTablesFilter(const QString &sectionId);
+    // A row: order entry for the cart's seat ("/seat/" already taken off).
+    Q_INVOKABLE void openCartSeat(const QString &seatId);
     // A tap on a seat: order entry for it.
     Q_INVOKABLE void openSeat(const QString &seatId);
     // The start screen's "Buchung erfassen": kiosk order entry of the branch.
