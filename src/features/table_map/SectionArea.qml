@@ -103,13 +103,11 @@ ColumnLayout {
             detail: area.map.tiles.count === 1 ? "1 Eintrag" : area.map.tiles.count + " Einträge"
         }
 
-        MapStandIn {
+        FloorPlanView {
             objectName: "floorPlan"
             anchors.fill: parent
             visible: body.floorPlan
-            iconName: "map"
-            title: "Grundriss"
-            detail: area.map.currentSectionName
+            map: area.map
         }
 
         GridView {

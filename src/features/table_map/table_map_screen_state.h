@@ -62,6 +62,10 @@ class TableMapScreenState : public ScreenState {
     // The open-tables list: {empty, countText, totalText, chips [{id, name, selected}],
     // rows [{title, section, time, amount, pieces, seatId}]}.
     Q_PROPERTY(QVariantMap openTables READ openTables NOTIFY changed)
+    // The floor plan of the selected room group: {empty, width, height, lines [{x1, y1, x2, y2,
+    // colour, darkColour, thickness}], markers [{seatId, name, left, top, width, height, circle,
+    // rotation, occupied, text, border, fill}]}.
+    Q_PROPERTY(QVariantMap floorPlan READ floorPlan NOTIFY changed)
 
 public:
     static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
@@ -123,6 +127,10 @@ public:
     Q_INVOKABLE void setViewMode(const QString &mode);
     // The open-tables list (table_map_open_tables.cpp): its section chips and its rows.
     QVariantMap openTables() const;
+    // The floor plan (table_map_floor_plan.cpp); taps and long presses go to openSeat and
+    // longPressSeat.
+    QVariantMap floorPlan() const;
+    Q_INVOKABLE static double floorPlanLabelSize(double availableWidth);
     Q_INVOKABLE void selectOpenTablesFilter(const QString &sectionId);
     // A row: order entry for the cart's seat ("/seat/" already taken off).
     Q_INVOKABLE void openCartSeat(const QString &seatId);
