@@ -23,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -306,6 +307,44 @@ private slots:
         resize(screen, 1280);
         QVERIFY(named(screen, "planLayout") && named(screen, "seatGrid"));
         QVERIFY(!named(screen, "floorPlan") && !named(screen, "sectionHeader"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The floor plan of "Draußen": a long press on a free table does nothing, on an occupied one
+    // it asks for the seat menu; a tap opens order entry.
+    void floorPlanTapsAndPresses() {
+        env->services().preferences().setString("pos-selected-roomgroup", "rg-draussen");
+        env->services().preferences().setString("pos-selected-section", "sec-terrasse");
+        QQuickItem *screen = open("mitte", false);
+        auto *state = screen->findChild<TableMapScreenState *>();
+        settle(state);
+        state->setViewMode("plan");
+        QTest::qWait(100);
+        QList<QQuickItem *> tables;
+        collect(screen, [](QQuickItem *item) { return item->objectName() == "floorPlanTable"; }, tables);
+        QVERIFY(!tables.isEmpty());
+        const auto table = [&](const QString &seatId) -> QQuickItem * {
+            for (QQuickItem *item : tables) {
+                if (item->property("modelData").toMap().value("seatId") == seatId)
+                    return item;
+            }
+            return nullptr;
+        };
+        QSignalSpy menus(state, &TableMapScreenState::seatMenuRequested);
+        const auto press = [&](QQuickItem *target) {
+            QVERIFY(target);
+            const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+            QTest::qWait(1000);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        };
+        press(table("/seat/t12")); // free
+        QCOMPARE(menus.size(), 0);
+        press(table("/seat/t10")); // occupied
+        QTRY_COMPARE(menus.size(), 1);
+        QCOMPARE(menus.first().first().toString(), QStringLiteral("/seat/t10"));
+        tap(table("/seat/t12"));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t12"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
