@@ -222,6 +222,8 @@ bool CheckoutScreenState::paymentActionsEnabled() const {
 }
 
 void CheckoutScreenState::setSplitPayment(bool on, QList<PaymentSplitEntry> splits) {
+    if (paymentChoiceLocked())
+        return;
     // Switching split mode on or off drops the chosen method.
     if (on != _isSplitPayment)
         _selectedPaymentMethod.reset();
@@ -231,6 +233,8 @@ void CheckoutScreenState::setSplitPayment(bool on, QList<PaymentSplitEntry> spli
 }
 
 void CheckoutScreenState::setVoucher(double discount, std::optional<QString> code) {
+    if (paymentChoiceLocked())
+        return;
     _voucherDiscount = discount;
     _voucherCode = std::move(code);
     emit changed();
@@ -264,6 +268,8 @@ bool CheckoutScreenState::_areSplitPaymentsValid() const {
 QString CheckoutScreenState::_formatCurrency(double amount) { return formatCurrency(amount); }
 
 void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
+    if (paymentChoiceLocked())
+        return;
     for (const PaymentMethod &method : std::as_const(_paymentMethods)) {
         if (method.id == methodId) {
             _selectedPaymentMethod = method;
@@ -276,6 +282,8 @@ void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
 }
 
 void CheckoutScreenState::voucherChipTapped() {
+    if (paymentChoiceLocked())
+        return;
     // Clearing an applied voucher from the selected chip comes with the voucher entry.
     if (voucherChipSelected())
         return;
@@ -286,6 +294,10 @@ void CheckoutScreenState::voucherChipTapped() {
 void CheckoutScreenState::_handleBackFromCheckout() {
     if (!isBound() || _isProcessing)
         return;
+    if (_heldCardCharge) {
+        runDetached(_confirmLeaveWithHeldCharge(), component);
+        return;
+    }
     const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());
     go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
 }
