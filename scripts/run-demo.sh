@@ -26,6 +26,8 @@ export KELVARION_ZVT_PASSWORD="$(cat "$state/zvt-password")"
 export KELVARION_DEV_SERVER_URL="http://127.0.0.1:$port"
 export KELVARION_HOSTING_DOMAIN="${KELVARION_HOSTING_DOMAIN:-kasse.localhost}"
 export KELVARION_RECEIPT_PORTAL_URL="${KELVARION_RECEIPT_PORTAL_URL:-http://127.0.0.1:$port/portal}"
+# No card reader on the desktop: the demo lets SumUp payments be simulated.
+export KELVARION_SUMUP_SIMULATION=1
 export KELVARION_CONFIG_FILE="$state/config.json"
 export KELVARION_PREFS_FILE="$state/preferences.json"
 

@@ -47,6 +47,7 @@
 #include "core/services/order_service.h"
 #include "core/services/payment_service.h"
 #include "core/services/payment/payment_provider_registry.h"
+#include "core/services/payment/sumup/sumup_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/seat_presence_service.h"
 #include "core/services/time_tracking_notifier.h"
@@ -265,7 +266,20 @@ void AppServices::dropServerData() {
     _expensePaymentMethods->clear();
     if (_paymentProviderRegistry)
         _paymentProviderRegistry->forgetServer();
+    if (_sumUpService)
+        _sumUpService->forgetServer();
 }
+
+SumUpService &AppServices::sumUpService() {
+    if (!_sumUpService) {
+        SumUpServiceOptions options;
+        options.simulation = _settings.sumUpSimulation;
+        _sumUpService = std::make_unique<SumUpService>(*_apiClient, *_timers, *_clock, options);
+    }
+    return *_sumUpService;
+}
+
+void AppServices::useSumUpService(std::unique_ptr<SumUpService> service) { _sumUpService = std::move(service); }
 
 PaymentProviderRegistry &AppServices::paymentProviderRegistry() {
     if (!_paymentProviderRegistry) {

@@ -47,6 +47,7 @@ class NetworkPrinting;
 class OrderService;
 class PaymentService;
 class PaymentProviderRegistry;
+class SumUpService;
 class PlainHttpClient;
 class POSSettingsProvider;
 class POSSettingsService;
@@ -132,6 +133,11 @@ public:
     // (with their settings and open connections); a change of server makes each forget its
     // business.
     PaymentProviderRegistry &paymentProviderRegistry();
+    // The SumUp card reader service of the checkout, made on first use; a change of server
+    // makes it forget the old business's settings.
+    SumUpService &sumUpService();
+    // Tests: a service with other options (simulation off, a shorter wait).
+    void useSumUpService(std::unique_ptr<SumUpService> service);
     OrderService &orderService() { return *_orderService; }
     CustomerService &customerService() { return *_customerService; }
     CustomerNotifier &customerNotifier() { return *_customerNotifier; }
@@ -252,6 +258,7 @@ private:
     DeviceLockAfterCheckoutNotifier *_deviceLockAfterCheckout = nullptr;
     std::unique_ptr<PaymentService> _paymentService;
     std::unique_ptr<PaymentProviderRegistry> _paymentProviderRegistry;
+    std::unique_ptr<SumUpService> _sumUpService;
     std::unique_ptr<OrderService> _orderService;
     std::unique_ptr<CustomerService> _customerService;
     CustomerNotifier *_customerNotifier;

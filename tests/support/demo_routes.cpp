@@ -21,6 +21,7 @@ void installDemoRoutes(FakeBackend &backend) {
     installPreOrderRoutes(backend);
     installMapRoutes(backend);
     installZvtRoutes(backend);
+    installVivaAndSumUpRoutes(backend);
     installClosingRoutes(backend);
     installShiftClosureRoutes(backend);
     installExpenseRoutes(backend);

@@ -44,6 +44,11 @@ void installMapRoutes(FakeBackend &backend);
 // GET /api/zvt/settings[?vendor=...]: the ZVT terminal settings per vendor (state
 // "zvtSettings": "default", "hobex", "global-payments"); 404 for a vendor without settings.
 void installZvtRoutes(FakeBackend &backend);
+// GET /api/viva/settings and /api/sumup/settings (state "vivaSettings", "sumUpSettings"; 404
+// without them) and the setters that replace them.
+void installVivaAndSumUpRoutes(FakeBackend &backend);
+void setVivaSettings(FakeBackend &backend, const QJsonObject &settings);
+void setSumUpSettings(FakeBackend &backend, const QJsonObject &settings);
 // Replaces the settings of one vendor ("default" for the plain request).
 void setZvtSettings(FakeBackend &backend, const QString &vendor, const QJsonObject &settings);
 // Points a vendor's settings at a terminal on 127.0.0.1.

@@ -10,6 +10,7 @@ AppSettings testSettings(const QString &token, const QString &developmentServerU
     settings.developmentServerUrl = developmentServerUrl;
     settings.hostingDomain = QStringLiteral("kasse.test");
     settings.receiptPortalUrl = QStringLiteral("https://belege.kasse.test");
+    settings.sumUpSimulation = true;
     return settings;
 }
 

@@ -41,6 +41,7 @@ AppSettings AppSettings::load() {
         settings.hostingDomain = o.value(QStringLiteral("hostingDomain")).toString();
         settings.zvtDefaultPassword = o.value(QStringLiteral("zvtDefaultPassword")).toString();
         settings.receiptPortalUrl = o.value(QStringLiteral("receiptPortalUrl")).toString();
+        settings.sumUpSimulation = o.value(QStringLiteral("sumUpSimulation")).toBool(false);
     }
 
     auto overrideFromEnv = [](const char *name, QString &target) {
@@ -53,6 +54,9 @@ AppSettings AppSettings::load() {
     overrideFromEnv("KELVARION_HOSTING_DOMAIN", settings.hostingDomain);
     overrideFromEnv("KELVARION_ZVT_PASSWORD", settings.zvtDefaultPassword);
     overrideFromEnv("KELVARION_RECEIPT_PORTAL_URL", settings.receiptPortalUrl);
+    const QString simulation = qEnvironmentVariable("KELVARION_SUMUP_SIMULATION").trimmed().toLower();
+    if (!simulation.isEmpty())
+        settings.sumUpSimulation = simulation == QLatin1String("1") || simulation == QLatin1String("true");
     while (settings.receiptPortalUrl.endsWith(QLatin1Char('/')))
         settings.receiptPortalUrl.chop(1);
 

@@ -10,9 +10,9 @@
 // none). They come from a JSON config file and environment variables (the environment wins):
 //   $KELVARION_CONFIG_FILE, else <app config dir>/config.json:
 //     { "apiToken": "...", "developmentServerUrl": "...", "hostingDomain": "...",
-//       "zvtDefaultPassword": "..." }
+//       "zvtDefaultPassword": "...", "sumUpSimulation": false }
 //   $KELVARION_API_TOKEN, $KELVARION_DEV_SERVER_URL, $KELVARION_HOSTING_DOMAIN,
-//   $KELVARION_ZVT_PASSWORD
+//   $KELVARION_ZVT_PASSWORD, $KELVARION_SUMUP_SIMULATION ("1" or "true" turns it on)
 // None of them is ever logged.
 struct AppSettings {
     QString apiToken;
@@ -20,6 +20,10 @@ struct AppSettings {
     QString hostingDomain;
     QString receiptPortalUrl;   // the companion app's receipt portal, without a trailing "/"
     QString zvtDefaultPassword; // empty: none configured (ZVT terminals then need one from the backend)
+    // The desktop has no SumUp card reader: only a development or demo installation may let SumUp
+    // payments be approved by a simulation. Off everywhere else, so a real till never books a
+    // SumUp payment that no reader took.
+    bool sumUpSimulation = false;
     QString configFile; // where the file values came from (for error texts)
 
     static QString defaultConfigFile();

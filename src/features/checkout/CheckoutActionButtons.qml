@@ -14,6 +14,19 @@ ColumnLayout {
 
     spacing: 10
 
+    // The card was charged but the booking failed: the buttons below only repeat the booking.
+    Label {
+        textFormat: Text.PlainText
+        objectName: "heldCardChargeLine"
+        visible: actions.screenState.cardChargeHeld
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        text: actions.screenState.heldCardChargeText
+        font.pixelSize: 14
+        font.bold: true
+        color: Material.color(Material.Orange, Material.Shade800)
+    }
+
     CheckoutActionButton {
         objectName: "submitSpecialButton"
         visible: actions.screenState.isSpecialSeat

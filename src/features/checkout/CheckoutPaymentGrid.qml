@@ -10,6 +10,8 @@ Flow {
     required property CheckoutScreenState screenState
 
     spacing: 8
+    // A charged card that is not booked yet fixes the payment choice.
+    enabled: !grid.screenState.cardChargeHeld
 
     Repeater {
         model: grid.screenState.paymentChips

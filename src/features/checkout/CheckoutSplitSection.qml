@@ -14,6 +14,8 @@ ColumnLayout {
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
     spacing: 8
+    // A card already charged is booked as it was taken.
+    enabled: !screenState.cardChargeHeld
 
     Switch {
         objectName: "splitSwitch"

@@ -13,6 +13,8 @@ ColumnLayout {
     readonly property var details: screenState.voucherDetails
 
     visible: screenState.showVoucherSection
+    // A card already charged is booked as it was taken.
+    enabled: !screenState.cardChargeHeld
     spacing: 8
 
     Label {

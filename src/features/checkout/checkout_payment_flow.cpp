@@ -57,6 +57,11 @@ void removeCartKey(AppServices &app, const QString &key) {
 void CheckoutScreenState::processPayment(const QString &mode) {
     if (!isBound() || !isShown() || _isProcessing)
         return;
+    // The card was charged already: only the booking is repeated.
+    if (_heldCardCharge) {
+        _rebookHeldCardCharge(mode);
+        return;
+    }
     runDetached(_processPayment(mode), component);
 }
 
@@ -92,6 +97,23 @@ CheckoutRequest CheckoutScreenState::_manualRequest() const {
     return request;
 }
 
+CheckoutScreenState::BookingData CheckoutScreenState::_bookingData(const QString &mode) const {
+    BookingData data;
+    data.branch = _branch;
+    data.seat = _seat;
+    data.split = _split;
+    data.mode = mode;
+    data.request = _manualRequest();
+    data.voucherDiscount = _voucherDiscount;
+    data.voucherCode = _voucherCode;
+    data.grossTotal = _calculateTotals().grossTotal;
+    if (_selectedPaymentMethod)
+        data.selectedMethodId = _selectedPaymentMethod->id;
+    data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
+    data.output = _outputValues();
+    return data;
+}
+
 QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
     setProcessing(true, QStringLiteral("Zahlungsinformationen werden geprüft..."));
     const double amountDue = _calculateAmountDue();
@@ -118,26 +140,22 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
             }
         }
     }
-    // Card terminal and SumUp payments are not started from here yet: every method is booked
-    // by hand.
+    // Card roads: the money is taken on a terminal or on SumUp before anything is booked. Splits
+    // and an amount due of 0 are always booked by hand.
     if (const std::optional<QString> provider =
             _selectedPaymentMethod ? _selectedPaymentMethod->resolvedTerminalProvider() : std::nullopt;
-        provider && amountDue > 0 && !_isSplitPayment)
-        log(QStringLiteral("No terminal payment for ") + *provider + QStringLiteral(" yet: booked by hand"));
+        provider && amountDue > 0 && !_isSplitPayment) {
+        QPointer<CheckoutScreenState> self(this);
+        if (*provider == QLatin1String("sumup")) {
+            co_await _processSumUpPayment(mode);
+            co_return;
+        }
+        const bool handled = co_await _processTerminalPayment(*provider, mode);
+        if (handled || !self || !isShown())
+            co_return;
+    }
 
-    BookingData data;
-    data.branch = _branch;
-    data.seat = _seat;
-    data.split = _split;
-    data.mode = mode;
-    data.request = _manualRequest();
-    data.voucherDiscount = _voucherDiscount;
-    data.voucherCode = _voucherCode;
-    data.grossTotal = _calculateTotals().grossTotal;
-    if (_selectedPaymentMethod)
-        data.selectedMethodId = _selectedPaymentMethod->id;
-    data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
-    data.output = _outputValues();
+    const BookingData data = _bookingData(mode);
     setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
     // From here on the booking finishes even when the screen closes.
     AppServices &app = services();

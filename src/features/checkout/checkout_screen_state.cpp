@@ -228,6 +228,8 @@ bool CheckoutScreenState::paymentActionsEnabled() const {
 }
 
 void CheckoutScreenState::setSplitPayment(bool on, QList<PaymentSplitEntry> splits) {
+    if (paymentChoiceLocked())
+        return;
     // Switching split mode on or off drops the chosen method.
     if (on != _isSplitPayment)
         _selectedPaymentMethod.reset();
@@ -237,6 +239,8 @@ void CheckoutScreenState::setSplitPayment(bool on, QList<PaymentSplitEntry> spli
 }
 
 void CheckoutScreenState::setVoucher(double discount, std::optional<QString> code) {
+    if (paymentChoiceLocked())
+        return;
     _voucherDiscount = discount;
     _voucherCode = std::move(code);
     emit changed();
@@ -270,6 +274,8 @@ bool CheckoutScreenState::_areSplitPaymentsValid() const {
 QString CheckoutScreenState::_formatCurrency(double amount) { return formatCurrency(amount); }
 
 void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
+    if (paymentChoiceLocked())
+        return;
     for (const PaymentMethod &method : std::as_const(_paymentMethods)) {
         if (method.id == methodId) {
             _selectedPaymentMethod = method;
@@ -282,6 +288,8 @@ void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
 }
 
 void CheckoutScreenState::voucherChipTapped() {
+    if (paymentChoiceLocked())
+        return;
     if (voucherChipSelected()) {
         _clearVoucher();
         return;
@@ -293,6 +301,10 @@ void CheckoutScreenState::voucherChipTapped() {
 void CheckoutScreenState::_handleBackFromCheckout() {
     if (!isBound() || _isProcessing)
         return;
+    if (_heldCardCharge) {
+        runDetached(_confirmLeaveWithHeldCharge(), component);
+        return;
+    }
     const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());
     go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
 }

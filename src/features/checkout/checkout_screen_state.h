@@ -5,6 +5,7 @@
 #include "features/checkout/checkout_payment_rules.h"
 #include "core/models/payment_method.h"
 #include "core/models/seat.h"
+#include "core/services/payment/payment_request.h"
 #include "features/checkout/checkout_receipt.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/payment_split_model.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class PaymentTerminalProvider;
 class TimerHandle;
 
 // The checkout screen of one seat ("/checkout/:branch/:user/:section/:seat", "?split=true" for a
@@ -221,6 +223,7 @@ private:
     };
 
     CheckoutRequest _manualRequest() const;
+    BookingData _bookingData(const QString &mode) const;
     QCoro::Task<> _processPayment(QString mode);
     QCoro::Task<> _processSpecialOrder();
     // From the sending on; runs on the job runner and touches the screen only while it is shown.
@@ -276,4 +279,55 @@ private:
     std::unique_ptr<TimerHandle> _cartWait;
     std::unique_ptr<TimerHandle> _paymentMethodsWait;
     std::unique_ptr<TimerHandle> _redirectWait;
+
+    // ---- Card roads: the terminal and SumUp sales, and a charge held until it is booked ----
+    Q_PROPERTY(bool cardChargeHeld READ cardChargeHeld NOTIFY changed)
+    Q_PROPERTY(QString heldCardChargeText READ heldCardChargeText NOTIFY changed)
+
+public:
+    // A card charge that went through and is not booked yet. While one is held, every output
+    // button books it again (never a new sale), the payment choice (methods, split, voucher) is
+    // locked and leaving asks first: the card must never be charged twice for one bill.
+    struct HeldCardCharge {
+        QString providerId; // "sumup" for the SumUp road
+        QString displayName;
+        std::optional<QString> transactionCode;
+        std::optional<double> tipAmount;
+        double amount = 0;
+    };
+    bool cardChargeHeld() const { return _heldCardCharge.has_value(); }
+    QString heldCardChargeText() const;
+    const std::optional<HeldCardCharge> &heldCardCharge() const { return _heldCardCharge; }
+    bool paymentChoiceLocked() const { return cardChargeHeld(); }
+
+    // The sale request of a terminal road; "-tap-to-pay" providers prefer the device's reader.
+    PaymentRequest _terminalSaleRequest(const QString &providerId) const;
+    // True when this road handled the payment (whatever its outcome), false when the manual road
+    // must book it (unknown or unsupported provider).
+    QCoro::Task<bool> _processTerminalPayment(QString providerId, QString mode);
+    QCoro::Task<> _processSumUpPayment(QString mode);
+
+private:
+    struct CardBookingData {
+        BookingData booking;
+        HeldCardCharge charge;
+        double amountDue = 0;
+    };
+    CardBookingData _cardBookingData(const QString &mode, HeldCardCharge charge) const;
+    void _holdCardCharge(HeldCardCharge charge);
+    // A held charge: book it again with the button's output mode.
+    void _rebookHeldCardCharge(const QString &mode);
+    static QCoro::Task<> _runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
+                                          PaymentRequest request, CardBookingData data,
+                                          QPointer<CheckoutScreenState> screen);
+    static QCoro::Task<> _runSumUpSale(AppServices &app, QString orderId, QString title, CardBookingData data,
+                                       QPointer<CheckoutScreenState> screen);
+    // From the checkout request on, for both card roads; runs on the job runner.
+    static QCoro::Task<> _bookCardCharge(AppServices &app, CardBookingData data, QPointer<CheckoutScreenState> screen);
+    static void _startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
+                                            QPointer<CheckoutScreenState> screen);
+    QCoro::Task<> _confirmLeaveWithHeldCharge();
+
+    std::optional<HeldCardCharge> _heldCardCharge;
+    // ---- end of the card roads ----
 };

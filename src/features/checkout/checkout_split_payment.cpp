@@ -27,7 +27,8 @@ bool CheckoutScreenState::splitRestIsZero() const { return _calculateSplitRemain
 QString CheckoutScreenState::amountDueText() const { return formatCurrency(_calculateAmountDue()); }
 
 void CheckoutScreenState::setSplitPaymentOn(bool on) {
-    if (on == _isSplitPayment)
+    // A card already charged is booked as it was taken.
+    if (on == _isSplitPayment || paymentChoiceLocked())
         return;
     QList<PaymentSplitEntry> splits;
     if (on) {
@@ -41,28 +42,29 @@ void CheckoutScreenState::setSplitPaymentOn(bool on) {
 }
 
 void CheckoutScreenState::addSplit() {
-    if (!_isSplitPayment)
+    if (!_isSplitPayment || paymentChoiceLocked())
         return;
     _paymentSplits.append(PaymentSplitEntry{});
     emit changed();
 }
 
 void CheckoutScreenState::removeSplit(int index) {
-    if (!_isSplitPayment || _paymentSplits.size() <= 1 || index < 0 || index >= _paymentSplits.size())
+    if (!_isSplitPayment || paymentChoiceLocked() || _paymentSplits.size() <= 1 || index < 0 ||
+        index >= _paymentSplits.size())
         return;
     _paymentSplits.removeAt(index);
     emit changed();
 }
 
 void CheckoutScreenState::halfSplit(int index) {
-    if (index < 0 || index >= _paymentSplits.size())
+    if (paymentChoiceLocked() || index < 0 || index >= _paymentSplits.size())
         return;
     _paymentSplits[index].amount = CheckoutSplitRules::halfOf(_calculateAmountDue());
     emit changed();
 }
 
 void CheckoutScreenState::setSplitMethod(int index, const QString &methodId) {
-    if (index < 0 || index >= _paymentSplits.size())
+    if (paymentChoiceLocked() || index < 0 || index >= _paymentSplits.size())
         return;
     for (const PaymentMethod &method : _paymentMethods) {
         if (method.id == methodId && !method.isSumUp) {
@@ -74,7 +76,7 @@ void CheckoutScreenState::setSplitMethod(int index, const QString &methodId) {
 }
 
 void CheckoutScreenState::setSplitAmountText(int index, const QString &text) {
-    if (index < 0 || index >= _paymentSplits.size())
+    if (paymentChoiceLocked() || index < 0 || index >= _paymentSplits.size())
         return;
     _paymentSplits[index].amount = CheckoutSplitRules::parseAmount(text);
     emit changed();

@@ -32,7 +32,7 @@ QVariantMap CheckoutScreenState::voucherDetails() const {
 }
 
 void CheckoutScreenState::validateVoucher() {
-    if (isBound() && !_isValidatingVoucher)
+    if (isBound() && !_isValidatingVoucher && !paymentChoiceLocked())
         runDetached(_validateVoucher(), QStringLiteral("CheckoutScreen"));
 }
 
@@ -81,7 +81,7 @@ QCoro::Task<> CheckoutScreenState::_validateVoucher() {
 }
 
 void CheckoutScreenState::_clearVoucher() {
-    if (!isShown())
+    if (!isShown() || paymentChoiceLocked())
         return;
     _voucherCodeText.clear();
     _voucherError.reset();

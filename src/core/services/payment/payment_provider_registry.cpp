@@ -1,6 +1,8 @@
 #include "core/services/payment/payment_provider_registry.h"
 
-PaymentProviderRegistry::PaymentProviderRegistry(ApiClient &api, ZvtTerminalOptions zvtOptions) {
+PaymentProviderRegistry::PaymentProviderRegistry(ApiClient &api, ZvtTerminalOptions zvtOptions, VivaPlatform viva) {
+    add(std::make_unique<VivaTerminalService>(api, viva));
+    add(std::make_unique<VivaTapToPayService>(api, viva));
     add(std::make_unique<ZvtTerminalService>(api, zvtOptions));
     add(ZvtTerminalService::hobex(api, zvtOptions));
     add(ZvtTerminalService::globalPayments(api, zvtOptions));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/payment/payment_terminal_provider.h"
+#include "core/services/payment/viva/viva_terminal_service.h"
 #include "core/services/payment/zvt/zvt_terminal_service.h"
 
 #include <QString>
@@ -15,7 +16,9 @@ class ApiClient;
 // until the end. The set never changes; the providers keep their own settings and connections.
 class PaymentProviderRegistry {
 public:
-    PaymentProviderRegistry(ApiClient &api, ZvtTerminalOptions zvtOptions);
+    // "viva", "viva-tap-to-pay", "zvt", "zvt-hobex", "zvt-global", in this order. The desktop has
+    // no Viva.com bridge (`viva` left as it is): both Viva.com providers are unsupported there.
+    PaymentProviderRegistry(ApiClient &api, ZvtTerminalOptions zvtOptions, VivaPlatform viva = {});
     ~PaymentProviderRegistry();
 
     // The provider registered under exactly this id (case-sensitive), or nullptr ("sumup" has

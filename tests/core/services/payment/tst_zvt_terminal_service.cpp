@@ -374,7 +374,7 @@ private slots:
 
     void theRegistryHoldsOneProviderPerId() {
         PaymentProviderRegistry &registry = env->services().paymentProviderRegistry();
-        QCOMPARE(registry.ids(), (QStringList{"zvt", "zvt-hobex", "zvt-global"}));
+        QCOMPARE(registry.ids(), (QStringList{"viva", "viva-tap-to-pay", "zvt", "zvt-hobex", "zvt-global"}));
         QCOMPARE(registry.get(QStringLiteral("zvt"))->displayName(), QStringLiteral("ZVT Terminal"));
         QCOMPARE(registry.get(QStringLiteral("zvt-hobex"))->displayName(), QStringLiteral("hobex (ZVT)"));
         QCOMPARE(registry.get(QStringLiteral("zvt-global"))->displayName(), QStringLiteral("Global Payments (ZVT)"));
