@@ -5,6 +5,7 @@
 // with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
 #include "core/routing/app_router.h"
 #include "features/orders/orders_screen_state.h"
+#include "features/orders/orders_view_model.h"
 #include "shared/widgets/screen_state.h"
 #include "material_theme.h"
 #include "test_env.h"
@@ -18,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <ctime>
+#include <functional>
 
 
 namespace {
@@ -248,6 +250,58 @@ private slots:
         QMetaObject::invokeMethod(card, "clicked");
         click(screen, "backButton");
         QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A long value wraps in its row instead of being cut, on a phone-wide detail.
+    void longValuesWrap() {
+        warnings.clear();
+        Order order;
+        order.invoicePrefix = "RE-";
+        order.invoiceNumber = "2026-000001041";
+        order.sectionName = "Wintergarten (Nichtraucher)";
+        order.seatName = "Stammtisch am großen Fenster";
+        order.staffName = "Anna-Katharina Berger-Oberhuber";
+        order.paymentMethod = "Gutschein 25 € + Bar + EC-Karte (manuell) + Rest auf Rechnung";
+        order.createdAt = "2026-12-13T19:42:10.000Z";
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow window;
+        window.resize(360, 700);
+        QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/orders/OrderDetailPage.qml"));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{"detail", OrdersViewModel::detail(order, false)}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(360, 700));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList values = textsOf(page, "detailValue");
+        QCOMPARE(values.mid(0, 3), QStringList({"Wintergarten (Nichtraucher) - Stammtisch am großen Fenster",
+                                                "Anna-Katharina Berger-Oberhuber", order.paymentMethod}));
+        QList<QQuickItem *> texts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            const QString name = item->objectName();
+            if (name == "detailValue" || name == "detailLabel" || name == "detailNumber")
+                texts.append(item);
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(page);
+        QTRY_VERIFY(!texts.isEmpty() && texts.first()->width() > 0);
+        bool wrapped = false;
+        for (QQuickItem *text : texts) {
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(text->property("text").toString()));
+            QVERIFY2(text->property("contentWidth").toDouble() <= text->width() + 0.5,
+                     qPrintable(text->property("text").toString()));
+            wrapped = wrapped || text->property("lineCount").toInt() > 1;
+        }
+        QVERIFY(wrapped);
+        if (!shots.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(window.grabWindow().save(shots + "/orders-detail-long-values.png"));
+        }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };
