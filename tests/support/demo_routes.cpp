@@ -24,4 +24,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installClosingRoutes(backend);
     installShiftClosureRoutes(backend);
     installExpenseRoutes(backend);
+    installOrderHistoryRoutes(backend);
 }

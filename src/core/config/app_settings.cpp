@@ -41,6 +41,7 @@ AppSettings AppSettings::load() {
         settings.hostingDomain = o.value(QStringLiteral("hostingDomain")).toString();
         settings.zvtDefaultPassword = o.value(QStringLiteral("zvtDefaultPassword")).toString();
         settings.receiptPortalUrl = o.value(QStringLiteral("receiptPortalUrl")).toString();
+        settings.receiptSigningKey = o.value(QStringLiteral("receiptSigningKey")).toString();
     }
 
     auto overrideFromEnv = [](const char *name, QString &target) {
@@ -53,6 +54,7 @@ AppSettings AppSettings::load() {
     overrideFromEnv("KELVARION_HOSTING_DOMAIN", settings.hostingDomain);
     overrideFromEnv("KELVARION_ZVT_PASSWORD", settings.zvtDefaultPassword);
     overrideFromEnv("KELVARION_RECEIPT_PORTAL_URL", settings.receiptPortalUrl);
+    overrideFromEnv("KELVARION_RECEIPT_SIGNING_KEY", settings.receiptSigningKey);
     while (settings.receiptPortalUrl.endsWith(QLatin1Char('/')))
         settings.receiptPortalUrl.chop(1);
 
@@ -66,5 +68,6 @@ AppSettings AppSettings::load() {
             "Das API-Token ist ungültig: erwartet werden genau 128 Zeichen 0-9 und a-f."));
 
     Log::registerSecret(settings.apiToken);
+    Log::registerSecret(settings.receiptSigningKey);
     return settings;
 }

@@ -105,12 +105,10 @@ ColumnLayout {
                 }
             }
 
-            Button {
+            OrderFilledButton {
                 objectName: "openActions"
                 Layout.fillWidth: true
                 text: "Aktionen"
-                highlighted: true
-                Accessible.onPressAction: clicked()
                 onClicked: page.actionsClicked()
             }
         }
