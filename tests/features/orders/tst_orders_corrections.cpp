@@ -205,7 +205,8 @@ private slots:
         QTRY_COMPARE(toasts.last(), icon(ToastType::Info) + " Zahlungsart geändert");
         QCOMPARE(backend().requestsTo(changePaymentPath).first().body,
                  QByteArray("{\"orderId\":\"o1\",\"paymentMethod\":\"Gutschein\"}"));
-        QTRY_COMPARE(requests(ordersPath), 2);
+        QTRY_COMPARE(state->shownOrders()->first().paymentMethod, QStringLiteral("Gutschein")); // reloaded
+        QCOMPARE(requests(ordersPath), 2);
         QVERIFY(state->hasSelection());
         QCOMPARE(state->selectedOrder()->paymentMethod, QStringLiteral("Karte")); // as it was tapped
         QCOMPARE(requests(paymentsPath), 1);

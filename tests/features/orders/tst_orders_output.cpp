@@ -12,6 +12,7 @@
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
+#include "demo_recording_printers.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "fake_process_runner.h"
@@ -22,6 +23,8 @@
 #include "test_env.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QTimeZone>
 #include <QTcpSocket>
@@ -249,6 +252,31 @@ private slots:
         for (const QString &text : notPrinted)
             QVERIFY2(!paper.contains(text), qPrintable(text + " in:\n" + paper));
         QCOMPARE(backend().requestsTo("/api/pos/order/o1").size(), 1);
+    }
+
+    // The demo backend serves a stored invoice of its own day with the branch's receipt printer:
+    // the reprint lands at the demo's recording printer.
+    void demoInvoiceAtTheRecordingPrinter() {
+        QTemporaryDir folder;
+        DemoRecordingPrinters printers(folder.path());
+        QVERIFY(printers.start(backend()));
+        state = std::make_unique<OrdersScreenState>();
+        state->setBranchId("mitte");
+        state->bind(app());
+        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
+        state->selectFilter("all");
+        state->searchTextChanged("1041");
+        QTRY_COMPARE(state->cards().size(), 1);
+        state->selectOrder(0);
+        state->runAction("printReceipt");
+        QTRY_COMPARE(lastToast(), icon(ToastType::Success) + " ✅ Bon wurde gedruckt");
+        QFile receipt(folder.filePath("receipt-1.escpos"));
+        QTRY_VERIFY(receipt.exists());
+        QVERIFY(receipt.open(QIODevice::ReadOnly));
+        const QString paper = decodeEscPosJob(receipt.readAll()).join('\n');
+        for (const QString &text : {"Beleg Nr.: 1041", "Tisch: Tisch 2", "Bedienung: Anna Berger", "Wiener Schnitzel",
+                                    "70173 Stuttgart"})
+            QVERIFY2(paper.contains(text), qPrintable(text + " not in:\n" + paper));
     }
 
     // The order id is one encoded segment of the request's path.
