@@ -8,8 +8,8 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKPOS_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kelvarion-pos kelvarion-demo-backend
 
-# The demo's own state: a token and a ZVT terminal password made on first run (never printed),
-# preferences of the demo till.
+# The demo's own state: a token, a ZVT terminal password and a receipt signing key made on first
+# run (never printed), preferences of the demo till.
 state="${XDG_STATE_HOME:-$HOME/.local/state}/kelvarion-pos-demo"
 mkdir -p "$state"
 chmod 700 "$state"
@@ -19,10 +19,14 @@ fi
 if [ ! -s "$state/zvt-password" ]; then
     (umask 077; printf '%06d' "$(( $(od -An -N4 -tu4 /dev/urandom | tr -d ' ') % 1000000 ))" > "$state/zvt-password")
 fi
+if [ ! -s "$state/receipt-signing-key" ]; then
+    (umask 077; od -An -N13 -tx1 /dev/urandom | tr -d ' \n' | cut -c1-25 > "$state/receipt-signing-key")
+fi
 port="${KELVARION_DEMO_PORT:-8787}"
 
 export KELVARION_API_TOKEN="$(cat "$state/api-token")"
 export KELVARION_ZVT_PASSWORD="$(cat "$state/zvt-password")"
+export KELVARION_RECEIPT_SIGNING_KEY="$(cat "$state/receipt-signing-key")"
 export KELVARION_DEV_SERVER_URL="http://127.0.0.1:$port"
 export KELVARION_HOSTING_DOMAIN="${KELVARION_HOSTING_DOMAIN:-kasse.localhost}"
 export KELVARION_RECEIPT_PORTAL_URL="${KELVARION_RECEIPT_PORTAL_URL:-http://127.0.0.1:$port/portal}"

@@ -65,6 +65,7 @@
 #include "shared/widgets/dialog_service.h"
 #include "core/platform/qt_image_picker.h"
 #include "core/providers/expense_payment_methods_provider.h"
+#include "core/providers/order_history_payment_methods_provider.h"
 
 #include <QPointer>
 
@@ -111,7 +112,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
       _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)),
-      _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)) {
+      _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
+      _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
 }
 
@@ -264,6 +266,7 @@ void AppServices::dropServerData() {
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
     _expensePaymentMethods->clear();
+    _orderHistoryPaymentMethods->clear();
     if (_paymentProviderRegistry)
         _paymentProviderRegistry->forgetServer();
     if (_sumUpService)

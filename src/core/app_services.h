@@ -72,6 +72,7 @@ class RouteSessionSource;
 class ServerConfigNotifier;
 class ServerConfigService;
 class ExpensePaymentMethodsProvider;
+class OrderHistoryPaymentMethodsProvider;
 class ImagePicker;
 
 // The one owner of every shared instance of the run: configuration, clients, services,
@@ -222,6 +223,9 @@ public:
     ExpensePaymentMethodsProvider &expensePaymentMethods() { return *_expensePaymentMethods; }
     ImagePicker &imagePicker();
     void useImagePicker(std::unique_ptr<ImagePicker> picker);
+    // The order history's payment methods for a change of an invoice's method: loaded at the
+    // first use and kept for the run (a failure too).
+    OrderHistoryPaymentMethodsProvider &orderHistoryPaymentMethods() { return *_orderHistoryPaymentMethods; }
 
 signals:
     // The backend address in use now belongs to another business (or none). Every holder of
@@ -302,5 +306,6 @@ private:
     PreOrderAutoPrintControllerProvider *_preOrderAutoPrintControllers; // after all it uses
     std::unique_ptr<QrOrderNotificationService> _qrOrderNotifications;
     std::unique_ptr<ExpensePaymentMethodsProvider> _expensePaymentMethods;
+    std::unique_ptr<OrderHistoryPaymentMethodsProvider> _orderHistoryPaymentMethods;
     std::unique_ptr<ImagePicker> _imagePicker;
 };

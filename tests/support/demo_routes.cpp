@@ -26,4 +26,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installShiftClosureRoutes(backend);
     installExpenseRoutes(backend);
     installSpecialSaleRoutes(backend);
+    installOrderHistoryRoutes(backend);
 }

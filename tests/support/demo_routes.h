@@ -76,3 +76,7 @@ void installShiftClosureRoutes(FakeBackend &backend);
 void installSpecialSaleRoutes(FakeBackend &backend);
 // POST /api/expenses/add: the recorded expenses (state "expenses").
 void installExpenseRoutes(FakeBackend &backend);
+// GET /api/pos/order/<id> (the stored invoice with its branch's receipt printer) and POST
+// /api/pos/orders/cancel, /restore (cancels and opens the seat's cart again) and /change-payment
+// (state "orders").
+void installOrderHistoryRoutes(FakeBackend &backend);

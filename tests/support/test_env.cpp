@@ -11,17 +11,22 @@ AppSettings testSettings(const QString &token, const QString &developmentServerU
     settings.hostingDomain = QStringLiteral("kasse.test");
     settings.receiptPortalUrl = QStringLiteral("https://belege.kasse.test");
     settings.sumUpSimulation = true;
+    settings.receiptSigningKey = testReceiptSigningKey;
     return settings;
 }
 
-TestEnv::TestEnv() : _backend(std::make_unique<FakeBackend>()) {
+TestEnv::TestEnv() : TestEnv(std::function<void(AppSettings &)>()) {}
+
+TestEnv::TestEnv(const std::function<void(AppSettings &)> &adjustSettings) : _backend(std::make_unique<FakeBackend>()) {
     _backend->loadFixtures();
     installDemoRoutes(*_backend);
     if (_backend->start() == 0)
         qFatal("fake backend could not listen");
     auto clock = std::make_unique<FakeClock>();
     _clock = clock.get();
-    _services = std::make_unique<AppServices>(testSettings(_backend->token(), _backend->baseUrl()),
-                                              preferencesFile(), std::move(clock));
+    AppSettings settings = testSettings(_backend->token(), _backend->baseUrl());
+    if (adjustSettings)
+        adjustSettings(settings);
+    _services = std::make_unique<AppServices>(std::move(settings), preferencesFile(), std::move(clock));
     _services->preferences().load();
 }

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QTest>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <memory>
 
@@ -17,6 +18,8 @@
 class TestEnv {
 public:
     TestEnv();
+    // With the test settings changed first (a till that lacks a setting).
+    explicit TestEnv(const std::function<void(AppSettings &)> &adjustSettings);
 
     FakeBackend &backend() { return *_backend; }
     AppServices &services() { return *_services; }
@@ -31,8 +34,10 @@ private:
     std::unique_ptr<AppServices> _services;
 };
 
-// Settings for tests: a fresh random token and the given development address.
+// Settings for tests: a fresh random token and the given development address; the receipt
+// signing key is the tests' own (25 characters, as the backend's are).
 AppSettings testSettings(const QString &token, const QString &developmentServerUrl);
+inline const QString testReceiptSigningKey = QStringLiteral("test-receipt-signing-key1");
 
 // Runs a task to its end on a nested event loop and returns its value or rethrows its failure
 // (tests only). QCoro 0.8's own waitFor never returns when the task throws.

@@ -42,6 +42,7 @@ AppSettings AppSettings::load() {
         settings.zvtDefaultPassword = o.value(QStringLiteral("zvtDefaultPassword")).toString();
         settings.receiptPortalUrl = o.value(QStringLiteral("receiptPortalUrl")).toString();
         settings.sumUpSimulation = o.value(QStringLiteral("sumUpSimulation")).toBool(false);
+        settings.receiptSigningKey = o.value(QStringLiteral("receiptSigningKey")).toString();
     }
 
     auto overrideFromEnv = [](const char *name, QString &target) {
@@ -57,6 +58,7 @@ AppSettings AppSettings::load() {
     const QString simulation = qEnvironmentVariable("KELVARION_SUMUP_SIMULATION").trimmed().toLower();
     if (!simulation.isEmpty())
         settings.sumUpSimulation = simulation == QLatin1String("1") || simulation == QLatin1String("true");
+    overrideFromEnv("KELVARION_RECEIPT_SIGNING_KEY", settings.receiptSigningKey);
     while (settings.receiptPortalUrl.endsWith(QLatin1Char('/')))
         settings.receiptPortalUrl.chop(1);
 
@@ -70,5 +72,6 @@ AppSettings AppSettings::load() {
             "Das API-Token ist ungültig: erwartet werden genau 128 Zeichen 0-9 und a-f."));
 
     Log::registerSecret(settings.apiToken);
+    Log::registerSecret(settings.receiptSigningKey);
     return settings;
 }

@@ -15,6 +15,7 @@
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/print_job_routing.h"
+#include "core/services/receipt_link.h"
 #include "core/services/sunmi_printer_service.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/detached.h"
@@ -22,7 +23,6 @@
 #include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
-#include "features/checkout/checkout_receipt_link.h"
 #include "features/checkout/checkout_slips.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/send_options_dialog_state.h"
@@ -226,9 +226,9 @@ QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json r
         const QString invoiceNumber = values.optionalString(QStringLiteral("invoiceNumber"), QStringLiteral("N/A"));
         const QString hash = values.optionalString(QStringLiteral("receiptHash"));
         const QString link =
-            CheckoutReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), invoiceNumber, hash);
-        const QString message = CheckoutReceiptLink::message(invoiceNumber, link);
-        const QString channelLink = CheckoutReceiptLink::channelLink(mode, invoiceNumber, message);
+            ReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), invoiceNumber, hash);
+        const QString message = ReceiptLink::message(invoiceNumber, link);
+        const QString channelLink = ReceiptLink::channelLink(mode, invoiceNumber, message);
         bool opened = false;
         if (!channelLink.isEmpty()) {
             const QUrl url = QUrl::fromEncoded(channelLink.toLatin1(), QUrl::StrictMode);
@@ -239,7 +239,7 @@ QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json r
                 log(QStringLiteral("No program for ") + mode + QStringLiteral(": the share sheet takes the link"));
         }
         if (!opened)
-            co_await app.shareSheet().share(message, CheckoutReceiptLink::subject(invoiceNumber));
+            co_await app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
         if (screenShown(screen))
             CheckoutToast::toast(app.messages(), QStringLiteral("✅ Rechnung wurde geteilt"), CheckoutToast::successGreen);
     } catch (...) {

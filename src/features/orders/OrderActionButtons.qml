@@ -5,13 +5,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
-// The action buttons of an order, each as wide as its column: filled, outlined in red (cancel)
-// or outlined.
+// The action buttons of an order, each as wide as its column: filled in the theme's primary
+// colour, outlined in red (cancel) or outlined.
 Column {
     id: buttons
 
     property var actions: []
     signal actionClicked(string action)
+
+    readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
     OrderColours { id: colours }
 
@@ -27,7 +29,7 @@ Column {
             text: modelData.text
             enabled: modelData.enabled
             highlighted: modelData.style === "filled"
-            readonly property color foreground: highlighted ? "white"
+            readonly property color foreground: highlighted ? buttons.theme.onPrimary
                                                             : (modelData.style === "danger" ? colours.red : button.Material.foreground)
             Accessible.description: enabled ? "" : "deaktiviert"
             Accessible.onPressAction: clicked()
@@ -55,7 +57,7 @@ Column {
             background: Rectangle {
                 implicitHeight: 44
                 radius: 8
-                color: button.highlighted ? (button.down ? Qt.darker(button.Material.accent, 1.1) : button.Material.accent)
+                color: button.highlighted ? (button.down ? Qt.darker(buttons.theme.primary, 1.1) : buttons.theme.primary)
                                           : (button.down ? colours.tint(colours.grey, 0.15) : "transparent")
                 border.width: button.highlighted ? 0 : 1
                 border.color: button.modelData.style === "danger" ? colours.red : colours.tint(colours.grey, 0.6)

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Kelvarion.Pos
 
-// A card of the narrow detail: its title in bold and, below it, the rows it is given.
+// A card of the narrow detail: its title in bold and, below it, the rows it is given, each as
+// wide as the card's column. A plain column, not a layout: rows made by a Repeater come and go
+// with the order shown, also while the detail is hidden, and a Qt 6.4 layout kept pointers to
+// rows that had gone and crashed on the next resize.
 Rectangle {
     id: card
 
@@ -17,15 +19,16 @@ Rectangle {
     border.color: theme.cardBorder
     radius: theme.cardRadius
 
-    ColumnLayout {
+    Column {
         id: column
-        anchors.fill: parent
-        anchors.margins: 16
+        x: 16
+        y: 16
+        width: card.width - 32
         spacing: 10
 
         Label {
             objectName: "cardTitle"
-            Layout.fillWidth: true
+            width: column.width
             text: card.title
             textFormat: Text.PlainText
             font.pixelSize: 16

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The head of an order's detail: the full invoice number large and bold, its time below, the
-// status badge on the right.
+// status badge on the right. A long number wraps rather than being cut.
 RowLayout {
     id: header
 
@@ -21,7 +21,7 @@ RowLayout {
             textFormat: Text.PlainText
             font.pixelSize: 22
             font.bold: true
-            elide: Text.ElideRight
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         }
         Label {
             objectName: "detailTime"

@@ -60,7 +60,7 @@ ColumnLayout {
                     model: page.detail.infoRows ?? []
                     delegate: OrderDetailRow {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: parent ? parent.width : 0
                         label: modelData.label
                         value: modelData.value
                     }
@@ -74,7 +74,7 @@ ColumnLayout {
                     model: page.detail.items ?? []
                     delegate: OrderItemRow {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: parent ? parent.width : 0
                         line: modelData
                     }
                 }
@@ -87,30 +87,28 @@ ColumnLayout {
                     model: page.detail.sumRows ?? []
                     delegate: OrderDetailRow {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: parent ? parent.width : 0
                         label: modelData.label
                         value: modelData.value
                     }
                 }
                 Rectangle {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: 1
                     color: page.theme.divider
                 }
                 OrderDetailRow {
-                    Layout.fillWidth: true
+                    width: parent.width
                     label: "Gesamt"
                     value: page.detail.total ?? ""
                     isBold: true
                 }
             }
 
-            Button {
+            OrderFilledButton {
                 objectName: "openActions"
                 Layout.fillWidth: true
                 text: "Aktionen"
-                highlighted: true
-                Accessible.onPressAction: clicked()
                 onClicked: page.actionsClicked()
             }
         }

@@ -44,7 +44,9 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
-            ColumnLayout {
+            // A plain column: its Repeater rows come and go with the order shown (see
+            // OrderDetailCard).
+            Column {
                 id: column
                 x: 16
                 y: 16
@@ -53,6 +55,7 @@ Rectangle {
 
                 Label {
                     objectName: "cardTitle"
+                    width: column.width
                     text: "Information"
                     textFormat: Text.PlainText
                     font.pixelSize: 16
@@ -62,19 +65,20 @@ Rectangle {
                     model: card.detail.infoRows ?? []
                     delegate: OrderDetailRow {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: column.width
                         label: modelData.label
                         value: modelData.value
                     }
                 }
 
                 Rectangle {
-                    Layout.fillWidth: true
+                    width: column.width
                     implicitHeight: 1
                     color: card.theme.divider
                 }
                 Label {
                     objectName: "cardTitle"
+                    width: column.width
                     text: "Summen"
                     textFormat: Text.PlainText
                     font.pixelSize: 16
@@ -84,38 +88,39 @@ Rectangle {
                     model: card.detail.sumRows ?? []
                     delegate: OrderDetailRow {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: column.width
                         label: modelData.label
                         value: modelData.value
                     }
                 }
 
                 Rectangle {
-                    Layout.fillWidth: true
+                    width: column.width
                     implicitHeight: 2
                     color: card.theme.divider
                 }
                 OrderDetailRow {
-                    Layout.fillWidth: true
+                    width: column.width
                     label: "Gesamt"
                     value: card.detail.total ?? ""
                     isBold: true
                 }
 
                 Rectangle {
-                    Layout.fillWidth: true
+                    width: column.width
                     implicitHeight: 1
                     color: card.theme.divider
                 }
                 Label {
                     objectName: "cardTitle"
+                    width: column.width
                     text: "Aktionen"
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.bold: true
                 }
                 OrderActionButtons {
-                    Layout.fillWidth: true
+                    width: column.width
                     actions: card.detail.actions ?? []
                     onActionClicked: action => card.actionClicked(action)
                 }

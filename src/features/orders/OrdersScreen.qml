@@ -96,12 +96,10 @@ Page {
             text: orders.errorText
             textFormat: Text.PlainText
         }
-        Button {
+        OrderFilledButton {
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Erneut versuchen"
-            highlighted: true
-            Accessible.onPressAction: clicked()
             onClicked: orders.refresh()
         }
     }

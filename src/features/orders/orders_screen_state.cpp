@@ -2,6 +2,7 @@
 
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
+#include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/routing/route_page.h"
 #include "core/routing/route_paths.h"
@@ -208,32 +209,36 @@ void OrdersScreenState::runAction(const QString &action) {
     }
     if (!allowed)
         return;
+    AppServices &app = services();
+    const QPointer<OrdersScreenState> self(this);
     if (action == QLatin1String("changePayment"))
-        showChangePaymentDialog(order);
+        changePaymentTapped(order);
     else if (action == QLatin1String("cancel"))
-        showCancelDialog(order);
+        runDetached(showCancelDialog(app, order, self), component);
     else if (action == QLatin1String("restore"))
-        showRestoreDialog(order);
+        runDetached(showRestoreDialog(app, order, self), component);
     else if (action == QLatin1String("printReceipt"))
-        printReceipt(order);
+        runDetached(printReceipt(app, order, self), component);
     else if (action == QLatin1String("printInvoicePdf"))
-        printInvoicePdf(order);
+        runDetached(printInvoicePdf(app, order, self), component);
     else if (action == QLatin1String("shareDigitalReceipt"))
-        shareDigitalReceipt(order);
+        runDetached(shareDigitalReceipt(app, order, self), component);
 }
 
-namespace {
-void notAvailable(const QString &what, const Order &order) {
-    Log::line(component, what + QStringLiteral(" is not available on this till yet (") + order.fullInvoiceNumber() +
-                             QStringLiteral(")"));
+void OrdersScreenState::toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text,
+                              ToastType type) {
+    if (shown(screen))
+        showAppToast(app.messages(), text, type);
 }
-} // namespace
 
-void OrdersScreenState::showChangePaymentDialog(const Order &order) { notAvailable(QStringLiteral("Changing the payment"), order); }
-void OrdersScreenState::showCancelDialog(const Order &order) { notAvailable(QStringLiteral("Cancelling an invoice"), order); }
-void OrdersScreenState::showRestoreDialog(const Order &order) { notAvailable(QStringLiteral("Restoring an invoice"), order); }
-void OrdersScreenState::printReceipt(const Order &order) { notAvailable(QStringLiteral("Reprinting a receipt"), order); }
-void OrdersScreenState::printInvoicePdf(const Order &order) { notAvailable(QStringLiteral("Printing the A4 invoice"), order); }
-void OrdersScreenState::shareDigitalReceipt(const Order &order) {
-    notAvailable(QStringLiteral("Sharing the digital receipt"), order);
+void OrdersScreenState::reloadAfterCorrection(bool closeDetail) {
+    load();
+    if (closeDetail)
+        _selectedOrder.reset();
+    rebuild();
+}
+
+void OrdersScreenState::setRestoring(bool restoring) {
+    _isRestoring = restoring;
+    rebuild();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/error/debouncer.h"
+#include "core/error/toast_type.h"
 #include "core/utils/async_value.h"
 #include "features/orders/order_filter.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -105,13 +107,32 @@ private:
     QCoro::Task<> loadOrders(quint64 generation);
     void rebuild();
 
-    // The order's actions (the reprint, invoice, link and correction work hangs here).
-    void showChangePaymentDialog(const Order &order);
-    void showCancelDialog(const Order &order);
-    void showRestoreDialog(const Order &order);
-    void printReceipt(const Order &order);
-    void printInvoicePdf(const Order &order);
-    void shareDigitalReceipt(const Order &order);
+    // The order's actions. Each takes a copy of the order; requests and print jobs run to their
+    // end when the screen goes, but their toasts and follow-ups happen only while it is shown.
+    // Reprint, A4 invoice and digital receipt link (orders_output_actions.cpp):
+    static QCoro::Task<> printReceipt(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> printInvoicePdf(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> shareDigitalReceipt(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
+    // Cancelling, restoring and changing the payment method (orders_correction_actions.cpp):
+    // A tap on "Zahlungsart ändern": the dialog once the methods are loaded (the first tap of a
+    // run starts their load and says so).
+    void changePaymentTapped(const Order &order);
+    static QCoro::Task<> showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> cancelOrder(AppServices &app, QString orderId, QString reason,
+                                     QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> restoreInvoice(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> showChangePaymentDialog(AppServices &app, Order order, QStringList methods,
+                                                 QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> changePaymentMethod(AppServices &app, QString orderId, QString methodName,
+                                             QPointer<OrdersScreenState> screen);
+
+    static bool shown(const QPointer<OrdersScreenState> &screen) { return screen && screen->isShown(); }
+    // A toast of an action, only while its screen is shown.
+    static void toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text, ToastType type);
+    // After a correction: the list loads anew; a cancel or restore also closes the detail.
+    void reloadAfterCorrection(bool closeDetail);
+    void setRestoring(bool restoring);
 
     QString _branchId;
     double _width = 0;

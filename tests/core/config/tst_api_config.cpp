@@ -1,5 +1,6 @@
 #include "core/config/api_config.h"
 #include "core/config/app_settings.h"
+#include "core/utils/log.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,7 +56,8 @@ private slots:
         const QJsonObject config{{"apiToken", QString(128, QLatin1Char('b'))},
                                  {"developmentServerUrl", "http://127.0.0.1:1"},
                                  {"hostingDomain", "file.test"},
-                                 {"zvtDefaultPassword", "314159"}};
+                                 {"zvtDefaultPassword", "314159"},
+                                 {"receiptSigningKey", "file-signing-key-25-chars"}};
         f.write(QJsonDocument(config).toJson());
         f.close();
         qputenv("KELVARION_CONFIG_FILE", file.toUtf8());
@@ -63,11 +65,21 @@ private slots:
         qunsetenv("KELVARION_API_TOKEN");
         qunsetenv("KELVARION_DEV_SERVER_URL");
         qunsetenv("KELVARION_ZVT_PASSWORD");
+        qunsetenv("KELVARION_RECEIPT_SIGNING_KEY");
         const AppSettings fileOnly = AppSettings::load();
         QCOMPARE(fileOnly.zvtDefaultPassword, QStringLiteral("314159"));
+        QCOMPARE(fileOnly.receiptSigningKey, QStringLiteral("file-signing-key-25-chars"));
         qputenv("KELVARION_ZVT_PASSWORD", "271828");
+        qputenv("KELVARION_RECEIPT_SIGNING_KEY", "env-receipt-signing-key-1");
         const AppSettings settings = AppSettings::load();
         QCOMPARE(settings.zvtDefaultPassword, QStringLiteral("271828"));
+        QCOMPARE(settings.receiptSigningKey, QStringLiteral("env-receipt-signing-key-1"));
+        {
+            // The signing key is masked wherever it would reach the console.
+            LogCapture log;
+            Log::line("Test", "key env-receipt-signing-key-1 here");
+            QCOMPARE(log.lines(), QStringList({"[Test] key *** here"}));
+        }
         QCOMPARE(settings.apiToken, QString(128, QLatin1Char('b')));
         QCOMPARE(settings.developmentServerUrl, QStringLiteral("http://127.0.0.1:1"));
         QCOMPARE(settings.hostingDomain, QStringLiteral("env.test")); // the environment wins
@@ -86,6 +98,7 @@ private slots:
         qunsetenv("KELVARION_CONFIG_FILE");
         qunsetenv("KELVARION_HOSTING_DOMAIN");
         qunsetenv("KELVARION_ZVT_PASSWORD");
+        qunsetenv("KELVARION_RECEIPT_SIGNING_KEY");
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "features/orders/orders_screen_state.h"
+#include "shared/widgets/dialog_service.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>
@@ -294,12 +295,18 @@ private slots:
         state->selectOrder(1); // RE-2024015, cancelled
         QCOMPARE(column(state->detail().value("actions").toList(), "text"),
                  QStringList({"Bon drucken", "A4 Rechnung drucken", "Digitale Rechnung teilen"}));
-        LogCapture log;
         state->runAction("cancel");
         state->runAction("restore");
-        QVERIFY(log.lines().isEmpty());
+        state->runAction("changePayment");
+        QTest::qWait(50);
+        QVERIFY(env->services().dialogs().openDialogs().isEmpty());
+        QCOMPARE(backend().requestsTo("/api/pos/payments").size(), 0);
+        const QString invoicePath = QStringLiteral("/api/pos/order/inv-2024015");
+        backend().setFault(invoicePath, {404, 0, false, "{}"});
+        LogCapture log;
         state->runAction("printReceipt");
-        QVERIFY(log.contains("[OrdersScreen] Reprinting a receipt"));
+        QTRY_VERIFY(log.contains("[OrdersScreen] Error printing receipt: "));
+        QCOMPARE(backend().requestsTo(invoicePath).size(), 1);
     }
 
     void aChangeOfServerDropsTheInvoices() {

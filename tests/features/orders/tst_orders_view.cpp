@@ -1,12 +1,19 @@
 // The order history as staff see it, on the demo business: built from the route's page with the
 // app's services, it lists today's invoices, finds one by search, opens its detail as two cards
-// (wide) or as a page with the action sheet (narrow), can be pulled to reload even when nothing
-// matches, and goes back, without a single QML warning. With KPOS_SHOTS_DIR set (run under Xvfb
-// with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
+// (wide) or as a page with the action sheet (narrow) whose actions open their dialogs and the
+// share stand-in, can be pulled to reload even when nothing matches, and goes back, without a
+// single QML warning. With KPOS_SHOTS_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) it saves
+// screenshots, light and dark.
+#include "core/providers/order_history_payment_methods_provider.h"
 #include "core/routing/app_router.h"
+#include "features/orders/cancel_invoice_dialog_state.h"
+#include "features/orders/change_payment_dialog_state.h"
 #include "features/orders/orders_screen_state.h"
+#include "features/orders/orders_view_model.h"
+#include "features/orders/restore_invoice_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
 #include "shared/widgets/screen_state.h"
-#include "material_theme.h"
+#include "shared/widgets/share_dialog_state.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
@@ -18,6 +25,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <ctime>
+#include <functional>
 
 
 namespace {
@@ -144,18 +152,30 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         ScreenState::attachServices(engine, env.services());
-        QQuickWindow window;
-        window.resize(1280, 800);
+        // The app's window as its root view sets it up: theme and accent at the window, so the
+        // screen, the sheet and the dialogs follow them, and the dialog host.
+        QQmlComponent windowComponent(&engine);
+        windowComponent.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                                "import Kelvarion.Pos\n"
+                                "ApplicationWindow { property bool dark; width: 1280; height: 800\n"
+                                "  Material.theme: dark ? Material.Dark : Material.Light\n"
+                                "  Material.primary: AppTheme.themeFor(dark).primary\n"
+                                "  Material.accent: AppTheme.themeFor(dark).primary\n"
+                                "  Material.background: AppTheme.themeFor(dark).pageBackground\n"
+                                "  Material.foreground: AppTheme.themeFor(dark).onBackground\n"
+                                "  property alias service: host.service\n"
+                                "  DialogHost { id: host; anchors.fill: parent; z: 1 } }",
+                                QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        std::unique_ptr<QObject> windowObject(windowComponent.createWithInitialProperties(
+            {{"dark", dark}, {"service", QVariant::fromValue(&env.services().dialogs())}}));
+        QVERIFY2(windowObject, qPrintable(windowComponent.errorString()));
+        QQuickWindow &window = *qobject_cast<QQuickWindow *>(windowObject.get());
         QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/orders/OrdersScreen.qml"));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{"page", QVariant::fromValue(router.currentPage())}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *screen = qobject_cast<QQuickItem *>(object.get());
-        if (dark) {
-            const QString themeError = useDarkMaterialTheme(screen);
-            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
-        }
         screen->setParentItem(window.contentItem());
         screen->setSize(QSizeF(1280, 800));
         window.show();
@@ -207,6 +227,7 @@ private slots:
 
         // Narrow: the detail page, its actions in the sheet; back returns to the list.
         screen->setWidth(899);
+        window.resize(899, 800);
         QVERIFY(!state->wideLayout());
         card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
         QVERIFY(card);
@@ -220,6 +241,36 @@ private slots:
         QTRY_VERIFY(sheet->property("opened").toBool());
         QTRY_COMPARE(textsOf(window.contentItem(), "sheetTitle"), QStringList({"Aktionen"}));
         shot(window, QStringLiteral("orders-detail-narrow-sheet-") + (dark ? "dark" : "light"));
+
+        // The actions' dialogs open over the sheet; each is left without a request.
+        DialogService &dialogs = env.services().dialogs();
+        const QString theme = dark ? "dark" : "light";
+        click(window.contentItem(), "action_cancel");
+        QTRY_VERIFY(dialogs.top<CancelInvoiceDialogState>());
+        dialogs.top<CancelInvoiceDialogState>()->choosePreset(2);
+        QTRY_COMPARE(textsOf(window.contentItem(), "cancelReasonField"), QStringList({"Küchenfehler"}));
+        shot(window, "orders-dialog-cancel-" + theme);
+        dialogs.top<CancelInvoiceDialogState>()->cancel();
+        click(window.contentItem(), "action_restore");
+        QTRY_VERIFY(dialogs.top<RestoreInvoiceDialogState>());
+        QTRY_COMPARE(textsOf(window.contentItem(), "restoreDialogText"),
+                     QStringList({"Rechnung RE-1041 stornieren und den Tisch wieder öffnen?"}));
+        shot(window, "orders-dialog-restore-" + theme);
+        dialogs.top<RestoreInvoiceDialogState>()->cancel();
+        click(window.contentItem(), "action_changePayment"); // the first tap loads the methods
+        QTRY_VERIFY(env.services().orderHistoryPaymentMethods().peek().hasData());
+        click(window.contentItem(), "action_changePayment");
+        QTRY_VERIFY(dialogs.top<ChangePaymentDialogState>());
+        QTRY_COMPARE(textsOf(window.contentItem(), "paymentDialogCurrent"), QStringList({"Aktuelle Zahlungsart: Bar"}));
+        shot(window, "orders-dialog-payment-" + theme);
+        dialogs.top<ChangePaymentDialogState>()->cancel();
+        click(window.contentItem(), "action_shareDigitalReceipt");
+        QTRY_VERIFY(dialogs.top<ShareDialogState>());
+        QTRY_COMPARE(textsOf(window.contentItem(), "shareDialogSubject"), QStringList({"Rechnung RE-1041"}));
+        shot(window, "orders-share-standin-" + theme);
+        dialogs.top<ShareDialogState>()->dismiss();
+        QTRY_VERIFY(dialogs.openDialogs().isEmpty());
+
         QMetaObject::invokeMethod(sheet, "close");
         QTRY_VERIFY(!sheet->property("visible").toBool());
         click(screen, "backButton");
@@ -242,12 +293,65 @@ private slots:
         QCOMPARE(findVisible(screen, "searchField")->property("text").toString(), QString());
 
         // Wide again: with an order open, the app bar's back leaves the screen.
+        window.resize(1280, 800);
         screen->setWidth(900);
         QVERIFY(state->wideLayout());
         card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
         QMetaObject::invokeMethod(card, "clicked");
         click(screen, "backButton");
         QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A long value wraps in its row instead of being cut, on a phone-wide detail.
+    void longValuesWrap() {
+        warnings.clear();
+        Order order;
+        order.invoicePrefix = "RE-";
+        order.invoiceNumber = "2026-000001041";
+        order.sectionName = "Wintergarten (Nichtraucher)";
+        order.seatName = "Stammtisch am großen Fenster";
+        order.staffName = "Anna-Katharina Berger-Oberhuber";
+        order.paymentMethod = "Gutschein 25 € + Bar + EC-Karte (manuell) + Rest auf Rechnung";
+        order.createdAt = "2026-12-13T19:42:10.000Z";
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow window;
+        window.resize(360, 700);
+        QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/orders/OrderDetailPage.qml"));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{"detail", OrdersViewModel::detail(order, false)}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(360, 700));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList values = textsOf(page, "detailValue");
+        QCOMPARE(values.mid(0, 3), QStringList({"Wintergarten (Nichtraucher) - Stammtisch am großen Fenster",
+                                                "Anna-Katharina Berger-Oberhuber", order.paymentMethod}));
+        QList<QQuickItem *> texts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            const QString name = item->objectName();
+            if (name == "detailValue" || name == "detailLabel" || name == "detailNumber")
+                texts.append(item);
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(page);
+        QTRY_VERIFY(!texts.isEmpty() && texts.first()->width() > 0);
+        bool wrapped = false;
+        for (QQuickItem *text : texts) {
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(text->property("text").toString()));
+            QVERIFY2(text->property("contentWidth").toDouble() <= text->width() + 0.5,
+                     qPrintable(text->property("text").toString()));
+            wrapped = wrapped || text->property("lineCount").toInt() > 1;
+        }
+        QVERIFY(wrapped);
+        if (!shots.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(window.grabWindow().save(shots + "/orders-detail-long-values.png"));
+        }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

@@ -3,8 +3,9 @@
 #include <QString>
 #include <stdexcept>
 
-// The digital receipt's link and the channel links that carry it to the guest.
-namespace CheckoutReceiptLink {
+// The digital receipt's link and the channel links that carry it to the guest: after a checkout
+// and again from the order history.
+namespace ReceiptLink {
 
 // A receipt link that cannot be built or shared.
 class ShareError : public std::runtime_error {
@@ -17,6 +18,10 @@ public:
 // for an empty hash.
 QString buildReceiptUrl(const QString &serverAddress, const QString &invoiceNumber, const QString &hash);
 
+// The signature the backend checks a link by: SHA-1 of the UTF-8 bytes of "<invoice number>-<key>"
+// as 40 lower-case hexadecimal digits, over the raw number (not its encoded form).
+QString signature(const QString &invoiceNumber, const QString &signingKey);
+
 // "Ihre digitale Rechnung <number> ist bereit:" and the link on the next line.
 QString message(const QString &invoiceNumber, const QString &link);
 QString subject(const QString &invoiceNumber);
@@ -28,4 +33,4 @@ QString channelLink(const QString &mode, const QString &invoiceNumber, const QSt
 // Percent-encoding as a URI component: everything but letters, digits and -_.!~*'().
 QString encodeComponent(const QString &value);
 
-} // namespace CheckoutReceiptLink
+} // namespace ReceiptLink

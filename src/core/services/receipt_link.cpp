@@ -1,8 +1,9 @@
-#include "features/checkout/checkout_receipt_link.h"
+#include "core/services/receipt_link.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 
-namespace CheckoutReceiptLink {
+namespace ReceiptLink {
 
 QString encodeComponent(const QString &value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral("!~*'()")));
@@ -13,6 +14,11 @@ QString buildReceiptUrl(const QString &serverAddress, const QString &invoiceNumb
         throw ShareError(QStringLiteral("Receipt hash not available"));
     return serverAddress + QStringLiteral("/receipt/") + encodeComponent(invoiceNumber) + QLatin1Char('/') +
            encodeComponent(hash);
+}
+
+QString signature(const QString &invoiceNumber, const QString &signingKey) {
+    const QByteArray payload = (invoiceNumber + QLatin1Char('-') + signingKey).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(payload, QCryptographicHash::Sha1).toHex());
 }
 
 QString message(const QString &invoiceNumber, const QString &link) {
@@ -32,4 +38,4 @@ QString channelLink(const QString &mode, const QString &invoiceNumber, const QSt
     return {};
 }
 
-} // namespace CheckoutReceiptLink
+} // namespace ReceiptLink

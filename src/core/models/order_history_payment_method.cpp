@@ -1,0 +1,23 @@
+#include "core/models/order_history_payment_method.h"
+
+#include "core/utils/json_reader.h"
+
+OrderHistoryPaymentMethod OrderHistoryPaymentMethod::fromJson(const Json &json) {
+    const JsonReader r(json, QStringLiteral("OrderHistoryPaymentMethod"));
+    OrderHistoryPaymentMethod m;
+    m.id = r.requireString(QStringLiteral("id"));
+    m.name = r.requireString(QStringLiteral("name"));
+    // Required, though not kept: a method without them is not one this screen understands.
+    r.requireBool(QStringLiteral("isCash"));
+    r.requireBool(QStringLiteral("isCard"));
+    r.requireBool(QStringLiteral("isDefault"));
+    return m;
+}
+
+QList<OrderHistoryPaymentMethod> OrderHistoryPaymentMethod::listFromReply(const Json &body) {
+    const JsonReader reply(body, QStringLiteral("payments reply"));
+    QList<OrderHistoryPaymentMethod> methods;
+    for (const Json &element : reply.requireArray(QStringLiteral("payments")))
+        methods.append(fromJson(element));
+    return methods;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/services/print_job_routing.h"
+#include "core/services/printing/customer_receipt.h"
+#include "core/utils/json.h"
+
+#include <QDateTime>
+
+// The reprint of a customer receipt from the stored invoice the backend returns for an order
+// (GET "/api/pos/order/<id>"). Read strictly: a present value of another type than expected (a
+// quantity of 2.0, a number sent as text) fails the whole reprint with JsonReadError. What is
+// missing takes its default: no lines, "N/A" as number and staff, "Unbekannt" as table and
+// payment, sums 0, the time of the reprint, quantity 1, port 9100. The lines carry no VAT rate,
+// and no logo, website or footer text is printed.
+namespace OrderReprint {
+
+struct Job {
+    CustomerReceipt receipt;
+    BackendPrinterValues printer;
+};
+
+// `now` dates an invoice without "createdAt".
+Job build(const Json &invoice, const QDateTime &now);
+
+// The request path: the order id as one encoded path segment.
+QString path(const QString &orderId);
+
+} // namespace OrderReprint

@@ -1,0 +1,132 @@
+// Corrections of an invoice from the order history: cancelling it with a reason, restoring it
+// (the backend cancels it and opens its table again) and changing its payment method. Each asks
+// first, then sends one request and reloads the list; toasts, the reload and the detail's
+// closing happen only while the screen is shown.
+#include "features/orders/orders_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/message_center.h"
+#include "core/network/api_client.h"
+#include "core/providers/order_history_payment_methods_provider.h"
+#include "core/utils/detached.h"
+#include "core/utils/log.h"
+#include "features/orders/cancel_invoice_dialog_state.h"
+#include "features/orders/change_payment_dialog_state.h"
+#include "features/orders/restore_invoice_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+
+namespace {
+
+const QString component = QStringLiteral("OrdersScreen");
+
+
+} // namespace
+
+QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+    const std::optional<QVariant> reason =
+        co_await app.dialogs().open(std::make_unique<CancelInvoiceDialogState>(order.fullInvoiceNumber()));
+    // Blanks count as a reason and go as typed; an empty field sends nothing.
+    if (!reason || reason->toString().isEmpty() || !shown(screen))
+        co_return;
+    co_await cancelOrder(app, order.id, reason->toString(), screen);
+}
+
+QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, QString reason,
+                                             QPointer<OrdersScreenState> screen) {
+    Json body = Json::object();
+    body["orderId"] = orderId.toStdString();
+    body["reason"] = reason.toStdString();
+    try {
+        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"), std::move(body));
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("Error cancelling invoice: ") + text);
+        toast(app, screen, QStringLiteral("Fehler: ") + text, ToastType::Info);
+        co_return;
+    }
+    if (!shown(screen))
+        co_return;
+    toast(app, screen, QStringLiteral("Rechnung storniert"), ToastType::Info);
+    screen->reloadAfterCorrection(true);
+}
+
+QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+    if (!shown(screen) || screen->_isRestoring)
+        co_return;
+    const std::optional<QVariant> confirmed =
+        co_await app.dialogs().open(std::make_unique<RestoreInvoiceDialogState>(order.fullInvoiceNumber()));
+    if (!confirmed || !confirmed->toBool() || !shown(screen))
+        co_return;
+    co_await restoreInvoice(app, std::move(order), screen);
+}
+
+QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+    // The only guard of the corrections: one restore at a time.
+    if (!shown(screen) || screen->_isRestoring)
+        co_return;
+    screen->setRestoring(true);
+    Json body = Json::object();
+    body["orderId"] = order.id.toStdString();
+    try {
+        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/restore"), std::move(body));
+        if (!shown(screen))
+            co_return;
+        toast(app, screen, QStringLiteral("Rechnung wurde wiederhergestellt."), ToastType::Success);
+        screen->reloadAfterCorrection(true);
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("Error restoring invoice: ") + text);
+        toast(app, screen, QStringLiteral("Fehler beim Wiederherstellen: ") + text, ToastType::Error);
+    }
+    if (shown(screen))
+        screen->setRestoring(false);
+}
+
+void OrdersScreenState::changePaymentTapped(const Order &order) {
+    OrderHistoryPaymentMethodsProvider &provider = services().orderHistoryPaymentMethods();
+    const AsyncValue<QList<OrderHistoryPaymentMethod>> methods = provider.peek();
+    if (methods.hasError()) {
+        // A failed load stays for the run: every tap says so again.
+        showAppToast(services().messages(), QStringLiteral("Fehler: ") + caughtErrorText(methods.error), ToastType::Info);
+        return;
+    }
+    if (!methods.hasData()) {
+        provider.ensureLoaded();
+        showAppToast(services().messages(), QStringLiteral("Lade Zahlungsarten..."), ToastType::Info);
+        return;
+    }
+    QStringList names;
+    for (const OrderHistoryPaymentMethod &method : *methods.data)
+        names.append(method.name);
+    runDetached(showChangePaymentDialog(services(), order, names, this), component);
+}
+
+QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, Order order, QStringList methods,
+                                                         QPointer<OrdersScreenState> screen) {
+    const std::optional<QVariant> chosen = co_await app.dialogs().open(
+        std::make_unique<ChangePaymentDialogState>(order.fullInvoiceNumber(), order.paymentMethod, methods));
+    if (!chosen || chosen->toString().isEmpty() || !shown(screen))
+        co_return;
+    co_await changePaymentMethod(app, order.id, chosen->toString(), screen);
+}
+
+QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString orderId, QString methodName,
+                                                     QPointer<OrdersScreenState> screen) {
+    Json body = Json::object();
+    body["orderId"] = orderId.toStdString();
+    body["paymentMethod"] = methodName.toStdString();
+    try {
+        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body));
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("Error changing the payment method: ") + text);
+        toast(app, screen, QStringLiteral("Fehler: ") + text, ToastType::Info);
+        co_return;
+    }
+    if (!shown(screen))
+        co_return;
+    toast(app, screen, QStringLiteral("Zahlungsart geändert"), ToastType::Info);
+    // The detail stays open and keeps the order as it was loaded.
+    screen->reloadAfterCorrection(false);
+}

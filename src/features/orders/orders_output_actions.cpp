@@ -1,0 +1,114 @@
+// An invoice handed out again from the order history: the customer receipt reprinted from the
+// stored invoice, the A4 invoice through the system print dialog, and the digital receipt link
+// through the share sheet. None of them changes the screen; each ends in a toast while the
+// screen is shown and in a console line when it fails.
+#include "features/orders/orders_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/config/api_config.h"
+#include "core/error/caught_error_text.h"
+#include "core/network/api_client.h"
+#include "core/platform/share_sheet.h"
+#include "core/services/invoice_pdf_print_service.h"
+#include "core/services/print_job_routing.h"
+#include "core/services/printer_service.h"
+#include "core/services/receipt_link.h"
+#include "core/services/sunmi_printer_service.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/log.h"
+#include "features/orders/order_reprint.h"
+
+#include <memory>
+
+namespace {
+
+const QString component = QStringLiteral("OrdersScreen");
+
+// Which kind of printer took the receipt: the routing only tells whether it printed. When no
+// layout ran, the Bluetooth printer printed its test page.
+enum class ReceiptPrinter { bluetooth, sunmi, usb, network };
+
+QString receiptToast(ReceiptPrinter printer, bool printed) {
+    switch (printer) {
+    case ReceiptPrinter::sunmi:
+        return printed ? QStringLiteral("✅ Bon wurde gedruckt (Sunmi)") : QStringLiteral("❌ Sunmi Druckfehler");
+    case ReceiptPrinter::usb:
+        return printed ? QStringLiteral("✅ Bon wurde gedruckt (USB)") : QStringLiteral("❌ USB Druckfehler");
+    case ReceiptPrinter::bluetooth:
+        return printed ? QStringLiteral("✅ Bon wurde gedruckt (Bluetooth)") : QStringLiteral("❌ Bluetooth Druckfehler");
+    case ReceiptPrinter::network:
+        break;
+    }
+    return printed ? QStringLiteral("✅ Bon wurde gedruckt") : QStringLiteral("❌ Druckfehler - Drucker nicht erreichbar");
+}
+
+} // namespace
+
+QCoro::Task<> OrdersScreenState::printReceipt(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+    try {
+        const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
+        const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+        auto printer = std::make_shared<ReceiptPrinter>(ReceiptPrinter::bluetooth);
+        PrintJobLayouts layouts;
+        layouts.sunmi = [receipt = job.receipt, printer](SunmiPrinterService &sunmi) {
+            *printer = ReceiptPrinter::sunmi;
+            return sunmi.printReceipt(receipt);
+        };
+        layouts.usb = [receipt = job.receipt, printer](UsbPrinterService &usb, PrinterModel localModel) {
+            *printer = ReceiptPrinter::usb;
+            return usb.printReceipt(receipt, localModel);
+        };
+        layouts.network = [receipt = job.receipt, printer](const PrinterService &network) {
+            *printer = ReceiptPrinter::network;
+            return network.printReceipt(receipt);
+        };
+        const std::optional<bool> printed =
+            co_await routePrintJob(app, PrintJobKind::receipt, job.printer, std::move(layouts));
+        if (!printed) {
+            Log::line(component, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
+                                     QStringLiteral(": no printer configured"));
+            toast(app, screen, QStringLiteral("⚠️ Kein Drucker konfiguriert"), ToastType::Warning);
+            co_return;
+        }
+        Log::line(component, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
+                                 (*printed ? QStringLiteral(": printed") : QStringLiteral(": not printed")));
+        toast(app, screen, receiptToast(*printer, *printed), *printed ? ToastType::Success : ToastType::Error);
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("Error printing receipt: ") + text);
+        toast(app, screen, QStringLiteral("Fehler beim Drucken: ") + text, ToastType::Error);
+    }
+}
+
+QCoro::Task<> OrdersScreenState::printInvoicePdf(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+    try {
+        InvoicePdfPrintService service(app.apiClient(), app.pdfPrintDialog());
+        co_await service.printInvoice(order.invoiceNumber);
+        toast(app, screen, QStringLiteral("A4 Rechnung wurde an den Systemdruck übergeben"), ToastType::Success);
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("Error printing A4 invoice PDF: ") + text);
+        toast(app, screen, QStringLiteral("Fehler beim A4-Druck: ") + text, ToastType::Error);
+    }
+}
+
+QCoro::Task<> OrdersScreenState::shareDigitalReceipt(AppServices &app, Order order,
+                                                      QPointer<OrdersScreenState> screen) {
+    try {
+        // The key signs the link; it is never part of a log line or of what QML sees.
+        const QString &key = app.settings().receiptSigningKey;
+        if (key.isEmpty())
+            throw ReceiptLink::ShareError(QStringLiteral("Kein Schlüssel für digitale Rechnungen konfiguriert"));
+        const QString number = order.invoiceNumber;
+        const QString link =
+            ReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), number, ReceiptLink::signature(number, key));
+        const QString fullNumber = order.fullInvoiceNumber();
+        co_await app.shareSheet().share(ReceiptLink::message(fullNumber, link), ReceiptLink::subject(fullNumber));
+        // Shared or not: the sheet has closed.
+        toast(app, screen, QStringLiteral("✅ Rechnung wurde geteilt"), ToastType::Success);
+    } catch (...) {
+        const QString text = caughtErrorText(std::current_exception());
+        Log::line(component, QStringLiteral("Error sharing receipt: ") + text);
+        toast(app, screen, QStringLiteral("Fehler beim Teilen: ") + text, ToastType::Error);
+    }
+}

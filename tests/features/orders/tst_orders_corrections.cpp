@@ -1,0 +1,280 @@
+// Corrections of an invoice from the order history, against the fake backend: the cancel dialog
+// and its request, the restore with its one-at-a-time guard, the change of payment method on the
+// methods loaded once per run, and a screen that goes while a request runs.
+#include "core/app_services.h"
+#include "core/error/message_center.h"
+#include "core/providers/order_history_payment_methods_provider.h"
+#include "features/orders/cancel_invoice_dialog_state.h"
+#include "features/orders/change_payment_dialog_state.h"
+#include "features/orders/orders_screen_state.h"
+#include "features/orders/restore_invoice_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+#include "test_env.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+const QString ordersPath = QStringLiteral("/api/pos/orders/b1");
+const QString cancelPath = QStringLiteral("/api/pos/orders/cancel");
+const QString restorePath = QStringLiteral("/api/pos/orders/restore");
+const QString changePaymentPath = QStringLiteral("/api/pos/orders/change-payment");
+const QString paymentsPath = QStringLiteral("/api/pos/payments");
+
+QJsonObject invoice(const QString &id, const QString &paymentMethod = "Bar") {
+    return QJsonObject{{"id", id},           {"seatId", "/seat/t4"},   {"sectionId", "sec-gastraum"},
+                       {"seatName", "Tisch 4"}, {"sectionName", "Gastraum"}, {"invoiceNumber", "2024017"},
+                       {"invoicePrefix", "RE-"}, {"paymentMethod", paymentMethod}, {"staffName", "Anna Berger"},
+                       {"createdAt", "2026-12-14T11:00:00Z"}, {"subtotal", 10.0}, {"tax", 1.9},
+                       {"total", 11.9},         {"tip", 0},               {"isPaid", true},
+                       {"isCanceled", false},   {"items", QJsonArray{}}};
+}
+
+} // namespace
+
+class TestOrdersCorrections : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<OrdersScreenState> state;
+    QStringList toasts; // "<icon> <text>"
+
+    AppServices &app() { return env->services(); }
+    FakeBackend &backend() { return env->backend(); }
+    DialogService &dialogs() { return app().dialogs(); }
+    qsizetype requests(const QString &path) { return backend().requestsTo(path).size(); }
+    static QString icon(ToastType type) { return toastStyle(type).icon; }
+
+    // The history of b1 with order o1 open.
+    void openOrder(const QString &paymentMethod = "Bar") {
+        backend().state().insert("orders", QJsonArray{invoice("o1", paymentMethod)});
+        state = std::make_unique<OrdersScreenState>();
+        state->setBranchId("b1");
+        state->bind(app());
+        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
+        state->selectFilter("all");
+        state->selectOrder(0);
+        QVERIFY(state->hasSelection());
+    }
+    QStringList actionStates() const {
+        QStringList out;
+        for (const QVariant &button : state->detail().value("actions").toList())
+            out.append(button.toMap().value("action").toString() + (button.toMap().value("enabled").toBool() ? "" : " -"));
+        return out;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        toasts.clear();
+        connect(&app().messages(), &MessageCenter::currentChanged, this, [this] {
+            if (env && app().messages().showing())
+                toasts.append(app().messages().icon() + " " + app().messages().message());
+        });
+    }
+    void cleanup() {
+        state.reset();
+        QTest::qWait(20);
+        env.reset();
+    }
+
+    // What the dialog sends: a preset, a preset edited, blanks as typed; an empty field or
+    // "Abbrechen" sends nothing.
+    void cancelDialog_data() {
+        QTest::addColumn<int>("preset");      // -1: none tapped
+        QTest::addColumn<QString>("typed");   // null: nothing typed
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("sent");    // null: nothing sent
+        QTest::newRow("preset") << 2 << QString() << true << "Küchenfehler";
+        QTest::newRow("preset, then edited") << 2 << "Küchenfehler, Tisch 4" << true << "Küchenfehler, Tisch 4";
+        QTest::newRow("blanks go as typed") << -1 << "  " << true << "  ";
+        QTest::newRow("empty field") << -1 << QString() << true << QString();
+        QTest::newRow("Abbrechen") << 0 << QString() << false << QString();
+    }
+    void cancelDialog() {
+        QFETCH(int, preset);
+        QFETCH(QString, typed);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, sent);
+        openOrder();
+        state->runAction("cancel");
+        CancelInvoiceDialogState *dialog = nullptr;
+        QTRY_VERIFY((dialog = dialogs().top<CancelInvoiceDialogState>()));
+        QCOMPARE(dialog->invoiceNumber(), QStringLiteral("RE-2024017"));
+        QCOMPARE(dialog->presets(), QStringList({"Gast hat storniert", "Falsche Bestellung", "Küchenfehler", "Andere Gründe"}));
+        QCOMPARE(dialog->selectedPreset(), -1);
+        if (preset >= 0) {
+            dialog->choosePreset(preset);
+            QCOMPARE(dialog->selectedPreset(), preset);
+            QCOMPARE(dialog->reason(), dialog->presets().at(preset));
+        }
+        if (!typed.isNull()) {
+            dialog->editReason(typed);
+            QCOMPARE(dialog->selectedPreset(), -1); // the highlight is gone
+        }
+        confirmed ? dialog->confirm() : dialog->cancel();
+        if (sent.isNull()) {
+            QTest::qWait(100);
+            QCOMPARE(requests(cancelPath), 0);
+            QVERIFY(toasts.isEmpty());
+            QVERIFY(state->hasSelection());
+            return;
+        }
+        QTRY_COMPARE(toasts, QStringList{icon(ToastType::Info) + " Rechnung storniert"});
+        const QList<FakeRequest> posts = backend().requestsTo(cancelPath);
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(posts.first().body).object(), (QJsonObject{{"orderId", "o1"}, {"reason", sent}}));
+        QVERIFY(!state->hasSelection()); // the detail closed
+        QTRY_COMPARE(requests(ordersPath), 2);
+        QTRY_COMPARE(state->cards().first().toMap().value("statusText").toString(), QStringLiteral("Storniert"));
+    }
+
+    void refusedCancelKeepsTheDetail() {
+        openOrder();
+        backend().setFault(cancelPath, {500, 0, false, "{\"message\":\"kaputt\"}"});
+        state->runAction("cancel");
+        QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
+        dialogs().top<CancelInvoiceDialogState>()->choosePreset(0);
+        dialogs().top<CancelInvoiceDialogState>()->confirm();
+        QTRY_COMPARE(toasts.size(), 1);
+        QVERIFY2(toasts.first().startsWith(icon(ToastType::Info) + " Fehler: "), qPrintable(toasts.first()));
+        QVERIFY(state->hasSelection());
+        QCOMPARE(requests(ordersPath), 1);
+    }
+
+    // One restore at a time: the button is disabled while the request runs and a second restore
+    // sends nothing; it is enabled again after success or failure.
+    void restore_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("success") << 200 << icon(ToastType::Success) + " Rechnung wurde wiederhergestellt.";
+        QTest::newRow("500") << 500 << icon(ToastType::Error) + " Fehler beim Wiederherstellen: ";
+    }
+    void restore() {
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        openOrder();
+        backend().setFault(restorePath, {status == 200 ? 0 : status, 300, false, "{}"});
+        state->runAction("restore");
+        RestoreInvoiceDialogState *dialog = nullptr;
+        QTRY_VERIFY((dialog = dialogs().top<RestoreInvoiceDialogState>()));
+        QCOMPARE(dialog->text(), QStringLiteral("Rechnung RE-2024017 stornieren und den Tisch wieder öffnen?"));
+        dialog->confirm();
+        QTRY_VERIFY(state->isRestoring());
+        QVERIFY(actionStates().contains("restore -"));
+        state->runAction("restore"); // disabled: no dialog, nothing sent
+        QTRY_COMPARE(requests(restorePath), 1);
+        QVERIFY(!dialogs().top());
+        QTRY_VERIFY(!state->isRestoring());
+        QCOMPARE(requests(restorePath), 1);
+        QCOMPARE(backend().requestsTo(restorePath).first().body, QByteArray("{\"orderId\":\"o1\"}"));
+        QVERIFY2(toasts.value(0).startsWith(toast), qPrintable(toasts.join(" | ")));
+        if (status == 200) {
+            QVERIFY(!state->hasSelection());
+            QTRY_COMPARE(requests(ordersPath), 2);
+            // The demo backend opened the seat again with the invoice's lines.
+            bool reopened = false;
+            for (const QJsonValue &cart : backend().state().value("carts").toArray())
+                reopened = reopened || cart["id"].toString() == "cart-o1";
+            QVERIFY(reopened);
+        } else {
+            QVERIFY(state->hasSelection());
+            QVERIFY(actionStates().contains("restore"));
+        }
+    }
+
+    // The methods load at the first tap and stay for the run; the dialog preselects the current
+    // method and sends the chosen name; the detail stays open.
+    void changePayment() {
+        openOrder("Karte");
+        state->runAction("changePayment");
+        QCOMPARE(toasts, QStringList{icon(ToastType::Info) + " Lade Zahlungsarten..."});
+        QVERIFY(!dialogs().top());
+        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
+
+        state->runAction("changePayment");
+        ChangePaymentDialogState *dialog = nullptr;
+        QTRY_VERIFY((dialog = dialogs().top<ChangePaymentDialogState>()));
+        QCOMPARE(dialog->invoiceNumber(), QStringLiteral("RE-2024017"));
+        QCOMPARE(dialog->currentMethod(), QStringLiteral("Karte"));
+        QCOMPARE(dialog->methods(), QStringList({"Bar", "Karte", "EC-Karte (manuell)", "Gutschein", "Auf Rechnung"}));
+        QCOMPARE(dialog->selectedIndex(), 1);
+        dialog->choose(3);
+        dialog->confirm();
+        QTRY_COMPARE(toasts.last(), icon(ToastType::Info) + " Zahlungsart geändert");
+        QCOMPARE(backend().requestsTo(changePaymentPath).first().body,
+                 QByteArray("{\"orderId\":\"o1\",\"paymentMethod\":\"Gutschein\"}"));
+        QTRY_COMPARE(state->shownOrders()->first().paymentMethod, QStringLiteral("Gutschein")); // reloaded
+        QCOMPARE(requests(ordersPath), 2);
+        QVERIFY(state->hasSelection());
+        QCOMPARE(state->selectedOrder()->paymentMethod, QStringLiteral("Karte")); // as it was tapped
+        QCOMPARE(requests(paymentsPath), 1);
+    }
+
+    void unknownCurrentMethodIsSentUnchanged() {
+        openOrder("Scheck");
+        state->runAction("changePayment");
+        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
+        state->runAction("changePayment");
+        QTRY_VERIFY(dialogs().top<ChangePaymentDialogState>());
+        QCOMPARE(dialogs().top<ChangePaymentDialogState>()->selectedIndex(), -1);
+        dialogs().top<ChangePaymentDialogState>()->confirm();
+        QTRY_COMPARE(requests(changePaymentPath), 1);
+        QCOMPARE(backend().requestsTo(changePaymentPath).first().body,
+                 QByteArray("{\"orderId\":\"o1\",\"paymentMethod\":\"Scheck\"}"));
+        QTRY_COMPARE(toasts.last(), icon(ToastType::Info) + " Zahlungsart geändert");
+    }
+
+    // One method without "isDefault" makes the change unusable for the run; a change of server
+    // forgets the failure.
+    void unreadableMethodsStayFailed() {
+        QJsonArray methods = backend().state().value("paymentMethods").toArray();
+        QJsonObject second = methods.at(1).toObject();
+        second.remove("isDefault");
+        methods.replace(1, second);
+        backend().state().insert("paymentMethods", methods);
+        openOrder();
+        state->runAction("changePayment");
+        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasError());
+        for (int tap = 0; tap < 2; ++tap) {
+            state->runAction("changePayment");
+            QVERIFY2(toasts.last().startsWith(icon(ToastType::Info) + " Fehler: ") && toasts.last().contains("isDefault"),
+                     qPrintable(toasts.last()));
+            QVERIFY(!dialogs().top());
+        }
+        QCOMPARE(requests(paymentsPath), 1);
+        emit app().serverChanged();
+        QVERIFY(!app().orderHistoryPaymentMethods().peek().hasError());
+    }
+
+    // The screen goes while the request runs: the request ends, nothing is shown.
+    void aScreenThatWentShowsNothing_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("cancel") << "cancel" << cancelPath;
+        QTest::newRow("restore") << "restore" << restorePath;
+    }
+    void aScreenThatWentShowsNothing() {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        openOrder();
+        backend().setFault(path, {0, 200, false, {}});
+        state->runAction(action);
+        QTRY_VERIFY(dialogs().top());
+        if (auto *cancel = dialogs().top<CancelInvoiceDialogState>()) {
+            cancel->choosePreset(1);
+            cancel->confirm();
+        } else {
+            dialogs().top<RestoreInvoiceDialogState>()->confirm();
+        }
+        QTRY_COMPARE(requests(path), 1);
+        state.reset();
+        QTest::qWait(400);
+        QVERIFY2(toasts.isEmpty(), qPrintable(toasts.join(" | ")));
+        QCOMPARE(requests(ordersPath), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrdersCorrections)
+#include "tst_orders_corrections.moc"
