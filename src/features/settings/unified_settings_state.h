@@ -150,8 +150,20 @@ public:
     QCoro::Task<> _setLockAfterCheckout(bool on);
     QCoro::Task<> _setShowAllCategories(bool on);
 
+    QCoro::Task<> _testBackendPrinter();
+    QCoro::Task<> _testPrinter();
+    QCoro::Task<> _testCashDrawer();
+    QCoro::Task<> _testUsbPrinter();
+    QCoro::Task<> _testBluetoothPrinter();
+    // Prints the demo receipt on `service` and says how it went, under "Test-Druck (<label>)".
+    QCoro::Task<> _runTestDruck(PrinterService service, QString label);
+    QCoro::Task<bool> _printDemoReceipt(PrinterService service);
+
     // Shows an error toast while the screen is shown.
     void _showError(const QString &message);
+
+    // How long a Bluetooth scan runs (tests shorten it).
+    void setBluetoothScanDuration(std::chrono::milliseconds duration) { _bluetoothScanDuration = duration; }
 
 signals:
     void changed();
@@ -172,6 +184,9 @@ private:
     template <typename Write, typename Invalidate, typename Show>
     bool storeChoice(const QString &what, Write write, Invalidate invalidate, Show show);
     void watchBackendPrinter();
+    void setTesting(bool testing);
+    void invalidateUsbChoice();
+    void releaseSharedUsbPrinterUnlessStored();
     std::optional<QString> selectedBranchId() const;
 
     QString _ipText = QStringLiteral("192.168.1.11");
@@ -194,6 +209,8 @@ private:
     bool _isScanningBluetooth = false;
     QStringList _bluetoothScanResults;
     bool _hasBuiltInPrinter = false;
+    bool _followsBluetoothResults = false;
+    std::chrono::milliseconds _bluetoothScanDuration{10000};
     QString _watchedBranchId;
     UsbPrinterService *_usbPrinterService = nullptr; // a child of this state
     // Shared with the operations that run on it, so one that outlives the screen still has it.

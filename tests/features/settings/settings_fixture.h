@@ -2,13 +2,14 @@
 
 // A device for the settings screen's tests: the demo backend, a fresh preferences file with the
 // given printer values, and the printer system replaced by scripted CUPS queues and a recording
-// spooler (no real tool runs). The screen's state is made without a page.
+// spooler, Bluetooth by a fake interface without an adapter (no real tool or device is used). The screen's state is made without a page.
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
 #include "core/error/toast_type.h"
 #include "core/utils/preferences_store.h"
 #include "features/settings/unified_settings_state.h"
+#include "fake_bluetooth_low_energy.h"
 #include "fake_process_runner.h"
 #include "fake_raw_spooler.h"
 #include "test_env.h"
@@ -26,8 +27,15 @@ public:
         spooler = ownSpooler.get();
         runner->respond(QStringLiteral("lpstat"), 1, {}, "lpstat: No destinations added.");
         env.services().usePrinterSystem(std::move(ownRunner), std::move(ownSpooler), PrinterPlatform::Cups);
+        auto ownBluetooth = std::make_unique<FakeBluetoothLowEnergy>();
+        bluetooth = ownBluetooth.get();
+        env.services().useBluetooth(std::move(ownBluetooth));
         store(stored);
     }
+
+    // Answers still on their way (the Bluetooth check answers a turn later) arrive while the
+    // device is still there.
+    ~SettingsFixture() { QTest::qWait(10); }
 
     void store(const QVariantMap &stored) {
         PreferencesStore &preferences = env.services().preferences();
@@ -46,6 +54,7 @@ public:
         auto state = std::make_unique<UnifiedSettingsState>();
         state->bind(env.services());
         await(state->_loadCurrentConfig());
+        [&] { QTRY_VERIFY(state->bluetoothAvailable()); }(); // the check has answered
         return state;
     }
 
@@ -71,4 +80,5 @@ public:
     TestEnv env;
     FakeProcessRunner *runner = nullptr;
     FakeRawSpooler *spooler = nullptr;
+    FakeBluetoothLowEnergy *bluetooth = nullptr;
 };

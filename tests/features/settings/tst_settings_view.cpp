@@ -87,9 +87,11 @@ class TestSettingsView : public QObject {
     };
 
     // "/settings" pushed over the table map of "mitte", in a 1280 × 800 window.
-    Screen open(const QVariantMap &stored, bool signedIn, bool dark) {
+    Screen open(const QVariantMap &stored, bool signedIn, bool dark, const QByteArray &queues = {}) {
         Screen screen;
         screen.device = std::make_unique<SettingsFixture>(stored);
+        if (!queues.isEmpty())
+            screen.device->runner->respond(QStringLiteral("lpstat"), 0, queues);
         if (signedIn)
             screen.device->signInWithBranch();
         screen.router = std::make_unique<AppRouter>(
@@ -196,6 +198,44 @@ private slots:
         QVERIFY(!visibleItem(screen.root, "localSettings"));
         QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
         QCOMPARE(textsOf(screen.root, "tileTitle"), QStringList({"Kein Standort ausgewählt"}));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The USB card with the scan's list and then with the printer connected by hand, and the
+    // Bluetooth card with what a scan found.
+    void usbAndBluetoothCards_data() { tabsAndTheWayBack_data(); }
+    void usbAndBluetoothCards() {
+        QFETCH(bool, dark);
+        if (dark && shots.isEmpty())
+            QSKIP("the dark theme only changes the screenshots");
+        const QString theme = dark ? "dark" : "light";
+        Screen screen = open({{"use_backend_printer_settings", false}, {"printer_connection_type", "usb"}},
+                             false, dark, "device for Theke: usb://EPSON/TM-m30?serial=1\n"
+                                          "device for Kueche: usb://EPSON/TM-m20?serial=2\n");
+        QTRY_COMPARE(textsOf(screen.root, "usbDeviceName"), QStringList({"Theke", "Kueche"}));
+        QVERIFY(visibleItem(screen.root, "scanUsb")->isEnabled());
+        QObject *page = screen.root->findChild<QObject *>("printerSettings");
+        page->setProperty("contentY", 150);
+        shot(*screen.window, "settings-usb-list-" + theme);
+
+        click(screen.root, "connectUsbDevice");
+        QTRY_VERIFY(visibleItem(screen.root, "usbConnectedView"));
+        QCOMPARE(textsOf(screen.root, "usbConnectedName"), QStringList({"Theke"}));
+        QVERIFY(visibleItem(screen.root, "testUsbPrinter"));
+        QVERIFY(visibleItem(screen.root, "disconnectUsb"));
+        shot(*screen.window, "settings-usb-connected-" + theme);
+
+        screen.device->bluetooth->hasAdapter = true;
+        screen.state->setBluetoothScanDuration(std::chrono::milliseconds(300));
+        screen.state->setConnectionType(QStringLiteral("bluetooth"));
+        QVERIFY(visibleItem(screen.root, "bluetoothScanView"));
+        click(screen.root, "scanBluetooth");
+        QTRY_VERIFY(screen.state->isScanningBluetooth());
+        QTRY_COMPARE(screen.device->bluetooth->scanStarts, 1);
+        screen.device->bluetooth->scanResults().publish({"TM-P20_001", "TM-m30III_A1"});
+        QTRY_COMPARE(textsOf(screen.root, "bluetoothResult"), QStringList({"TM-P20_001", "TM-m30III_A1"}));
+        QTRY_VERIFY(!screen.state->isScanningBluetooth());
+        shot(*screen.window, "settings-bluetooth-results-" + theme);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
