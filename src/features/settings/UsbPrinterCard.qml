@@ -104,7 +104,8 @@ SettingsCard {
                     }
                     SettingsBusyButton {
                         objectName: "connectUsbDevice"
-                        text: "Verbinden"
+                        // While a connect runs: only the progress indicator.
+                        text: card.settings.isConnectingUsb ? "" : "Verbinden"
                         busy: card.settings.isConnectingUsb
                         enabled: !card.settings.isConnectingUsb
                         onClicked: card.settings.connectUsbPrinter(deviceRow.modelData.name)

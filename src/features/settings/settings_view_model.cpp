@@ -51,6 +51,12 @@ std::optional<int> storablePort(const QString &text) {
     return port;
 }
 
+int testPort(const QString &text) {
+    bool isNumber = false;
+    const int port = text.trimmed().toInt(&isNumber);
+    return isNumber ? port : 9100;
+}
+
 std::optional<BackendPrinter> backendPrinterOf(const std::optional<Json> &branchDetails) {
     if (!branchDetails || !branchDetails->is_object())
         return std::nullopt;

@@ -20,6 +20,9 @@ QStringList modelLabels();
 
 // The port typed for storing: a whole number from 1 to 65535 (blanks around it allowed), else none.
 std::optional<int> storablePort(const QString &text);
+// The port typed for a test print or a drawer kick: the whole number, else 9100; no range test
+// (a printer that is not there says so).
+int testPort(const QString &text);
 
 // The branch's default printer as the backend describes it ("printer" of the branch details).
 struct BackendPrinter {

@@ -23,13 +23,6 @@
 
 namespace {
 const QString component = QStringLiteral("Settings");
-
-// The typed port, 9100 when it is not a whole number; no range test (the printer says no).
-int typedPort(const QString &text) {
-    bool isNumber = false;
-    const int port = text.trimmed().toInt(&isNumber);
-    return isNumber ? port : 9100;
-}
 } // namespace
 
 void UnifiedSettingsState::testBackendPrinter() {
@@ -124,7 +117,7 @@ QCoro::Task<> UnifiedSettingsState::_testPrinter() {
         _showError(QStringLiteral("Bitte Drucker-IP eingeben"));
         co_return;
     }
-    co_await _runTestDruck(PrinterService(services().networkPrinting(), ip, typedPort(_portText), _selectedModel),
+    co_await _runTestDruck(PrinterService(services().networkPrinting(), ip, SettingsViewModel::testPort(_portText), _selectedModel),
                            QStringLiteral("Lokal"));
 }
 
@@ -144,7 +137,7 @@ QCoro::Task<> UnifiedSettingsState::_testCashDrawer() {
         if (_connectionType == PrinterConnectionType::network) {
             const QString ip = _ipText.trimmed();
             if (!ip.isEmpty())
-                drawer.initNetworkPrinter(ip, typedPort(_portText));
+                drawer.initNetworkPrinter(ip, SettingsViewModel::testPort(_portText));
         }
         opened = co_await drawer.openCashDrawer(pin);
     }

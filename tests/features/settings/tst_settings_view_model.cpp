@@ -93,6 +93,21 @@ private slots:
         QCOMPARE(SettingsViewModel::storablePort(text).value_or(0), port);
     }
 
+    // A test print takes any whole number ("abc" prints to 9100, though saving it is refused).
+    void testPort_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("typed") << " 9101 " << 9101;
+        QTest::newRow("word") << "abc" << 9100;
+        QTest::newRow("empty") << "" << 9100;
+        QTest::newRow("out of range, as typed") << "70000" << 70000;
+    }
+    void testPort() {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QCOMPARE(SettingsViewModel::testPort(text), port);
+    }
+
     void deviceSwitchRow() {
         AsyncValue<bool> value;
         value.isLoading = true;
