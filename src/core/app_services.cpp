@@ -312,17 +312,22 @@ void AppServices::useHaptics(std::unique_ptr<Haptics> haptics) { _haptics = std:
 
 void AppServices::useTimers(std::unique_ptr<TimerSource> timers) { _timers = std::move(timers); }
 
-BluetoothPrinterService &AppServices::bluetoothPrinterService() {
+BluetoothLowEnergy &AppServices::bluetooth() {
     if (!_bluetooth)
         _bluetooth = std::make_unique<QtBluetoothLowEnergy>();
+    _bluetoothInUse = true;
+    return *_bluetooth;
+}
+
+BluetoothPrinterService &AppServices::bluetoothPrinterService() {
     if (!_bluetoothPrinterService)
-        _bluetoothPrinterService = std::make_unique<BluetoothPrinterService>(*_bluetooth);
+        _bluetoothPrinterService = std::make_unique<BluetoothPrinterService>(bluetooth());
     return *_bluetoothPrinterService;
 }
 
 void AppServices::useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth) {
-    if (_bluetoothPrinterService)
-        throw std::logic_error("the Bluetooth printer service is already in use");
+    if (_bluetoothInUse)
+        throw std::logic_error("the Bluetooth interface is already in use");
     _bluetooth = std::move(bluetooth);
 }
 

@@ -112,6 +112,9 @@ public:
 
     ProcessRunner &processRunner() { return *_processRunner; }
     RawSpooler &rawSpooler() { return *_rawSpooler; }
+    // The system the printer services print on (Windows spooler or CUPS queues), for services
+    // that a screen makes for itself on processRunner() and rawSpooler().
+    PrinterPlatform printerPlatform() const { return _printerPlatform; }
     PrinterPreferences &printerPreferences() { return *_printerPreferences; }
     PrinterConnectionState &printerConnectionState() { return *_printerConnectionState; }
     // The process-wide Windows printer service: made on first use, never replaced.
@@ -166,6 +169,8 @@ public:
     PrinterSelectionService &printerSelection() { return *_printerSelection; }
     PrinterProviders &printerProviders() { return *_printerProviders; }
     BluetoothPrinterService &bluetoothPrinterService();
+    // The platform's Bluetooth interface, for printer services that a screen makes for itself.
+    BluetoothLowEnergy &bluetooth();
     PdfPrintDialog &pdfPrintDialog();
     void useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth);
     void usePdfPrintDialog(std::unique_ptr<PdfPrintDialog> dialog);
@@ -292,6 +297,7 @@ private:
     std::unique_ptr<PrinterSelectionService> _printerSelection;
     std::unique_ptr<PrinterProviders> _printerProviders;
     std::unique_ptr<BluetoothLowEnergy> _bluetooth;
+    bool _bluetoothInUse = false; // handed out: useBluetooth may no longer replace it
     std::unique_ptr<BluetoothPrinterService> _bluetoothPrinterService;
     std::unique_ptr<PdfPrintDialog> _pdfPrintDialog;
     std::unique_ptr<StaffProvider> _staffProvider;

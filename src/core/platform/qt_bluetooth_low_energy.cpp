@@ -36,8 +36,17 @@ QCoro::Task<> QtBluetoothLowEnergy::turnOn() {
 
 QCoro::Task<> QtBluetoothLowEnergy::startScan() {
     requireAdapter();
-    if (!_agent)
+    if (!_agent) {
         _agent = std::make_unique<QBluetoothDeviceDiscoveryAgent>();
+        const auto publishNames = [this] {
+            QStringList names;
+            for (const QBluetoothDeviceInfo &device : _agent->discoveredDevices())
+                names.append(device.name());
+            scanResults().publish(names);
+        };
+        QObject::connect(_agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, &scanResults(), publishNames);
+        QObject::connect(_agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, &scanResults(), publishNames);
+    }
     _agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
     if (_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError)
         throw BluetoothUnsupportedError(_agent->errorString());

@@ -1,0 +1,266 @@
+#include "features/settings/unified_settings_state.h"
+
+#include "core/app_services.h"
+#include "core/error/caught_error_text.h"
+#include "core/network/app_error.h"
+#include "core/platform/bluetooth_low_energy.h"
+#include "core/providers/printer_connection_state.h"
+#include "core/providers/printer_preference_keys.h"
+#include "core/providers/printer_preference_writers.h"
+#include "core/providers/printer_preferences.h"
+#include "core/services/bluetooth_printer_service.h"
+#include "core/services/usb_printer_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "features/settings/settings_colours.h"
+
+#include <QPointer>
+#include <QCoroTimer>
+#include <QTimer>
+#include <algorithm>
+
+// The USB and Bluetooth printers of the printer tab: the USB scan with the reconnect of the
+// saved printer, connecting and disconnecting by hand, and the Bluetooth check, scan and
+// disconnect. What is connected here is the screen's own service; the rest of the app learns of
+// a choice through the stored preferences and the shared connection state.
+
+namespace {
+const QString component = QStringLiteral("Settings");
+} // namespace
+
+void UnifiedSettingsState::scanUsbDevices() {
+    if (!_isScanningUsb)
+        runDetached(_scanUsbDevices(), component);
+}
+
+void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
+    if (_isConnectingUsb)
+        return;
+    const auto device = std::find_if(_usbDevices.cbegin(), _usbDevices.cend(),
+                                     [&](const UsbPrinterDevice &candidate) { return candidate.name == deviceName; });
+    if (device != _usbDevices.cend())
+        runDetached(_connectUsbPrinter(*device), component);
+}
+
+void UnifiedSettingsState::disconnectUsbPrinter() { runDetached(_disconnectUsbPrinter(), component); }
+
+void UnifiedSettingsState::startBluetoothScan() {
+    if (!_isScanningBluetooth)
+        runDetached(_startBluetoothScan(), component);
+}
+
+void UnifiedSettingsState::disconnectBluetoothPrinter() { runDetached(_disconnectBluetoothPrinter(), component); }
+
+// The printer choice reads these through cached providers: it sees the new printer only once
+// they are invalidated.
+void UnifiedSettingsState::invalidateUsbChoice() {
+    PrinterPreferences &providers = services().printerPreferences();
+    providers.savedUsbPrinterDeviceProvider().invalidate();
+    providers.savedPrinterConnectionTypeProvider().invalidate();
+    providers.useBackendPrinterSettingsProvider().invalidate();
+}
+
+// The shared USB service prints every USB job and is handed out at once while connected. Once
+// the stored printer changed, a connection to another printer would keep receipts going to a
+// printer just replaced or removed: it lets go, and the next job connects it by the stored name.
+void UnifiedSettingsState::releaseSharedUsbPrinterUnlessStored() {
+    UsbPrinterService &shared = services().usbPrinterService();
+    const std::optional<QString> stored = services().preferences().getString(PrinterPreferenceKeys::usbPrinterDevice);
+    if (shared.isConnected() && (!stored || shared.connectedPrinterName() != stored)) {
+        Log::line(component, QStringLiteral("Shared USB printer released: ") +
+                                 shared.connectedPrinterName().value_or(QString()));
+        runDetached(shared.disconnectPrinter(), component);
+    }
+}
+
+QCoro::Task<> UnifiedSettingsState::_scanUsbDevices() {
+    if (!isBound() || !_usbPrinterService)
+        co_return;
+    QPointer<UnifiedSettingsState> self(this);
+    _isScanningUsb = true;
+    emit changed();
+    try {
+        const QList<UsbPrinterDevice> devices = co_await _usbPrinterService->scanForPrinters();
+        if (!self || !isShown())
+            co_return;
+        _usbDevices = devices;
+        _isScanningUsb = false;
+        emit changed();
+        // The name as the configuration load left it when the list arrived.
+        const std::optional<QString> saved = _savedUsbDeviceName;
+        if (saved && !saved->isEmpty()) {
+            Log::line(component, QStringLiteral("Attempting to reconnect to saved USB printer: ") + *saved);
+            if (devices.isEmpty())
+                throw AppError(QStringLiteral("No devices"));
+            const auto device = std::find_if(devices.cbegin(), devices.cend(),
+                                             [&](const UsbPrinterDevice &candidate) { return candidate.name == *saved; });
+            if (device != devices.cend()) {
+                Log::line(component, QStringLiteral("Found saved USB printer, reconnecting..."));
+                co_await _reconnectUsbPrinter(*device);
+            } else {
+                Log::line(component, QStringLiteral("Saved USB printer ") + *saved +
+                                         QStringLiteral(" is not in the scan results"));
+            }
+        }
+    } catch (...) {
+        Log::line(component, QStringLiteral("USB scan error: ") + exceptionText(std::current_exception()));
+        if (self && isShown()) {
+            _isScanningUsb = false;
+            emit changed();
+        }
+    }
+}
+
+QCoro::Task<> UnifiedSettingsState::_reconnectUsbPrinter(UsbPrinterDevice device) {
+    QPointer<UnifiedSettingsState> self(this);
+    try {
+        const bool connected = co_await _usbPrinterService->connectToPrinter(device);
+        if (connected && self && isShown()) {
+            services().printerConnectionState().setUsbPrinter(true, device.name);
+            // Only a device that prints on its USB printer moves off the branch's printer; with
+            // another local type stored the USB printer would never be used, and receipts would
+            // go to the local network printer or nowhere.
+            if (_connectionType == PrinterConnectionType::usb) {
+                saveUseBackendPrinterSettings(services().preferences(), false);
+                _useBackendPrinter = false;
+            }
+            invalidateUsbChoice();
+            releaseSharedUsbPrinterUnlessStored();
+            emit changed();
+            Log::line(component, QStringLiteral("✅ Auto-reconnected to USB printer: ") + device.name);
+        } else {
+            Log::line(component, QStringLiteral("❌ Auto-reconnect failed for USB printer: ") + device.name);
+        }
+    } catch (...) {
+        Log::line(component, QStringLiteral("Auto-reconnect error: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> UnifiedSettingsState::_connectUsbPrinter(UsbPrinterDevice device) {
+    if (!isBound() || !_usbPrinterService)
+        co_return;
+    QPointer<UnifiedSettingsState> self(this);
+    _isConnectingUsb = true;
+    emit changed();
+    try {
+        const bool connected = co_await _usbPrinterService->connectToPrinter(device);
+        if (!self || !isShown())
+            co_return;
+        _isConnectingUsb = false;
+        emit changed();
+        if (!connected) {
+            _showError(QStringLiteral("Verbindung fehlgeschlagen"));
+            co_return;
+        }
+        services().printerConnectionState().setUsbPrinter(true, device.name);
+        saveUsbPrinterConfig(services().preferences(), device.name);
+        saveUseBackendPrinterSettings(services().preferences(), false);
+        invalidateUsbChoice();
+        releaseSharedUsbPrinterUnlessStored();
+        _useBackendPrinter = false;
+        emit changed();
+        showToast(QStringLiteral("✅ Verbunden mit ") + device.name, SettingsColours::green);
+    } catch (...) {
+        if (self && isShown()) {
+            _isConnectingUsb = false;
+            emit changed();
+            _showError(QStringLiteral("USB Verbindungsfehler: ") + caughtErrorText(std::current_exception()));
+        }
+    }
+}
+
+QCoro::Task<> UnifiedSettingsState::_disconnectUsbPrinter() {
+    if (!isBound() || !_usbPrinterService)
+        co_return;
+    QPointer<UnifiedSettingsState> self(this);
+    co_await _usbPrinterService->disconnectPrinter();
+    if (!self || !isShown())
+        co_return;
+    services().printerConnectionState().setUsbPrinter(false, QString());
+    clearUsbPrinterConfig(services().preferences());
+    _savedUsbDeviceName.reset();
+    invalidateUsbChoice();
+    releaseSharedUsbPrinterUnlessStored();
+    emit changed();
+    showToast(QStringLiteral("USB Drucker getrennt"), SettingsColours::orange);
+}
+
+QCoro::Task<> UnifiedSettingsState::_checkBluetoothSupport() {
+    if (!isBound() || !_bluetoothPrinterService)
+        co_return;
+    QPointer<UnifiedSettingsState> self(this);
+    const std::shared_ptr<BluetoothPrinterService> bluetooth = _bluetoothPrinterService;
+    bool available = false;
+    bool enabled = false;
+    try {
+        enabled = co_await bluetooth->isBluetoothEnabled();
+        available = true;
+    } catch (...) {
+        // The check answered nothing: the card says Bluetooth is not there.
+    }
+    if (!self || !isShown())
+        co_return;
+    _bluetoothAvailable = available;
+    _bluetoothEnabled = enabled;
+    emit changed();
+}
+
+QCoro::Task<> UnifiedSettingsState::_startBluetoothScan() {
+    if (!isBound() || !_bluetoothPrinterService)
+        co_return;
+    QPointer<UnifiedSettingsState> self(this);
+    const std::shared_ptr<BluetoothPrinterService> bluetooth = _bluetoothPrinterService;
+    const std::chrono::milliseconds duration = _bluetoothScanDuration;
+    _isScanningBluetooth = true;
+    _bluetoothScanResults.clear();
+    emit changed();
+    if (!_followsBluetoothResults) {
+        // Results may still arrive after the scan; each list replaces the one shown.
+        _followsBluetoothResults = true;
+        connect(&services().bluetooth().scanResults(), &BluetoothScanResults::resultsChanged, this,
+                [this](const QStringList &names) {
+                    if (!isShown())
+                        return;
+                    _bluetoothScanResults = names;
+                    emit changed();
+                });
+    }
+    try {
+        if (!_bluetoothEnabled) {
+            co_await bluetooth->requestBluetoothEnable();
+            if (self)
+                co_await _checkBluetoothSupport();
+        }
+        co_await bluetooth->startScan();
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(duration);
+        co_await wait;
+        co_await bluetooth->stopScan();
+    } catch (...) {
+        Log::line(component, QStringLiteral("Bluetooth scan error: ") + exceptionText(std::current_exception()));
+    }
+    if (self && isShown()) {
+        _isScanningBluetooth = false;
+        emit changed();
+    }
+}
+
+QCoro::Task<> UnifiedSettingsState::_disconnectBluetoothPrinter() {
+    if (!isBound() || !_bluetoothPrinterService)
+        co_return;
+    _bluetoothPrinterService->disconnectPrinter();
+    services().printerConnectionState().setBluetoothPrinter(false, QString());
+    clearBluetoothPrinterConfig(services().preferences());
+    PrinterPreferences &providers = services().printerPreferences();
+    providers.savedBluetoothPrinterNameProvider().invalidate();
+    providers.savedBluetoothPrinterIdProvider().invalidate();
+    if (!isShown())
+        co_return;
+    _savedBluetoothName.reset();
+    emit changed();
+    showToast(QStringLiteral("Bluetooth Drucker getrennt"), SettingsColours::orange);
+    co_return;
+}

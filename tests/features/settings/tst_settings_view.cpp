@@ -1,0 +1,279 @@
+// The settings screen as staff see it, built from the route's page with the app's services:
+// without a single QML warning, its tabs, the way back, the switch that stays put when the
+// store refuses it, and the cards of the printer tab. With KPOS_SHOTS_DIR set (run under Xvfb
+// with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
+#include "core/routing/app_router.h"
+#include "material_theme.h"
+#include "plain_text_check.h"
+#include "settings_fixture.h"
+#include "shared/widgets/screen_state.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings.append(message);
+    previousHandler(type, context, message);
+}
+
+// Visible texts of the items called `objectName`, in item order.
+void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == objectName)
+        texts.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, objectName, texts);
+}
+QStringList textsOf(QQuickItem *root, const QString &objectName) {
+    QStringList texts;
+    collectTexts(root, objectName, texts);
+    return texts;
+}
+QQuickItem *visibleItem(QQuickItem *item, const QString &objectName) {
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = visibleItem(child, objectName))
+            return found;
+    return nullptr;
+}
+void click(QQuickItem *root, const QString &objectName) {
+    QQuickItem *target = visibleItem(root, objectName);
+    QVERIFY2(target, qPrintable(objectName));
+    QMetaObject::invokeMethod(target, "clicked");
+}
+// A tap in the middle of the item, as a finger would.
+void tap(QQuickItem *root, const QString &objectName) {
+    QQuickItem *target = visibleItem(root, objectName);
+    QVERIFY2(target, qPrintable(objectName));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(target->window(), Qt::LeftButton, {}, centre.toPoint());
+}
+} // namespace
+
+class TestSettingsView : public QObject {
+    Q_OBJECT
+
+    QString shots;
+
+    void shot(QQuickWindow &window, const QString &name) {
+        if (shots.isEmpty())
+            return;
+        QTest::qWait(1200); // let the icon font, the layout and the switches settle
+        QVERIFY(window.grabWindow().save(shots + "/" + name + ".png"));
+    }
+
+    struct Screen {
+        std::unique_ptr<SettingsFixture> device;
+        std::unique_ptr<AppRouter> router;
+        std::unique_ptr<QQmlEngine> engine;
+        std::unique_ptr<QQuickWindow> window;
+        std::unique_ptr<QObject> object;
+        QQuickItem *root = nullptr;
+        UnifiedSettingsState *state = nullptr;
+        void showTab(int index) { root->findChild<QObject *>("settingsTabs")->setProperty("currentIndex", index); }
+    };
+
+    // "/settings" pushed over the table map of "mitte", in a 1280 × 800 window.
+    Screen open(const QVariantMap &stored, bool signedIn, bool dark, const QByteArray &queues = {}) {
+        Screen screen;
+        screen.device = std::make_unique<SettingsFixture>(stored);
+        if (!queues.isEmpty())
+            screen.device->runner->respond(QStringLiteral("lpstat"), 0, queues);
+        if (signedIn)
+            screen.device->signInWithBranch();
+        screen.router = std::make_unique<AppRouter>(
+            RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        screen.router->go("/map/mitte");
+        screen.router->push("/settings");
+        screen.engine = std::make_unique<QQmlEngine>();
+        screen.engine->addImportPath(QStringLiteral("qrc:/"));
+        ScreenState::attachServices(*screen.engine, screen.device->env.services());
+        screen.window = std::make_unique<QQuickWindow>();
+        screen.window->resize(1280, 800);
+        QQmlComponent component(screen.engine.get(),
+                                QUrl("qrc:/Kelvarion/Pos/features/settings/UnifiedSettingsScreen.qml"));
+        if (!component.isReady())
+            qFatal("%s", qPrintable(component.errorString()));
+        screen.object.reset(component.createWithInitialProperties(
+            {{"page", QVariant::fromValue(screen.router->currentPage())}}));
+        screen.root = qobject_cast<QQuickItem *>(screen.object.get());
+        if (dark)
+            useDarkMaterialTheme(screen.root);
+        screen.root->setParentItem(screen.window->contentItem());
+        screen.root->setSize(QSizeF(1280, 800));
+        screen.window->show();
+        screen.state = screen.root->findChild<UnifiedSettingsState *>("settingsState");
+        return screen;
+    }
+
+private slots:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        previousHandler = qInstallMessageHandler(collectWarnings);
+        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+    }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void init() { warnings.clear(); }
+
+    void tabsAndTheWayBack_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void tabsAndTheWayBack() {
+        QFETCH(bool, dark);
+        if (dark && shots.isEmpty())
+            QSKIP("the dark theme only changes the screenshots");
+        const QString theme = dark ? "dark" : "light";
+        Screen screen = open({}, true, dark);
+        QVERIFY(screen.state);
+        QCOMPARE(textsOf(screen.root, "screenTitle"), QStringList({"Einstellungen"}));
+        QTRY_VERIFY(visibleItem(screen.root, "backendPrinterBox"));
+        QCOMPARE(textsOf(screen.root, "backendPrinterHeader"),
+                 QStringList({"Backend-Drucker (Gasthaus Kelvarion Mitte)"}));
+        QCOMPARE(textsOf(screen.root, "kvValue"), QStringList({"Bondrucker Theke", "127.0.0.1", "9100", "TM-M30"}));
+        QVERIFY(!visibleItem(screen.root, "localSettings"));
+        shot(*screen.window, "settings-printer-backend-" + theme);
+
+        screen.showTab(1);
+        QVERIFY(visibleItem(screen.root, "paymentSettings"));
+        screen.showTab(2);
+        QTRY_COMPARE(textsOf(screen.root, "serverText"), QStringList({"Nicht konfiguriert"}));
+        QTRY_VERIFY(visibleItem(screen.root, "lockAfterCheckoutRowSwitch"));
+        QVERIFY(!visibleItem(screen.root, "lockAfterCheckoutLoading"));
+        tap(screen.root, "lockAfterCheckoutRowSwitch");
+        QTRY_COMPARE(visibleItem(screen.root, "lockAfterCheckoutRowSwitch")->property("checked"), QVariant(true));
+        QCOMPARE(screen.device->preferences().getBool("device_lock_after_checkout"), true);
+        shot(*screen.window, "settings-device-" + theme);
+
+        click(screen.root, "backButton");
+        QCOMPARE(screen.router->currentLocation(), QStringLiteral("/map/mitte"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void localNetworkPrinter_data() { tabsAndTheWayBack_data(); }
+    void localNetworkPrinter() {
+        QFETCH(bool, dark);
+        if (dark && shots.isEmpty())
+            QSKIP("the dark theme only changes the screenshots");
+        Screen screen = open({{"use_backend_printer_settings", false}, {"cash_drawer_enabled", true},
+                              {"cash_drawer_pin", 1}, {"printer_ip", "192.168.1.50"}},
+                             false, dark);
+        QTRY_VERIFY(visibleItem(screen.root, "localSettings"));
+        QVERIFY(visibleItem(screen.root, "modelChoice"));
+        QVERIFY(visibleItem(screen.root, "drawerPinRow"));
+        QVERIFY(visibleItem(screen.root, "testCashDrawer"));
+        QCOMPARE(visibleItem(screen.root, "drawerPin1")->property("highlighted"), QVariant(true));
+        QVERIFY(visibleItem(screen.root, "ipField"));
+        QCOMPARE(visibleItem(screen.root, "ipField")->property("text"), QVariant("192.168.1.50"));
+        QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle", "Netzwerk-Drucker"}));
+        QCOMPARE(visibleItem(screen.root, "cashDrawerSwitch")->property("position"), QVariant(1.0));
+        shot(*screen.window, QStringLiteral("settings-printer-network-") + (dark ? "dark" : "light"));
+        if (!shots.isEmpty()) { // the network card below the fold
+            QObject *page = screen.root->findChild<QObject *>("printerSettings");
+            page->setProperty("contentY", page->property("contentHeight").toReal() - 700);
+            shot(*screen.window, QStringLiteral("settings-printer-network-card-") + (dark ? "dark" : "light"));
+            page->setProperty("contentY", 0);
+        }
+
+        // The drawer switch off hides the pin row and the drawer test.
+        tap(screen.root, "cashDrawerSwitch");
+        QVERIFY(!visibleItem(screen.root, "drawerPinRow"));
+        QVERIFY(!visibleItem(screen.root, "testCashDrawer"));
+        // The source switch on hides every local setting and the card.
+        tap(screen.root, "useBackendPrinterSwitch");
+        QVERIFY(!visibleItem(screen.root, "localSettings"));
+        QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
+        QCOMPARE(textsOf(screen.root, "tileTitle"), QStringList({"Kein Standort ausgewählt"}));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The USB card with the scan's list and then with the printer connected by hand, and the
+    // Bluetooth card with what a scan found.
+    void usbAndBluetoothCards_data() { tabsAndTheWayBack_data(); }
+    void usbAndBluetoothCards() {
+        QFETCH(bool, dark);
+        if (dark && shots.isEmpty())
+            QSKIP("the dark theme only changes the screenshots");
+        const QString theme = dark ? "dark" : "light";
+        Screen screen = open({{"use_backend_printer_settings", false}, {"printer_connection_type", "usb"}},
+                             false, dark, "device for Theke: usb://EPSON/TM-m30?serial=1\n"
+                                          "device for Kueche: usb://EPSON/TM-m20?serial=2\n");
+        QTRY_COMPARE(textsOf(screen.root, "usbDeviceName"), QStringList({"Theke", "Kueche"}));
+        QVERIFY(visibleItem(screen.root, "scanUsb")->isEnabled());
+        QObject *page = screen.root->findChild<QObject *>("printerSettings");
+        page->setProperty("contentY", 150);
+        shot(*screen.window, "settings-usb-list-" + theme);
+
+        click(screen.root, "connectUsbDevice");
+        QTRY_VERIFY(visibleItem(screen.root, "usbConnectedView"));
+        QCOMPARE(textsOf(screen.root, "usbConnectedName"), QStringList({"Theke"}));
+        QVERIFY(visibleItem(screen.root, "testUsbPrinter"));
+        QVERIFY(visibleItem(screen.root, "disconnectUsb"));
+        shot(*screen.window, "settings-usb-connected-" + theme);
+
+        screen.device->bluetooth->hasAdapter = true;
+        screen.state->setBluetoothScanDuration(std::chrono::milliseconds(300));
+        screen.state->setConnectionType(QStringLiteral("bluetooth"));
+        QVERIFY(visibleItem(screen.root, "bluetoothScanView"));
+        click(screen.root, "scanBluetooth");
+        QTRY_VERIFY(screen.state->isScanningBluetooth());
+        QTRY_COMPARE(screen.device->bluetooth->scanStarts, 1);
+        screen.device->bluetooth->scanResults().publish({"TM-P20_001", "TM-m30III_A1"});
+        QTRY_COMPARE(textsOf(screen.root, "bluetoothResult"), QStringList({"TM-P20_001", "TM-m30III_A1"}));
+        QTRY_VERIFY(!screen.state->isScanningBluetooth());
+        shot(*screen.window, "settings-bluetooth-results-" + theme);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A refused write: the switch and the drop-down keep showing the stored value.
+    void refusedWriteLeavesTheControls() {
+        Screen screen = open({}, false, false);
+        QTRY_VERIFY(visibleItem(screen.root, "useBackendPrinterSwitch"));
+        screen.device->refuseWrites();
+        tap(screen.root, "useBackendPrinterSwitch");
+        QCOMPARE(visibleItem(screen.root, "useBackendPrinterSwitch")->property("checked"), QVariant(true));
+        QVERIFY(!visibleItem(screen.root, "localSettings"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void unknownTypeShowsNoLocalCard() {
+        Screen screen = open({{"use_backend_printer_settings", false}, {"printer_connection_type", "xyz"}}, false,
+                             false);
+        QTRY_VERIFY(visibleItem(screen.root, "localSettings"));
+        QVERIFY(!visibleItem(screen.root, "modelChoice"));
+        QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
+        QCOMPARE(visibleItem(screen.root, "connectionTypeBox")->property("currentIndex"), QVariant(-1));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A printer name from the backend is shown as written, never read as markup.
+    void outsideTextStaysPlain() {
+        Screen screen = open({}, false, false);
+        QJsonArray branches = screen.device->env.backend().state().value("branches").toArray();
+        QJsonObject branch = branches.at(0).toObject();
+        branch.insert("name", "<b>Mitte</b>");
+        branch.insert("printer", QJsonObject{{"name", "<img src=x>"}, {"ipAddress", "10.0.0.1"}});
+        branches.replace(0, branch);
+        screen.device->env.backend().state().insert("branches", branches);
+        screen.device->signInWithBranch();
+        QTRY_COMPARE(textsOf(screen.root, "backendPrinterHeader"), QStringList({"Backend-Drucker (<b>Mitte</b>)"}));
+        QCOMPARE(markupReadingTexts(screen.window->contentItem()), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSettingsView)
+#include "tst_settings_view.moc"
