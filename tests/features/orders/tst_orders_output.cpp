@@ -274,9 +274,9 @@ private slots:
         QTRY_VERIFY(receipt.exists());
         QVERIFY(receipt.open(QIODevice::ReadOnly));
         const QString paper = decodeEscPosJob(receipt.readAll()).join('\n');
-        for (const QString &text : {"Beleg Nr.: 1041", "Tisch: Tisch 2", "Bedienung: Anna Berger", "Wiener Schnitzel",
-                                    "70173 Stuttgart"})
-            QVERIFY2(paper.contains(text), qPrintable(text + " not in:\n" + paper));
+        for (const char *text : {"Beleg Nr.: 1041", "Tisch: Tisch 2", "Bedienung: Anna Berger", "Wiener Schnitzel",
+                                 "70173 Stuttgart"})
+            QVERIFY2(paper.contains(QLatin1String(text)), qPrintable(QLatin1String(text) + " not in:\n" + paper));
     }
 
     // The order id is one encoded segment of the request's path.
