@@ -161,7 +161,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     r.body = request.body();
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const FakeFault fault = _faults.value(r.path);
+    FakeFault fault = _faults.value(r.path);
+    if (!fault.method.isEmpty() && fault.method != r.method)
+        fault = FakeFault();
     FakeResponse response;
     if (fault.status != 0)
         response = {fault.status, fault.body, "application/json"};

@@ -47,6 +47,7 @@ struct FakeFault {
     int delayMs = 0;
     bool noReply = false; // accept the request and stay silent
     QByteArray body;      // body for `status`
+    QByteArray method;    // only requests of this method ("PUT"); empty: all of them
 };
 
 // The backend in a bottle: an HTTP server on 127.0.0.1 with in-memory state seeded from JSON
