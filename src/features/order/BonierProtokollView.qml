@@ -198,7 +198,6 @@ Page {
                     }
                     ColumnLayout {
                         spacing: 0
-                        Layout.fillWidth: true
                         Label {
                             textFormat: Text.PlainText
                             text: card.modelData.title
@@ -212,6 +211,7 @@ Page {
                             opacity: 0.7
                         }
                     }
+                    Item { Layout.fillWidth: true }
                     Label {
                         textFormat: Text.PlainText
                         visible: text !== ""

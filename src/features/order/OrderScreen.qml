@@ -206,8 +206,15 @@ Page {
                         hoverEnabled: true
                         onClicked: order.showOtherClientsDialog()
                     }
-                    ToolTip.visible: othersArea.containsMouse
-                    ToolTip.text: order.otherClientNames.join(", ")
+                    // Staff names come from other devices: shown as plain text only.
+                    ToolTip {
+                        visible: othersArea.containsMouse
+                        contentItem: Label {
+                            textFormat: Text.PlainText
+                            text: order.otherClientNames.join(", ")
+                            color: "white"
+                        }
+                    }
                 }
 
                 Label {
