@@ -199,6 +199,29 @@ private slots:
         QCOMPARE(card(4).value("transferText").toString(), QString()); // one seat only: no line
     }
 
+    // The demo backend records what the order screen does: a line added, then the send.
+    void demoRecordsAddAndSend() {
+        setPosSettings("monitor-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        QList<LocalCartItem> lines = state->cartItems();
+        LocalCartItem schnitzel = lines.first();
+        schnitzel.productId = "p-schnitzel";
+        schnitzel.productName = "Wiener Schnitzel vom Kalb";
+        lines.append(schnitzel);
+        state->setCartItems(lines);
+        await(state->saveCart());
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        const QList<BonierEntry> entries =
+            await(app().bonierProtokollService().getEntriesForSeat("/seat/t1", true, "mitte", false));
+        QStringList actions;
+        for (const BonierEntry &entry : entries)
+            actions.append(BonierActions::wireValue(entry.action));
+        QCOMPARE(actions, (QStringList{"item-added", "item-sent-to-kitchen"}));
+        QCOMPARE(entries.last().items.size(), 2);
+    }
+
     // The header button opens the seat's log with the seat's id and name; a seat missing from the
     // map data opens it with the raw seat id.
     void logButtonOpensThePage_data() {
