@@ -50,6 +50,7 @@
 #include "core/services/payment/sumup/sumup_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/seat_presence_service.h"
+#include "core/services/bonier_protokoll_service.h"
 #include "core/services/time_tracking_notifier.h"
 #include "core/services/time_tracking_service.h"
 #include "core/utils/clock.h"
@@ -103,6 +104,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _monitorService(std::make_unique<MonitorService>(*_apiClient)),
       _soundPlayerFactory([] { return std::make_unique<MediaSoundPlayer>(); }),
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
+      _bonierProtokollService(std::make_unique<BonierProtokollService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
       _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
       _printerProviders(std::make_unique<PrinterProviders>(*this)),

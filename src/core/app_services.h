@@ -57,6 +57,7 @@ class PrinterPreferences;
 class ProcessRunner;
 class RawSpooler;
 class SeatPresenceService;
+class BonierProtokollService;
 class StaffProvider;
 class HeroImageStore;
 class UrlOpener;
@@ -162,6 +163,8 @@ public:
     std::unique_ptr<SoundPlayer> makeSoundPlayer() const;
     void setSoundPlayerFactory(std::function<std::unique_ptr<SoundPlayer>()> factory);
     SeatPresenceService &seatPresenceService() { return *_seatPresenceService; }
+    // A seat's order-entry log (the order screen's and the table map's log page).
+    BonierProtokollService &bonierProtokollService() { return *_bonierProtokollService; }
 
     // Printer selection, the branch's printer providers, the Bluetooth printer kind and the
     // system print dialog of A4 invoices. The platform pieces are made on first use; tests put
@@ -291,6 +294,7 @@ private:
     std::unique_ptr<MonitorService> _monitorService;
     std::function<std::unique_ptr<SoundPlayer>()> _soundPlayerFactory;
     std::unique_ptr<SeatPresenceService> _seatPresenceService;
+    std::unique_ptr<BonierProtokollService> _bonierProtokollService;
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
     std::unique_ptr<TimeTrackingService> _timeTrackingService;
     TimeTrackingNotifier *_timeTrackingNotifier = nullptr;

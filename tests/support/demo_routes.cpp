@@ -14,6 +14,7 @@ void installDemoRoutes(FakeBackend &backend) {
     installCatalogRoutes(backend);
     installCartRoutes(backend);
     installSeatPresenceRoutes(backend);
+    installBonierProtokollRoutes(backend);
     installPrintingRoutes(backend);
     installTimeTrackingRoutes(backend);
     installPrinterSelectionRoutes(backend);

@@ -26,6 +26,17 @@ void installCartRoutes(FakeBackend &backend);
 // POST and DELETE /api/pos/seat-presence: who has which seat open (state "seatPresence"); a
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
+// GET /api/pos/bonier-protokoll?seatId&activeOnly&sinceLastClosing&branchId: the seat's log entries
+// (state "bonierProtokoll") that the cart and checkout routes record as they run; activeOnly keeps
+// the open carts' entries, sinceLastClosing those after the newest closing.
+void installBonierProtokollRoutes(FakeBackend &backend);
+// One log entry for `cart` (its id, seat and staff member) with these items.
+void recordBonierEntry(QJsonObject &state, const QJsonObject &cart, const QString &action, const QJsonArray &items,
+                       const QJsonObject &metadata = {});
+// The entries a save of a cart makes: lines added, changed or removed, units newly printed with
+// the status "checkout" (a send), or the cart emptied.
+void recordBonierCartChange(QJsonObject &state, const QJsonObject &before, const QJsonObject &after,
+                            const QString &status);
 void installPrintingRoutes(FakeBackend &backend); // "/api/pos/company-logo"
 // POST /api/pos/time-tracking/clock-in and clock-out: the staff's time entries (state
 // "timeEntries"), at most one open per staff member.

@@ -182,6 +182,15 @@ FakeResponse transfer(FakeBackend &backend, const QJsonObject &request) {
     if (seatKey(cart.value(QStringLiteral("seatId")).toString()) == seatKey(targetSeatId))
         return FakeResponse::error(400, QStringLiteral("Quell- und Zieltisch sind gleich"));
     const QString now = nextTimestamp(backend);
+    const QJsonObject moved{{QStringLiteral("fromSeatId"), cart.value(QStringLiteral("seatId"))},
+                            {QStringLiteral("toSeatId"), prefixedSeat(targetSeatId)}};
+    QJsonArray movedItems;
+    for (const QJsonValue &line : cart.value(QStringLiteral("items")).toArray())
+        movedItems.append(QJsonObject{{QStringLiteral("productId"), line[QStringLiteral("productId")]},
+                                      {QStringLiteral("productName"), line[QStringLiteral("productName")]},
+                                      {QStringLiteral("quantity"), line[QStringLiteral("quantity")].toInt()},
+                                      {QStringLiteral("price"), line[QStringLiteral("price")].toDouble()}});
+    recordBonierEntry(backend.state(), cart, QStringLiteral("cart-transferred-out"), movedItems, moved);
     if (indexOfSeat(list, targetSeatId) >= 0) {
         // The target is taken: the lines join its cart and the source cart goes.
         const QJsonArray lines = cart.value(QStringLiteral("items")).toArray();
@@ -194,6 +203,7 @@ FakeResponse transfer(FakeBackend &backend, const QJsonObject &request) {
     }
     storeCarts(backend, list);
     const QJsonObject target = list.at(indexOfSeat(list, targetSeatId)).toObject();
+    recordBonierEntry(backend.state(), target, QStringLiteral("cart-transferred-in"), movedItems, moved);
     return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true},
                                           {QStringLiteral("operation"), QStringLiteral("transfer")},
                                           {QStringLiteral("targetCartId"), target.value(QStringLiteral("id"))}});
@@ -260,6 +270,7 @@ void installCartRoutes(FakeBackend &backend) {
                                          body.value(QStringLiteral("staffId")), nextTimestamp(backend));
         list.append(cart);
         storeCarts(backend, list);
+        recordBonierEntry(backend.state(), cart, QStringLiteral("cart-created"), {});
         return FakeResponse::json(QJsonObject{{QStringLiteral("cartId"), cart.value(QStringLiteral("id"))}});
     });
 
@@ -274,17 +285,19 @@ void installCartRoutes(FakeBackend &backend) {
         const QString now = nextTimestamp(backend);
         const QJsonArray items = body.value(QStringLiteral("items")).toArray();
         const QString status = body.value(QStringLiteral("status")).toString();
+        const QJsonObject before = list.at(index).toObject();
+        QJsonObject cart = before;
+        cart.insert(QStringLiteral("items"), items);
         if (status == QStringLiteral("completed") && items.isEmpty()) {
             list.removeAt(index); // saved empty: the seat is free again
         } else {
-            QJsonObject cart = list.at(index).toObject();
-            cart.insert(QStringLiteral("items"), items);
             if (!status.isEmpty())
                 cart.insert(QStringLiteral("status"), status);
             cart.insert(QStringLiteral("updatedAt"), now);
             list.replace(index, cart);
         }
         storeCarts(backend, list);
+        recordBonierCartChange(backend.state(), before, cart, status);
         return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("updatedAt"), now}});
     });
 
@@ -296,6 +309,10 @@ void installCartRoutes(FakeBackend &backend) {
         int count = 0;
         for (int i = int(list.size()) - 1; i >= 0; --i) {
             if (seatKey(list.at(i).toObject().value(QStringLiteral("seatId")).toString()) == seatKey(seatId)) {
+                const QJsonObject cleared = list.at(i).toObject();
+                QJsonObject empty = cleared;
+                empty.insert(QStringLiteral("items"), QJsonArray());
+                recordBonierCartChange(backend.state(), cleared, empty, QString());
                 list.removeAt(i);
                 ++count;
             }

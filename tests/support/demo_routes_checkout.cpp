@@ -235,6 +235,13 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     if (paidLines.isEmpty())
         return FakeResponse::error(400, QStringLiteral("Der Warenkorb ist leer"));
 
+    QJsonArray paidItems;
+    for (const QJsonValue &line : paidLines)
+        paidItems.append(QJsonObject{{QStringLiteral("productId"), line[QStringLiteral("productId")]},
+                                     {QStringLiteral("productName"), line[QStringLiteral("productName")]},
+                                     {QStringLiteral("quantity"), line[QStringLiteral("quantity")].toInt()},
+                                     {QStringLiteral("price"), line[QStringLiteral("price")].toDouble()}});
+    recordBonierEntry(state, cart, QStringLiteral("cart-paid"), paidItems);
     // Paid in full: the seat is free again.
     if (lines.isEmpty()) {
         carts.removeAt(cartIndex);

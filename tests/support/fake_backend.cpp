@@ -87,8 +87,14 @@ void FakeBackend::allowWithoutToken(const QString &pattern) {
     _openPatterns.append({segmentsOf(p), rest});
 }
 
-void FakeBackend::setFault(const QString &path, const FakeFault &fault) { _faults.insert(path, fault); }
-void FakeBackend::clearFault(const QString &path) { _faults.remove(path); }
+void FakeBackend::setFault(const QString &path, const FakeFault &fault, const QByteArray &method) {
+    _faults.insert(path, fault);
+    _faultMethods.insert(path, method);
+}
+void FakeBackend::clearFault(const QString &path) {
+    _faults.remove(path);
+    _faultMethods.remove(path);
+}
 
 QList<FakeRequest> FakeBackend::requestsTo(const QString &path) const {
     QList<FakeRequest> out;
@@ -161,7 +167,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     r.body = request.body();
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const FakeFault fault = _faults.value(r.path);
+    FakeFault fault = _faults.value(r.path);
+    if (const QByteArray method = _faultMethods.value(r.path); !method.isEmpty() && method != r.method)
+        fault = FakeFault();
     FakeResponse response;
     if (fault.status != 0)
         response = {fault.status, fault.body, "application/json"};

@@ -75,7 +75,8 @@ public:
     void route(const QByteArray &method, const QString &pattern, Handler handler);
     void allowWithoutToken(const QString &pattern);
 
-    void setFault(const QString &path, const FakeFault &fault);
+    // `method`: only requests of this method ("PUT"); empty: all of them.
+    void setFault(const QString &path, const FakeFault &fault, const QByteArray &method = {});
     void clearFault(const QString &path);
 
     QList<FakeRequest> requests() const { return _log; }
@@ -112,6 +113,7 @@ private:
     QList<Route> _routes;
     QList<QPair<QStringList, bool>> _openPatterns;
     QHash<QString, FakeFault> _faults;
+    QHash<QString, QByteArray> _faultMethods; // a fault's one method, where it has one
     QList<FakeRequest> _log;
     QJsonObject _state;
     QList<std::shared_ptr<QHttpServerResponder>> _silent; // replies held back on purpose

@@ -104,6 +104,14 @@ Page {
                     contentItem: MaterialIcon { name: "menu"; size: 24; color: screen.theme.onBackground }
                 }
 
+                IconToolButton {
+                    objectName: "bonierProtokollButton"
+                    iconName: "receipt_long"
+                    iconColour: screen.theme.onBackground
+                    tip: "Bonier-Protokoll"
+                    onClicked: order.openBonierProtokoll()
+                }
+
                 Rectangle {
                     objectName: "cartCountBox"
                     implicitWidth: countRow.implicitWidth + 24
@@ -162,6 +170,50 @@ Page {
                         anchors.centerIn: parent
                         width: Math.min(parent.width, 420)
                         height: parent.height
+                    }
+                }
+
+                // Other devices at this seat: "+<n>", their names on hover, the dialog on tap.
+                Rectangle {
+                    id: othersChip
+                    objectName: "otherClientsChip"
+                    visible: order.otherClientCount > 0
+                    implicitWidth: othersRow.implicitWidth + 20
+                    implicitHeight: 32
+                    radius: 16
+                    color: Material.theme === Material.Dark ? "#1E88E5" : "#2196F3"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "+" + order.otherClientCount
+                    Accessible.onPressAction: order.showOtherClientsDialog()
+                    Row {
+                        id: othersRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        MaterialIcon { name: "people"; size: 18; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                        Label {
+                            textFormat: Text.PlainText
+                            objectName: "otherClientsCount"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "+" + order.otherClientCount
+                            color: "white"
+                            font.pixelSize: 14
+                            font.bold: true
+                        }
+                    }
+                    MouseArea {
+                        id: othersArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: order.showOtherClientsDialog()
+                    }
+                    // Staff names come from other devices: shown as plain text only.
+                    ToolTip {
+                        visible: othersArea.containsMouse
+                        contentItem: Label {
+                            textFormat: Text.PlainText
+                            text: order.otherClientNames.join(", ")
+                            color: "white"
+                        }
                     }
                 }
 

@@ -67,6 +67,7 @@ QList<LocalCartItem> CartSaveQueue::currentLines() const {
 
 QCoro::Task<> CartSaveQueue::save(std::optional<QString> status) {
     std::shared_ptr<CartSaveQueue> self = shared_from_this();
+    ++_saveCount;
     log(QStringLiteral("_saveCart called with %1 items, status: %2").arg(currentLines().size()).arg(statusText(status)));
     std::shared_ptr<Outcome> outcome;
     if (!_queue.empty() && _queue.back().status == status) {

@@ -70,6 +70,9 @@ public:
     QCoro::Task<> save(std::optional<QString> status);
 
     bool isSaving() const { return _draining; }
+    // How many saves were asked for so far: a copy of the cart fetched before the count moved
+    // may miss lines that a save is writing.
+    int saveCount() const { return _saveCount; }
 
 private:
     enum class Load { running, done, failed };
@@ -102,4 +105,5 @@ private:
 
     std::deque<Pending> _queue;
     bool _draining = false;
+    int _saveCount = 0;
 };

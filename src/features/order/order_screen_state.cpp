@@ -37,6 +37,7 @@ OrderScreenState::OrderScreenState(QObject *parent)
       _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)) {}
 
 OrderScreenState::~OrderScreenState() {
+    stopPresence();
     _browser->dispose();
     // Saves still waiting in line go out with the lines as they are now.
     if (_saves)

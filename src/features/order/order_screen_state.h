@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/auth/models/staff_member.h"
+#include "core/models/cart.h"
 #include "core/models/seat.h"
+#include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
 #include "features/order/catalogue_browser_state.h"
@@ -9,11 +11,14 @@
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/voucher_sale_state.h"
+#include "core/utils/timer_source.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
+#include <QStringList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
@@ -59,6 +64,9 @@ class OrderScreenState : public ScreenState {
     Q_PROPERTY(bool isProcessingPayment READ isProcessingPayment NOTIFY changed)
     // The voucher seat's own view.
     Q_PROPERTY(VoucherSaleState *voucherSale READ voucherSale CONSTANT)
+    // The other devices at this seat, from the last presence reply (header chip).
+    Q_PROPERTY(int otherClientCount READ otherClientCount NOTIFY presenceChanged)
+    Q_PROPERTY(QStringList otherClientNames READ otherClientNames NOTIFY presenceChanged)
 
 public:
     explicit OrderScreenState(QObject *parent = nullptr);
@@ -177,6 +185,23 @@ public:
     Q_INVOKABLE void retryLoad();
     Q_INVOKABLE void backToMap();
 
+    // Seat presence and cart sync: registered every `presenceInterval`; while the backend asks
+    // for it, the seat's cart is compared every `syncInterval` and other devices' changes adopted.
+    static constexpr std::chrono::milliseconds presenceInterval{3000};
+    static constexpr std::chrono::milliseconds syncInterval{1000};
+    QCoro::Task<> updatePresence();
+    QCoro::Task<> syncCartFromBackend();
+    const QList<SeatPresenceClient> &otherClients() const { return _otherClients; }
+    int otherClientCount() const { return int(_otherClients.size()); }
+    QStringList otherClientNames() const;
+    bool shouldPoll() const { return _shouldPoll; }
+    bool isPolling() const { return _syncTimer != nullptr; }
+    bool isSyncing() const { return _isSyncing; }
+    // The chip's dialog: this device and the others as they are now.
+    Q_INVOKABLE void showOtherClientsDialog();
+    // The header's log button: the seat's order-entry log over this screen (needs the seat record).
+    Q_INVOKABLE void openBonierProtokoll();
+
     // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
     QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
     // The way back: saves a changed cart, then back to the table map. A failed save keeps the
@@ -189,6 +214,7 @@ public:
 
 signals:
     void changed();
+    void presenceChanged();
 
 protected:
     void start() override;
@@ -212,8 +238,12 @@ private:
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();
-    // Hook of the screen's later part: the seat presence.
-    void startPresence() {}
+    void startPresence();
+    // The teardown: timers off, then the leave sent without waiting (not in kiosk mode).
+    void stopPresence();
+    // A save, a send or its marking write runs: a fetched copy may be older than this screen.
+    bool isWritingCart() const;
+    void adoptRemoteCart(const Cart &cart);
 
     QString _branchId;
     QString _seatId;
@@ -235,4 +265,11 @@ private:
     bool _isSending = false;
     bool _isProcessingPayment = false;
     bool _isTransferring = false;
+
+    QPointer<AppServices> _presenceServices; // set while the presence runs
+    std::unique_ptr<TimerHandle> _presenceTimer;
+    std::unique_ptr<TimerHandle> _syncTimer;
+    bool _isSyncing = false;
+    bool _shouldPoll = false;
+    QList<SeatPresenceClient> _otherClients;
 };

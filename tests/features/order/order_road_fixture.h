@@ -140,6 +140,7 @@ protected:
     void tearDownRoad() {
         QTRY_COMPARE(app().jobs().pending(), 0);
         router.reset();
+        QTRY_COMPARE(app().jobs().pending(), 0); // the screens' seat leaves
         env.reset();
         kitchenPrinter.reset();
         barPrinter.reset();

@@ -1,0 +1,24 @@
+// The header's order-entry log button: the seat's log as a full page over the order screen.
+#include "core/app_services.h"
+#include "core/utils/detached.h"
+#include "core/utils/log.h"
+#include "features/order/bonier_protokoll_screen.h"
+#include "features/order/order_screen_state.h"
+
+namespace {
+const QString component = QStringLiteral("BonierProtokoll");
+void log(const QString &message) { Log::line(component, message); }
+} // namespace
+
+void OrderScreenState::openBonierProtokoll() {
+    if (!isBound() || !isShown())
+        return;
+    log(QStringLiteral("Button clicked"));
+    log(QStringLiteral("Opening protocol for seat: %1 / %2").arg(_seat ? _seat->id : _seatId, seatName()));
+    if (!_seat) {
+        log(QStringLiteral("ERROR: No seat available"));
+        return;
+    }
+    log(QStringLiteral("Navigating to BonierProtokollScreen..."));
+    runDetached(BonierProtokollScreen::show(services(), _seat->id, _seat->name, _branchId), component);
+}

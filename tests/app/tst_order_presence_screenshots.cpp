@@ -1,0 +1,154 @@
+// Screenshots of the order screen's presence chip, its dialog and the seat's order-entry log with
+// entries the demo recorded, light and dark, for a look by eye. Skipped unless KPOS_SHOTS_DIR names
+// a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+#include "app/app_startup.h"
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/routing/app_router.h"
+#include "core/routing/app_router_provider.h"
+#include "core/routing/route_paths.h"
+#include "demo_routes.h"
+#include "fake_backend.h"
+#include "features/order/bonier_protokoll_screen.h"
+#include "features/order/order_screen_state.h"
+#include "material_theme.h"
+#include "shared/widgets/dialog_service.h"
+#include "test_env.h"
+
+#include <QFile>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// Two other devices at Tisch 2, seen just now.
+void addOtherDevices(FakeBackend &backend) {
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    QJsonArray entries{QJsonObject{{"clientId", "tablet-ben"}, {"staffId", "s-ben"}, {"staffName", "Ben Wagner"},
+                                   {"seenAtMs", now + 60000}},
+                       QJsonObject{{"clientId", "tablet-cem"}, {"staffId", "s-cem"}, {"staffName", "Cem Yilmaz"},
+                                   {"seenAtMs", now + 60000}}};
+    backend.state().insert("seatPresence", QJsonObject{{"/seat/t2", entries}});
+}
+
+// The log of Tisch 2's cart as the demo's routes record it: opened, lines added, sent, a side
+// order sent, a removal, a move in from Tisch 5.
+void recordHistory(FakeBackend &backend) {
+    QJsonObject cart;
+    for (const QJsonValue &value : backend.state().value("carts").toArray()) {
+        if (value["seatId"].toString() == "/seat/t2")
+            cart = value.toObject();
+    }
+    QJsonObject empty = cart;
+    empty.insert("items", QJsonArray());
+    QJsonArray unprinted;
+    for (const QJsonValue &line : cart.value("items").toArray()) {
+        QJsonObject copy = line.toObject();
+        copy.insert("printedQuantity", 0);
+        unprinted.append(copy);
+    }
+    QJsonObject added = cart;
+    added.insert("items", unprinted);
+    QJsonObject &state = backend.state();
+    recordBonierEntry(state, cart, "cart-created", {});
+    recordBonierCartChange(state, empty, added, QString());
+    recordBonierCartChange(state, added, cart, "checkout");
+    QJsonObject more = cart;
+    QJsonArray lines = cart.value("items").toArray();
+    lines.append(QJsonObject{{"productId", "p-apfelschorle"}, {"productName", "Apfelschorle 0,5 l"}, {"quantity", 2},
+                             {"price", 4.2}, {"tax", 19}, {"printedQuantity", 2}});
+    more.insert("items", lines);
+    recordBonierCartChange(state, cart, more, "checkout");
+    QJsonObject fewer = more;
+    lines.removeLast();
+    fewer.insert("items", lines);
+    recordBonierCartChange(state, more, fewer, QString());
+    recordBonierEntry(state, cart, "cart-transferred-in",
+                      {QJsonObject{{"productId", "p-pils"}, {"productName", "Pils vom Fass 0,5 l"}, {"quantity", 1},
+                                   {"price", 4.8}}},
+                      QJsonObject{{"fromSeatId", "/seat/t5"}, {"toSeatId", "/seat/t2"}});
+}
+} // namespace
+
+class TestOrderPresenceScreenshots : public QObject {
+    Q_OBJECT
+
+    QString shots;
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() {
+        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+        if (shots.isEmpty())
+            QSKIP("KPOS_SHOTS_DIR not set");
+        QQuickStyle::setStyle("Material");
+    }
+
+    void chipDialogAndLog_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void chipDialogAndLog() {
+        QFETCH(bool, dark);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        FakeBackend backend;
+        backend.loadFixtures();
+        anchorDemoCarts(backend, QDateTime::currentDateTimeUtc());
+        installDemoRoutes(backend);
+        QVERIFY(backend.start() != 0);
+        addOtherDevices(backend);
+        recordHistory(backend);
+
+        const QString prefs = dir.filePath(suffix + ".json");
+        QFile out(prefs);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("{\"server_url\": \"%1\"}").arg(backend.baseUrl()).toUtf8());
+        out.close();
+        AppStartup::Options options;
+        options.arguments = {"kelvarion-pos", "--prefs", prefs};
+        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
+        AppStartup startup(std::move(options));
+        QVERIFY(startup.run());
+        auto *window = qobject_cast<QQuickWindow *>(startup.window());
+        window->resize(1280, 800);
+        if (dark) {
+            const QString themeError = useDarkMaterialTheme(window);
+            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
+        }
+        // The router is rebuilt when the session changes: ask for it each time.
+        const auto router = [&] { return startup.services()->routerProvider().router(); };
+        QTRY_COMPARE_WITH_TIMEOUT(router()->currentLocation(), QStringLiteral("/login"), 10000);
+        AuthNotifier &session = startup.services()->authState().notifier();
+        await(session.login("chef", "demo1234"));
+        QTRY_COMPARE_WITH_TIMEOUT(router()->currentLocation(), QStringLiteral("/select-staff"), 10000);
+        await(session.selectStaff("s-anna"));
+        QTRY_COMPARE_WITH_TIMEOUT(router()->currentLocation(), QStringLiteral("/map/mitte"), 10000);
+        router()->go(RoutePaths::order("mitte", "t2"));
+
+        OrderScreenState *order = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((order = window->findChild<OrderScreenState *>()) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(order->otherClientCount() == 2 && !order->isLoadingCart() && order->seat(), 10000);
+        QTest::qWait(1200);
+        QVERIFY(window->grabWindow().save(shots + "/order-presence-chip-" + suffix + ".png"));
+
+        order->showOtherClientsDialog();
+        QTest::qWait(600);
+        QVERIFY(window->grabWindow().save(shots + "/order-presence-dialog-" + suffix + ".png"));
+        startup.services()->dialogs().top()->dismiss();
+        QTest::qWait(400);
+
+        order->openBonierProtokoll();
+        BonierProtokollScreen *log = nullptr;
+        QTRY_VERIFY((log = startup.services()->dialogs().top<BonierProtokollScreen>()) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!log->isLoading(), 10000);
+        QTest::qWait(800);
+        QVERIFY(window->grabWindow().save(shots + "/order-log-" + suffix + ".png"));
+        log->closePage();
+        QTest::qWait(300);
+    }
+};
+
+QTEST_MAIN(TestOrderPresenceScreenshots)
+#include "tst_order_presence_screenshots.moc"

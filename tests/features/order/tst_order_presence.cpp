@@ -1,0 +1,450 @@
+// Seat presence and cart sync of the order screen against the fake backend: the cart keys, the
+// presence cycle with its polling, chip, announcements and dialog, the leave, the sync's
+// adoption rules, the hold after a save, a slow save never overtaken, and two screens of one
+// seat keeping each other current.
+#include "core/services/seat_presence_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/log.h"
+#include "fake_timer_source.h"
+#include "features/order/cart_sync_rules.h"
+#include "features/order/other_clients_dialog_state.h"
+#include "order_road_fixture.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QElapsedTimer>
+
+using namespace std::chrono_literals;
+using namespace OrderRoad;
+
+namespace {
+const QString presencePath = QStringLiteral("/api/pos/seat-presence");
+
+QJsonObject client(const QString &id, const QString &name, bool isMe = false) {
+    return QJsonObject{{"clientId", id}, {"staffId", "s-" + id}, {"staffName", name}, {"isMe", isMe}};
+}
+
+LocalCartItem localLine(const QString &productId, int quantity, const QStringList &sides = {}) {
+    LocalCartItem line;
+    line.productId = productId;
+    line.productName = productId;
+    line.quantity = quantity;
+    for (const QString &id : sides) {
+        Side side;
+        side.id = id;
+        line.sides.append(side);
+    }
+    return line;
+}
+} // namespace
+
+class TestOrderPresence : public OrderRoadFixture {
+    Q_OBJECT
+
+    FakeTimerSource *timers = nullptr;
+    // The scripted presence reply: the other clients, whether to poll, and a failing status.
+    QJsonArray others;
+    bool poll = true;
+    int presenceStatus = 200;
+
+    void useFakeTimers() {
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        timers = fake.get();
+        app().useTimers(std::move(fake));
+    }
+
+    void scriptPresence() {
+        backend().route("POST", presencePath, [this](const FakeRequest &request) {
+            if (presenceStatus != 200)
+                return FakeResponse::error(presenceStatus, "kaputt");
+            QJsonArray clients = others;
+            clients.prepend(client(request.jsonObject().value("clientId").toString(), "Ich", true));
+            return FakeResponse::json(QJsonObject{{"seatId", request.jsonObject().value("seatId")},
+                                                  {"clientCount", int(clients.size())},
+                                                  {"clients", clients},
+                                                  {"shouldPoll", poll}});
+        });
+    }
+
+    int requestCount(const QString &path, const QByteArray &method) {
+        int count = 0;
+        for (const FakeRequest &request : backend().requestsTo(path))
+            count += request.method == method ? 1 : 0;
+        return count;
+    }
+
+    // One presence round: the timer's tick and its reply.
+    void presenceRound(OrderScreenState *state) {
+        const int before = requestCount(presencePath, "POST");
+        const int changes = presenceChanges;
+        timers->advance(OrderScreenState::presenceInterval);
+        QTRY_COMPARE(requestCount(presencePath, "POST"), before + 1);
+        if (presenceStatus == 200)
+            QTRY_VERIFY(presenceChanges > changes);
+        else
+            QTest::qWait(50);
+        Q_UNUSED(state);
+    }
+
+    int presenceChanges = 0;
+
+    OrderScreenState *openSeat(const QJsonArray &lines = {line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)},
+                               const QString &seatKey = QStringLiteral("t1")) {
+        OrderScreenState *state = open(lines, seatKey);
+        connect(state, &OrderScreenState::presenceChanged, this, [this] { ++presenceChanges; });
+        return state;
+    }
+
+    // The seat's cart on the backend, changed as another device would.
+    void changeBackendCart(const std::function<void(QJsonObject &)> &change) {
+        QJsonArray carts = backend().state().value("carts").toArray();
+        for (int i = 0; i < carts.size(); ++i) {
+            QJsonObject cart = carts.at(i).toObject();
+            if (cart.value("seatId").toString() == "/seat/t1") {
+                change(cart);
+                carts.replace(i, cart);
+            }
+        }
+        backend().state().insert("carts", carts);
+    }
+
+    void awaitSync(OrderScreenState *state) { await(state->syncCartFromBackend()); }
+
+    static QStringList productIds(const OrderScreenState *state) {
+        QStringList ids;
+        for (const LocalCartItem &line : state->cartItems())
+            ids.append(line.productId);
+        return ids;
+    }
+
+private slots:
+    void init() {
+        setUpRoad();
+        others = {};
+        poll = true;
+        presenceStatus = 200;
+        presenceChanges = 0;
+        timers = nullptr;
+        scriptPresence();
+    }
+    void cleanup() {
+        QTest::qWait(50); // presence and sync replies still on their way
+        tearDownRoad();
+    }
+
+    void cartKeys_data() {
+        QTest::addColumn<QList<LocalCartItem>>("lines");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("sorted lines and sides")
+            << QList<LocalCartItem>{localLine("p2", 2, {"s9", "s1"}), localLine("p1", 1)} << "p1:1:|p2:2:s1,s9";
+        QTest::newRow("empty") << QList<LocalCartItem>{} << "";
+        QTest::newRow("code-unit order") << QList<LocalCartItem>{localLine("b", 1), localLine("B", 3)} << "B:3:|b:1:";
+    }
+    void cartKeys() {
+        QFETCH(QList<LocalCartItem>, lines);
+        QFETCH(QString, key);
+        QCOMPARE(CartSyncRules::cartItemsKey(lines), key);
+        // The backend's lines give the same key, a missing side list counting as empty.
+        QList<CartItem> remote;
+        for (const LocalCartItem &line : lines) {
+            CartItem item;
+            item.productId = line.productId;
+            item.quantity = line.quantity;
+            if (!line.sides.isEmpty()) {
+                QList<CartItemSide> sides;
+                for (const Side &side : line.sides) {
+                    CartItemSide s;
+                    s.id = side.id;
+                    sides.append(s);
+                }
+                item.sides = sides;
+            }
+            remote.append(item);
+        }
+        QCOMPARE(CartSyncRules::remoteCartItemsKey(remote), key);
+    }
+
+    // Polling follows the last successful reply; a failed request changes nothing.
+    void pollingFollowsPresence() {
+        useFakeTimers();
+        OrderScreenState *state = openSeat();
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(state->isPolling());
+        backend().clearLog();
+        for (int second = 1; second <= 3; ++second) { // one cart request per second
+            timers->advance(1s);
+            QTRY_COMPARE(requestCount(cartPath, "GET"), second);
+            QTRY_VERIFY(!state->isSyncing());
+        }
+        presenceStatus = 500;
+        presenceRound(state);
+        QVERIFY(state->isPolling());
+        QVERIFY(state->shouldPoll());
+        presenceStatus = 200;
+        poll = false;
+        presenceRound(state);
+        QVERIFY(!state->isPolling());
+        const int gets = requestCount(cartPath, "GET");
+        timers->advance(1s);
+        timers->advance(1s);
+        timers->advance(1s);
+        QTest::qWait(50);
+        QCOMPARE(requestCount(cartPath, "GET"), gets);
+    }
+
+    // Who is registered: the staff member's id and name.
+    void registersStaffMember() {
+        useFakeTimers();
+        openSeat();
+        QTRY_VERIFY(requestCount(presencePath, "POST") >= 1);
+        const QJsonObject body = backend().requestsTo(presencePath).first().jsonObject();
+        QCOMPARE(body.value("seatId").toString(), QString("/seat/t1"));
+        QCOMPARE(body.value("clientId").toString(), SeatPresenceService::clientId());
+        QCOMPARE(body.value("staffId").toString(), QString("s-anna"));
+        QVERIFY(!body.value("staffName").toString().trimmed().isEmpty());
+    }
+
+    // The chip counts the others; only a growing, non-empty list announces its newcomer; the
+    // dialog shows the list as it was when it opened.
+    void chipAnnouncementsAndDialog() {
+        useFakeTimers();
+        others = {client("c-b", "Ben Bauer"), client("c-c", "Cem Demir")};
+        OrderScreenState *state = openSeat();
+        QTRY_COMPARE(state->otherClientCount(), 2);
+        QCOMPARE(state->otherClientNames(), (QStringList{"Ben Bauer", "Cem Demir"}));
+        QTest::qWait(50);
+        QVERIFY(!messages.join("\n").contains("hat diesen Tisch geöffnet")); // first reply: nobody
+
+        state->showOtherClientsDialog();
+        auto *dialog = app().dialogs().top<OtherClientsDialogState>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QString("Aktive Mitarbeiter (3)"));
+        QCOMPARE(dialog->otherNames().size(), 2);
+        QVERIFY(!dialog->myName().isEmpty());
+
+        others = {client("c-b", "Ben Bauer")};
+        presenceRound(state);
+        QCOMPARE(dialog->otherNames().size(), 2); // opened with two, stays so
+        dialog->confirm();
+
+        others = {client("c-b", "Ben Bauer"), client("c-d", "Dora Ernst")};
+        presenceRound(state);
+        QTRY_VERIFY(hasShown("Dora Ernst hat diesen Tisch geöffnet"));
+
+        messages.clear();
+        others = {client("c-b", "Ben Bauer"), client("c-e", "Emil Fuchs")}; // one left, one joined
+        presenceRound(state);
+        others = {};
+        presenceRound(state);
+        others = {client("c-f", "Fritz Gärtner")}; // a first co-worker after being alone
+        presenceRound(state);
+        QCOMPARE(state->otherClientCount(), 1);
+        QTest::qWait(50);
+        QVERIFY(!messages.join("\n").contains("hat diesen Tisch geöffnet"));
+    }
+
+    void newcomerRule_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("first reply") << QStringList{} << QStringList{"a", "b"} << "";
+        QTest::newRow("one to two") << QStringList{"a"} << QStringList{"a", "b"} << "b";
+        QTest::newRow("swap") << QStringList{"a"} << QStringList{"b"} << "";
+        QTest::newRow("same ids, more entries") << QStringList{"a"} << QStringList{"a", "a"} << "a";
+    }
+    void newcomerRule() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, announced);
+        const auto clients = [](const QStringList &ids) {
+            QList<SeatPresenceClient> list;
+            for (const QString &id : ids)
+                list.append(SeatPresenceClient{id, id, false});
+            return list;
+        };
+        const auto newcomer = CartSyncRules::announcedNewcomer(clients(before), clients(after));
+        QCOMPARE(newcomer ? newcomer->clientId : QString(), announced);
+    }
+
+    // Leaving sends the DELETE with the encoded seat and the client id; kiosk mode sends neither.
+    void leaveSendsDelete() {
+        useFakeTimers();
+        OrderScreenState *state = openSeat();
+        QTRY_VERIFY(requestCount(presencePath, "POST") >= 1);
+        delete state;
+        QTRY_COMPARE(requestCount(presencePath, "DELETE"), 1);
+        QCOMPARE(backend().requestsTo(presencePath).last().rawQuery,
+                 "seatId=%2Fseat%2Ft1&clientId=" + SeatPresenceService::clientId());
+    }
+
+    void kioskSendsNoPresence() {
+        useFakeTimers();
+        OrderScreenState *kiosk = openSeat({}, "kiosk");
+        QVERIFY(kiosk->isKioskMode());
+        timers->advance(7s);
+        QTest::qWait(100);
+        delete kiosk;
+        QTest::qWait(100);
+        QCOMPARE(requestCount(presencePath, "POST"), 0);
+        QCOMPARE(requestCount(presencePath, "DELETE"), 0);
+    }
+
+    // What a newer backend copy does to the screen's cart.
+    void adoption_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("kitchen accepted") << "accept" << 2 << true << "";
+        QTest::newRow("note and price") << "note" << 2 << false << "";
+        QTest::newRow("third line") << "add" << 3 << false << "Warenkorb von anderem Gerät aktualisiert (3 Artikel)";
+    }
+    void adoption() {
+        QFETCH(QString, change);
+        QFETCH(int, lines);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        useFakeTimers();
+        OrderScreenState *state = openSeat({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20),
+                                            line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        changeBackendCart([&change](QJsonObject &cart) {
+            QJsonArray items = cart.value("items").toArray();
+            if (change == "accept") {
+                cart.insert("isAcceptedByKitchen", true);
+            } else if (change == "note") {
+                QJsonObject first = items.at(0).toObject();
+                first.insert("notes", "ohne Schaum");
+                first.insert("price", 5.2);
+                items.replace(0, first);
+            } else {
+                items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
+            }
+            cart.insert("items", items);
+            cart.insert("updatedAt", "2026-12-14T12:00:09.000Z");
+        });
+        messages.clear();
+        awaitSync(state);
+        QCOMPARE(state->cartItems().size(), lines);
+        QCOMPARE(state->isAcceptedByKitchen(), accepted);
+        QCOMPARE(state->lastKnownUpdatedAt(), std::optional<QString>("2026-12-14T12:00:09.000Z"));
+        if (change == "note")
+            QVERIFY(state->cartItems().first().notes.value_or(QString()).isEmpty()); // lines kept
+        if (change == "add")
+            QCOMPARE(state->originalCartItems().size(), 3);
+        QTest::qWait(20);
+        QCOMPARE(messages.join("\n").contains("Warenkorb von anderem Gerät"), !message.isEmpty());
+        if (!message.isEmpty())
+            QVERIFY(messages.contains(message));
+    }
+
+    // The sync holds off three whole seconds after a save.
+    void holdAfterSave_data() {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("2.9 s") << 2900 << false;
+        QTest::newRow("3.0 s") << 3000 << true;
+    }
+    void holdAfterSave() {
+        QFETCH(int, afterMs);
+        QFETCH(bool, runs);
+        useFakeTimers();
+        poll = false;
+        OrderScreenState *state = openSeat();
+        QTRY_VERIFY(!state->isLoadingCart());
+        QList<LocalCartItem> lines = state->cartItems();
+        lines.append(localLine("p-schnitzel", 1));
+        state->setCartItems(lines);
+        await(state->saveCart());
+        env->clock().advanceMs(afterMs);
+        backend().clearLog();
+        LogCapture log;
+        awaitSync(state);
+        QCOMPARE(requestCount(cartPath, "GET"), runs ? 1 : 0);
+        QCOMPARE(log.contains(QString("[OrderScreen] 🔄 Skipping sync - recently saved %1ms ago").arg(afterMs)), !runs);
+    }
+
+    // A save slower than the hold: the copy from before it is never adopted, so the line added
+    // here survives and no message claims another device changed the cart.
+    void slowSaveNotOvertaken() {
+        useFakeTimers();
+        OrderScreenState *state = openSeat();
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(state->isPolling());
+        // Another device added a cola that this screen has not seen yet.
+        changeBackendCart([](QJsonObject &cart) {
+            QJsonArray items = cart.value("items").toArray();
+            items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
+            cart.insert("items", items);
+            cart.insert("updatedAt", "2026-12-14T12:00:01.000Z");
+        });
+        // This screen's save reaches the backend only when its reply comes back.
+        QJsonArray pendingItems;
+        backend().route("PUT", cartPath, [&pendingItems](const FakeRequest &request) {
+            pendingItems = request.jsonObject().value("items").toArray();
+            return FakeResponse::json(QJsonObject{{"success", true}, {"updatedAt", "2026-12-14T12:00:07.000Z"}});
+        });
+        backend().setFault(cartPath, FakeFault{0, 1500, false, {}}, "PUT");
+        QList<LocalCartItem> lines = state->cartItems();
+        lines.append(localLine("p-schnitzel", 1));
+        state->setCartItems(lines);
+        messages.clear();
+        bool saved = false;
+        runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
+            co_await state->saveCart();
+            saved = true;
+        }(state, saved), "test");
+        QTRY_COMPARE(requestCount(cartPath, "PUT"), 1);
+        const QStringList mine{"p-pils", "p-schnitzel"};
+        for (int second = 0; second < 5; ++second) { // the hold runs out, the PUT is still on its way
+            timers->advance(1s);
+            QTest::qWait(40);
+            QCOMPARE(productIds(state), mine);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(saved, 4000);
+        QCOMPARE(productIds(state), mine);
+        QVERIFY(!messages.join("\n").contains("Warenkorb von anderem Gerät"));
+        backend().clearFault(cartPath);
+    }
+
+    // Two screens of one seat on real timers: a line added on one shows on the other within about
+    // a second; a save in flight is never overtaken by an older copy.
+    void twoScreensKeepInStep() {
+        OrderScreenState *first = openSeat();
+        auto *second = new OrderScreenState(router.get());
+        second->bind(app(), "mitte", "t1");
+        QTRY_VERIFY(!first->isLoadingCart() && !second->isLoadingCart());
+        QTRY_VERIFY(first->isPolling() && second->isPolling());
+
+        QList<LocalCartItem> lines = first->cartItems();
+        lines.append(localLine("p-schnitzel", 1));
+        first->setCartItems(lines);
+        await(first->saveCart());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTRY_COMPARE_WITH_TIMEOUT(second->cartItems().size(), 2, 3000);
+        QVERIFY2(elapsed.elapsed() < 1800, qPrintable(QString::number(elapsed.elapsed())));
+
+        // The frozen clock moves past the first screen's hold; the second saves slowly.
+        env->clock().advanceMs(4000);
+        backend().setFault(cartPath, FakeFault{0, 1500, false, {}}, "PUT");
+        lines = second->cartItems();
+        lines.append(localLine("p-cola", 1));
+        second->setCartItems(lines);
+        bool saved = false;
+        runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
+            co_await state->saveCart();
+            saved = true;
+        }(second, saved), "test");
+        for (int wait = 0; wait < 40 && !saved; ++wait) {
+            QCOMPARE(second->cartItems().size(), 3);
+            QTest::qWait(100);
+        }
+        QVERIFY(saved);
+        backend().clearFault(cartPath);
+        QTRY_COMPARE_WITH_TIMEOUT(first->cartItems().size(), 3, 3000);
+        QCOMPARE(second->cartItems().size(), 3);
+    }
+};
+
+QTEST_MAIN(TestOrderPresence)
+#include "tst_order_presence.moc"
