@@ -159,6 +159,8 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     try {
         const std::optional<AuthState> session = app.authState().notifier().state();
         const CurrentStaff member = co_await app.currentStaff().read();
+        if (!self)
+            co_return;
         const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("POS"));
         const VoucherSaleRules::Sale sale{_voucherType, _voucherAmount, _selectedPaymentMethod->id, _customerName,
                                           _customerEmail};

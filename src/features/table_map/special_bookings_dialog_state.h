@@ -5,8 +5,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// "Sonderbuchung auswählen": one tile per special-booking seat, in the order given. Ends with the
-// tapped seat's id, or without a result on "Abbrechen" or a tap beside it.
+// The choice of a special seat: one tile per seat of the branch's special section, in the map
+// data's order. Ends with the tapped seat's id, or without a result on "Abbrechen" or a tap
+// beside it.
 class SpecialBookingsDialogState : public DialogState {
     Q_OBJECT
     QML_ELEMENT
