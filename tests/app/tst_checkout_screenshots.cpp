@@ -1,40 +1,28 @@
 // Screenshots of the checkout of the demo's Tisch 2 for a look by eye: wide and narrow, light and
 // dark, its processing and success views, the split editor, an applied voucher, the customer
 // dialog and the new-customer form. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
-#include "app/app_startup.h"
+#include "screenshot_app.h"
 #include "core/app_services.h"
-#include "core/routing/app_router_provider.h"
-#include "core/routing/route_session.h"
-#include "demo_routes.h"
-#include "fake_backend.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/customer_selection_dialog_state.h"
 #include "features/checkout/new_customer_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
-#include "material_theme.h"
 #include "test_env.h"
 
-#include <QFile>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestCheckoutScreenshots : public QObject {
     Q_OBJECT
 
     QString shots;
-    QTemporaryDir dir;
 
 private slots:
     void initTestCase() {
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+        shots = ScreenshotApp::shotsFolder();
         if (shots.isEmpty())
             QSKIP("KPOS_SHOTS_DIR not set");
-        QQuickStyle::setStyle("Material");
     }
 
     void tableTwo_data() {
@@ -67,31 +55,11 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, view);
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
-        FakeBackend backend;
-        backend.loadFixtures();
-        installDemoRoutes(backend);
-        QVERIFY(backend.start() != 0);
-
-        const QString prefs = dir.filePath(suffix + ".json");
-        QFile out(prefs);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("{\"server_url\": \"%1\"}").arg(backend.baseUrl()).toUtf8());
-        out.close();
-        AppStartup::Options options;
-        options.arguments = {"kelvarion-pos", "--prefs", prefs};
-        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
-        AppStartup startup(std::move(options));
-        QVERIFY(startup.run());
-        auto *window = qobject_cast<QQuickWindow *>(startup.window());
-        window->resize(size);
-        if (dark) {
-            const QString themeError = useDarkMaterialTheme(window);
-            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
-        }
-        startup.services()->setRouteSession(
-            new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));
-        QTRY_COMPARE(startup.services()->routerProvider().router()->currentLocation(), QStringLiteral("/map/mitte"));
-        startup.services()->routerProvider().router()->go("/checkout/mitte/u/s/t2");
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.start(size, dark));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.enterMapWithSession());
+        app.router()->go("/checkout/mitte/u/s/t2");
         CheckoutScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<CheckoutScreenState *>("checkoutState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(state->contentView() == "content" && state->seatRecord().has_value(), 10000);
@@ -113,23 +81,22 @@ private slots:
             await(state->_validateVoucher());
         } else if (view == "customers" || view == "newcustomer") {
             state->showCustomerSelection();
-            QTRY_VERIFY(startup.services()->dialogs().top<CustomerSelectionDialogState>());
-            startup.services()->dialogs().top<CustomerSelectionDialogState>()->choose("cust-1002");
+            QTRY_VERIFY(app.services().dialogs().top<CustomerSelectionDialogState>());
+            app.services().dialogs().top<CustomerSelectionDialogState>()->choose("cust-1002");
             QTRY_VERIFY(state->hasCustomer());
             state->showCustomerSelection();
-            QTRY_VERIFY(startup.services()->dialogs().top<CustomerSelectionDialogState>());
+            QTRY_VERIFY(app.services().dialogs().top<CustomerSelectionDialogState>());
             if (view == "newcustomer") {
-                startup.services()->dialogs().top<CustomerSelectionDialogState>()->openNewCustomerForm();
-                QTRY_VERIFY(startup.services()->dialogs().top<NewCustomerDialogState>());
-                auto *form = startup.services()->dialogs().top<NewCustomerDialogState>();
+                app.services().dialogs().top<CustomerSelectionDialogState>()->openNewCustomerForm();
+                QTRY_VERIFY(app.services().dialogs().top<NewCustomerDialogState>());
+                auto *form = app.services().dialogs().top<NewCustomerDialogState>();
                 form->setProperty("type", "business");
                 form->setProperty("companyName", "Krämer Bau GmbH");
                 form->setProperty("lastName", "Krämer");
             }
         }
-        QTest::qWait(900);
-        QVERIFY(window->grabWindow().save(shots + "/checkout-tisch2-" + suffix + ".png"));
-        while (DialogState *open = startup.services()->dialogs().top())
+        KPOS_VERIFY_DONE(app.save(shots, "checkout-tisch2-" + suffix));
+        while (DialogState *open = app.services().dialogs().top())
             open->dismiss();
         QTest::qWait(50);
     }

@@ -1,6 +1,8 @@
 // The real QML entry screens, driven offscreen by taps and typing against the fake backend:
 // server setup, login, the automatic branch choice, a staff member with PIN, the table map.
 #include "app/app_startup.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/utils/log.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
@@ -13,25 +15,7 @@
 #include <QTest>
 
 namespace {
-QStringList qtWarnings;
-QtMessageHandler previousHandler = nullptr;
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        qtWarnings.append(message);
-    previousHandler(type, context, message);
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+QStringList &qtWarnings = collectedQtWarnings();
 } // namespace
 
 class TestEntryFlow : public QObject {
@@ -52,9 +36,9 @@ class TestEntryFlow : public QObject {
     }
     // On the screen in use, or else in a dialog over it.
     QQuickItem *item(const QString &name) {
-        if (QQuickItem *found = findItem(currentScreen(), name))
+        if (QQuickItem *found = visibleItem(currentScreen(), name))
             return found;
-        return findItem(window()->contentItem(), name);
+        return visibleItem(window()->contentItem(), name);
     }
     QString location() {
         QObject *page = currentPage();
@@ -128,7 +112,7 @@ class TestEntryFlow : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle("Material");
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
 
     void init() {

@@ -1,24 +1,17 @@
 // Screenshots of the order screen's presence chip, its dialog and the seat's order-entry log with
 // entries the demo recorded, light and dark, for a look by eye. Skipped unless KPOS_SHOTS_DIR names
 // a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
-#include "app/app_startup.h"
+#include "screenshot_app.h"
 #include "core/app_services.h"
-#include "core/auth/auth_state_provider.h"
 #include "core/routing/app_router.h"
-#include "core/routing/app_router_provider.h"
 #include "core/routing/route_paths.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "features/order/bonier_protokoll_screen.h"
 #include "features/order/order_screen_state.h"
-#include "material_theme.h"
 #include "shared/widgets/dialog_service.h"
-#include "test_env.h"
 
-#include <QFile>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -75,14 +68,12 @@ class TestOrderPresenceScreenshots : public QObject {
     Q_OBJECT
 
     QString shots;
-    QTemporaryDir dir;
 
 private slots:
     void initTestCase() {
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+        shots = ScreenshotApp::shotsFolder();
         if (shots.isEmpty())
             QSKIP("KPOS_SHOTS_DIR not set");
-        QQuickStyle::setStyle("Material");
     }
 
     void chipDialogAndLog_data() {
@@ -93,58 +84,31 @@ private slots:
     void chipDialogAndLog() {
         QFETCH(bool, dark);
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
-        FakeBackend backend;
-        backend.loadFixtures();
-        anchorDemoCarts(backend, QDateTime::currentDateTimeUtc());
-        installDemoRoutes(backend);
-        QVERIFY(backend.start() != 0);
-        addOtherDevices(backend);
-        recordHistory(backend);
-
-        const QString prefs = dir.filePath(suffix + ".json");
-        QFile out(prefs);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("{\"server_url\": \"%1\"}").arg(backend.baseUrl()).toUtf8());
-        out.close();
-        AppStartup::Options options;
-        options.arguments = {"kelvarion-pos", "--prefs", prefs};
-        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
-        AppStartup startup(std::move(options));
-        QVERIFY(startup.run());
-        auto *window = qobject_cast<QQuickWindow *>(startup.window());
-        window->resize(1280, 800);
-        if (dark) {
-            const QString themeError = useDarkMaterialTheme(window);
-            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
-        }
-        // The router is rebuilt when the session changes: ask for it each time.
-        const auto router = [&] { return startup.services()->routerProvider().router(); };
-        QTRY_COMPARE_WITH_TIMEOUT(router()->currentLocation(), QStringLiteral("/login"), 10000);
-        AuthNotifier &session = startup.services()->authState().notifier();
-        await(session.login("chef", "demo1234"));
-        QTRY_COMPARE_WITH_TIMEOUT(router()->currentLocation(), QStringLiteral("/select-staff"), 10000);
-        await(session.selectStaff("s-anna"));
-        QTRY_COMPARE_WITH_TIMEOUT(router()->currentLocation(), QStringLiteral("/map/mitte"), 10000);
-        router()->go(RoutePaths::order("mitte", "t2"));
+        ScreenshotApp app;
+        anchorDemoCarts(app.backend(), QDateTime::currentDateTimeUtc());
+        KPOS_VERIFY_DONE(app.startBackend());
+        addOtherDevices(app.backend());
+        recordHistory(app.backend());
+        KPOS_VERIFY_DONE(app.start(QSize(1280, 800), dark));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        app.router()->go(RoutePaths::order("mitte", "t2"));
 
         OrderScreenState *order = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((order = window->findChild<OrderScreenState *>()) != nullptr, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(order->otherClientCount() == 2 && !order->isLoadingCart() && order->seat(), 10000);
-        QTest::qWait(1200);
-        QVERIFY(window->grabWindow().save(shots + "/order-presence-chip-" + suffix + ".png"));
+        KPOS_VERIFY_DONE(app.save(shots, "order-presence-chip-" + suffix, 1200));
 
         order->showOtherClientsDialog();
-        QTest::qWait(600);
-        QVERIFY(window->grabWindow().save(shots + "/order-presence-dialog-" + suffix + ".png"));
-        startup.services()->dialogs().top()->dismiss();
+        KPOS_VERIFY_DONE(app.save(shots, "order-presence-dialog-" + suffix, 600));
+        app.services().dialogs().top()->dismiss();
         QTest::qWait(400);
 
         order->openBonierProtokoll();
         BonierProtokollScreen *log = nullptr;
-        QTRY_VERIFY((log = startup.services()->dialogs().top<BonierProtokollScreen>()) != nullptr);
+        QTRY_VERIFY((log = app.services().dialogs().top<BonierProtokollScreen>()) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!log->isLoading(), 10000);
-        QTest::qWait(800);
-        QVERIFY(window->grabWindow().save(shots + "/order-log-" + suffix + ".png"));
+        KPOS_VERIFY_DONE(app.save(shots, "order-log-" + suffix, 800));
         log->closePage();
         QTest::qWait(300);
     }

@@ -4,13 +4,8 @@
 // quantity pad, the price dialog, a send on its way and the question before a full cancellation;
 // the voucher seat and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
 // run under Xvfb with QT_QPA_PLATFORM=xcb.
-#include "app/app_startup.h"
+#include "screenshot_app.h"
 #include "core/app_services.h"
-#include "core/auth/auth_state_provider.h"
-#include "core/routing/app_router_provider.h"
-#include "core/routing/route_session.h"
-#include "demo_routes.h"
-#include "fake_backend.h"
 #include "core/providers/catalog_data_provider.h"
 #include "core/utils/detached.h"
 #include "features/order/flexible_price_dialog_state.h"
@@ -20,31 +15,22 @@
 #include "features/order/voucher_sale_state.h"
 #include "shared/widgets/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
-#include "material_theme.h"
-#include "test_env.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestOrderScreenshots : public QObject {
     Q_OBJECT
 
     QString shots;
-    QTemporaryDir dir;
 
 private slots:
     void initTestCase() {
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
+        shots = ScreenshotApp::shotsFolder();
         if (shots.isEmpty())
             QSKIP("KPOS_SHOTS_DIR not set");
-        QQuickStyle::setStyle("Material");
     }
 
     // The catalogue in both presentations, and the dialogs over it.
@@ -66,40 +52,18 @@ private slots:
         QFETCH(bool, allCategories);
         QFETCH(QString, dialog);
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
-        FakeBackend backend;
-        backend.loadFixtures();
-        installDemoRoutes(backend);
-        QVERIFY(backend.start() != 0);
-
-        const QString prefs = dir.filePath("catalogue-" + suffix + ".json");
-        QFile out(prefs);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("{\"server_url\": \"%1\", \"device_show_all_categories\": %2}")
-                      .arg(backend.baseUrl(), allCategories ? "true" : "false")
-                      .toUtf8());
-        out.close();
-        AppStartup::Options options;
-        options.arguments = {"kelvarion-pos", "--prefs", prefs};
-        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
-        AppStartup startup(std::move(options));
-        QVERIFY(startup.run());
-        auto *window = qobject_cast<QQuickWindow *>(startup.window());
-        window->resize(1280, 800);
-        if (dark) {
-            const QString themeError = useDarkMaterialTheme(window);
-            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
-        }
-        startup.services()->setRouteSession(
-            new FixedRouteSessionSource(RouteSession{true, false, QString("/branch/mitte"), QString("s-anna")}));
-        QTRY_COMPARE(startup.services()->routerProvider().router()->currentLocation(), QStringLiteral("/map/mitte"));
-        startup.services()->routerProvider().router()->go("/order/mitte/t2");
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.start(QSize(1280, 800), dark, {{"device_show_all_categories", allCategories}}));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.enterMapWithSession());
+        app.router()->go("/order/mitte/t2");
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
         QTRY_COMPARE(state->catalogue()->presentation(), allCategories ? QStringLiteral("all") : QStringLiteral("tabs"));
 
         if (!dialog.isEmpty()) {
-            const CatalogDataProvider::Value catalog = startup.services()->catalogData().peek().data.value_or(nullptr);
+            const CatalogDataProvider::Value catalog = app.services().catalogData().peek().data.value_or(nullptr);
             QVERIFY(catalog);
             const Product *product = state->catalogue()->productById(dialog);
             QVERIFY(product);
@@ -122,16 +86,14 @@ private slots:
             DialogState *open = view.get();
             runDetached([](DialogService &dialogs, std::unique_ptr<DialogState> view) -> QCoro::Task<> {
                 co_await dialogs.open(std::move(view));
-            }(startup.services()->dialogs(), std::move(view)),
+            }(app.services().dialogs(), std::move(view)),
                         "Screenshots");
-            QTest::qWait(900);
-            QVERIFY(window->grabWindow().save(shots + "/order-catalogue-" + suffix + ".png"));
+            KPOS_VERIFY_DONE(app.save(shots, "order-catalogue-" + suffix));
             open->dismiss();
             QTest::qWait(100);
             return;
         }
-        QTest::qWait(900);
-        QVERIFY(window->grabWindow().save(shots + "/order-catalogue-" + suffix + ".png"));
+        KPOS_VERIFY_DONE(app.save(shots, "order-catalogue-" + suffix));
     }
 
     void tableTwo_data() {
@@ -158,43 +120,18 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, extra);
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
-        FakeBackend backend;
-        backend.loadFixtures();
-        installDemoRoutes(backend);
-        QVERIFY(backend.start() != 0);
-
-        const QString prefs = dir.filePath(suffix + ".json");
-        QFile out(prefs);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("{\"server_url\": \"%1\"}").arg(backend.baseUrl()).toUtf8());
-        out.close();
-        AppStartup::Options options;
-        options.arguments = {"kelvarion-pos", "--prefs", prefs};
-        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
-        AppStartup startup(std::move(options));
-        QVERIFY(startup.run());
-        auto *window = qobject_cast<QQuickWindow *>(startup.window());
-        window->resize(size);
-        if (dark) {
-            const QString themeError = useDarkMaterialTheme(window);
-            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
-        }
-        // Signed in for real: the picks below are saved.
-        const auto location = [&] { return startup.services()->routerProvider().router()->currentLocation(); };
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 10000);
-        AuthNotifier &session = startup.services()->authState().notifier();
-        await(session.login("chef", "demo1234"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 10000);
-        await(session.selectStaff("s-anna"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 10000);
-        startup.services()->routerProvider().router()->go("/order/mitte/t2");
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.start(size, dark));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        app.router()->go("/order/mitte/t2");
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
         // A pick of two beers, so the panel shows new units next to the printed ones.
         state->catalogue()->tapProduct("p-pils");
         state->catalogue()->tapProduct("p-pils");
-        DialogService &dialogs = startup.services()->dialogs();
+        DialogService &dialogs = app.services().dialogs();
         if (extra == "sheet") {
             QObject *sheet = window->findChild<QObject *>("cartBottomSheet");
             QVERIFY(sheet);
@@ -207,7 +144,7 @@ private slots:
         } else if (extra == "sending") {
             // The "checkout" save held for a while: the send shows its spinner.
             QTRY_VERIFY(!state->isSaving());
-            backend.setFault("/api/pos/cart", {0, 3000, false, {}});
+            app.backend().setFault("/api/pos/cart", {0, 3000, false, {}});
             state->sendOrder();
             QTRY_VERIFY(state->isSending());
         } else if (extra == "clear") {
@@ -220,12 +157,11 @@ private slots:
             for (const char key : QByteArray("12,5"))
                 QTest::keyClick(window, key);
         }
-        QTest::qWait(900);
-        QVERIFY(window->grabWindow().save(shots + "/order-tisch2-" + suffix + ".png"));
+        KPOS_VERIFY_DONE(app.save(shots, "order-tisch2-" + suffix));
         if (DialogState *open = dialogs.top())
             open->dismiss();
         if (extra == "sending")
-            QTRY_VERIFY_WITH_TIMEOUT(startup.services()->routerProvider().router()->currentLocation() == "/map/mitte", 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.router()->currentLocation() == "/map/mitte", 10000);
         else
             QTRY_VERIFY(!state->isSaving());
     }
@@ -246,48 +182,25 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, seat);
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
-        FakeBackend backend;
-        backend.loadFixtures();
-        installDemoRoutes(backend);
-        QVERIFY(backend.start() != 0);
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.startBackend());
         if (!suffix.startsWith("voucher-code")) {
             const auto line = [](const QString &id, const QString &name, double price, int quantity) {
                 return QJsonObject{{"productId", id}, {"productName", name}, {"price", price}, {"quantity", quantity},
                                    {"tax", 20}, {"printedQuantity", 0}, {"addedAt", "2026-12-14T18:01:00.000"}};
             };
-            QJsonArray carts = backend.state().value("carts").toArray();
+            QJsonArray carts = app.backend().state().value("carts").toArray();
             carts.append(QJsonObject{{"id", "cart-special"}, {"seatId", "/seat/" + seat}, {"status", "active"},
                                      {"createdAt", "x"}, {"updatedAt", "y"},
                                      {"items", QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2),
                                                           line("p-espresso", "Espresso", 2.6, 1),
                                                           line("p-apfelschorle", "Apfelschorle 0,5 l", 4.2, 3)}}});
-            backend.state().insert("carts", carts);
+            app.backend().state().insert("carts", carts);
         }
-
-        const QString prefs = dir.filePath(suffix + ".json");
-        QFile out(prefs);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QStringLiteral("{\"server_url\": \"%1\"}").arg(backend.baseUrl()).toUtf8());
-        out.close();
-        AppStartup::Options options;
-        options.arguments = {"kelvarion-pos", "--prefs", prefs};
-        options.loadSettings = [token = backend.token()] { return testSettings(token, "http://127.0.0.1:9"); };
-        AppStartup startup(std::move(options));
-        QVERIFY(startup.run());
-        auto *window = qobject_cast<QQuickWindow *>(startup.window());
-        window->resize(1280, 800);
-        if (dark) {
-            const QString themeError = useDarkMaterialTheme(window);
-            QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
-        }
-        const auto location = [&] { return startup.services()->routerProvider().router()->currentLocation(); };
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 10000);
-        AuthNotifier &session = startup.services()->authState().notifier();
-        await(session.login("chef", "demo1234"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 10000);
-        await(session.selectStaff("s-anna"));
-        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 10000);
-        startup.services()->routerProvider().router()->go("/order/mitte/" + seat);
+        KPOS_VERIFY_DONE(app.start(QSize(1280, 800), dark));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        app.router()->go("/order/mitte/" + seat);
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart(), 10000);
@@ -300,8 +213,7 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(!sale->lastVoucherCodeText().isEmpty() && !sale->isSellingVoucher(), 10000);
             }
         }
-        QTest::qWait(900);
-        QVERIFY(window->grabWindow().save(shots + "/order-special-" + suffix + ".png"));
+        KPOS_VERIFY_DONE(app.save(shots, "order-special-" + suffix));
     }
 };
 

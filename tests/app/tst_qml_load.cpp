@@ -1,6 +1,7 @@
 // Every QML file of the module must compile, and the windows must start, without a single QML
 // warning: broken imports and bindings show up here rather than in front of staff.
 #include "plain_text_check.h"
+#include "qt_warnings.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -11,14 +12,8 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
 QString joined(const QList<QQmlError> &errors) {
     QStringList texts;
     for (const QQmlError &e : errors)
@@ -32,7 +27,7 @@ class TestQmlLoad : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
     void init() { warnings.clear(); }
 

@@ -1,6 +1,7 @@
 // Start-up in-process: the steps that may fail without stopping the app, the "App-Startfehler"
 // fallback, and the root view following the router (server setup, login, rebuilds, error page).
 #include "app/app_startup.h"
+#include "qt_warnings.h"
 #include "core/config/api_config.h"
 #include "core/config/server_config_notifier.h"
 #include "core/error/message_center.h"
@@ -23,14 +24,7 @@
 #include <QTest>
 
 namespace {
-QStringList qtWarnings;
-QtMessageHandler previousHandler = nullptr;
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        qtWarnings.append(message);
-    previousHandler(type, context, message);
-}
-
+QStringList &qtWarnings = collectedQtWarnings();
 // A stored session of branch "zentrum" whose backend is out of reach (the cached account).
 const QString restoredSession =
     "{\"server_url\": \"http://127.0.0.1:9\", \"auth_token\": \"u1\", "
@@ -79,7 +73,7 @@ class TestShellStartup : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle("Material");
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
     void init() { qtWarnings.clear(); }
 

@@ -3,6 +3,8 @@
 // "Fertig" back to the map (or the router's error page without a branch), and the desktop share
 // dialog.
 #include "core/config/api_config.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/error/message_center.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/share_sheet.h"
@@ -28,26 +30,7 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-QQuickItem *shown(QQuickItem *item, const QString &name) {
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = shown(child, name))
-            return found;
-    }
-    return nullptr;
-}
+QStringList &warnings = collectedQtWarnings();
 
 struct RecordingShareSheet : ShareSheet {
     QList<QStringList> *shares;
@@ -99,9 +82,9 @@ class TestCheckoutQrScreen : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
     void init() {
         warnings.clear();
         copied.clear();
@@ -131,19 +114,19 @@ private slots:
         QCOMPARE(payload.value("hash").toString(), QStringLiteral("a+b&c%41"));
         QCOMPARE(payload.value("amount").toDouble(), 10.5);
         QCOMPARE(payload.value("posTenantId").toString(), QStringLiteral("meinbetrieb"));
-        QCOMPARE(shown(screen, "invoiceTitle")->property("text").toString(), QStringLiteral("Rechnung 1001"));
-        QCOMPARE(shown(screen, "linkText")->property("text").toString(), state->link());
-        auto *code = qobject_cast<QrCodeItem *>(shown(screen, "qrCode"));
+        QCOMPARE(visibleItem(screen, "invoiceTitle")->property("text").toString(), QStringLiteral("Rechnung 1001"));
+        QCOMPARE(visibleItem(screen, "linkText")->property("text").toString(), state->link());
+        auto *code = qobject_cast<QrCodeItem *>(visibleItem(screen, "qrCode"));
         QVERIFY(code && code->modules() >= 21);
         QCOMPARE(code->width(), 240.0);
         QCOMPARE(QrCodeItem::encode(state->link()).width(), code->modules());
 
-        QMetaObject::invokeMethod(shown(screen, "copyLinkButton"), "clicked");
+        QMetaObject::invokeMethod(visibleItem(screen, "copyLinkButton"), "clicked");
         QCOMPARE(copied, QStringList{state->link()});
         QCOMPARE(env->services().messages().message(), QStringLiteral("Link kopiert"));
-        QMetaObject::invokeMethod(shown(screen, "shareLinkButton"), "clicked");
+        QMetaObject::invokeMethod(visibleItem(screen, "shareLinkButton"), "clicked");
         QCOMPARE(shared, (QList<QStringList>{{state->link(), "Rechnung 1001"}}));
-        QMetaObject::invokeMethod(shown(screen, "doneButton"), "clicked");
+        QMetaObject::invokeMethod(visibleItem(screen, "doneButton"), "clicked");
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
     }
 

@@ -2,6 +2,8 @@
 // without a single QML warning: the demo's Tisch 2 wide and narrow, a seat without a chosen
 // method, a special booking, a missing cart, the processing and the success views.
 #include "core/providers/shared_preferences_provider.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/checkout/checkout_screen_state.h"
@@ -18,47 +20,8 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// A visible item by object name (its parents visible too).
-QQuickItem *shown(QQuickItem *item, const QString &name) {
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = shown(child, name))
-            return found;
-    }
-    return nullptr;
-}
-QString valueOf(QQuickItem *root, const QString &name, const char *key = "text") {
-    QQuickItem *item = shown(root, name);
-    return item ? item->property(key).toString() : QStringLiteral("<hidden>");
-}
-// Every visible item of that name.
-QList<QQuickItem *> allShown(QQuickItem *item, const QString &name) {
-    QList<QQuickItem *> found;
-    if (!item || !item->isVisible())
-        return found;
-    if (item->objectName() == name)
-        found.append(item);
-    for (QQuickItem *child : item->childItems())
-        found += allShown(child, name);
-    return found;
-}
-void click(QQuickItem *root, const QString &name) {
-    QQuickItem *item = shown(root, name);
-    QVERIFY2(item, qPrintable(name));
-    QMetaObject::invokeMethod(item, "clicked");
-}
 } // namespace
 
 class TestCheckoutScreenView : public QObject {
@@ -92,7 +55,7 @@ class TestCheckoutScreenView : public QObject {
     }
 
     void waitForContent(QQuickItem *screen) {
-        QTRY_VERIFY(shown(screen, "paymentArea"));
+        QTRY_VERIFY(visibleItem(screen, "paymentArea"));
         QTRY_VERIFY(state->seatRecord().has_value());
     }
 
@@ -107,9 +70,9 @@ class TestCheckoutScreenView : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
     void init() {
         warnings.clear();
         env = std::make_unique<TestEnv>();
@@ -127,50 +90,50 @@ private slots:
 
     void tableTwoWideAndNarrow() {
         QQuickItem *screen = openScreen("t2");
-        QVERIFY(shown(screen, "loadingIndicator") || shown(screen, "paymentArea"));
+        QVERIFY(visibleItem(screen, "loadingIndicator") || visibleItem(screen, "paymentArea"));
         waitForContent(screen);
-        QVERIFY(!shown(screen, "loadingIndicator"));
-        QCOMPARE(valueOf(screen, "headerTitle"), QStringLiteral("Kasse"));
-        QCOMPARE(valueOf(screen, "headerSubtitle"), QStringLiteral("Kasse"));
-        QVERIFY(shown(screen, "backButton"));
-        QVERIFY(shown(screen, "wideLayout"));
-        QVERIFY(shown(screen, "receiptPreview"));
-        QTRY_COMPARE(valueOf(screen, "previewTitle"), QStringLiteral("Tisch 2"));
-        QCOMPARE(valueOf(screen, "totalRow", "amount"), QStringLiteral("€73,95"));
-        QCOMPARE(valueOf(screen, "paymentLine"), QStringLiteral("Zahlungsart: Bar"));
-        QCOMPARE(allShown(screen, "vatRow").size(), 3);
-        QCOMPARE(valueOf(screen, "lineNote"), QStringLiteral("ohne Eis"));
-        QVERIFY(shown(screen, "paymentChip_pm-bar")->property("selected").toBool());
-        QVERIFY(!shown(screen, "paymentChip_pm-karte")->property("selected").toBool());
-        QVERIFY(shown(screen, "paymentChip_pm-rechnung")); // disabled methods get a chip too
-        QVERIFY(shown(screen, "voucherChip"));
-        QVERIFY(!shown(screen, "methodRequiredMark"));
-        QVERIFY(!shown(screen, "methodHint"));
-        QVERIFY(!shown(screen, "specialBanner"));
-        QVERIFY(shown(screen, "printReceiptButton")->isEnabled());
-        QVERIFY(shown(screen, "sendButton")->isEnabled());
-        QVERIFY(!shown(screen, "submitSpecialButton"));
+        QVERIFY(!visibleItem(screen, "loadingIndicator"));
+        QCOMPARE(visibleValue(screen, "headerTitle"), QStringLiteral("Kasse"));
+        QCOMPARE(visibleValue(screen, "headerSubtitle"), QStringLiteral("Kasse"));
+        QVERIFY(visibleItem(screen, "backButton"));
+        QVERIFY(visibleItem(screen, "wideLayout"));
+        QVERIFY(visibleItem(screen, "receiptPreview"));
+        QTRY_COMPARE(visibleValue(screen, "previewTitle"), QStringLiteral("Tisch 2"));
+        QCOMPARE(visibleValue(screen, "totalRow", "amount"), QStringLiteral("€73,95"));
+        QCOMPARE(visibleValue(screen, "paymentLine"), QStringLiteral("Zahlungsart: Bar"));
+        QCOMPARE(visibleItems(screen, "vatRow").size(), 3);
+        QCOMPARE(visibleValue(screen, "lineNote"), QStringLiteral("ohne Eis"));
+        QVERIFY(visibleItem(screen, "paymentChip_pm-bar")->property("selected").toBool());
+        QVERIFY(!visibleItem(screen, "paymentChip_pm-karte")->property("selected").toBool());
+        QVERIFY(visibleItem(screen, "paymentChip_pm-rechnung")); // disabled methods get a chip too
+        QVERIFY(visibleItem(screen, "voucherChip"));
+        QVERIFY(!visibleItem(screen, "methodRequiredMark"));
+        QVERIFY(!visibleItem(screen, "methodHint"));
+        QVERIFY(!visibleItem(screen, "specialBanner"));
+        QVERIFY(visibleItem(screen, "printReceiptButton")->isEnabled());
+        QVERIFY(visibleItem(screen, "sendButton")->isEnabled());
+        QVERIFY(!visibleItem(screen, "submitSpecialButton"));
 
         // The chip chooses; the preview's payment line follows.
-        click(screen, "paymentChip_pm-karte");
-        QVERIFY(shown(screen, "paymentChip_pm-karte")->property("selected").toBool());
-        QCOMPARE(valueOf(screen, "paymentLine"), QStringLiteral("Zahlungsart: Karte"));
-        click(screen, "voucherChip");
-        QVERIFY(shown(screen, "voucherChip")->property("selected").toBool());
+        clickVisible(screen, "paymentChip_pm-karte");
+        QVERIFY(visibleItem(screen, "paymentChip_pm-karte")->property("selected").toBool());
+        QCOMPARE(visibleValue(screen, "paymentLine"), QStringLiteral("Zahlungsart: Karte"));
+        clickVisible(screen, "voucherChip");
+        QVERIFY(visibleItem(screen, "voucherChip")->property("selected").toBool());
 
         // 16 pixels of margin on each side: the content is 800 wide at 832.
         screen->setWidth(832);
-        QTRY_COMPARE(shown(screen, "paymentArea")->width(), 800.0);
-        QVERIFY(shown(screen, "wideLayout"));
+        QTRY_COMPARE(visibleItem(screen, "paymentArea")->width(), 800.0);
+        QVERIFY(visibleItem(screen, "wideLayout"));
         screen->setWidth(831);
-        QTRY_VERIFY(shown(screen, "narrowLayout"));
-        QVERIFY(!shown(screen, "wideLayout"));
-        QVERIFY(shown(screen, "compactReceiptPreview"));
-        QCOMPARE(valueOf(screen, "compactTotalRow", "amount"), QStringLiteral("€73,95"));
-        QVERIFY(shown(screen, "compactLine_3"));
-        QVERIFY(shown(screen, "bottomPanel"));
-        QVERIFY(shown(screen, "printReceiptButton"));
-        QVERIFY(!shown(screen, "methodHint"));
+        QTRY_VERIFY(visibleItem(screen, "narrowLayout"));
+        QVERIFY(!visibleItem(screen, "wideLayout"));
+        QVERIFY(visibleItem(screen, "compactReceiptPreview"));
+        QCOMPARE(visibleValue(screen, "compactTotalRow", "amount"), QStringLiteral("€73,95"));
+        QVERIFY(visibleItem(screen, "compactLine_3"));
+        QVERIFY(visibleItem(screen, "bottomPanel"));
+        QVERIFY(visibleItem(screen, "printReceiptButton"));
+        QVERIFY(!visibleItem(screen, "methodHint"));
     }
 
     void withoutAMethodTheButtonsWait() {
@@ -184,14 +147,14 @@ private slots:
         env->backend().state().insert("paymentMethods", methods);
         QQuickItem *screen = openScreen("t2");
         waitForContent(screen);
-        QCOMPARE(valueOf(screen, "methodRequiredMark"), QStringLiteral("*"));
-        QCOMPARE(valueOf(screen, "methodHint"), QStringLiteral("Bitte wählen Sie eine Zahlungsart"));
+        QCOMPARE(visibleValue(screen, "methodRequiredMark"), QStringLiteral("*"));
+        QCOMPARE(visibleValue(screen, "methodHint"), QStringLiteral("Bitte wählen Sie eine Zahlungsart"));
         for (const char *name : {"printReceiptButton", "qrButton", "a4Button", "sendButton"})
-            QVERIFY2(!shown(screen, name)->isEnabled(), name);
-        QVERIFY(!shown(screen, "paymentLine"));
-        click(screen, "paymentChip_pm-bar");
-        QVERIFY(shown(screen, "printReceiptButton")->isEnabled());
-        QVERIFY(!shown(screen, "methodHint"));
+            QVERIFY2(!visibleItem(screen, name)->isEnabled(), name);
+        QVERIFY(!visibleItem(screen, "paymentLine"));
+        clickVisible(screen, "paymentChip_pm-bar");
+        QVERIFY(visibleItem(screen, "printReceiptButton")->isEnabled());
+        QVERIFY(!visibleItem(screen, "methodHint"));
     }
 
     void specialBookingWideAndNarrow() {
@@ -199,32 +162,32 @@ private slots:
                 QJsonArray{QJsonObject{{"productId", "p-pils"}, {"productName", "Pils vom Fass 0,5 l"},
                                        {"quantity", 1}, {"price", 4.8}, {"tax", 20}}});
         QQuickItem *screen = openScreen("special-bruch-mitte");
-        QTRY_VERIFY(shown(screen, "paymentArea"));
-        QVERIFY(shown(screen, "specialBanner"));
-        QVERIFY(!shown(screen, "paymentMethodGrid"));
-        QVERIFY(!shown(screen, "printReceiptButton"));
-        QVERIFY(shown(screen, "submitSpecialButton")->isEnabled());
+        QTRY_VERIFY(visibleItem(screen, "paymentArea"));
+        QVERIFY(visibleItem(screen, "specialBanner"));
+        QVERIFY(!visibleItem(screen, "paymentMethodGrid"));
+        QVERIFY(!visibleItem(screen, "printReceiptButton"));
+        QVERIFY(visibleItem(screen, "submitSpecialButton")->isEnabled());
         screen->setWidth(700);
-        QTRY_VERIFY(shown(screen, "narrowLayout"));
-        QVERIFY(!shown(screen, "specialBanner"));
-        QVERIFY(shown(screen, "paymentMethodGrid"));
-        QVERIFY(shown(screen, "submitSpecialButton"));
-        QVERIFY(!shown(screen, "printReceiptButton"));
+        QTRY_VERIFY(visibleItem(screen, "narrowLayout"));
+        QVERIFY(!visibleItem(screen, "specialBanner"));
+        QVERIFY(visibleItem(screen, "paymentMethodGrid"));
+        QVERIFY(visibleItem(screen, "submitSpecialButton"));
+        QVERIFY(!visibleItem(screen, "printReceiptButton"));
     }
 
     void specialBookingWithoutLines() {
         addCart("/seat/special-bruch-mitte", QJsonArray{});
         QQuickItem *screen = openScreen("special-bruch-mitte");
-        QTRY_VERIFY(shown(screen, "paymentArea"));
-        QVERIFY(!shown(screen, "submitSpecialButton")->isEnabled());
+        QTRY_VERIFY(visibleItem(screen, "paymentArea"));
+        QVERIFY(!visibleItem(screen, "submitSpecialButton")->isEnabled());
     }
 
     void missingCartShowsTheErrorAndWayBack() {
         QQuickItem *screen = openScreen("t1");
-        QTRY_VERIFY_WITH_TIMEOUT(shown(screen, "errorView"), 5000);
-        QCOMPARE(valueOf(screen, "errorLabel"), QStringLiteral("Kein Warenkorb gefunden"));
-        QVERIFY(shown(screen, "backButton"));
-        click(screen, "errorBackButton");
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(screen, "errorView"), 5000);
+        QCOMPARE(visibleValue(screen, "errorLabel"), QStringLiteral("Kein Warenkorb gefunden"));
+        QVERIFY(visibleItem(screen, "backButton"));
+        clickVisible(screen, "errorBackButton");
         QVERIFY(router->currentLocation().startsWith("/order/mitte/t1?refresh="));
     }
 
@@ -232,21 +195,21 @@ private slots:
         QQuickItem *screen = openScreen("t2");
         waitForContent(screen);
         state->setProcessing(true);
-        QVERIFY(shown(screen, "processingView"));
-        QCOMPARE(valueOf(screen, "processingTitle"), QStringLiteral("Zahlung wird verarbeitet"));
-        QVERIFY(!shown(screen, "processingStatus"));
-        QVERIFY(!shown(screen, "paymentArea"));
-        QVERIFY(!shown(screen, "backButton"));
-        QCOMPARE(valueOf(screen, "headerSubtitle"), QStringLiteral("Wird verarbeitet..."));
+        QVERIFY(visibleItem(screen, "processingView"));
+        QCOMPARE(visibleValue(screen, "processingTitle"), QStringLiteral("Zahlung wird verarbeitet"));
+        QVERIFY(!visibleItem(screen, "processingStatus"));
+        QVERIFY(!visibleItem(screen, "paymentArea"));
+        QVERIFY(!visibleItem(screen, "backButton"));
+        QCOMPARE(visibleValue(screen, "headerSubtitle"), QStringLiteral("Wird verarbeitet..."));
         state->setProcessing(true, "Rechnung wird erstellt...");
-        QCOMPARE(valueOf(screen, "processingStatus"), QStringLiteral("Rechnung wird erstellt..."));
+        QCOMPARE(visibleValue(screen, "processingStatus"), QStringLiteral("Rechnung wird erstellt..."));
 
         state->setCheckoutSuccess();
-        QVERIFY(shown(screen, "successView"));
-        QVERIFY(!shown(screen, "processingView"));
-        QVERIFY(!shown(screen, "backButton"));
-        QVERIFY(!shown(screen, "headerSubtitle"));
-        click(screen, "backToOverviewButton");
+        QVERIFY(visibleItem(screen, "successView"));
+        QVERIFY(!visibleItem(screen, "processingView"));
+        QVERIFY(!visibleItem(screen, "backButton"));
+        QVERIFY(!visibleItem(screen, "headerSubtitle"));
+        clickVisible(screen, "backToOverviewButton");
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
     }
 };

@@ -3,6 +3,8 @@
 // opens that closing's report and comes back, without a single QML warning. With KPOS_SHOTS_DIR
 // set (run under Xvfb with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
 #include "core/routing/app_router.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "features/closing/closing_screen_state.h"
 #include "shared/widgets/screen_state.h"
 #include "material_theme.h"
@@ -19,40 +21,8 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// Visible texts by object name, in item order (view delegates are items, not QObject children).
-void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == objectName)
-        texts.append(item->property("text").toString());
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, objectName, texts);
-}
-QStringList textsOf(QQuickItem *root, const QString &objectName) {
-    QStringList texts;
-    collectTexts(root, objectName, texts);
-    return texts;
-}
-QQuickItem *findVisible(QQuickItem *item, const char *className) {
-    if (!item->isVisible())
-        return nullptr;
-    if (item->inherits(className))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, className))
-            return found;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestClosingView : public QObject {
@@ -70,10 +40,10 @@ class TestClosingView : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
         shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
 
     void demoDayAndReport_data() {
         QTest::addColumn<bool>("dark");
@@ -111,36 +81,36 @@ private slots:
 
         auto *state = screen->findChild<ClosingScreenState *>("closingState");
         QVERIFY(state);
-        QTRY_COMPARE(textsOf(screen, "dayStatus"), QStringList({"5 Rechnungen ohne Abschluss"}));
-        QCOMPARE(textsOf(screen, "kpiLabel"), QStringList({"Umsatz", "Rechnungen", "Ø Bon", "Sonderb."}));
-        QCOMPARE(textsOf(screen, "kpiValue"), QStringList({"€157.90", "5", "€31.58", "2"}));
-        QCOMPARE(textsOf(screen, "paymentChip"),
+        QTRY_COMPARE(visibleTexts(screen, "dayStatus"), QStringList({"5 Rechnungen ohne Abschluss"}));
+        QCOMPARE(visibleTexts(screen, "kpiLabel"), QStringList({"Umsatz", "Rechnungen", "Ø Bon", "Sonderb."}));
+        QCOMPARE(visibleTexts(screen, "kpiValue"), QStringList({"€157.90", "5", "€31.58", "2"}));
+        QCOMPARE(visibleTexts(screen, "paymentChip"),
                  QStringList({"Bar: €78.80", "Karte: €66.90", "EC-Karte (manuell): €17.20", "Gutschein: €20.00"}));
-        QTRY_COMPARE(textsOf(screen, "historyPeriod"), QStringList({"13.12.2026"}));
-        QCOMPARE(textsOf(screen, "historyStatus"), QStringList({"Abgeschlossen"}));
-        QCOMPARE(textsOf(screen, "historyFigure"), QStringList({"€36.50", "2", "1"}));
-        QCOMPARE(textsOf(screen, "screenTitle"), QStringList({"Tagesabschluss"}));
+        QTRY_COMPARE(visibleTexts(screen, "historyPeriod"), QStringList({"13.12.2026"}));
+        QCOMPARE(visibleTexts(screen, "historyStatus"), QStringList({"Abgeschlossen"}));
+        QCOMPARE(visibleTexts(screen, "historyFigure"), QStringList({"€36.50", "2", "1"}));
+        QCOMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Tagesabschluss"}));
         QVERIFY(screen->findChild<QQuickItem *>("createButton")->isEnabled());
         shot(window, QStringLiteral("closing-main-") + (dark ? "dark" : "light"));
 
         // The stored closing of the day before: its report.
         QQuickItem *list = screen->findChild<QQuickItem *>("historyList");
-        QQuickItem *card = findVisible(list, "QQuickItemDelegate");
+        QQuickItem *card = visibleOfClass(list, "QQuickItemDelegate");
         QVERIFY(card);
         QMetaObject::invokeMethod(card, "clicked");
-        QTRY_COMPARE(textsOf(screen, "screenTitle"), QStringList({"Tagesabschluss Detail"}));
-        QTRY_COMPARE(textsOf(screen, "reportTitle"), QStringList({"Tagesabschluss 13.12.2026"}));
-        QCOMPARE(textsOf(screen, "heroRevenue"), QStringList({"€36.50"}));
-        QCOMPARE(textsOf(screen, "stornoText"), QStringList({"1 Storno (€15.00)"}));
-        QCOMPARE(textsOf(screen, "sectionHeading"),
+        QTRY_COMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Tagesabschluss Detail"}));
+        QTRY_COMPARE(visibleTexts(screen, "reportTitle"), QStringList({"Tagesabschluss 13.12.2026"}));
+        QCOMPARE(visibleTexts(screen, "heroRevenue"), QStringList({"€36.50"}));
+        QCOMPARE(visibleTexts(screen, "stornoText"), QStringList({"1 Storno (€15.00)"}));
+        QCOMPARE(visibleTexts(screen, "sectionHeading"),
                  QStringList({"Zahlungsarten", "Steuerübersicht", "Personal", "Kategorien"}));
         shot(window, QStringLiteral("closing-report-") + (dark ? "dark" : "light"));
 
         // Back: the day panel shows the closing's day, which has nothing open any more.
         QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
-        QTRY_COMPARE(textsOf(screen, "screenTitle"), QStringList({"Tagesabschluss"}));
+        QTRY_COMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Tagesabschluss"}));
         QCOMPARE(state->formattedDate(), QStringLiteral("2026-12-13"));
-        QTRY_COMPARE(textsOf(screen, "dayStatus"), QStringList({"Keine offenen Rechnungen"}));
+        QTRY_COMPARE(visibleTexts(screen, "dayStatus"), QStringList({"Keine offenen Rechnungen"}));
         QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
         QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));

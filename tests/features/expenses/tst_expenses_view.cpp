@@ -3,6 +3,8 @@
 // no warning. With KPOS_SHOTS_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) it also saves
 // screenshots of the gate and the form, in the light and the dark app theme.
 #include "app/app_startup.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
@@ -26,26 +28,7 @@
 #include <QTest>
 
 namespace {
-QStringList qtWarnings;
-QtMessageHandler previousHandler = nullptr;
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        qtWarnings.append(message);
-    previousHandler(type, context, message);
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
+QStringList &qtWarnings = collectedQtWarnings();
 // A photographed till receipt, drawn: white paper with lines of text on a wooden table.
 QImage receiptPhoto() {
     QImage image(1200, 1600, QImage::Format_RGB32);
@@ -84,9 +67,9 @@ class TestExpensesView : public QObject {
     QQuickItem *screen() {
         QObject *stack = startup->window()->findChild<QObject *>("pageStack");
         auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-        return findItem(current, QStringLiteral("ExpensesScreen"));
+        return visibleItem(current, QStringLiteral("ExpensesScreen"));
     }
-    QQuickItem *item(const QString &name) { return findItem(screen(), name); }
+    QQuickItem *item(const QString &name) { return visibleItem(screen(), name); }
     ExpensesScreenState *state() { return screen() ? screen()->findChild<ExpensesScreenState *>("expensesState") : nullptr; }
 
     void tap(const QString &name) {
@@ -136,7 +119,7 @@ private slots:
     void initTestCase() {
         shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
         QQuickStyle::setStyle("Material");
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
 
     void gateFormPhotoAndSave_data() {

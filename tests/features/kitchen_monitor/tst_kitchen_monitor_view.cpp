@@ -2,6 +2,8 @@
 // lists the demo backend's sent carts as cards without a single QML warning, and its buttons
 // reach the state.
 #include "shared/widgets/screen_state.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/routing/app_router.h"
 #include "features/kitchen_monitor/kitchen_monitor_screen_state.h"
 #include "recording_sound_player.h"
@@ -16,29 +18,8 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// Visible texts by object name, in item order (view delegates are items, not QObject children).
-void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == objectName)
-        texts.append(item->property("text").toString());
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, objectName, texts);
-}
-QStringList textsOf(QQuickItem *root, const QString &objectName) {
-    QStringList texts;
-    collectTexts(root, objectName, texts);
-    return texts;
-}
 } // namespace
 
 class TestKitchenMonitorView : public QObject {
@@ -46,9 +27,9 @@ class TestKitchenMonitorView : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
 
     void showsTheDemoCardsAndLeadsBackToTheMap() {
         warnings.clear();
@@ -77,10 +58,10 @@ private slots:
         QVERIFY(state);
         QTRY_COMPARE(state->cards().size(), 5);
         // Oldest first: Tisch 2, Tisch 14, Tisch 10, Stammtisch, Tisch 11 (Theke is not sent yet).
-        QTRY_COMPARE(textsOf(screen, "cardHeadline"),
+        QTRY_COMPARE(visibleTexts(screen, "cardHeadline"),
                      QStringList({"Tisch 2 • Gastraum", "Tisch 14 • Terrasse", "Tisch 10 • Terrasse",
                                   "Stammtisch • Gastraum", "Tisch 11 • Terrasse"}));
-        QCOMPARE(textsOf(screen, "queueLabel"), QStringList({"Warteschlange: 5"}));
+        QCOMPARE(visibleTexts(screen, "queueLabel"), QStringList({"Warteschlange: 5"}));
         QCOMPARE(state->barCount(), 5);
         QCOMPARE(state->kitchenCount(), 5);
 

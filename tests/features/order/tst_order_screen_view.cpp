@@ -5,6 +5,8 @@
 // from 800 pixels on and below it under 800. The cart panel (wide) and the action bar with its
 // sheet (narrow) show the lines and enable their buttons by the cart and the seat's mode.
 #include "core/routing/app_router.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/routing/route_paths.h"
 #include "features/order/order_screen_state.h"
 #include "shared/widgets/screen_state.h"
@@ -19,31 +21,8 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// A visible item by object name (its parents visible too).
-QQuickItem *shown(QQuickItem *item, const QString &name) {
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = shown(child, name))
-            return found;
-    }
-    return nullptr;
-}
-QString textOf(QQuickItem *root, const QString &name) {
-    QQuickItem *item = shown(root, name);
-    return item ? item->property("text").toString() : QStringLiteral("<hidden>");
-}
 } // namespace
 
 class TestOrderScreenView : public QObject {
@@ -77,9 +56,9 @@ class TestOrderScreenView : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
     void init() {
         warnings.clear();
         env = std::make_unique<TestEnv>();
@@ -97,25 +76,25 @@ private slots:
         QQuickItem *screen = openScreen("mitte", "t2");
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QVERIFY(state);
-        QTRY_VERIFY(shown(screen, "orderView"));
+        QTRY_VERIFY(visibleItem(screen, "orderView"));
         QTRY_VERIFY(!state->isLoadingCart());
-        QTRY_COMPARE(textOf(screen, "seatNameLabel"), QStringLiteral("Tisch 2"));
-        QCOMPARE(textOf(screen, "cartCountLabel"), QStringLiteral("6"));
-        QCOMPARE(textOf(screen, "cartTotalLabel"), QStringLiteral("€73,95"));
-        QVERIFY(!shown(screen, "cartLoadingLayer"));
-        QVERIFY(!shown(screen, "openDrawer"));
-        QVERIFY(shown(screen, "wideBody"));
-        QCOMPARE(shown(screen, "cartSlot")->width(), 350.0);
-        QCOMPARE(shown(screen, "catalogueSlot")->width(), 1280.0 - 16 - 16 - 16 - 350);
+        QTRY_COMPARE(visibleValue(screen, "seatNameLabel"), QStringLiteral("Tisch 2"));
+        QCOMPARE(visibleValue(screen, "cartCountLabel"), QStringLiteral("6"));
+        QCOMPARE(visibleValue(screen, "cartTotalLabel"), QStringLiteral("€73,95"));
+        QVERIFY(!visibleItem(screen, "cartLoadingLayer"));
+        QVERIFY(!visibleItem(screen, "openDrawer"));
+        QVERIFY(visibleItem(screen, "wideBody"));
+        QCOMPARE(visibleItem(screen, "cartSlot")->width(), 350.0);
+        QCOMPARE(visibleItem(screen, "catalogueSlot")->width(), 1280.0 - 16 - 16 - 16 - 350);
 
         screen->setWidth(800);
-        QTRY_VERIFY(shown(screen, "wideBody"));
+        QTRY_VERIFY(visibleItem(screen, "wideBody"));
         screen->setWidth(799);
-        QTRY_VERIFY(shown(screen, "narrowBody"));
-        QVERIFY(!shown(screen, "wideBody"));
-        QVERIFY(shown(screen, "narrowCatalogueSlot"));
+        QTRY_VERIFY(visibleItem(screen, "narrowBody"));
+        QVERIFY(!visibleItem(screen, "wideBody"));
+        QVERIFY(visibleItem(screen, "narrowCatalogueSlot"));
 
-        QMetaObject::invokeMethod(shown(screen, "backButton"), "clicked");
+        QMetaObject::invokeMethod(visibleItem(screen, "backButton"), "clicked");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
     }
 
@@ -124,18 +103,18 @@ private slots:
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(!state->isLoadingCart());
         // The first meta category ("Speisen") and its first category ("Vorspeisen").
-        QTRY_VERIFY(shown(screen, "productTile_p-flaedlesuppe"));
-        QVERIFY(shown(screen, "metaTab_meta-getraenke"));
-        QVERIFY(!shown(screen, "categoryTab_cat-bier"));
-        QVERIFY(!shown(screen, "productTile_p-schnitzel"));
+        QTRY_VERIFY(visibleItem(screen, "productTile_p-flaedlesuppe"));
+        QVERIFY(visibleItem(screen, "metaTab_meta-getraenke"));
+        QVERIFY(!visibleItem(screen, "categoryTab_cat-bier"));
+        QVERIFY(!visibleItem(screen, "productTile_p-schnitzel"));
         QMetaObject::invokeMethod(state->catalogue(), "selectCategory", Q_ARG(QString, "cat-hauptgerichte"));
-        QTRY_VERIFY(shown(screen, "productTile_p-schnitzel"));
-        QCOMPARE(textOf(shown(screen, "productTile_p-schnitzel"), "quantityLabel"), QStringLiteral("2"));
-        QCOMPARE(textOf(shown(screen, "productTile_p-tagesgericht"), "tilePrice"), QStringLiteral("Preis eingeben"));
-        QCOMPARE(textOf(shown(screen, "productTile_p-schnitzel"), "tilePrice"), QStringLiteral("€24,90"));
-        QVERIFY(!shown(shown(screen, "productTile_p-maultaschen"), "quantityBadge"));
+        QTRY_VERIFY(visibleItem(screen, "productTile_p-schnitzel"));
+        QCOMPARE(visibleValue(visibleItem(screen, "productTile_p-schnitzel"), "quantityLabel"), QStringLiteral("2"));
+        QCOMPARE(visibleValue(visibleItem(screen, "productTile_p-tagesgericht"), "tilePrice"), QStringLiteral("Preis eingeben"));
+        QCOMPARE(visibleValue(visibleItem(screen, "productTile_p-schnitzel"), "tilePrice"), QStringLiteral("€24,90"));
+        QVERIFY(!visibleItem(visibleItem(screen, "productTile_p-maultaschen"), "quantityBadge"));
 
-        QQuickItem *search = shown(screen, "productSearch");
+        QQuickItem *search = visibleItem(screen, "productSearch");
         QVERIFY(search);
         QCOMPARE(search->parentItem()->objectName(), QStringLiteral("searchSlot"));
         QCOMPARE(search->height(), 40.0);
@@ -143,11 +122,11 @@ private slots:
 
         screen->setWidth(700);
         QTRY_COMPARE(search->parentItem()->objectName(), QStringLiteral("narrowSearchSlot"));
-        QTRY_VERIFY(shown(shown(screen, "narrowCatalogueSlot"), "productTile_p-schnitzel"));
+        QTRY_VERIFY(visibleItem(visibleItem(screen, "narrowCatalogueSlot"), "productTile_p-schnitzel"));
 
         // A search that finds nothing.
         state->catalogue()->editSearchText("Gibt es nicht");
-        QTRY_VERIFY(shown(screen, "noProducts"));
+        QTRY_VERIFY(visibleItem(screen, "noProducts"));
     }
 
     // The cart's load is answered after a while: the order view stays dimmed until then; a
@@ -156,15 +135,15 @@ private slots:
         env->backend().setFault("/api/pos/cart", {500, 2000, false, "{}"});
         QQuickItem *screen = openScreen("mitte", "t2");
         auto *state = screen->findChild<OrderScreenState *>("orderState");
-        QTRY_VERIFY(shown(screen, "orderView"));
-        QVERIFY(shown(screen, "cartLoadingLayer"));
-        QTRY_VERIFY(shown(screen, "cartLoadFailedLayer"));
-        QVERIFY(!shown(screen, "cartLoadingLayer"));
-        QVERIFY(shown(screen, "retryLoadButton"));
+        QTRY_VERIFY(visibleItem(screen, "orderView"));
+        QVERIFY(visibleItem(screen, "cartLoadingLayer"));
+        QTRY_VERIFY(visibleItem(screen, "cartLoadFailedLayer"));
+        QVERIFY(!visibleItem(screen, "cartLoadingLayer"));
+        QVERIFY(visibleItem(screen, "retryLoadButton"));
         env->backend().clearFault("/api/pos/cart");
-        QMetaObject::invokeMethod(shown(screen, "retryLoadButton"), "clicked");
-        QTRY_VERIFY(!shown(screen, "cartLoadFailedLayer"));
-        QTRY_COMPARE(textOf(screen, "cartCountLabel"), QStringLiteral("6"));
+        QMetaObject::invokeMethod(visibleItem(screen, "retryLoadButton"), "clicked");
+        QTRY_VERIFY(!visibleItem(screen, "cartLoadFailedLayer"));
+        QTRY_COMPARE(visibleValue(screen, "cartCountLabel"), QStringLiteral("6"));
         QVERIFY(!state->cartLoadFailed());
     }
 
@@ -174,33 +153,33 @@ private slots:
         QQuickItem *screen = openScreen("mitte", "t6");
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(!state->isLoadingCart());
-        QTRY_VERIFY(shown(screen, "cartLine_0"));
-        QCOMPARE(textOf(shown(screen, "cartLine_0"), "cartLineName"), QStringLiteral("Rostbraten"));
-        QCOMPARE(textOf(screen, "cartPanelTotal"), state->cartTotalText());
-        QVERIFY(!shown(screen, "cartEmptyLabel"));
-        QVERIFY(shown(screen, "sendButton")->isEnabled());
-        QVERIFY(shown(screen, "payButton")->isEnabled());
-        QMetaObject::invokeMethod(shown(shown(screen, "cartLine_1"), "cartLinePlus"), "clicked");
-        QCOMPARE(textOf(shown(screen, "cartLine_1"), "cartLineQuantity"), QStringLiteral("2"));
+        QTRY_VERIFY(visibleItem(screen, "cartLine_0"));
+        QCOMPARE(visibleValue(visibleItem(screen, "cartLine_0"), "cartLineName"), QStringLiteral("Rostbraten"));
+        QCOMPARE(visibleValue(screen, "cartPanelTotal"), state->cartTotalText());
+        QVERIFY(!visibleItem(screen, "cartEmptyLabel"));
+        QVERIFY(visibleItem(screen, "sendButton")->isEnabled());
+        QVERIFY(visibleItem(screen, "payButton")->isEnabled());
+        QMetaObject::invokeMethod(visibleItem(visibleItem(screen, "cartLine_1"), "cartLinePlus"), "clicked");
+        QCOMPARE(visibleValue(visibleItem(screen, "cartLine_1"), "cartLineQuantity"), QStringLiteral("2"));
         QTRY_VERIFY(!state->isSaving());
 
         screen->setWidth(700);
-        QTRY_VERIFY(shown(screen, "cartActionBar"));
-        QCOMPARE(textOf(screen, "cartBarTotal"), state->cartTotalText());
-        QVERIFY(shown(screen, "cartCountBadge"));
+        QTRY_VERIFY(visibleItem(screen, "cartActionBar"));
+        QCOMPARE(visibleValue(screen, "cartBarTotal"), state->cartTotalText());
+        QVERIFY(visibleItem(screen, "cartCountBadge"));
         state->catalogue()->setSearchFocused(true);
-        QTRY_VERIFY(!shown(screen, "cartActionBar"));
+        QTRY_VERIFY(!visibleItem(screen, "cartActionBar"));
         state->catalogue()->setSearchFocused(false);
-        QTRY_VERIFY(shown(screen, "cartActionBar"));
+        QTRY_VERIFY(visibleItem(screen, "cartActionBar"));
 
-        QMetaObject::invokeMethod(shown(screen, "cartSummaryRow"), "clicked");
+        QMetaObject::invokeMethod(visibleItem(screen, "cartSummaryRow"), "clicked");
         QQuickItem *overlay = window->contentItem();
-        QTRY_VERIFY(shown(overlay, "sheetLineList"));
+        QTRY_VERIFY(visibleItem(overlay, "sheetLineList"));
         QQuickItem *sheetLine = nullptr;
-        QTRY_VERIFY((sheetLine = shown(shown(overlay, "sheetLineList"), "cartLine_1")) != nullptr);
-        QCOMPARE(textOf(sheetLine, "cartLineName"), QStringLiteral("Maultaschen in der Brühe"));
-        QMetaObject::invokeMethod(shown(sheetLine, "cartLineMinus"), "clicked");
-        QCOMPARE(textOf(sheetLine, "cartLineQuantity"), QStringLiteral("1"));
+        QTRY_VERIFY((sheetLine = visibleItem(visibleItem(overlay, "sheetLineList"), "cartLine_1")) != nullptr);
+        QCOMPARE(visibleValue(sheetLine, "cartLineName"), QStringLiteral("Maultaschen in der Brühe"));
+        QMetaObject::invokeMethod(visibleItem(sheetLine, "cartLineMinus"), "clicked");
+        QCOMPARE(visibleValue(sheetLine, "cartLineQuantity"), QStringLiteral("1"));
         QTRY_VERIFY(!state->isSaving());
     }
 
@@ -227,19 +206,19 @@ private slots:
         QQuickItem *screen = openScreen("mitte", seatId, {width, 800});
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(!state->isLoadingCart());
-        QTRY_VERIFY(shown(screen, "payButton"));
+        QTRY_VERIFY(visibleItem(screen, "payButton"));
         for (const char *name : {"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"}) {
-            QQuickItem *button = shown(screen, name);
+            QQuickItem *button = visibleItem(screen, name);
             QCOMPARE(button != nullptr, visibleButtons.contains(name));
             if (button)
                 QVERIFY2(!button->isEnabled(), name);
         }
-        QCOMPARE(shown(screen, "payButton")->property("label").toString(), payLabel);
+        QCOMPARE(visibleItem(screen, "payButton")->property("label").toString(), payLabel);
         if (width < 800) {
-            QVERIFY(!shown(screen, "cartCountBadge"));
-            QVERIFY(!shown(screen, "cartSummaryRow")->isEnabled());
+            QVERIFY(!visibleItem(screen, "cartCountBadge"));
+            QVERIFY(!visibleItem(screen, "cartSummaryRow")->isEnabled());
         } else {
-            QVERIFY(shown(screen, "cartEmptyLabel"));
+            QVERIFY(visibleItem(screen, "cartEmptyLabel"));
         }
         if (state->isKioskMode()) {
             // Even with lines, a kiosk never sends.
@@ -253,23 +232,23 @@ private slots:
     void catalogueErrorIsShown() {
         env->backend().setFault("/api/pos/catalog", {500, 0, false, "{}"});
         QQuickItem *screen = openScreen("mitte", "t2");
-        QTRY_VERIFY(shown(screen, "catalogueError"));
-        QVERIFY(textOf(screen, "catalogueErrorLabel").startsWith("Fehler beim Laden: "));
-        QVERIFY(!shown(screen, "orderView"));
+        QTRY_VERIFY(visibleItem(screen, "catalogueError"));
+        QVERIFY(visibleValue(screen, "catalogueErrorLabel").startsWith("Fehler beim Laden: "));
+        QVERIFY(!visibleItem(screen, "orderView"));
     }
 
     void kioskSeatHasTheDrawer() {
         QQuickItem *screen = openScreen("mitte", "kiosk");
-        QTRY_VERIFY(shown(screen, "openDrawer"));
-        QMetaObject::invokeMethod(shown(screen, "openDrawer"), "clicked");
-        QTRY_VERIFY(shown(window->contentItem(), "drawerHeader"));
+        QTRY_VERIFY(visibleItem(screen, "openDrawer"));
+        QMetaObject::invokeMethod(visibleItem(screen, "openDrawer"), "clicked");
+        QTRY_VERIFY(visibleItem(window->contentItem(), "drawerHeader"));
     }
 
     void voucherSeatHasItsOwnPage() {
         QQuickItem *screen = openScreen("mitte", "special-voucher-mitte");
-        QTRY_VERIFY(shown(screen, "voucherSaleView"));
-        QVERIFY(!shown(screen, "orderView"));
-        QMetaObject::invokeMethod(shown(screen, "voucherBackButton"), "clicked");
+        QTRY_VERIFY(visibleItem(screen, "voucherSaleView"));
+        QVERIFY(!visibleItem(screen, "orderView"));
+        QMetaObject::invokeMethod(visibleItem(screen, "voucherBackButton"), "clicked");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
     }
 };

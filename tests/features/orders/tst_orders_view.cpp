@@ -5,6 +5,8 @@
 // single QML warning. With KPOS_SHOTS_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) it saves
 // screenshots, light and dark.
 #include "core/providers/order_history_payment_methods_provider.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/routing/app_router.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/change_payment_dialog_state.h"
@@ -29,67 +31,8 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// Visible texts by object name, in item order (view delegates are items, not QObject children).
-void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == objectName)
-        texts.append(item->property("text").toString());
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, objectName, texts);
-}
-QStringList textsOf(QQuickItem *root, const QString &objectName) {
-    QStringList texts;
-    collectTexts(root, objectName, texts);
-    return texts;
-}
-QQuickItem *findVisible(QQuickItem *item, const QString &objectName) {
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-QQuickItem *findVisibleOfClass(QQuickItem *item, const char *className) {
-    if (!item->isVisible())
-        return nullptr;
-    if (item->inherits(className))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisibleOfClass(child, className))
-            return found;
-    }
-    return nullptr;
-}
-QQuickItem *findButton(QQuickItem *item, const QString &text) {
-    if (!item->isVisible())
-        return nullptr;
-    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findButton(child, text))
-            return found;
-    }
-    return nullptr;
-}
-void click(QQuickItem *root, const QString &objectName) {
-    QQuickItem *item = findVisible(root, objectName);
-    QVERIFY2(item, qPrintable(objectName));
-    QMetaObject::invokeMethod(item, "clicked");
-}
 } // namespace
 
 class TestOrdersView : public QObject {
@@ -106,7 +49,7 @@ class TestOrdersView : public QObject {
 
     // The search field as staff type into it.
     static void type(QQuickItem *screen, const QString &text) {
-        QQuickItem *field = findVisible(screen, "searchField");
+        QQuickItem *field = visibleItem(screen, "searchField");
         QVERIFY(field);
         field->setProperty("text", text);
         QMetaObject::invokeMethod(field, "textEdited");
@@ -128,10 +71,10 @@ private slots:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
         shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
 
     void demoHistory_data() {
         QTest::addColumn<bool>("dark");
@@ -182,123 +125,123 @@ private slots:
 
         auto *state = screen->findChild<OrdersScreenState *>("ordersState");
         QVERIFY(state);
-        QCOMPARE(textsOf(screen, "screenTitle"), QStringList({"Rechnungen"}));
+        QCOMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Rechnungen"}));
         QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        QCOMPARE(textsOf(screen, "chipLabel"), QStringList({"Alle", "Heute", "Bezahlt", "Storniert"}));
+        QCOMPARE(visibleTexts(screen, "chipLabel"), QStringList({"Alle", "Heute", "Bezahlt", "Storniert"}));
         QCOMPARE(state->filterName(), QStringLiteral("today"));
         QCOMPARE(state->cards().size(), 9); // today's; the two of the day before only under "Alle"
-        QTRY_VERIFY(textsOf(screen, "cardNumber").size() >= 5);
-        QCOMPARE(textsOf(screen, "cardNumber").mid(0, 3), QStringList({"RE-1050", "RE-1049", "RE-1048"}));
-        QCOMPARE(textsOf(screen, "statusBadge").mid(0, 2), QStringList({"Offen", "Bezahlt"}));
+        QTRY_VERIFY(visibleTexts(screen, "cardNumber").size() >= 5);
+        QCOMPARE(visibleTexts(screen, "cardNumber").mid(0, 3), QStringList({"RE-1050", "RE-1049", "RE-1048"}));
+        QCOMPARE(visibleTexts(screen, "statusBadge").mid(0, 2), QStringList({"Offen", "Bezahlt"}));
         shot(window, QStringLiteral("orders-list-") + (dark ? "dark" : "light"));
 
         // The demo order of the day before, found by its number under "Alle".
-        QQuickItem *allChip = findButton(findVisible(screen, "filterBar"), "Alle");
+        QQuickItem *allChip = visibleButton(visibleItem(screen, "filterBar"), "Alle");
         QVERIFY(allChip);
         QMetaObject::invokeMethod(allChip, "clicked");
         QCOMPARE(state->filterName(), QStringLiteral("all"));
         QCOMPARE(state->cards().size(), 11);
         type(screen, "1041");
-        QTRY_COMPARE(textsOf(screen, "cardNumber"), QStringList({"RE-1041"}));
-        QCOMPARE(textsOf(screen, "cardPlace"), QStringList({"Gastraum - Tisch 2"}));
-        QCOMPARE(textsOf(screen, "cardStaff"), QStringList({"Anna Berger"}));
-        QCOMPARE(textsOf(screen, "cardTime"), QStringList({"13.12.2026 20:42"}));
-        QCOMPARE(textsOf(screen, "cardTotal"), QStringList({"€36.50"}));
-        QVERIFY(findVisible(screen, "clearSearch"));
+        QTRY_COMPARE(visibleTexts(screen, "cardNumber"), QStringList({"RE-1041"}));
+        QCOMPARE(visibleTexts(screen, "cardPlace"), QStringList({"Gastraum - Tisch 2"}));
+        QCOMPARE(visibleTexts(screen, "cardStaff"), QStringList({"Anna Berger"}));
+        QCOMPARE(visibleTexts(screen, "cardTime"), QStringList({"13.12.2026 20:42"}));
+        QCOMPARE(visibleTexts(screen, "cardTotal"), QStringList({"€36.50"}));
+        QVERIFY(visibleItem(screen, "clearSearch"));
 
         // Wide: the products card and the summary card in place of the list.
-        QQuickItem *card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
+        QQuickItem *card = visibleOfClass(visibleItem(screen, "orderList"), "QQuickItemDelegate");
         QVERIFY(card);
         QMetaObject::invokeMethod(card, "clicked");
-        QVERIFY(findVisible(screen, "productsCard"));
-        QVERIFY(findVisible(screen, "summaryCard"));
-        QVERIFY(!findVisible(screen, "listLayout"));
-        QCOMPARE(textsOf(screen, "detailNumber"), QStringList({"RE-1041"}));
-        QTRY_COMPARE(textsOf(screen, "itemName"), QStringList({"Wiener Schnitzel", "Spätzle mit Soße", "Helles 0,5 l"}));
-        QCOMPARE(textsOf(screen, "detailLabel"),
+        QVERIFY(visibleItem(screen, "productsCard"));
+        QVERIFY(visibleItem(screen, "summaryCard"));
+        QVERIFY(!visibleItem(screen, "listLayout"));
+        QCOMPARE(visibleTexts(screen, "detailNumber"), QStringList({"RE-1041"}));
+        QTRY_COMPARE(visibleTexts(screen, "itemName"), QStringList({"Wiener Schnitzel", "Spätzle mit Soße", "Helles 0,5 l"}));
+        QCOMPARE(visibleTexts(screen, "detailLabel"),
                  QStringList({"Tisch", "Mitarbeiter", "Zahlungsmethode", "Zwischensumme", "MwSt 10%", "MwSt 20%",
                               "MwSt gesamt", "Gesamt"}));
-        QCOMPARE(textsOf(screen, "detailValue").mid(3),
+        QCOMPARE(visibleTexts(screen, "detailValue").mid(3),
                  QStringList({"€32.54", "€2.55", "€1.42", "€3.96", "€36.50"}));
-        QCOMPARE(textsOf(screen, "cardTitle"), QStringList({"Information", "Summen", "Aktionen"}));
+        QCOMPARE(visibleTexts(screen, "cardTitle"), QStringList({"Information", "Summen", "Aktionen"}));
         shot(window, QStringLiteral("orders-detail-wide-") + (dark ? "dark" : "light"));
-        click(screen, "productsBack");
-        QVERIFY(findVisible(screen, "listLayout"));
+        clickVisible(screen, "productsBack");
+        QVERIFY(visibleItem(screen, "listLayout"));
 
         // Narrow: the detail page, its actions in the sheet; back returns to the list.
         screen->setWidth(899);
         window.resize(899, 800);
         QVERIFY(!state->wideLayout());
-        card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
+        card = visibleOfClass(visibleItem(screen, "orderList"), "QQuickItemDelegate");
         QVERIFY(card);
         QMetaObject::invokeMethod(card, "clicked");
-        QVERIFY(findVisible(screen, "detailPage"));
-        QVERIFY(!findVisible(screen, "wideDetail"));
-        QCOMPARE(textsOf(screen, "cardTitle"), QStringList({"Information", "Positionen", "Summen"}));
-        click(screen, "openActions");
+        QVERIFY(visibleItem(screen, "detailPage"));
+        QVERIFY(!visibleItem(screen, "wideDetail"));
+        QCOMPARE(visibleTexts(screen, "cardTitle"), QStringList({"Information", "Positionen", "Summen"}));
+        clickVisible(screen, "openActions");
         QObject *sheet = screen->findChild<QObject *>("actionSheet");
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->property("opened").toBool());
-        QTRY_COMPARE(textsOf(window.contentItem(), "sheetTitle"), QStringList({"Aktionen"}));
+        QTRY_COMPARE(visibleTexts(window.contentItem(), "sheetTitle"), QStringList({"Aktionen"}));
         shot(window, QStringLiteral("orders-detail-narrow-sheet-") + (dark ? "dark" : "light"));
 
         // The actions' dialogs open over the sheet; each is left without a request.
         DialogService &dialogs = env.services().dialogs();
         const QString theme = dark ? "dark" : "light";
-        click(window.contentItem(), "action_cancel");
+        clickVisible(window.contentItem(), "action_cancel");
         QTRY_VERIFY(dialogs.top<CancelInvoiceDialogState>());
         dialogs.top<CancelInvoiceDialogState>()->choosePreset(2);
-        QTRY_COMPARE(textsOf(window.contentItem(), "cancelReasonField"), QStringList({"Küchenfehler"}));
+        QTRY_COMPARE(visibleTexts(window.contentItem(), "cancelReasonField"), QStringList({"Küchenfehler"}));
         shot(window, "orders-dialog-cancel-" + theme);
         dialogs.top<CancelInvoiceDialogState>()->cancel();
-        click(window.contentItem(), "action_restore");
+        clickVisible(window.contentItem(), "action_restore");
         QTRY_VERIFY(dialogs.top<RestoreInvoiceDialogState>());
-        QTRY_COMPARE(textsOf(window.contentItem(), "restoreDialogText"),
+        QTRY_COMPARE(visibleTexts(window.contentItem(), "restoreDialogText"),
                      QStringList({"Rechnung RE-1041 stornieren und den Tisch wieder öffnen?"}));
         shot(window, "orders-dialog-restore-" + theme);
         dialogs.top<RestoreInvoiceDialogState>()->cancel();
-        click(window.contentItem(), "action_changePayment"); // the first tap loads the methods
+        clickVisible(window.contentItem(), "action_changePayment"); // the first tap loads the methods
         QTRY_VERIFY(env.services().orderHistoryPaymentMethods().peek().hasData());
-        click(window.contentItem(), "action_changePayment");
+        clickVisible(window.contentItem(), "action_changePayment");
         QTRY_VERIFY(dialogs.top<ChangePaymentDialogState>());
-        QTRY_COMPARE(textsOf(window.contentItem(), "paymentDialogCurrent"), QStringList({"Aktuelle Zahlungsart: Bar"}));
+        QTRY_COMPARE(visibleTexts(window.contentItem(), "paymentDialogCurrent"), QStringList({"Aktuelle Zahlungsart: Bar"}));
         shot(window, "orders-dialog-payment-" + theme);
         dialogs.top<ChangePaymentDialogState>()->cancel();
-        click(window.contentItem(), "action_shareDigitalReceipt");
+        clickVisible(window.contentItem(), "action_shareDigitalReceipt");
         QTRY_VERIFY(dialogs.top<ShareDialogState>());
-        QTRY_COMPARE(textsOf(window.contentItem(), "shareDialogSubject"), QStringList({"Rechnung RE-1041"}));
+        QTRY_COMPARE(visibleTexts(window.contentItem(), "shareDialogSubject"), QStringList({"Rechnung RE-1041"}));
         shot(window, "orders-share-standin-" + theme);
         dialogs.top<ShareDialogState>()->dismiss();
         QTRY_VERIFY(dialogs.openDialogs().isEmpty());
 
         QMetaObject::invokeMethod(sheet, "close");
         QTRY_VERIFY(!sheet->property("visible").toBool());
-        click(screen, "backButton");
-        QVERIFY(findVisible(screen, "listLayout"));
+        clickVisible(screen, "backButton");
+        QVERIFY(visibleItem(screen, "listLayout"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/orders/mitte"));
 
         // Nothing matches: the empty state, and a pull still reloads.
         type(screen, "zzz");
-        QTRY_COMPARE(textsOf(screen, "emptyTitle"), QStringList({"Keine Rechnungen gefunden"}));
-        QCOMPARE(textsOf(screen, "emptyHint"), QStringList({"Ziehe zum Aktualisieren"}));
+        QTRY_COMPARE(visibleTexts(screen, "emptyTitle"), QStringList({"Keine Rechnungen gefunden"}));
+        QCOMPARE(visibleTexts(screen, "emptyHint"), QStringList({"Ziehe zum Aktualisieren"}));
         const qsizetype before = env.backend().requestsTo(ordersPath).size();
-        pull(window, findVisible(screen, "emptyList"), 300);
+        pull(window, visibleItem(screen, "emptyList"), 300);
         QTRY_COMPARE(env.backend().requestsTo(ordersPath).size(), before + 1);
         QTRY_VERIFY(!state->pullRefreshing());
 
         // The clear button shows the whole list at once.
-        click(screen, "clearSearch");
+        clickVisible(screen, "clearSearch");
         QCOMPARE(state->searchQuery(), QString());
         QCOMPARE(state->cards().size(), 11);
-        QCOMPARE(findVisible(screen, "searchField")->property("text").toString(), QString());
+        QCOMPARE(visibleItem(screen, "searchField")->property("text").toString(), QString());
 
         // Wide again: with an order open, the app bar's back leaves the screen.
         window.resize(1280, 800);
         screen->setWidth(900);
         QVERIFY(state->wideLayout());
-        card = findVisibleOfClass(findVisible(screen, "orderList"), "QQuickItemDelegate");
+        card = visibleOfClass(visibleItem(screen, "orderList"), "QQuickItemDelegate");
         QMetaObject::invokeMethod(card, "clicked");
-        click(screen, "backButton");
+        clickVisible(screen, "backButton");
         QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -327,7 +270,7 @@ private slots:
         page->setSize(QSizeF(360, 700));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QStringList values = textsOf(page, "detailValue");
+        const QStringList values = visibleTexts(page, "detailValue");
         QCOMPARE(values.mid(0, 3), QStringList({"Wintergarten (Nichtraucher) - Stammtisch am großen Fenster",
                                                 "Anna-Katharina Berger-Oberhuber", order.paymentMethod}));
         QList<QQuickItem *> texts;

@@ -3,6 +3,8 @@
 // store refuses it, and the cards of the printer tab. With KPOS_SHOTS_DIR set (run under Xvfb
 // with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
 #include "core/routing/app_router.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "material_theme.h"
 #include "plain_text_check.h"
 #include "settings_fixture.h"
@@ -16,51 +18,8 @@
 #include <QTest>
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// Visible texts of the items called `objectName`, in item order.
-void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == objectName)
-        texts.append(item->property("text").toString());
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, objectName, texts);
-}
-QStringList textsOf(QQuickItem *root, const QString &objectName) {
-    QStringList texts;
-    collectTexts(root, objectName, texts);
-    return texts;
-}
-QQuickItem *visibleItem(QQuickItem *item, const QString &objectName) {
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = visibleItem(child, objectName))
-            return found;
-    return nullptr;
-}
-void click(QQuickItem *root, const QString &objectName) {
-    QQuickItem *target = visibleItem(root, objectName);
-    QVERIFY2(target, qPrintable(objectName));
-    QMetaObject::invokeMethod(target, "clicked");
-}
-// A tap in the middle of the item, as a finger would.
-void tap(QQuickItem *root, const QString &objectName) {
-    QQuickItem *target = visibleItem(root, objectName);
-    QVERIFY2(target, qPrintable(objectName));
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(target->window(), Qt::LeftButton, {}, centre.toPoint());
-}
 } // namespace
 
 class TestSettingsView : public QObject {
@@ -122,10 +81,10 @@ class TestSettingsView : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
         shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
     void init() { warnings.clear(); }
 
     void tabsAndTheWayBack_data() {
@@ -140,26 +99,26 @@ private slots:
         const QString theme = dark ? "dark" : "light";
         Screen screen = open({}, true, dark);
         QVERIFY(screen.state);
-        QCOMPARE(textsOf(screen.root, "screenTitle"), QStringList({"Einstellungen"}));
+        QCOMPARE(visibleTexts(screen.root, "screenTitle"), QStringList({"Einstellungen"}));
         QTRY_VERIFY(visibleItem(screen.root, "backendPrinterBox"));
-        QCOMPARE(textsOf(screen.root, "backendPrinterHeader"),
+        QCOMPARE(visibleTexts(screen.root, "backendPrinterHeader"),
                  QStringList({"Backend-Drucker (Gasthaus Kelvarion Mitte)"}));
-        QCOMPARE(textsOf(screen.root, "kvValue"), QStringList({"Bondrucker Theke", "127.0.0.1", "9100", "TM-M30"}));
+        QCOMPARE(visibleTexts(screen.root, "kvValue"), QStringList({"Bondrucker Theke", "127.0.0.1", "9100", "TM-M30"}));
         QVERIFY(!visibleItem(screen.root, "localSettings"));
         shot(*screen.window, "settings-printer-backend-" + theme);
 
         screen.showTab(1);
         QVERIFY(visibleItem(screen.root, "paymentSettings"));
         screen.showTab(2);
-        QTRY_COMPARE(textsOf(screen.root, "serverText"), QStringList({"Nicht konfiguriert"}));
+        QTRY_COMPARE(visibleTexts(screen.root, "serverText"), QStringList({"Nicht konfiguriert"}));
         QTRY_VERIFY(visibleItem(screen.root, "lockAfterCheckoutRowSwitch"));
         QVERIFY(!visibleItem(screen.root, "lockAfterCheckoutLoading"));
-        tap(screen.root, "lockAfterCheckoutRowSwitch");
+        tapVisible(screen.root, "lockAfterCheckoutRowSwitch");
         QTRY_COMPARE(visibleItem(screen.root, "lockAfterCheckoutRowSwitch")->property("checked"), QVariant(true));
         QCOMPARE(screen.device->preferences().getBool("device_lock_after_checkout"), true);
         shot(*screen.window, "settings-device-" + theme);
 
-        click(screen.root, "backButton");
+        clickVisible(screen.root, "backButton");
         QCOMPARE(screen.router->currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -179,7 +138,7 @@ private slots:
         QCOMPARE(visibleItem(screen.root, "drawerPin1")->property("highlighted"), QVariant(true));
         QVERIFY(visibleItem(screen.root, "ipField"));
         QCOMPARE(visibleItem(screen.root, "ipField")->property("text"), QVariant("192.168.1.50"));
-        QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle", "Netzwerk-Drucker"}));
+        QCOMPARE(visibleTexts(screen.root, "cardTitle"), QStringList({"Druckerquelle", "Netzwerk-Drucker"}));
         QCOMPARE(visibleItem(screen.root, "cashDrawerSwitch")->property("position"), QVariant(1.0));
         shot(*screen.window, QStringLiteral("settings-printer-network-") + (dark ? "dark" : "light"));
         if (!shots.isEmpty()) { // the network card below the fold
@@ -190,14 +149,14 @@ private slots:
         }
 
         // The drawer switch off hides the pin row and the drawer test.
-        tap(screen.root, "cashDrawerSwitch");
+        tapVisible(screen.root, "cashDrawerSwitch");
         QVERIFY(!visibleItem(screen.root, "drawerPinRow"));
         QVERIFY(!visibleItem(screen.root, "testCashDrawer"));
         // The source switch on hides every local setting and the card.
-        tap(screen.root, "useBackendPrinterSwitch");
+        tapVisible(screen.root, "useBackendPrinterSwitch");
         QVERIFY(!visibleItem(screen.root, "localSettings"));
-        QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
-        QCOMPARE(textsOf(screen.root, "tileTitle"), QStringList({"Kein Standort ausgewählt"}));
+        QCOMPARE(visibleTexts(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
+        QCOMPARE(visibleTexts(screen.root, "tileTitle"), QStringList({"Kein Standort ausgewählt"}));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -212,15 +171,15 @@ private slots:
         Screen screen = open({{"use_backend_printer_settings", false}, {"printer_connection_type", "usb"}},
                              false, dark, "device for Theke: usb://EPSON/TM-m30?serial=1\n"
                                           "device for Kueche: usb://EPSON/TM-m20?serial=2\n");
-        QTRY_COMPARE(textsOf(screen.root, "usbDeviceName"), QStringList({"Theke", "Kueche"}));
+        QTRY_COMPARE(visibleTexts(screen.root, "usbDeviceName"), QStringList({"Theke", "Kueche"}));
         QVERIFY(visibleItem(screen.root, "scanUsb")->isEnabled());
         QObject *page = screen.root->findChild<QObject *>("printerSettings");
         page->setProperty("contentY", 150);
         shot(*screen.window, "settings-usb-list-" + theme);
 
-        click(screen.root, "connectUsbDevice");
+        clickVisible(screen.root, "connectUsbDevice");
         QTRY_VERIFY(visibleItem(screen.root, "usbConnectedView"));
-        QCOMPARE(textsOf(screen.root, "usbConnectedName"), QStringList({"Theke"}));
+        QCOMPARE(visibleTexts(screen.root, "usbConnectedName"), QStringList({"Theke"}));
         QVERIFY(visibleItem(screen.root, "testUsbPrinter"));
         QVERIFY(visibleItem(screen.root, "disconnectUsb"));
         shot(*screen.window, "settings-usb-connected-" + theme);
@@ -229,11 +188,11 @@ private slots:
         screen.state->setBluetoothScanDuration(std::chrono::milliseconds(300));
         screen.state->setConnectionType(QStringLiteral("bluetooth"));
         QVERIFY(visibleItem(screen.root, "bluetoothScanView"));
-        click(screen.root, "scanBluetooth");
+        clickVisible(screen.root, "scanBluetooth");
         QTRY_VERIFY(screen.state->isScanningBluetooth());
         QTRY_COMPARE(screen.device->bluetooth->scanStarts, 1);
         screen.device->bluetooth->scanResults().publish({"TM-P20_001", "TM-m30III_A1"});
-        QTRY_COMPARE(textsOf(screen.root, "bluetoothResult"), QStringList({"TM-P20_001", "TM-m30III_A1"}));
+        QTRY_COMPARE(visibleTexts(screen.root, "bluetoothResult"), QStringList({"TM-P20_001", "TM-m30III_A1"}));
         QTRY_VERIFY(!screen.state->isScanningBluetooth());
         shot(*screen.window, "settings-bluetooth-results-" + theme);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -244,7 +203,7 @@ private slots:
         Screen screen = open({}, false, false);
         QTRY_VERIFY(visibleItem(screen.root, "useBackendPrinterSwitch"));
         screen.device->refuseWrites();
-        tap(screen.root, "useBackendPrinterSwitch");
+        tapVisible(screen.root, "useBackendPrinterSwitch");
         QCOMPARE(visibleItem(screen.root, "useBackendPrinterSwitch")->property("checked"), QVariant(true));
         QVERIFY(!visibleItem(screen.root, "localSettings"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -255,7 +214,7 @@ private slots:
                              false);
         QTRY_VERIFY(visibleItem(screen.root, "localSettings"));
         QVERIFY(!visibleItem(screen.root, "modelChoice"));
-        QCOMPARE(textsOf(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
+        QCOMPARE(visibleTexts(screen.root, "cardTitle"), QStringList({"Druckerquelle"}));
         QCOMPARE(visibleItem(screen.root, "connectionTypeBox")->property("currentIndex"), QVariant(-1));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -270,7 +229,7 @@ private slots:
         branches.replace(0, branch);
         screen.device->env.backend().state().insert("branches", branches);
         screen.device->signInWithBranch();
-        QTRY_COMPARE(textsOf(screen.root, "backendPrinterHeader"), QStringList({"Backend-Drucker (<b>Mitte</b>)"}));
+        QTRY_COMPARE(visibleTexts(screen.root, "backendPrinterHeader"), QStringList({"Backend-Drucker (<b>Mitte</b>)"}));
         QCOMPARE(markupReadingTexts(screen.window->contentItem()), QStringList());
     }
 };

@@ -3,6 +3,8 @@
 // KPOS_SHOTS_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) it saves screenshots, light and
 // dark.
 #include "core/app_services.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/network/api_client.h"
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/app_router.h"
@@ -23,29 +25,8 @@
 #include <QTest>
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
+QStringList &warnings = collectedQtWarnings();
 
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-// Visible texts by object name, in item order (view delegates are items, not QObject children).
-void collectTexts(QQuickItem *item, const QString &objectName, QStringList &texts) {
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == objectName)
-        texts.append(item->property("text").toString());
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, objectName, texts);
-}
-QStringList textsOf(QQuickItem *root, const QString &objectName) {
-    QStringList texts;
-    collectTexts(root, objectName, texts);
-    return texts;
-}
 void setDark(QQuickItem *item) {
     const QString themeError = useDarkMaterialTheme(item);
     QVERIFY2(themeError.isEmpty(), qPrintable(themeError));
@@ -100,10 +81,10 @@ private slots:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
         shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
 
     void screenAndDialog_data() {
         QTest::addColumn<bool>("dark");
@@ -132,11 +113,11 @@ private slots:
         auto *state = screen->findChild<ShiftClosureScreenState *>("shiftClosureState");
         QVERIFY(state);
         QCOMPARE(state->branchId(), QStringLiteral("mitte"));
-        QTRY_COMPARE(textsOf(screen, "cardTitle"), QStringList({"13.12.2026"}));
-        QCOMPARE(textsOf(screen, "cardSubtitle"), QStringList({"2 Rechnungen • Anna Berger, Jonas Keller"}));
-        QCOMPARE(textsOf(screen, "cardRevenue"), QStringList({"€36.50"}));
-        QCOMPARE(textsOf(screen, "cardTime"), QStringList({"20:50"}));
-        QCOMPARE(textsOf(screen, "screenTitle"), QStringList({"Zwischenabschluss"}));
+        QTRY_COMPARE(visibleTexts(screen, "cardTitle"), QStringList({"13.12.2026"}));
+        QCOMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"2 Rechnungen • Anna Berger, Jonas Keller"}));
+        QCOMPARE(visibleTexts(screen, "cardRevenue"), QStringList({"€36.50"}));
+        QCOMPARE(visibleTexts(screen, "cardTime"), QStringList({"20:50"}));
+        QCOMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Zwischenabschluss"}));
         QVERIFY(screen->findChild<QQuickItem *>("createShiftClosure")->isEnabled());
         shot(window, QStringLiteral("shift-closure-history-") + (dark ? "dark" : "light"));
 
@@ -181,7 +162,7 @@ private slots:
         const std::unique_ptr<QObject> object = buildScreen(engine, router, window, false);
         auto *screen = qobject_cast<QQuickItem *>(object.get());
         window.show();
-        QTRY_COMPARE(textsOf(screen, "cardSubtitle"), QStringList({"2 Rechnungen • <b>Anna</b>, <img src=x>"}));
+        QTRY_COMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"2 Rechnungen • <b>Anna</b>, <img src=x>"}));
         CreateShiftClosureDialogState dialog(env.services().shiftClosureProviders().staffList(), "mitte", {});
         const std::unique_ptr<QObject> dialogObject = buildDialog(engine, dialog, window, false);
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));

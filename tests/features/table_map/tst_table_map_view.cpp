@@ -5,6 +5,8 @@
 // of a branch with only special bookings, the "Sonderbuchungen" list and the map's drawer. With
 // KPOS_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) it saves each view in light and dark.
 #include "core/providers/shared_preferences_provider.h"
+#include "qt_warnings.h"
+#include "visible_items.h"
 #include "core/routing/app_router.h"
 #include "core/providers/map_data_provider.h"
 #include "core/services/time_tracking_notifier.h"
@@ -29,59 +31,19 @@
 
 
 namespace {
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings.append(message);
-    previousHandler(type, context, message);
-}
-
-void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &found) {
-    if (!item->isVisible())
-        return;
-    if (wanted(item))
-        found.append(item);
-    for (QQuickItem *child : item->childItems())
-        collect(child, wanted, found);
-}
+QStringList &warnings = collectedQtWarnings();
 
 // The texts of the visible buttons under the named item, in item order.
 QStringList buttonTexts(QQuickItem *root, const QString &container) {
-    QList<QQuickItem *> boxes;
-    collect(root, [&](QQuickItem *item) { return item->objectName() == container; }, boxes);
     QStringList texts;
-    if (boxes.isEmpty())
+    QQuickItem *box = visibleItem(root, container);
+    if (!box)
         return texts;
-    QList<QQuickItem *> buttons;
-    collect(boxes.first(), [](QQuickItem *item) { return item->inherits("QQuickAbstractButton"); }, buttons);
+    const QList<QQuickItem *> buttons =
+        visibleItemsWhere(box, [](QQuickItem *item) { return item->inherits("QQuickAbstractButton"); });
     for (QQuickItem *button : buttons)
         texts.append(button->property("text").toString());
     return texts;
-}
-
-QQuickItem *button(QQuickItem *root, const QString &text) {
-    QList<QQuickItem *> found;
-    collect(root, [&](QQuickItem *item) {
-        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
-    }, found);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QQuickItem *named(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> found;
-    collect(root, [&](QQuickItem *item) { return item->objectName() == name; }, found);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// Any visible text item showing exactly this text.
-bool showsText(QQuickItem *root, const QString &text) {
-    QList<QQuickItem *> found;
-    collect(root, [&](QQuickItem *item) {
-        return item->inherits("QQuickText") && item->property("text").toString() == text;
-    }, found);
-    return !found.isEmpty();
 }
 } // namespace
 
@@ -134,10 +96,10 @@ class TestTableMapView : public QObject {
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        previousHandler = qInstallMessageHandler(collectWarnings);
+        installQtWarningCollector();
         shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void cleanupTestCase() { removeQtWarningCollector(); }
     void init() {
         warnings.clear();
         env = std::make_unique<TestEnv>();
@@ -182,22 +144,22 @@ private slots:
                                   "Gastraum", "Terrasse", "Biergarten"}));
         QTRY_COMPARE(buttonTexts(screen, "seatGrid"),
                      QStringList({"Tisch 1", "Tisch 2", "Tisch 3", "Tisch 4", "Tisch 5", "Stammtisch", "Theke"}));
-        QTRY_COMPARE(named(screen, "occupiedCount")->property("text").toString(), QStringLiteral("3/7"));
+        QTRY_COMPARE(visibleItem(screen, "occupiedCount")->property("text").toString(), QStringLiteral("3/7"));
         QVERIFY(showsText(screen, "KELVARION • Tischplan"));
         // Tisch 2: Anna's cart, last line at 17:43 → 2h 16m, red.
-        QQuickItem *tableTwo = named(screen, "seat-/seat/t2");
+        QQuickItem *tableTwo = visibleItem(screen, "seat-/seat/t2");
         QVERIFY(tableTwo);
         QCOMPARE(tableTwo->property("accessibleText").toString(), QStringLiteral("Besetzt, 2h 16m, AB"));
         QCOMPARE(tableTwo->property("fillColour").toString(), QStringLiteral("#FFEBEE"));
         QVERIFY(showsText(tableTwo, "2h 16m"));
         QVERIFY(showsText(tableTwo, "AB"));
-        QCOMPARE(named(screen, "seat-/seat/t4")->property("accessibleText").toString(), QStringLiteral("Frei"));
+        QCOMPARE(visibleItem(screen, "seat-/seat/t4")->property("accessibleText").toString(), QStringLiteral("Frei"));
         // The sidebar's badges: Gastraum has three of seven occupied, Biergarten none.
-        QVERIFY(showsText(named(screen, "section-sec-gastraum"), "3/7"));
-        QVERIFY(showsText(named(screen, "section-sec-biergarten"), "0/2"));
+        QVERIFY(showsText(visibleItem(screen, "section-sec-gastraum"), "3/7"));
+        QVERIFY(showsText(visibleItem(screen, "section-sec-biergarten"), "0/2"));
         shot("list", dark);
 
-        tap(button(screen, "Obergeschoss"));
+        tap(visibleButton(screen, "Obergeschoss"));
         QTRY_COMPARE(buttonTexts(screen, "seatGrid"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
         QCOMPARE(buttonTexts(screen, "sectionList"), QStringList({"Gastraum", "Festsaal"}));
 
@@ -205,17 +167,17 @@ private slots:
         state->retry();
         QTRY_COMPARE(state->view(), QStringLiteral("error"));
         QTRY_VERIFY(showsText(screen, "Kontext: Tischplan laden"));
-        QVERIFY(button(screen, "Erneut versuchen"));
-        QVERIFY(button(screen, "Server wechseln"));
-        QVERIFY(!button(screen, "Tisch 20")); // the map is replaced
+        QVERIFY(visibleButton(screen, "Erneut versuchen"));
+        QVERIFY(visibleButton(screen, "Server wechseln"));
+        QVERIFY(!visibleButton(screen, "Tisch 20")); // the map is replaced
         shot("error", dark);
 
         env->backend().clearFault("/api/pos/map-data");
-        tap(button(screen, "Erneut versuchen"));
+        tap(visibleButton(screen, "Erneut versuchen"));
         QTRY_COMPARE(state->view(), QStringLiteral("map"));
-        QTRY_VERIFY(button(screen, "Tisch 20"));
+        QTRY_VERIFY(visibleButton(screen, "Tisch 20"));
 
-        tap(button(screen, "Tisch 21"));
+        tap(visibleButton(screen, "Tisch 21"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t21"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -225,7 +187,7 @@ private slots:
         QQuickItem *screen = open("mitte", false);
         auto *state = screen->findChild<TableMapScreenState *>();
         settle(state);
-        const auto shown = [&](const QString &name) { return named(screen, name) != nullptr; };
+        const auto shown = [&](const QString &name) { return visibleItem(screen, name) != nullptr; };
         struct Row {
             int width;
             bool viewButtons, logo, name, planButton;
@@ -247,12 +209,12 @@ private slots:
         QVERIFY(shown("stripLayout") && shown("tabStrip") && shown("sectionStrip") && shown("seatGrid"));
         QVERIFY(!shown("planLayout") && !shown("sectionHeader"));
         for (const char *mode : {"viewMode-grid", "viewMode-open"})
-            QVERIFY2(!named(screen, mode)->property("current").toBool(), mode);
+            QVERIFY2(!visibleItem(screen, mode)->property("current").toBool(), mode);
         shot("narrow-plan", false);
         resize(screen, 800);
         QVERIFY(shown("planLayout") && shown("tabChips"));
         QVERIFY(!shown("stripLayout") && !shown("sectionHeader"));
-        QVERIFY(named(screen, "viewMode-plan")->property("current").toBool());
+        QVERIFY(visibleItem(screen, "viewMode-plan")->property("current").toBool());
         // The floor plan needs 800 px of its own area; the panel at 800 is narrower.
         QVERIFY(shown("seatGrid") && !shown("floorPlan"));
         resize(screen, 1280);
@@ -260,7 +222,7 @@ private slots:
 
         // The strip picks a tab's first section, the chip keeps the section until the fallback.
         resize(screen, 700);
-        tap(named(screen, "stripTab-rg-obergeschoss"));
+        tap(visibleItem(screen, "stripTab-rg-obergeschoss"));
         QCOMPARE(state->selectedSectionId(), std::optional<QString>("sec-festsaal"));
         QTRY_COMPARE(buttonTexts(screen, "seatGrid"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
         state->setViewMode("open");
@@ -298,15 +260,15 @@ private slots:
                     resize(screen, width);
                     const QByteArray at = (tab + " " + mode + " " + QString::number(width)).toUtf8();
                     QVERIFY2(showsText(screen, "Keine Einträge in dieser Sektion"), at);
-                    QVERIFY2(!named(screen, "seatGrid") && !named(screen, "virtualSectionList"), at);
+                    QVERIFY2(!visibleItem(screen, "seatGrid") && !visibleItem(screen, "virtualSectionList"), at);
                 }
             }
         }
         state->selectTab("rg-draussen");
         state->selectSection("sec-terrasse");
         resize(screen, 1280);
-        QVERIFY(named(screen, "planLayout") && named(screen, "seatGrid"));
-        QVERIFY(!named(screen, "floorPlan") && !named(screen, "sectionHeader"));
+        QVERIFY(visibleItem(screen, "planLayout") && visibleItem(screen, "seatGrid"));
+        QVERIFY(!visibleItem(screen, "floorPlan") && !visibleItem(screen, "sectionHeader"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -320,8 +282,7 @@ private slots:
         settle(state);
         state->setViewMode("plan");
         QTest::qWait(100);
-        QList<QQuickItem *> tables;
-        collect(screen, [](QQuickItem *item) { return item->objectName() == "floorPlanTable"; }, tables);
+        const QList<QQuickItem *> tables = visibleItems(screen, "floorPlanTable");
         QVERIFY(!tables.isEmpty());
         const auto table = [&](const QString &seatId) -> QQuickItem * {
             for (QQuickItem *item : tables) {
@@ -366,7 +327,7 @@ private slots:
         QQuickItem *screen = open("mitte", false);
         auto *state = screen->findChild<TableMapScreenState *>();
         settle(state);
-        QTRY_VERIFY(button(screen, "<b>Ecke</b>"));
+        QTRY_VERIFY(visibleButton(screen, "<b>Ecke</b>"));
         for (const QString &mode : {QStringLiteral("grid"), QStringLiteral("plan")}) {
             state->setViewMode(mode);
             for (int width : {1280, 700}) {
@@ -376,7 +337,7 @@ private slots:
         }
         state->setViewMode("grid");
         resize(screen, 1280);
-        tap(button(screen, "<b>Ecke</b>"));
+        tap(visibleButton(screen, "<b>Ecke</b>"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/x%2Fy"));
         QCOMPARE(router->currentPage()->arguments().value("seatId").toString(), QStringLiteral("x/y"));
     }
@@ -395,14 +356,14 @@ private slots:
         QTRY_COMPARE(state->view(), QStringLiteral("specialOnly"));
         QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() >= 2);
         QVERIFY(showsText(screen, "Willkommen im Kiosk-Modus"));
-        QVERIFY(button(screen, "Buchung erfassen") && button(screen, "Sonderbuchung"));
-        QVERIFY(!named(screen, "mapAvatar") && !showsText(screen, "Sonderbuchungen")); // no map around it
-        QTRY_COMPARE(named(screen, "kioskAvatarInitials")->property("text").toString(), state->avatarInitials());
-        QVERIFY(named(screen, "kioskChevron"));
+        QVERIFY(visibleButton(screen, "Buchung erfassen") && visibleButton(screen, "Sonderbuchung"));
+        QVERIFY(!visibleItem(screen, "mapAvatar") && !showsText(screen, "Sonderbuchungen")); // no map around it
+        QTRY_COMPARE(visibleItem(screen, "kioskAvatarInitials")->property("text").toString(), state->avatarInitials());
+        QVERIFY(visibleItem(screen, "kioskChevron"));
         for (int width : {799, 800}) {
             resize(screen, width);
             const bool wide = width >= 800;
-            QVERIFY2((named(screen, "kioskStaffTitle") != nullptr) == wide, QByteArray::number(width));
+            QVERIFY2((visibleItem(screen, "kioskStaffTitle") != nullptr) == wide, QByteArray::number(width));
             QCOMPARE(showsText(screen, "KELVARION • Kiosk-Modus"), wide);
             QCOMPARE(showsText(screen, state->staffName()), wide);
         }
@@ -416,7 +377,7 @@ private slots:
         QVERIFY(drawer);
         if (dark) // a popup takes its theme from the window, which the app switches as a whole
             QCOMPARE(useDarkMaterialTheme(drawer), QString());
-        tap(named(screen, "kioskAvatar"));
+        tap(visibleItem(screen, "kioskAvatar"));
         QTRY_VERIFY(drawer->property("opened").toBool());
         env->services().mapDataProvider().invalidate("sonder");
         QTRY_VERIFY(!env->services().mapDataProvider().peek("sonder").isLoading);
@@ -446,12 +407,12 @@ private slots:
         QQuickItem *screen = open("mitte", dark);
         auto *state = screen->findChild<TableMapScreenState *>();
         settle(state);
-        QTRY_VERIFY(named(screen, "specialBookingsList"));
+        QTRY_VERIFY(visibleItem(screen, "specialBookingsList"));
         QTRY_COMPARE(buttonTexts(screen, "specialBookingsList"), QStringList({"Eigenverbrauch", "Marketing"}));
         QVERIFY(showsText(screen, "3 Artikel im Warenkorb"));
         QVERIFY(showsText(screen, "Offen"));
         shot("special-list", dark);
-        tap(button(screen, "Marketing"));
+        tap(visibleButton(screen, "Marketing"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/special-geschenk-mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }

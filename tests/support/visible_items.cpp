@@ -1,0 +1,83 @@
+#include "visible_items.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+void collect(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &found,
+             bool firstOnly) {
+    if (!item || !item->isVisible() || (firstOnly && !found.isEmpty()))
+        return;
+    if (wanted(item)) {
+        found.append(item);
+        if (firstOnly)
+            return;
+    }
+    for (QQuickItem *child : item->childItems())
+        collect(child, wanted, found, firstOnly);
+}
+
+QQuickItem *first(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted) {
+    QList<QQuickItem *> found;
+    collect(root, wanted, found, true);
+    return found.isEmpty() ? nullptr : found.first();
+}
+} // namespace
+
+QQuickItem *visibleItem(QQuickItem *root, const QString &objectName) {
+    return first(root, [&](QQuickItem *item) { return item->objectName() == objectName; });
+}
+
+QList<QQuickItem *> visibleItemsWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted) {
+    QList<QQuickItem *> found;
+    collect(root, wanted, found, false);
+    return found;
+}
+
+QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &objectName) {
+    QList<QQuickItem *> found;
+    collect(root, [&](QQuickItem *item) { return item->objectName() == objectName; }, found, false);
+    return found;
+}
+
+QStringList visibleTexts(QQuickItem *root, const QString &objectName) {
+    QStringList texts;
+    for (QQuickItem *item : visibleItems(root, objectName))
+        texts.append(item->property("text").toString());
+    return texts;
+}
+
+QString visibleValue(QQuickItem *root, const QString &objectName, const char *property) {
+    QQuickItem *item = visibleItem(root, objectName);
+    return item ? item->property(property).toString() : QStringLiteral("<hidden>");
+}
+
+QQuickItem *visibleOfClass(QQuickItem *root, const char *className) {
+    return first(root, [&](QQuickItem *item) { return item->inherits(className); });
+}
+
+QQuickItem *visibleButton(QQuickItem *root, const QString &text) {
+    return first(root, [&](QQuickItem *item) {
+        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
+    });
+}
+
+bool showsText(QQuickItem *root, const QString &text) {
+    return first(root, [&](QQuickItem *item) {
+               return item->inherits("QQuickText") && item->property("text").toString() == text;
+           }) != nullptr;
+}
+
+void clickVisible(QQuickItem *root, const QString &objectName) {
+    QQuickItem *item = visibleItem(root, objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    QMetaObject::invokeMethod(item, "clicked");
+}
+
+void tapVisible(QQuickItem *root, const QString &objectName) {
+    QQuickItem *item = visibleItem(root, objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QQuickItem;
+
+// Finders over the visible item tree, as a user sees the screen. They walk child items rather
+// than QObject children, because view delegates are items only; an item counts when it and all
+// its parents are visible.
+QQuickItem *visibleItem(QQuickItem *root, const QString &objectName);
+// Every visible item the test wants, in item order.
+QList<QQuickItem *> visibleItemsWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted);
+QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &objectName);
+// The "text" of every visible item of that name, in item order.
+QStringList visibleTexts(QQuickItem *root, const QString &objectName);
+// One property of the first visible item of that name; "<hidden>" when none is shown, so a
+// comparison failure says why.
+QString visibleValue(QQuickItem *root, const QString &objectName, const char *property = "text");
+QQuickItem *visibleOfClass(QQuickItem *root, const char *className);
+QQuickItem *visibleButton(QQuickItem *root, const QString &text);
+// Whether some visible text item shows exactly this text.
+bool showsText(QQuickItem *root, const QString &text);
+
+// Emits the visible item's clicked() signal (fails the test when it is not shown).
+void clickVisible(QQuickItem *root, const QString &objectName);
+// A mouse click in the middle of the visible item, as a finger would tap.
+void tapVisible(QQuickItem *root, const QString &objectName);
