@@ -14,8 +14,10 @@ namespace {
 constexpr int maxDepth = 256;
 
 // A text larger than this leaves the shared parser at its small size again afterwards, so one
-// large catalogue does not keep the parser's buffers (a few times the text) for the whole run.
-constexpr qsizetype keptParserCapacity = 1 << 20;
+// huge body does not keep the parser's buffers (a few times the text) for the whole run. Up to
+// this size they are kept: fresh buffers of several megabytes cost more than the parse itself
+// (every page is faulted in anew), and a catalogue of 20,000 products is 7 MB of text.
+constexpr qsizetype keptParserCapacity = 16 << 20;
 
 simdjson::dom::parser &sharedParser() {
     // Everything runs on the UI thread; a parser per thread keeps tests with threads honest.

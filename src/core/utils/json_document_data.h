@@ -38,6 +38,8 @@ public:
         return *tree;
     }
 
+    void clearTrees() { _trees.clear(); }
+
     simdjson::dom::document document;
 
 private:

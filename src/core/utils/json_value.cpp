@@ -31,7 +31,13 @@ bool jsonKeyEquals(std::string_view utf8Key, const QString &key) {
         }
         return true;
     }
-    if (utf8Key.size() < std::size_t(key.size()))
+    // Longer only when the key has characters beyond ASCII (at most three bytes each).
+    if (utf8Key.size() < std::size_t(key.size()) || utf8Key.size() > 3 * std::size_t(key.size()))
+        return false;
+    bool ascii = true;
+    for (const QChar c : key)
+        ascii = ascii && c.unicode() <= 0x7F;
+    if (ascii)
         return false;
     const QByteArray utf8 = key.toUtf8();
     return utf8Key == std::string_view(utf8.constData(), std::size_t(utf8.size()));
@@ -297,13 +303,28 @@ JsonValue::Iterator &JsonValue::Iterator::operator++() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// The buffers of the last document read, kept for the next one: the map data comes every few
+// seconds at much the same size, and fresh buffers of several megabytes each time cost more than
+// the parse. Only documents up to 16 MiB of text are kept (as the shared parser's buffers).
+constexpr std::size_t keptDocumentCapacity = 16 << 20;
+thread_local std::unique_ptr<JsonDocumentData> spareDocument;
+} // namespace
+
 JsonDocument::JsonDocument(std::unique_ptr<JsonDocumentData> data) : _data(std::move(data)) {}
 JsonDocument::JsonDocument(JsonDocument &&) noexcept = default;
 JsonDocument &JsonDocument::operator=(JsonDocument &&) noexcept = default;
-JsonDocument::~JsonDocument() = default;
+
+JsonDocument::~JsonDocument() {
+    if (_data && !spareDocument && _data->document.capacity() <= keptDocumentCapacity) {
+        _data->clearTrees();
+        spareDocument = std::move(_data);
+    }
+}
 
 JsonDocument JsonDocument::parse(const QByteArray &text) {
-    auto data = std::make_unique<JsonDocumentData>();
+    std::unique_ptr<JsonDocumentData> data = spareDocument ? std::move(spareDocument)
+                                                           : std::make_unique<JsonDocumentData>();
     JsonSimd::parseInto(data->document, text);
     return JsonDocument(std::move(data));
 }
