@@ -267,6 +267,7 @@ void AppServices::dropServerData() {
     _mapDataProvider->clear();
     _currentBranchId->set(std::nullopt);
     _printerProviders->branchDetailsProvider().clear();
+    _networkPrinting->logoCache().clear();
     _expensePaymentMethods->clear();
     _orderHistoryPaymentMethods->clear();
     if (_paymentProviderRegistry)

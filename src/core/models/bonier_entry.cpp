@@ -43,7 +43,7 @@ QString wireValue(BonierAction action) { return QString::fromUtf8(textOf(action)
 QString label(BonierAction action) { return QString::fromUtf8(textOf(action).label); }
 } // namespace BonierActions
 
-BonierItemSide BonierItemSide::fromJson(const Json &json) {
+BonierItemSide BonierItemSide::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("BonierItemSide"));
     BonierItemSide side;
     side.id = r.requireString(QStringLiteral("id"));
@@ -52,7 +52,7 @@ BonierItemSide BonierItemSide::fromJson(const Json &json) {
     return side;
 }
 
-BonierEntryItem BonierEntryItem::fromJson(const Json &json) {
+BonierEntryItem BonierEntryItem::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("BonierEntryItem"));
     BonierEntryItem item;
     item.productId = r.requireString(QStringLiteral("productId"));
@@ -64,7 +64,7 @@ BonierEntryItem BonierEntryItem::fromJson(const Json &json) {
     return item;
 }
 
-BonierMetadata BonierMetadata::fromJson(const Json &json) {
+BonierMetadata BonierMetadata::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("BonierMetadata"));
     BonierMetadata metadata;
     metadata.fromSeatId = r.nullableString(QStringLiteral("fromSeatId"));
@@ -77,7 +77,7 @@ BonierMetadata BonierMetadata::fromJson(const Json &json) {
     return metadata;
 }
 
-BonierEntry BonierEntry::fromJson(const Json &json) {
+BonierEntry BonierEntry::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("BonierEntry"));
     BonierEntry entry;
     entry.id = r.requireString(QStringLiteral("id"));

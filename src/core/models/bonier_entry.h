@@ -40,7 +40,7 @@ QString label(BonierAction action);
 struct BonierItemSide {
     QString id;
 
-    static BonierItemSide fromJson(const Json &json);
+    static BonierItemSide fromJson(JsonValue json);
 };
 
 struct BonierEntryItem {
@@ -51,7 +51,7 @@ struct BonierEntryItem {
     std::optional<QList<BonierItemSide>> sides;
     std::optional<QString> notes;
 
-    static BonierEntryItem fromJson(const Json &json);
+    static BonierEntryItem fromJson(JsonValue json);
 };
 
 // Where a transfer came from and went to.
@@ -59,7 +59,7 @@ struct BonierMetadata {
     std::optional<QString> fromSeatId;
     std::optional<QString> toSeatId;
 
-    static BonierMetadata fromJson(const Json &json);
+    static BonierMetadata fromJson(JsonValue json);
 };
 
 struct BonierEntry {
@@ -73,5 +73,5 @@ struct BonierEntry {
     std::optional<BonierMetadata> metadata;
 
     // Strict: a missing or mistyped key, a bad date or an unknown action fails the entry.
-    static BonierEntry fromJson(const Json &json);
+    static BonierEntry fromJson(JsonValue json);
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-Branch Branch::fromJson(const Json &json) {
+Branch Branch::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Branch"));
     Branch branch;
     branch.id = r.requireString(QStringLiteral("id"));

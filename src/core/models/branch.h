@@ -15,7 +15,7 @@ struct Branch {
     bool isStorage = false;
     bool isKioskMode = false; // a kiosk branch goes straight to order entry
 
-    static Branch fromJson(const Json &json);
+    static Branch fromJson(JsonValue json);
     // Always all eight keys.
     Json toJson() const;
     bool operator==(const Branch &) const = default;

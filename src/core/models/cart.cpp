@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-Cart Cart::fromJson(const Json &json) {
+Cart Cart::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Cart"));
     Cart cart;
     cart.id = r.requireString(QStringLiteral("id"));

@@ -23,7 +23,7 @@ struct Cart {
     std::optional<bool> isCompletedByKitchen;
     std::optional<QString> completedByKitchenAt;
 
-    static Cart fromJson(const Json &json);
+    static Cart fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const Cart &) const = default;
 };

@@ -22,7 +22,7 @@ CartItem CartItem::copyWith(std::optional<int> newQuantity, std::optional<int> n
     return copy;
 }
 
-CartItem CartItem::fromJson(const Json &json) {
+CartItem CartItem::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CartItem"));
     CartItem item;
     item.productId = r.requireString(QStringLiteral("productId"));

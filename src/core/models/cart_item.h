@@ -33,7 +33,7 @@ struct CartItem {
     CartItem copyWith(std::optional<int> newQuantity = std::nullopt,
                       std::optional<int> newPrintedQuantity = std::nullopt) const;
 
-    static CartItem fromJson(const Json &json);
+    static CartItem fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const CartItem &) const = default;
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-CartItemModifier CartItemModifier::fromJson(const Json &json) {
+CartItemModifier CartItemModifier::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CartItemModifier"));
     return {r.requireString(QStringLiteral("id")), r.requireString(QStringLiteral("name")),
             r.requireDouble(QStringLiteral("price")), r.requireString(QStringLiteral("type"))};

@@ -13,7 +13,7 @@ struct CartItemModifier {
 
     bool isAddition() const { return type == QStringLiteral("addition"); }
 
-    static CartItemModifier fromJson(const Json &json);
+    static CartItemModifier fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const CartItemModifier &) const = default;
 };

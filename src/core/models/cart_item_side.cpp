@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-CartItemSideSubOption CartItemSideSubOption::fromJson(const Json &json) {
+CartItemSideSubOption CartItemSideSubOption::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CartItemSideSubOption"));
     return {r.requireString(QStringLiteral("id")), r.requireString(QStringLiteral("name")),
             r.requireDouble(QStringLiteral("price"))};
@@ -18,7 +18,7 @@ Json CartItemSideSubOption::toJson() const {
     return out;
 }
 
-CartItemSide CartItemSide::fromJson(const Json &json) {
+CartItemSide CartItemSide::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CartItemSide"));
     CartItemSide side;
     side.id = r.requireString(QStringLiteral("id"));

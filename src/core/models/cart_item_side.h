@@ -12,7 +12,7 @@ struct CartItemSideSubOption {
     QString name;
     double price = 0;
 
-    static CartItemSideSubOption fromJson(const Json &json);
+    static CartItemSideSubOption fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const CartItemSideSubOption &) const = default;
 };
@@ -26,7 +26,7 @@ struct CartItemSide {
     std::optional<QString> groupName;
     std::optional<QList<CartItemSideSubOption>> subOptions;
 
-    static CartItemSide fromJson(const Json &json);
+    static CartItemSide fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const CartItemSide &) const = default;
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-CatalogData CatalogData::fromJson(const Json &json) {
+CatalogData CatalogData::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CatalogData"));
     CatalogData data;
     data.categories = readList<Category>(r.requireArray(QStringLiteral("categories")));

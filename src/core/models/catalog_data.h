@@ -20,5 +20,5 @@ struct CatalogData {
     const Product *productById(const QString &id) const;
 
     // Reads the catalogue reply; any record that does not read fails the whole reply.
-    static CatalogData fromJson(const Json &json);
+    static CatalogData fromJson(JsonValue json);
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-Category Category::fromJson(const Json &json) {
+Category Category::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Category"));
     Category c;
     c.id = r.requireString(QStringLiteral("id"));

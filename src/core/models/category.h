@@ -15,7 +15,7 @@ struct Category {
     bool isActive = true;
     std::optional<QString> defaultCourseSequenceId;
 
-    static Category fromJson(const Json &json);
+    static Category fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const Category &) const = default;
 };

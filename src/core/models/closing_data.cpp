@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-ClosingSummary ClosingSummary::fromJson(const Json &json) {
+ClosingSummary ClosingSummary::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ClosingSummary"));
     ClosingSummary summary;
     summary.totalOrders = r.optionalInt(QStringLiteral("totalOrders"));
@@ -20,7 +20,7 @@ ClosingSummary ClosingSummary::fromJson(const Json &json) {
     return summary;
 }
 
-ClosingSpecialTransaction ClosingSpecialTransaction::fromJson(const Json &json) {
+ClosingSpecialTransaction ClosingSpecialTransaction::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ClosingSpecialTransaction"));
     // Checked for their kind only: the screen does not use them.
     for (const char *key : {"type", "description", "createdAt", "createdBy"})
@@ -28,7 +28,7 @@ ClosingSpecialTransaction ClosingSpecialTransaction::fromJson(const Json &json) 
     return {r.requireDouble(QStringLiteral("amount")), r.optionalString(QStringLiteral("category"))};
 }
 
-RevenueByPayment RevenueByPayment::fromJson(const Json &json) {
+RevenueByPayment RevenueByPayment::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("RevenueByPayment"));
     RevenueByPayment payment;
     payment.paymentMethod = r.requireString(QStringLiteral("paymentMethod"));
@@ -40,7 +40,7 @@ RevenueByPayment RevenueByPayment::fromJson(const Json &json) {
     return payment;
 }
 
-ClosingData ClosingData::fromJson(const Json &json) {
+ClosingData ClosingData::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ClosingData"));
     ClosingData data;
     data.date = r.requireString(QStringLiteral("date"));

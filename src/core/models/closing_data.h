@@ -27,7 +27,7 @@ struct ClosingSummary {
 
     double netRevenue() const { return totalRevenue - totalTax; }
 
-    static ClosingSummary fromJson(const Json &json);
+    static ClosingSummary fromJson(JsonValue json);
 };
 
 // A special booking (own consumption, breakage, tastings, deposits...); the amount may be negative.
@@ -35,7 +35,7 @@ struct ClosingSpecialTransaction {
     double amount = 0.0;
     QString category;
 
-    static ClosingSpecialTransaction fromJson(const Json &json);
+    static ClosingSpecialTransaction fromJson(JsonValue json);
 };
 
 // One payment method of the closing as the screen shows it.
@@ -47,7 +47,7 @@ struct RevenueByPayment {
     bool isCard = false;
     std::optional<QString> icon;
 
-    static RevenueByPayment fromJson(const Json &json);
+    static RevenueByPayment fromJson(JsonValue json);
 };
 
 struct ClosingData {
@@ -64,5 +64,5 @@ struct ClosingData {
 
     bool hasOpenInvoices() const { return summary.paidOrders > 0; }
 
-    static ClosingData fromJson(const Json &json);
+    static ClosingData fromJson(JsonValue json);
 };

@@ -8,7 +8,7 @@ Json nullableText(const std::optional<QString> &text) {
 }
 } // namespace
 
-CompanySettings CompanySettings::fromJson(const Json &json) {
+CompanySettings CompanySettings::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CompanySettings"));
     CompanySettings s;
     s.id = r.requireString(QStringLiteral("id"));

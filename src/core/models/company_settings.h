@@ -16,6 +16,6 @@ struct CompanySettings {
     std::optional<QString> posAdminPin;
     std::optional<QString> heroImageUrl;
 
-    static CompanySettings fromJson(const Json &json);
+    static CompanySettings fromJson(JsonValue json);
     Json toJson() const;
 };

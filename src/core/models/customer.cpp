@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-Customer Customer::fromJson(const Json &json) {
+Customer Customer::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Customer"));
     Customer c;
     c.id = r.optionalString(QStringLiteral("id"));

@@ -19,7 +19,7 @@ struct Customer {
     QString city;
     std::optional<QString> email;
 
-    static Customer fromJson(const Json &json);
+    static Customer fromJson(JsonValue json);
 
     // Businesses by company name ("Firma" without one); persons by title, first and last name.
     QString displayName() const;

@@ -3,7 +3,7 @@
 #include "core/models/payment_method.h"
 #include "core/utils/json_reader.h"
 
-ExpensePaymentMethod ExpensePaymentMethod::fromJson(const Json &json) {
+ExpensePaymentMethod ExpensePaymentMethod::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ExpensePaymentMethod"));
     ExpensePaymentMethod m;
     m.id = r.requireString(QStringLiteral("id"));
@@ -14,9 +14,9 @@ ExpensePaymentMethod ExpensePaymentMethod::fromJson(const Json &json) {
     return m;
 }
 
-QList<ExpensePaymentMethod> ExpensePaymentMethod::listFromReply(const Json &body) {
+QList<ExpensePaymentMethod> ExpensePaymentMethod::listFromReply(JsonValue body) {
     QList<ExpensePaymentMethod> methods;
-    for (const Json &element : paymentMethodList(body))
+    for (JsonValue element : paymentMethodList(body))
         methods.append(fromJson(element));
     return methods;
 }

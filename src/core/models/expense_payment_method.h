@@ -15,9 +15,9 @@ struct ExpensePaymentMethod {
     bool isCash = false;
     bool isCard = false;
 
-    static ExpensePaymentMethod fromJson(const Json &json);
+    static ExpensePaymentMethod fromJson(JsonValue json);
     // The methods of a payments reply, in its order.
-    static QList<ExpensePaymentMethod> listFromReply(const Json &body);
+    static QList<ExpensePaymentMethod> listFromReply(JsonValue body);
 
     bool operator==(const ExpensePaymentMethod &) const = default;
 };

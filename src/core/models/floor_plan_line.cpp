@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-FloorPlanLine FloorPlanLine::fromJson(const Json &json) {
+FloorPlanLine FloorPlanLine::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("FloorPlanLine"));
     FloorPlanLine line;
     line.id = r.requireString(QStringLiteral("id"));

@@ -17,7 +17,7 @@ struct FloorPlanLine {
     std::optional<double> thickness;
     std::optional<QString> label;
 
-    static FloorPlanLine fromJson(const Json &json);
+    static FloorPlanLine fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const FloorPlanLine &) const = default;
 };

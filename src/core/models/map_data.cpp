@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-MapData MapData::fromJson(const Json &json) {
+MapData MapData::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("MapData"));
     MapData data;
     data.branch = Branch::fromJson(r.requireObject(QStringLiteral("branch")));

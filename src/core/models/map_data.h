@@ -20,7 +20,7 @@ struct MapData {
     QList<Staff> staff;
     QList<FloorPlanLine> floorPlanLines;
 
-    static MapData fromJson(const Json &json);
+    static MapData fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const MapData &) const = default;
 };

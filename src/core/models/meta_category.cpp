@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-MetaCategory MetaCategory::fromJson(const Json &json) {
+MetaCategory MetaCategory::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("MetaCategory"));
     MetaCategory m;
     m.id = r.requireString(QStringLiteral("id"));

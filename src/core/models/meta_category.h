@@ -16,7 +16,7 @@ struct MetaCategory {
     int position = 0;
     bool isActive = true;
 
-    static MetaCategory fromJson(const Json &json);
+    static MetaCategory fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const MetaCategory &) const = default;
 };

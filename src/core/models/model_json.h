@@ -20,10 +20,10 @@ std::optional<bool> nullableBool(const JsonReader &reader, const QString &key);
 Json stringList(const QStringList &values);
 
 // Reads every element of an array with the record's reader, in order.
-template <typename T> QList<T> readList(const Json &array) {
+template <typename T> QList<T> readList(JsonValue array) {
     QList<T> out;
     out.reserve(qsizetype(array.size()));
-    for (const Json &element : array)
+    for (JsonValue element : array)
         out.append(T::fromJson(element));
     return out;
 }

@@ -3,7 +3,7 @@
 #include "core/models/model_json.h"
 #include "core/utils/json_reader.h"
 
-OrderItem OrderItem::fromJson(const Json &json) {
+OrderItem OrderItem::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("OrderItem"));
     OrderItem item;
     item.productName = r.requireString(QStringLiteral("productName"));
@@ -29,7 +29,7 @@ Json OrderItem::toJson() const {
     return j;
 }
 
-Order Order::fromJson(const Json &json) {
+Order Order::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Order"));
     Order o;
     o.id = r.requireString(QStringLiteral("id"));
@@ -50,12 +50,12 @@ Order Order::fromJson(const Json &json) {
     o.staffName = r.requireString(QStringLiteral("staffName"));
     o.createdAt = r.requireString(QStringLiteral("createdAt"));
     r.nullableString(QStringLiteral("completedAt"));
-    for (const Json &item : r.requireArray(QStringLiteral("items")))
+    for (JsonValue item : r.requireArray(QStringLiteral("items")))
         o.items.append(OrderItem::fromJson(item));
     return o;
 }
 
-QList<Order> Order::listFromReply(const Json &reply) {
+QList<Order> Order::listFromReply(JsonValue reply) {
     const JsonReader r(reply, QStringLiteral("Orders"));
     return ModelJson::readList<Order>(r.requireArray(QStringLiteral("orders")));
 }

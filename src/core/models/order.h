@@ -18,7 +18,7 @@ struct OrderItem {
     double taxRate = 0.0; // the line's VAT rate
     std::optional<QString> notes;
 
-    static OrderItem fromJson(const Json &json);
+    static OrderItem fromJson(JsonValue json);
     Json toJson() const;
 };
 
@@ -41,10 +41,10 @@ struct Order {
     QString createdAt; // ISO 8601, as the backend sent it
     QList<OrderItem> items;
 
-    static Order fromJson(const Json &json);
+    static Order fromJson(JsonValue json);
     // The order list of a branch's reply ({"orders": [...]}), in the reply's order. One order
     // that cannot be read fails the whole list.
-    static QList<Order> listFromReply(const Json &reply);
+    static QList<Order> listFromReply(JsonValue reply);
 
     // Prefix and number with nothing between them ("R-" + "1042" = "R-1042").
     QString fullInvoiceNumber() const { return invoicePrefix + invoiceNumber; }

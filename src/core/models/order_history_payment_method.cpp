@@ -2,7 +2,7 @@
 
 #include "core/utils/json_reader.h"
 
-OrderHistoryPaymentMethod OrderHistoryPaymentMethod::fromJson(const Json &json) {
+OrderHistoryPaymentMethod OrderHistoryPaymentMethod::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("OrderHistoryPaymentMethod"));
     OrderHistoryPaymentMethod m;
     m.id = r.requireString(QStringLiteral("id"));
@@ -14,10 +14,10 @@ OrderHistoryPaymentMethod OrderHistoryPaymentMethod::fromJson(const Json &json) 
     return m;
 }
 
-QList<OrderHistoryPaymentMethod> OrderHistoryPaymentMethod::listFromReply(const Json &body) {
+QList<OrderHistoryPaymentMethod> OrderHistoryPaymentMethod::listFromReply(JsonValue body) {
     const JsonReader reply(body, QStringLiteral("payments reply"));
     QList<OrderHistoryPaymentMethod> methods;
-    for (const Json &element : reply.requireArray(QStringLiteral("payments")))
+    for (JsonValue element : reply.requireArray(QStringLiteral("payments")))
         methods.append(fromJson(element));
     return methods;
 }

@@ -13,8 +13,8 @@ struct OrderHistoryPaymentMethod {
     QString id;
     QString name;
 
-    static OrderHistoryPaymentMethod fromJson(const Json &json);
-    static QList<OrderHistoryPaymentMethod> listFromReply(const Json &body);
+    static OrderHistoryPaymentMethod fromJson(JsonValue json);
+    static QList<OrderHistoryPaymentMethod> listFromReply(JsonValue body);
 
     bool operator==(const OrderHistoryPaymentMethod &) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "core/utils/json_reader.h"
 
-PaymentMethod PaymentMethod::fromJson(const Json &json) {
+PaymentMethod PaymentMethod::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("PaymentMethod"));
     PaymentMethod m;
     m.id = r.requireString(QStringLiteral("id"));
@@ -28,7 +28,7 @@ std::optional<QString> PaymentMethod::resolvedTerminalProvider() const {
     return std::nullopt;
 }
 
-const Json &paymentMethodList(const Json &body) {
+JsonValue paymentMethodList(JsonValue body) {
     if (body.is_array())
         return body;
     const JsonReader reader(body, QStringLiteral("payments reply"));

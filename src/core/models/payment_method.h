@@ -17,7 +17,7 @@ struct PaymentMethod {
     std::optional<QString> terminalProvider;
     std::optional<QString> icon;
 
-    static PaymentMethod fromJson(const Json &json);
+    static PaymentMethod fromJson(JsonValue json);
 
     // Which terminal takes the payment: the method's own provider when set, else "sumup" for
     // SumUp methods; none means the payment is taken by hand.
@@ -26,4 +26,4 @@ struct PaymentMethod {
 
 // The list of methods inside a payments reply: a bare list, or an object whose "payments" is a
 // list, null or absent (both empty). Anything else fails. Refers into `body`: keep it alive.
-const Json &paymentMethodList(const Json &body);
+JsonValue paymentMethodList(JsonValue body);

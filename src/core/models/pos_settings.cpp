@@ -20,7 +20,7 @@ Json nullablePrinter(const std::optional<PrinterInfo> &printer) {
 
 } // namespace
 
-POSSettings POSSettings::fromJson(const Json &json) {
+POSSettings POSSettings::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("POSSettings"));
     POSSettings s;
     s.id = r.nullableString(QStringLiteral("id"));

@@ -20,7 +20,7 @@ struct POSSettings {
     // from it: the branch may well have printers that could not be read. Never written by toJson.
     bool isFallback = false;
 
-    static POSSettings fromJson(const Json &json);
+    static POSSettings fromJson(JsonValue json);
     // Monitor on, nothing else; `branchId` as the caller gave it.
     static POSSettings fallback(const QString &branchId);
     Json toJson() const;

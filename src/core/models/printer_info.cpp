@@ -2,7 +2,7 @@
 
 #include "core/utils/json_reader.h"
 
-PrinterInfo PrinterInfo::fromJson(const Json &json) {
+PrinterInfo PrinterInfo::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("PrinterInfo"));
     PrinterInfo p;
     p.id = r.requireString(QStringLiteral("id"));

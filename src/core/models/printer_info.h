@@ -12,7 +12,7 @@ struct PrinterInfo {
     QString model = QStringLiteral("tm-m30");
     int port = 9100;
 
-    static PrinterInfo fromJson(const Json &json);
+    static PrinterInfo fromJson(JsonValue json);
     Json toJson() const;
 
     bool operator==(const PrinterInfo &) const = default;

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-Product Product::fromJson(const Json &json) {
+Product Product::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Product"));
     Product p;
     p.id = r.requireString(QStringLiteral("id"));

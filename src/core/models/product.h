@@ -29,7 +29,7 @@ struct Product {
 
     bool hasSides() const { return sides && !sides->isEmpty(); }
 
-    static Product fromJson(const Json &json);
+    static Product fromJson(JsonValue json);
     // Writes neither the side ids nor the side groups, only whether there are sides.
     Json toJson() const;
     bool operator==(const Product &) const = default;

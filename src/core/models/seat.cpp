@@ -9,7 +9,7 @@ namespace {
 // Null entries are dropped; every other entry must be an object.
 QList<Json> objectList(const JsonReader &r, const QString &key) {
     QList<Json> out;
-    for (const Json &entry : r.requireArray(key)) {
+    for (JsonValue entry : r.requireArray(key)) {
         if (entry.is_null())
             continue;
         if (!entry.is_object())
@@ -32,7 +32,7 @@ void checkSpecialOrderKeys(const JsonReader &r) {
 
 } // namespace
 
-Seat Seat::fromJson(const Json &json) {
+Seat Seat::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Seat"));
     Seat seat;
     seat.id = r.optionalString(QStringLiteral("id"));
@@ -81,7 +81,7 @@ Json Seat::toJson() const {
     putIfSet(out, "preOrderItemCount", preOrderItemCount);
     if (preOrderItems) {
         Json items = Json::array();
-        for (const Json &item : *preOrderItems)
+        for (JsonValue item : *preOrderItems)
             items.push_back(item);
         out["preOrderItems"] = std::move(items);
     }

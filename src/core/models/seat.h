@@ -32,7 +32,7 @@ struct Seat {
 
     // Also checks the special-order keys the backend sends beside the seat: they are not kept,
     // but one of the wrong type fails the seat like any other key.
-    static Seat fromJson(const Json &json);
+    static Seat fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const Seat &) const = default;
 };

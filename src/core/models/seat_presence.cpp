@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-SeatPresenceClient SeatPresenceClient::fromJson(const Json &json) {
+SeatPresenceClient SeatPresenceClient::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("SeatPresenceClient"));
     SeatPresenceClient client;
     client.clientId = r.requireString(QStringLiteral("clientId"));
@@ -23,7 +23,7 @@ QList<SeatPresenceClient> SeatPresenceResponse::otherClients() const {
     return others;
 }
 
-SeatPresenceResponse SeatPresenceResponse::fromJson(const Json &json) {
+SeatPresenceResponse SeatPresenceResponse::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("SeatPresenceResponse"));
     SeatPresenceResponse response;
     response.seatId = r.requireString(QStringLiteral("seatId"));

@@ -11,7 +11,7 @@ struct SeatPresenceClient {
     QString staffName;
     bool isMe = false; // the entry of the asking client
 
-    static SeatPresenceClient fromJson(const Json &json);
+    static SeatPresenceClient fromJson(JsonValue json);
 };
 
 // The backend's answer to a presence registration.
@@ -22,5 +22,5 @@ struct SeatPresenceResponse {
 
     QList<SeatPresenceClient> otherClients() const;
 
-    static SeatPresenceResponse fromJson(const Json &json);
+    static SeatPresenceResponse fromJson(JsonValue json);
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-Section Section::fromJson(const Json &json) {
+Section Section::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Section"));
     Section section;
     section.id = r.optionalString(QStringLiteral("id"));

@@ -16,7 +16,7 @@ struct Section {
     std::optional<QString> roomGroupName;
     std::optional<QString> color;
 
-    static Section fromJson(const Json &json);
+    static Section fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const Section &) const = default;
 };

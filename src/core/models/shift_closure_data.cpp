@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-ShiftClosureSummary ShiftClosureSummary::fromJson(const Json &json) {
+ShiftClosureSummary ShiftClosureSummary::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ShiftClosureSummary"));
     ShiftClosureSummary summary;
     summary.totalOrders = r.requireInt(QStringLiteral("totalOrders"));
@@ -18,7 +18,7 @@ ShiftClosureSummary ShiftClosureSummary::fromJson(const Json &json) {
     return summary;
 }
 
-ShiftClosureData ShiftClosureData::fromJson(const Json &json) {
+ShiftClosureData ShiftClosureData::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ShiftClosureData"));
     ShiftClosureData data;
     data.date = r.requireString(QStringLiteral("date"));

@@ -21,7 +21,7 @@ struct ShiftClosureSummary {
     double totalTips = 0.0;
     double canceledValue = 0.0;
 
-    static ShiftClosureSummary fromJson(const Json &json);
+    static ShiftClosureSummary fromJson(JsonValue json);
 };
 
 struct ShiftClosureData {
@@ -35,5 +35,5 @@ struct ShiftClosureData {
     QList<ClosingStaffSummary> staffSummary;
     QList<ClosingTaxSummary> taxSummary;
 
-    static ShiftClosureData fromJson(const Json &json);
+    static ShiftClosureData fromJson(JsonValue json);
 };

@@ -6,14 +6,14 @@ using namespace ModelJson;
 
 namespace {
 // A list element as text: a string as it is, anything else as written in JSON.
-QString textForm(const Json &value) {
+QString textForm(JsonValue value) {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return QString::fromUtf8(JsonText::dump(value));
 }
 } // namespace
 
-ShiftClosureHistoryEntry ShiftClosureHistoryEntry::fromJson(const Json &json) {
+ShiftClosureHistoryEntry ShiftClosureHistoryEntry::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("ShiftClosureHistoryEntry"));
     ShiftClosureHistoryEntry entry;
     entry.id = r.requireString(QStringLiteral("id"));
@@ -21,7 +21,7 @@ ShiftClosureHistoryEntry ShiftClosureHistoryEntry::fromJson(const Json &json) {
     entry.createdAt = r.requireString(QStringLiteral("createdAt"));
     entry.totalRevenue = r.requireDouble(QStringLiteral("totalRevenue"));
     entry.totalOrders = r.requireInt(QStringLiteral("totalOrders"));
-    for (const Json &name : r.optionalArray(QStringLiteral("staffNames")))
+    for (JsonValue name : r.optionalArray(QStringLiteral("staffNames")))
         entry.staffNames.append(textForm(name));
     r.nullableString(QStringLiteral("fromDate"));
     r.nullableString(QStringLiteral("toDate"));
@@ -30,7 +30,7 @@ ShiftClosureHistoryEntry ShiftClosureHistoryEntry::fromJson(const Json &json) {
     return entry;
 }
 
-QList<ShiftClosureHistoryEntry> ShiftClosureHistoryEntry::listFromReply(const Json &reply) {
+QList<ShiftClosureHistoryEntry> ShiftClosureHistoryEntry::listFromReply(JsonValue reply) {
     const JsonReader r(reply, QStringLiteral("ShiftClosureHistory"));
     return readList<ShiftClosureHistoryEntry>(r.requireArray(QStringLiteral("closures")));
 }

@@ -17,7 +17,7 @@ struct ShiftClosureHistoryEntry {
 
     // "fromDate", "toDate", "totalCanceledOrders" and "totalCanceledAmount" are checked for their
     // kind but not kept.
-    static ShiftClosureHistoryEntry fromJson(const Json &json);
+    static ShiftClosureHistoryEntry fromJson(JsonValue json);
     // The reply of the history request: its "closures" list; one bad entry fails the list.
-    static QList<ShiftClosureHistoryEntry> listFromReply(const Json &reply);
+    static QList<ShiftClosureHistoryEntry> listFromReply(JsonValue reply);
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-SideSubOption SideSubOption::fromJson(const Json &json) {
+SideSubOption SideSubOption::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("SideSubOption"));
     return {r.requireString(QStringLiteral("id")), r.requireString(QStringLiteral("name")),
             r.nullableDouble(QStringLiteral("priceModifier"))};
@@ -18,7 +18,7 @@ Json SideSubOption::toJson() const {
     return out;
 }
 
-Side Side::fromJson(const Json &json) {
+Side Side::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Side"));
     Side side;
     side.id = r.requireString(QStringLiteral("id"));

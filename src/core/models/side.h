@@ -12,7 +12,7 @@ struct SideSubOption {
     QString name;
     std::optional<double> priceModifier;
 
-    static SideSubOption fromJson(const Json &json);
+    static SideSubOption fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const SideSubOption &) const = default;
 };
@@ -32,7 +32,7 @@ struct Side {
     bool isSingleSelect() const { return subOptionsSelectMode == QStringLiteral("single"); }
     bool hasSubOptions() const { return subOptions && !subOptions->isEmpty(); }
 
-    static Side fromJson(const Json &json);
+    static Side fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const Side &) const = default;
 };

@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-SideGroup SideGroup::fromJson(const Json &json) {
+SideGroup SideGroup::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("SideGroup"));
     SideGroup group;
     group.id = r.requireString(QStringLiteral("id"));

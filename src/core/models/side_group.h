@@ -18,7 +18,7 @@ struct SideGroup {
     QStringList sides;
     std::optional<int> position;
 
-    static SideGroup fromJson(const Json &json);
+    static SideGroup fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const SideGroup &) const = default;
 };

@@ -9,7 +9,7 @@ QString Staff::initials() const {
     return result.isEmpty() ? QStringLiteral("?") : result;
 }
 
-Staff Staff::fromJson(const Json &json) {
+Staff Staff::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Staff"));
     Staff staff;
     staff.id = r.requireString(QStringLiteral("id"));

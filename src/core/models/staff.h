@@ -13,7 +13,7 @@ struct Staff {
     // First letters of the trimmed first and last name, upper-cased; "?" when both are blank.
     QString initials() const;
 
-    static Staff fromJson(const Json &json);
+    static Staff fromJson(JsonValue json);
     Json toJson() const;
     bool operator==(const Staff &) const = default;
 };

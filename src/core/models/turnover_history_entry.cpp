@@ -4,7 +4,7 @@
 
 using namespace ModelJson;
 
-TurnoverHistoryEntry TurnoverHistoryEntry::fromJson(const Json &json) {
+TurnoverHistoryEntry TurnoverHistoryEntry::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("TurnoverHistoryEntry"));
     TurnoverHistoryEntry entry;
     entry.id = r.requireString(QStringLiteral("id"));
@@ -22,7 +22,7 @@ TurnoverHistoryEntry TurnoverHistoryEntry::fromJson(const Json &json) {
     return entry;
 }
 
-QList<TurnoverHistoryEntry> TurnoverHistoryEntry::listFromReply(const Json &reply) {
+QList<TurnoverHistoryEntry> TurnoverHistoryEntry::listFromReply(JsonValue reply) {
     const JsonReader r(reply, QStringLiteral("TurnoverHistory"));
     return readList<TurnoverHistoryEntry>(r.requireArray(QStringLiteral("turnovers")));
 }

@@ -23,7 +23,7 @@ struct TurnoverHistoryEntry {
     bool isFinalized() const { return status == QLatin1String("finalized"); }
 
     // "totalCanceledAmount" is checked for its kind but not kept. Fails with JsonReadError.
-    static TurnoverHistoryEntry fromJson(const Json &json);
+    static TurnoverHistoryEntry fromJson(JsonValue json);
     // The reply of the history request: its "turnovers" list; one bad entry fails the list.
-    static QList<TurnoverHistoryEntry> listFromReply(const Json &reply);
+    static QList<TurnoverHistoryEntry> listFromReply(JsonValue reply);
 };

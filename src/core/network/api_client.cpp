@@ -103,7 +103,8 @@ QCoro::Task<HttpReply> ApiClient::send(QByteArray verb, QString pathAndQuery, QB
     request.setRawHeader("Authorization", "Bearer " + _config.apiToken().toUtf8());
 
     const TransferResult result =
-        co_await transfer(network, request, verb, body, {_connectTimeout, _receiveTimeout, {}});
+        co_await transfer(network, request, verb, body, {_connectTimeout, _receiveTimeout, {}},
+                          !options.readBodyItself);
 
     if (result.reply) {
         if (result.reply->statusCode >= 200 && result.reply->statusCode <= 299)

@@ -15,6 +15,15 @@ class QNetworkAccessManager;
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 using QueryList = QList<QPair<QString, QString>>;
 
+// What one request of ApiClient may add (ApiClient::Options). Outside the class: a default member
+// value of a nested struct cannot serve the class's own default arguments.
+struct ApiRequestOptions {
+    HeaderList headers; // extra headers for this request only
+    // A success arrives with `body` only, for a large body read with JsonDocument: no tree of it
+    // is built. Failures arrive decoded as always.
+    bool readBodyItself = false;
+};
+
 // The shared HTTP client of the backend. Every request goes to the base address that ApiConfig
 // gives at the moment it starts, carries "Content-Type" and "Accept" of "application/json" and
 // the installation's bearer token (replacing any Authorization a caller set). Status 200..299
@@ -22,9 +31,7 @@ using QueryList = QList<QPair<QString, QString>>;
 class ApiClient : public QObject {
     Q_OBJECT
 public:
-    struct Options {
-        HeaderList headers; // extra headers for this request only
-    };
+    using Options = ApiRequestOptions;
 
     static constexpr std::chrono::milliseconds defaultConnectTimeout{30000};
     static constexpr std::chrono::milliseconds defaultReceiveTimeout{30000};

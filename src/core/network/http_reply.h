@@ -8,7 +8,8 @@
 
 // A reply of the backend: status, headers and body. A body with a JSON content type arrives
 // decoded in `data` (object, list, text, number or boolean; a body that is not valid JSON
-// arrives as text); other bodies arrive as text. `body` always has the raw bytes.
+// arrives as text); other bodies arrive as text. `body` always has the raw bytes. A success
+// whose caller reads the body itself (ApiClient::Options::readBodyItself) leaves `data` null.
 struct HttpReply {
     int statusCode = 0;
     QList<QPair<QByteArray, QByteArray>> headers;

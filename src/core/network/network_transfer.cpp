@@ -77,7 +77,8 @@ QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery) {
 }
 
 QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkRequest request,
-                                     QByteArray verb, QByteArray body, TransferLimits limits) {
+                                     QByteArray verb, QByteArray body, TransferLimits limits,
+                                     bool decodeSuccess) {
     // A redirect is never followed: Qt would send the same headers (the bearer token) and a POST
     // body (a password) to whatever host the reply names, and its answer would be taken as our
     // backend's. The 3xx arrives as a reply with its status, which every caller treats as a
@@ -101,12 +102,15 @@ QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkReq
         r.statusCode = status.toInt();
         r.headers = reply->rawHeaderPairs();
         r.body = reply->readAll();
-        Json decoded;
-        if (r.header("Content-Type").contains("json"))
-            decoded = JsonText::tryParse(r.body);
-        r.data = decoded.is_discarded() || !r.header("Content-Type").contains("json")
-                     ? Json(r.body.toStdString())
-                     : std::move(decoded);
+        const bool json = r.header("Content-Type").contains("json");
+        if (json) // room for the parser to read past the end, so it needs no copy of the body
+            r.body.reserve(r.body.size() + jsonParserPadding);
+        if (decodeSuccess || r.statusCode < 200 || r.statusCode > 299) {
+            Json decoded;
+            if (json)
+                decoded = JsonText::tryParse(r.body);
+            r.data = decoded.is_discarded() || !json ? Json(r.body.toStdString()) : std::move(decoded);
+        }
         result.reply = std::move(r);
     } else {
         result.error = reply->error();

@@ -30,8 +30,11 @@ struct TransferResult {
 };
 
 // Sends one request and waits for it, applying the limits. Never throws for network reasons.
+// `decodeSuccess` false leaves `data` of a 2xx reply null: its caller reads `body` itself (a
+// large body with JsonDocument); other statuses are decoded as always.
 QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkRequest request,
-                                     QByteArray verb, QByteArray body, TransferLimits limits);
+                                     QByteArray verb, QByteArray body, TransferLimits limits,
+                                     bool decodeSuccess = true);
 
 // Base address + path (+ query), taken as already encoded: Qt must not re-encode or decode ids.
 QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery);

@@ -12,11 +12,17 @@ PlainHttpClient::PlainHttpClient(const ApiConfig &config, QObject *parent)
 
 QCoro::Task<HttpReply> PlainHttpClient::request(QByteArray verb, QString pathAndQuery,
                                                 QByteArray body, Limit limit) {
+    co_return co_await send(verb, pathAndQuery, body, limit, true);
+}
+
+QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQuery, QByteArray body,
+                                             Limit limit, bool decodeSuccess) {
     QNetworkRequest request(joinUrl(_config.baseUrl(), pathAndQuery));
     for (const auto &[name, value] : ApiClient::authHeaders(_config))
         request.setRawHeader(name, value);
 
-    const TransferResult result = co_await transfer(*_network, request, verb, body, {{}, {}, limit});
+    const TransferResult result =
+        co_await transfer(*_network, request, verb, body, {{}, {}, limit}, decodeSuccess);
     if (result.reply)
         co_return *result.reply;
     if (result.timeout != TransferTimeout::None)
@@ -32,9 +38,16 @@ void PlainHttpClient::requireOk(const HttpReply &reply, const QString &action) {
 
 QCoro::Task<Json> PlainHttpClient::expectOk(QByteArray verb, QString pathAndQuery,
                                                   QByteArray body, QString action, Limit limit) {
-    const HttpReply reply = co_await request(verb, pathAndQuery, body, limit);
+    // The body is parsed here, strictly, and only here.
+    const HttpReply reply = co_await send(verb, pathAndQuery, body, limit, false);
     requireOk(reply, action);
     co_return JsonText::parse(reply.body);
+}
+
+QCoro::Task<JsonDocument> PlainHttpClient::getDocument(QString pathAndQuery, QString action, Limit limit) {
+    const HttpReply reply = co_await send("GET", pathAndQuery, {}, limit, false);
+    requireOk(reply, action);
+    co_return JsonDocument::parse(reply.body);
 }
 
 QCoro::Task<Json> PlainHttpClient::getJson(QString pathAndQuery, QString action, Limit limit) {

@@ -30,6 +30,8 @@ public:
     // The convention: exactly 200 or "Failed to <action>: <status>"; the body decoded from JSON
     // (a body that is not JSON throws JsonReadError).
     QCoro::Task<Json> getJson(QString pathAndQuery, QString action, Limit limit = std::nullopt);
+    // The same for a large body: parsed into a JsonDocument, with no tree of it built.
+    QCoro::Task<JsonDocument> getDocument(QString pathAndQuery, QString action, Limit limit = std::nullopt);
     QCoro::Task<Json> postJson(QString path, Json body, QString action,
                                      Limit limit = std::nullopt);
     QCoro::Task<Json> deleteJson(QString pathAndQuery, QString action,
@@ -38,6 +40,8 @@ public:
     static void requireOk(const HttpReply &reply, const QString &action);
 
 private:
+    QCoro::Task<HttpReply> send(QByteArray verb, QString pathAndQuery, QByteArray body, Limit limit,
+                                bool decodeSuccess);
     QCoro::Task<Json> expectOk(QByteArray verb, QString pathAndQuery, QByteArray body,
                                      QString action, Limit limit);
     const ApiConfig &_config;

@@ -11,8 +11,8 @@ const QString catalogPath = QStringLiteral("/api/pos/catalog");
 
 QCoro::Task<CatalogData> CatalogService::getCatalog() {
     Log::line(component, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + catalogPath);
-    const Json reply = co_await _http.getJson(catalogPath, QStringLiteral("load catalog"));
-    CatalogData data = CatalogData::fromJson(reply);
+    const JsonDocument reply = co_await _http.getDocument(catalogPath, QStringLiteral("load catalog"));
+    CatalogData data = CatalogData::fromJson(reply.root());
     Log::line(component, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
                              .arg(data.categories.size())
                              .arg(data.products.size())

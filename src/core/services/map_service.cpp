@@ -13,8 +13,11 @@ QCoro::Task<MapData> MapService::getMapData(QString branchId) {
     try {
         QueryList query; // GCC 12 cannot take a braced list inside a coroutine's co_await expression
         query.append({QStringLiteral("branchId"), branchId});
-        const HttpReply reply = co_await _api.get(mapDataPath, query);
-        co_return MapData::fromJson(reply.data);
+        ApiClient::Options options;
+        options.readBodyItself = true; // read on the UI thread at every poll: no tree of it
+        const HttpReply reply = co_await _api.get(mapDataPath, query, options);
+        const JsonDocument body = JsonDocument::parse(reply.body);
+        co_return MapData::fromJson(body.root());
     } catch (...) {
         Log::line(component, QStringLiteral("❌ Error fetching map data: ") + exceptionText(std::current_exception()));
         // C++ exceptions carry no stack; the line names where the failure surfaced instead.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/printer_availability_cache.h"
+#include "core/services/printing/receipt_logo_cache.h"
 
 #include <QObject>
 #include <chrono>
@@ -26,8 +27,8 @@ struct PrinterTransportSettings {
 };
 
 // What every network print job shares for the whole run: the printer availability cache, the
-// transport settings and the client that fetches receipt logos. Owned by AppServices; each
-// PrinterService refers to it.
+// transport settings, the client that fetches receipt logos and the logos it fetched. Owned by
+// AppServices; each PrinterService refers to it.
 class NetworkPrinting : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +38,12 @@ public:
     PrinterTransportSettings &transport() { return _transport; }
     // Carries no headers of the backend client: the logo is fetched without the bearer token.
     QNetworkAccessManager &logoNetwork();
+    // Receipt logos ready for the printer, for the run; cleared on a change of server.
+    ReceiptLogoCache &logoCache() { return _logoCache; }
 
 private:
     QNetworkAccessManager *_logoNetwork = nullptr;
     PrinterAvailabilityCache _availability;
     PrinterTransportSettings _transport;
+    ReceiptLogoCache _logoCache;
 };

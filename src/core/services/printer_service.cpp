@@ -103,12 +103,9 @@ QCoro::Task<bool> PrinterService::_printReceipt(PrinterService self, CustomerRec
     log(QStringLiteral("Connecting to printer at %1:%2").arg(self._ipAddress).arg(self._port));
     std::exception_ptr failure;
     try {
-        QImage logo;
-        if (hasText(receipt.logoUrl)) {
-            if (std::optional<QImage> prepared =
-                    co_await _loadAndPrepareLogoImage(self._networkPrinting, *receipt.logoUrl))
-                logo = *prepared;
-        }
+        LogoRaster logo;
+        if (hasText(receipt.logoUrl))
+            logo = co_await _receiptLogo(self._networkPrinting, *receipt.logoUrl);
         const QByteArray job =
             buildCustomerReceiptJob(receipt, self._profile, ReceiptPrinterKind::network, logo);
         const bool printed = co_await self._sendToPrinter(job);
@@ -129,6 +126,22 @@ QCoro::Task<bool> PrinterService::_printReceipt(PrinterService self, CustomerRec
         log(QStringLiteral("💡 Tipp: Ist der Drucker eingeschaltet und im Netzwerk?"));
     }
     co_return false;
+}
+
+QCoro::Task<LogoRaster> PrinterService::_receiptLogo(QPointer<NetworkPrinting> networkPrinting,
+                                                     QString logoUrl) {
+    if (networkPrinting) {
+        if (std::optional<LogoRaster> cached = networkPrinting->logoCache().find(logoUrl, receiptLogoMaxWidth))
+            co_return std::move(*cached);
+    }
+    const std::optional<QImage> prepared = co_await _loadAndPrepareLogoImage(networkPrinting, logoUrl);
+    if (!prepared)
+        co_return LogoRaster{};
+    LogoRaster raster = rasterizeLogo(*prepared);
+    // The fetch may have outlived the shared printing state (the app closing).
+    if (networkPrinting)
+        networkPrinting->logoCache().insert(logoUrl, receiptLogoMaxWidth, raster);
+    co_return raster;
 }
 
 QCoro::Task<std::optional<QImage>>

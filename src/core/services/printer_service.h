@@ -5,6 +5,7 @@
 #include "core/services/printing/printer_model.h"
 #include "core/services/printing/customer_receipt.h"
 #include "core/services/printing/kitchen_slip.h"
+#include "core/services/printing/logo_raster.h"
 #include "core/services/printing/printer_profile.h"
 #include "core/services/printing/receipt_item.h"
 
@@ -64,6 +65,9 @@ protected:
     // any other address is fetched with a plain GET that carries no credentials.
     static QCoro::Task<std::optional<QImage>>
     _loadAndPrepareLogoImage(QPointer<NetworkPrinting> networkPrinting, QString logoUrl);
+    // The logo as printer dots: from the run's logo cache, or loaded, prepared and then kept
+    // there. Null when there is no usable logo.
+    static QCoro::Task<LogoRaster> _receiptLogo(QPointer<NetworkPrinting> networkPrinting, QString logoUrl);
 
 private:
     // The jobs run on a copy of the service, so a screen may drop its service while one runs.

@@ -21,3 +21,6 @@ QByteArray dump(const Json &value);
 } // namespace JsonText
 
 inline Json toJson(const QString &text) { return Json(text.toStdString()); }
+
+// Reading: every body is read through a JsonValue view (of a Json or of a JsonDocument).
+#include "core/utils/json_value.h"

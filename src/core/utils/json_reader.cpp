@@ -1,25 +1,22 @@
 #include "core/utils/json_reader.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
-const Json &nullJson() {
-    static const Json value;
-    return value;
-}
 const Json &emptyArray() {
     static const Json value = Json::array();
     return value;
 }
 } // namespace
 
-QString jsonString(const Json &value, const QString &context) {
+QString jsonString(JsonValue value, const QString &context) {
     if (!value.is_string())
         throw JsonReadError(context + QStringLiteral(": expected a string"));
-    return QString::fromStdString(value.get_ref<const std::string &>());
+    return value.toQString();
 }
 
-JsonReader::JsonReader(const Json &object, const QString &context) : _object(object), _context(context) {
+JsonReader::JsonReader(JsonValue object, const QString &context) : _object(object), _context(context) {
     if (!object.is_object())
         throw JsonReadError((context.isEmpty() ? QStringLiteral("value") : context) +
                             QStringLiteral(": expected an object"));
@@ -33,138 +30,168 @@ void JsonReader::fail(const QString &key, const QString &problem) const {
     throw JsonReadError(contextFor(key) + QStringLiteral(": ") + problem);
 }
 
-const Json &JsonReader::value(const QString &key) const {
-    const auto it = _object.find(key.toStdString());
-    return it == _object.end() ? nullJson() : *it;
+JsonValue JsonReader::find(const QString &key) const {
+    bool duplicate = false;
+    const JsonValue found = _object.member(key, &duplicate);
+    if (duplicate)
+        fail(key, QStringLiteral("named twice"));
+    return found;
 }
 
-bool JsonReader::has(const QString &key) const { return !value(key).is_null(); }
+JsonValue JsonReader::value(const QString &key) const { return find(key); }
 
-const Json &JsonReader::present(const QString &key) const {
-    const auto it = _object.find(key.toStdString());
-    if (it == _object.end())
+bool JsonReader::has(const QString &key) const { return !find(key).is_null(); }
+
+JsonValue JsonReader::present(const QString &key) const {
+    bool duplicate = false;
+    const JsonValue v = _object.member(key, &duplicate);
+    if (duplicate)
+        fail(key, QStringLiteral("named twice"));
+    if (v.isMissing())
         fail(key, QStringLiteral("missing"));
-    if (it->is_null())
+    if (v.is_null())
         fail(key, QStringLiteral("null"));
-    return *it;
+    return v;
 }
 
-QString JsonReader::requireString(const QString &key) const {
-    const Json &v = present(key);
+QString JsonReader::stringOf(const QString &key, JsonValue v) const {
     if (!v.is_string())
         fail(key, QStringLiteral("expected a string"));
-    return QString::fromStdString(v.get_ref<const std::string &>());
+    return v.toQString();
 }
 
-QString JsonReader::optionalString(const QString &key, const QString &fallback) const {
-    return nullableString(key).value_or(fallback);
-}
-
-std::optional<QString> JsonReader::nullableString(const QString &key) const {
-    if (!has(key))
-        return std::nullopt;
-    return requireString(key);
-}
-
-qint64 JsonReader::requireInt(const QString &key) const {
-    const Json &v = present(key);
-    if (v.is_number_unsigned()) {
-        if (v.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-            fail(key, QStringLiteral("integer out of range"));
-        return qint64(v.get<quint64>());
-    }
+qint64 JsonReader::intOf(const QString &key, JsonValue v) const {
     if (!v.is_number_integer())
         fail(key, QStringLiteral("expected an integer"));
-    return v.get<qint64>();
+    if (v.is_number_unsigned()) {
+        const quint64 number = v.toUInt64();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            fail(key, QStringLiteral("integer out of range"));
+        return qint64(number);
+    }
+    return v.toInt64();
 }
 
-qint64 JsonReader::optionalInt(const QString &key, qint64 fallback) const {
-    return nullableInt(key).value_or(fallback);
-}
-
-std::optional<qint64> JsonReader::nullableInt(const QString &key) const {
-    if (!has(key))
-        return std::nullopt;
-    return requireInt(key);
-}
-
-qint64 JsonReader::requireTruncatedInt(const QString &key) const {
-    const Json &v = present(key);
+qint64 JsonReader::truncatedIntOf(const QString &key, JsonValue v) const {
     if (v.is_number_integer())
-        return requireInt(key);
+        return intOf(key, v);
     if (!v.is_number())
         fail(key, QStringLiteral("expected a number"));
-    const double d = v.get<double>();
+    const double d = v.toDouble();
     if (!std::isfinite(d) || std::fabs(d) > 9.0e15)
         fail(key, QStringLiteral("number out of range"));
     return static_cast<qint64>(std::trunc(d));
 }
 
-qint64 JsonReader::optionalTruncatedInt(const QString &key, qint64 fallback) const {
-    if (!has(key))
-        return fallback;
-    return requireTruncatedInt(key);
-}
-
-double JsonReader::requireDouble(const QString &key) const {
-    const Json &v = present(key);
+double JsonReader::doubleOf(const QString &key, JsonValue v) const {
     if (!v.is_number())
         fail(key, QStringLiteral("expected a number"));
-    return v.get<double>();
+    return v.toDouble();
 }
 
+bool JsonReader::boolOf(const QString &key, JsonValue v) const {
+    if (!v.is_boolean())
+        fail(key, QStringLiteral("expected a boolean"));
+    return v.toBool();
+}
+
+QStringList JsonReader::stringListOf(const QString &key, JsonValue v) const {
+    if (!v.is_array())
+        fail(key, QStringLiteral("expected a list"));
+    QStringList out;
+    out.reserve(qsizetype(v.size()));
+    for (const JsonValue element : v) {
+        if (!element.is_string())
+            throw JsonReadError(contextFor(key) + QStringLiteral("[]: expected a string"));
+        out.append(element.toQString());
+    }
+    return out;
+}
+
+QString JsonReader::requireString(const QString &key) const { return stringOf(key, present(key)); }
+
+QString JsonReader::optionalString(const QString &key, const QString &fallback) const {
+    const JsonValue v = find(key);
+    return v.is_null() ? fallback : stringOf(key, v);
+}
+
+std::optional<QString> JsonReader::nullableString(const QString &key) const {
+    const JsonValue v = find(key);
+    if (v.is_null())
+        return std::nullopt;
+    return stringOf(key, v);
+}
+
+qint64 JsonReader::requireInt(const QString &key) const { return intOf(key, present(key)); }
+
+qint64 JsonReader::optionalInt(const QString &key, qint64 fallback) const {
+    const JsonValue v = find(key);
+    return v.is_null() ? fallback : intOf(key, v);
+}
+
+std::optional<qint64> JsonReader::nullableInt(const QString &key) const {
+    const JsonValue v = find(key);
+    if (v.is_null())
+        return std::nullopt;
+    return intOf(key, v);
+}
+
+qint64 JsonReader::requireTruncatedInt(const QString &key) const { return truncatedIntOf(key, present(key)); }
+
+qint64 JsonReader::optionalTruncatedInt(const QString &key, qint64 fallback) const {
+    const JsonValue v = find(key);
+    return v.is_null() ? fallback : truncatedIntOf(key, v);
+}
+
+double JsonReader::requireDouble(const QString &key) const { return doubleOf(key, present(key)); }
+
 double JsonReader::optionalDouble(const QString &key, double fallback) const {
-    return nullableDouble(key).value_or(fallback);
+    const JsonValue v = find(key);
+    return v.is_null() ? fallback : doubleOf(key, v);
 }
 
 std::optional<double> JsonReader::nullableDouble(const QString &key) const {
-    if (!has(key))
+    const JsonValue v = find(key);
+    if (v.is_null())
         return std::nullopt;
-    return requireDouble(key);
+    return doubleOf(key, v);
 }
 
-bool JsonReader::requireBool(const QString &key) const {
-    const Json &v = present(key);
-    if (!v.is_boolean())
-        fail(key, QStringLiteral("expected a boolean"));
-    return v.get<bool>();
-}
+bool JsonReader::requireBool(const QString &key) const { return boolOf(key, present(key)); }
 
 bool JsonReader::optionalBool(const QString &key, bool fallback) const {
-    if (!has(key))
-        return fallback;
-    return requireBool(key);
+    const JsonValue v = find(key);
+    return v.is_null() ? fallback : boolOf(key, v);
 }
 
-const Json &JsonReader::requireObject(const QString &key) const {
-    const Json &v = present(key);
+JsonValue JsonReader::requireObject(const QString &key) const {
+    const JsonValue v = present(key);
     if (!v.is_object())
         fail(key, QStringLiteral("expected an object"));
     return v;
 }
 
-const Json &JsonReader::requireArray(const QString &key) const {
-    const Json &v = present(key);
+JsonValue JsonReader::requireArray(const QString &key) const {
+    const JsonValue v = present(key);
     if (!v.is_array())
         fail(key, QStringLiteral("expected a list"));
     return v;
 }
 
-const Json &JsonReader::optionalArray(const QString &key) const {
-    if (!has(key))
+JsonValue JsonReader::optionalArray(const QString &key) const {
+    const JsonValue v = find(key);
+    if (v.is_null())
         return emptyArray();
-    return requireArray(key);
+    if (!v.is_array())
+        fail(key, QStringLiteral("expected a list"));
+    return v;
 }
 
-QStringList JsonReader::requireStringList(const QString &key) const {
-    QStringList out;
-    for (const Json &element : requireArray(key))
-        out.append(jsonString(element, contextFor(key) + QStringLiteral("[]")));
-    return out;
-}
+QStringList JsonReader::requireStringList(const QString &key) const { return stringListOf(key, present(key)); }
 
 std::optional<QStringList> JsonReader::nullableStringList(const QString &key) const {
-    if (!has(key))
+    const JsonValue v = find(key);
+    if (v.is_null())
         return std::nullopt;
-    return requireStringList(key);
+    return stringListOf(key, v);
 }

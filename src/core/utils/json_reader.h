@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/json_value.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,16 +24,18 @@ private:
 // - optional keys that are absent or null take their default, but a present value of the wrong
 //   type fails the read;
 // - an integer is told apart from a decimal ("2" is an integer, "2.0" is not);
+// - a key the model asks for that the object names twice fails the read;
 // - keys the model does not name are ignored.
+// It reads an nlohmann value and a JsonDocument alike (both arrive as a JsonValue).
 class JsonReader {
 public:
-    // Fails unless the value is an object. The reader refers to `object`: keep it alive.
-    explicit JsonReader(const Json &object, const QString &context = {});
+    // Fails unless the value is an object. The reader refers to the value's source: keep it alive.
+    explicit JsonReader(JsonValue object, const QString &context = {});
 
-    const Json &object() const { return _object; }
+    JsonValue object() const { return _object; }
     bool has(const QString &key) const; // present and not null
     // The raw value of a key (null when absent).
-    const Json &value(const QString &key) const;
+    JsonValue value(const QString &key) const;
 
     QString requireString(const QString &key) const;
     QString optionalString(const QString &key, const QString &fallback = {}) const;
@@ -54,10 +57,10 @@ public:
     bool requireBool(const QString &key) const;
     bool optionalBool(const QString &key, bool fallback = false) const;
 
-    const Json &requireObject(const QString &key) const;
-    const Json &requireArray(const QString &key) const;
+    JsonValue requireObject(const QString &key) const;
+    JsonValue requireArray(const QString &key) const;
     // Absent or null gives an empty array.
-    const Json &optionalArray(const QString &key) const;
+    JsonValue optionalArray(const QString &key) const;
     // Arrays whose elements must all be strings (id lists).
     QStringList requireStringList(const QString &key) const;
     std::optional<QStringList> nullableStringList(const QString &key) const;
@@ -66,10 +69,19 @@ public:
     QString contextFor(const QString &key) const;
 
 private:
-    const Json &present(const QString &key) const; // throws when absent or null
-    const Json &_object;
+    JsonValue find(const QString &key) const;    // null view when absent
+    JsonValue present(const QString &key) const; // throws when absent or null
+    // The typed reads of a value known to be present and not null.
+    QString stringOf(const QString &key, JsonValue v) const;
+    qint64 intOf(const QString &key, JsonValue v) const;
+    qint64 truncatedIntOf(const QString &key, JsonValue v) const;
+    double doubleOf(const QString &key, JsonValue v) const;
+    bool boolOf(const QString &key, JsonValue v) const;
+    QStringList stringListOf(const QString &key, JsonValue v) const;
+
+    JsonValue _object;
     QString _context;
 };
 
 // A JSON string as QString; other types fail.
-QString jsonString(const Json &value, const QString &context);
+QString jsonString(JsonValue value, const QString &context);

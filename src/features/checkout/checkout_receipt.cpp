@@ -15,7 +15,7 @@ const Json nullJson;
 
 // The object under `key`, or null when absent; another type fails.
 const Json &objectOf(const JsonReader &reader, const QString &key) {
-    return reader.has(key) ? reader.requireObject(key) : nullJson;
+    return reader.has(key) ? reader.requireObject(key).tree() : nullJson;
 }
 
 // The non-blank parts, joined by one blank.

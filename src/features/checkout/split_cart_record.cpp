@@ -60,7 +60,7 @@ SplitCartRecord SplitCartRecord::parse(const QByteArray &text, const QString &se
     if (json.is_object()) {
         const JsonReader r(json, QStringLiteral("split cart"));
         record.cartId = r.nullableString(QStringLiteral("cartId"));
-        items = &r.optionalArray(QStringLiteral("items"));
+        items = &r.optionalArray(QStringLiteral("items")).tree();
     } else if (!json.is_array()) {
         throw JsonReadError(QStringLiteral("split cart: neither an object nor a list"));
     }

@@ -370,6 +370,45 @@ private slots:
         QCOMPARE(rasters.first().data.at(37), char(0xF0)); // 300 = 37 * 8 + 4: four white pad bits
     }
 
+    void theLogoIsFetchedOnceForTheRunAndAgainAfterAChangeOfServer() {
+        int width = 1000;
+        env->backend().route("GET", QStringLiteral("/api/pos/company-logo"), [&width](const FakeRequest &) {
+            return FakeResponse::bytes(pngOf(width, 100), "image/png");
+        });
+        CustomerReceipt receipt = smallReceipt();
+        receipt.logoUrl = env->backend().baseUrl() + QStringLiteral("/api/pos/company-logo");
+        PrinterService service(env->services().networkPrinting(), QStringLiteral("127.0.0.1"), port);
+        QVERIFY(await(service.printReceipt(receipt)));
+        width = 200; // the backend's logo changes: the run keeps printing the one it has
+        QVERIFY(await(service.printReceipt(receipt)));
+        QTRY_COMPARE(printer->closedConnections(), 2);
+        QCOMPARE(env->backend().requestsTo(QStringLiteral("/api/pos/company-logo")).size(), 1);
+        QCOMPARE(printer->jobs().at(1), printer->jobs().at(0));
+        QCOMPARE(rasterImagesOf(printer->jobs().at(1)).first().bytesPerRow, 48);
+
+        emit env->services().serverChanged();
+        QVERIFY(await(service.printReceipt(receipt)));
+        QTRY_COMPARE(printer->closedConnections(), 3);
+        QCOMPARE(env->backend().requestsTo(QStringLiteral("/api/pos/company-logo")).size(), 2);
+        QCOMPARE(rasterImagesOf(printer->jobs().at(2)).first().bytesPerRow, 25);
+    }
+
+    void aFailedLogoIsTriedAgainOnTheNextReceipt() {
+        int status = 404;
+        env->backend().route("GET", QStringLiteral("/api/pos/company-logo"), [&status](const FakeRequest &) {
+            return FakeResponse::bytes(pngOf(300, 40), "image/png", status);
+        });
+        CustomerReceipt receipt = smallReceipt();
+        receipt.logoUrl = env->backend().baseUrl() + QStringLiteral("/api/pos/company-logo");
+        PrinterService service(env->services().networkPrinting(), QStringLiteral("127.0.0.1"), port);
+        QVERIFY(await(service.printReceipt(receipt)));
+        status = 200;
+        QVERIFY(await(service.printReceipt(receipt)));
+        QTRY_COMPARE(printer->closedConnections(), 2);
+        QVERIFY(rasterImagesOf(printer->jobs().at(0)).isEmpty());
+        QCOMPARE(rasterImagesOf(printer->jobs().at(1)).size(), 1);
+    }
+
     void aMissingLogoStillPrintsTheReceipt_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("logLine");

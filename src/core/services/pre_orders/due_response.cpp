@@ -46,8 +46,9 @@ DuePreOrder readPreOrder(const Json &json) {
     const JsonReader reader(json, QStringLiteral("items[]"));
     DuePreOrder preOrder;
     static const Json emptyObject = Json::object();
-    const Json &inner = reader.has(QStringLiteral("preOrder")) ? reader.requireObject(QStringLiteral("preOrder"))
-                                                               : emptyObject;
+    const Json &inner = reader.has(QStringLiteral("preOrder"))
+                            ? reader.requireObject(QStringLiteral("preOrder")).tree()
+                            : emptyObject;
     const JsonReader details(inner, QStringLiteral("preOrder"));
     preOrder.id = details.optionalString(QStringLiteral("id"));
     preOrder.scheduledFor = details.nullableString(QStringLiteral("scheduledFor"));

@@ -28,7 +28,7 @@ public:
     ReceiptWriter(const PrinterProfile &profile, ReceiptPrinterKind kind)
         : _profile(profile), _kind(kind) {}
 
-    QByteArray build(const CustomerReceipt &receipt, const QImage &logo) {
+    QByteArray build(const CustomerReceipt &receipt, const LogoRaster &logo) {
         _job = _generator.reset() + EscPosCommands::selectCodeTablePc858();
         const bool logoPrinted = appendLogo(logo);
         header(receipt, logoPrinted);
@@ -58,18 +58,18 @@ private:
              euro(amount).rightJustified(_profile.priceWidth + 2));
     }
 
-    bool appendLogo(const QImage &logo) {
+    bool appendLogo(const LogoRaster &logo) {
         if (logo.isNull() || _kind != ReceiptPrinterKind::network)
             return false;
         // GS v 0 carries width (in bytes) and height in two bytes each.
-        if ((logo.width() + 7) / 8 > 0xFFFF || logo.height() > 0xFFFF) {
+        if (logo.bytesPerRow() > 0xFFFF || logo.height > 0xFFFF) {
             Log::line(QStringLiteral("PrinterService"),
                       QStringLiteral("Failed to load logo: image of %1x%2 too large for the printer")
-                          .arg(logo.width())
-                          .arg(logo.height()));
+                          .arg(logo.width)
+                          .arg(logo.height));
             return false;
         }
-        _job += _generator.image(logo);
+        _job += _generator.raster(logo);
         feed();
         return true;
     }
@@ -199,5 +199,12 @@ private:
 
 QByteArray buildCustomerReceiptJob(const CustomerReceipt &receipt, const PrinterProfile &profile,
                                    ReceiptPrinterKind kind, const QImage &logo) {
+    // Only the network printer prints a logo: the others need not rasterise it.
+    const LogoRaster raster = kind == ReceiptPrinterKind::network ? rasterizeLogo(logo) : LogoRaster{};
+    return ReceiptWriter(profile, kind).build(receipt, raster);
+}
+
+QByteArray buildCustomerReceiptJob(const CustomerReceipt &receipt, const PrinterProfile &profile,
+                                   ReceiptPrinterKind kind, const LogoRaster &logo) {
     return ReceiptWriter(profile, kind).build(receipt, logo);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/printing/customer_receipt.h"
+#include "core/services/printing/logo_raster.h"
 #include "core/services/printing/printer_profile.h"
 
 #include <QByteArray>
@@ -15,3 +16,6 @@ enum class ReceiptPrinterKind { network, windows };
 // printed centred above the company name (network printers only).
 QByteArray buildCustomerReceiptJob(const CustomerReceipt &receipt, const PrinterProfile &profile,
                                    ReceiptPrinterKind kind, const QImage &logo = {});
+// The same with the logo already rasterised (the network printer's cached logo).
+QByteArray buildCustomerReceiptJob(const CustomerReceipt &receipt, const PrinterProfile &profile,
+                                   ReceiptPrinterKind kind, const LogoRaster &logo);

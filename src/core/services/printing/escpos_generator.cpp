@@ -59,26 +59,15 @@ QByteArray EscPosGenerator::cut() const {
     return out;
 }
 
-QByteArray EscPosGenerator::image(const QImage &source) {
-    const QImage pixels = source.convertToFormat(QImage::Format_ARGB32);
-    const int width = pixels.width();
-    const int height = pixels.height();
-    const int bytesPerRow = (width + 7) / 8;
+QByteArray EscPosGenerator::image(const QImage &source) { return raster(rasterizeLogo(source)); }
 
+QByteArray EscPosGenerator::raster(const LogoRaster &raster) {
+    const int bytesPerRow = raster.bytesPerRow();
+    const int height = raster.height;
     QByteArray out = styleChanges(EscPosStyle::centered());
     appendBytes(out, {0x1D, 0x76, 0x30, 0x00, bytesPerRow & 0xFF, (bytesPerRow >> 8) & 0xFF,
                       height & 0xFF, (height >> 8) & 0xFF});
-    const qsizetype start = out.size();
-    out.append(QByteArray(qsizetype(bytesPerRow) * height, '\0'));
-    char *raster = out.data() + start;
-    for (int y = 0; y < height; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        char *rowBytes = raster + qsizetype(y) * bytesPerRow;
-        for (int x = 0; x < width; ++x) {
-            if (qGray(row[x]) < 128) // colour channels only: alpha plays no part
-                rowBytes[x / 8] = char(uchar(rowBytes[x / 8]) | (0x80 >> (x % 8)));
-        }
-    }
+    out += raster.bits;
     return out;
 }
 

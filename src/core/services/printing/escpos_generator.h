@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/printing/logo_raster.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -44,6 +46,8 @@ public:
     // A centred raster image (GS v 0): black where the grey value is below 128, rows padded
     // with white to whole bytes.
     QByteArray image(const QImage &image);
+    // The same command for a logo already turned into dots.
+    QByteArray raster(const LogoRaster &raster);
     // A centred QR code, module size 3, error correction H. Throws EscPosError when the data
     // is not Latin-1 or too long for one symbol command.
     QByteArray qrCode(const QString &data);

@@ -1,0 +1,97 @@
+// The map data the table map and the kitchen monitor read on the UI thread at every poll, each
+// beside the bare parse of the same bytes by QJsonDocument: a busy branch (300 seats, 200 carts of
+// five lines), the kitchen monitor's body at a rush (150 carts of eight lines with sides, notes and
+// modifiers), and one whole poll of the table map (read, provider update, the screen's derived
+// state). Counter "extra/text": peak resident memory the reading adds per byte of text.
+#include "bench_bodies.h"
+#include "core/models/map_data.h"
+#include "core/utils/json.h"
+#include "core/utils/keyed_cache.h"
+#include "features/table_map/map_view.h"
+#include "features/table_map/seat_tile_values.h"
+
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+MapData readMapData(const QByteArray &text) {
+    const JsonDocument document = JsonDocument::parse(text);
+    return MapData::fromJson(document.root());
+}
+
+void intoRecords(benchmark::State &state, const QByteArray &text) {
+    const long long extra = BenchBodies::peakExtraBytes([&] { benchmark::DoNotOptimize(readMapData(text)); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readMapData(text));
+    state.counters["extra/text"] = extra < 0 ? -1.0 : double(extra) / double(text.size());
+    state.counters["text_KiB"] = double(text.size()) / 1024.0;
+}
+
+void bareQJsonDocument(benchmark::State &state, const QByteArray &text) {
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        benchmark::DoNotOptimize(doc.isObject());
+    }
+    state.counters["text_KiB"] = double(text.size()) / 1024.0;
+}
+
+void BM_BusyBranchMapDataIntoRecords(benchmark::State &state) { intoRecords(state, BenchBodies::busyBranchReply()); }
+BENCHMARK(BM_BusyBranchMapDataIntoRecords)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyBranchMapDataBareQJsonDocument(benchmark::State &state) {
+    bareQJsonDocument(state, BenchBodies::busyBranchReply());
+}
+BENCHMARK(BM_BusyBranchMapDataBareQJsonDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_KitchenMonitorBodyIntoRecords(benchmark::State &state) {
+    intoRecords(state, BenchBodies::kitchenMonitorReply());
+}
+BENCHMARK(BM_KitchenMonitorBodyIntoRecords)->Unit(benchmark::kMicrosecond);
+
+void BM_KitchenMonitorBodyBareQJsonDocument(benchmark::State &state) {
+    bareQJsonDocument(state, BenchBodies::kitchenMonitorReply());
+}
+BENCHMARK(BM_KitchenMonitorBodyBareQJsonDocument)->Unit(benchmark::kMicrosecond);
+
+// One poll of the table map with its reply in hand: the body read into the records, the entry of
+// the map-data cache replaced (its watchers told), and what the screen then derives: tabs,
+// visible sections and current seats, and the tiles of those seats.
+void BM_TableMapPollBusyBranch(benchmark::State &state) {
+    using Value = std::shared_ptr<const MapData>;
+    const QByteArray text = BenchBodies::busyBranchReply();
+    KeyedCache<Value> cache([&text](const QString &) -> QCoro::Task<Value> {
+        co_return std::make_shared<const MapData>(readMapData(text));
+    });
+    const QString branch = QStringLiteral("/branch/b1");
+    const QDateTime now(QDate(2026, 12, 14), QTime(18, 0));
+    const MapSelection selection{QStringLiteral("rg-3"), QStringLiteral("sec-13")};
+    qsizetype tiles = 0;
+    QObject::connect(cache.notifier(), &KeyedCacheSignals::changed, [&](const QString &key) {
+        const AsyncValue<Value> value = cache.peek(key);
+        if (!value.hasData())
+            return;
+        const MapData &map = **value.data;
+        const MapView view = deriveMapView(map, selection, now);
+        QList<SeatTile> built;
+        built.reserve(view.currentSeats.size());
+        for (const Seat &seat : view.currentSeats)
+            built.append(seatTile(seat, map, now));
+        tiles = built.size();
+    });
+    cache.ensureLoaded(branch);
+    for (auto _ : state) {
+        // The loader answers at once, so the whole poll runs here. The cache tells its watchers
+        // twice (load started, load done) and the screen derives its state at both, as here.
+        cache.invalidate(branch);
+        benchmark::DoNotOptimize(tiles);
+    }
+    state.counters["tiles"] = double(tiles);
+    state.counters["text_KiB"] = double(text.size()) / 1024.0;
+}
+BENCHMARK(BM_TableMapPollBusyBranch)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

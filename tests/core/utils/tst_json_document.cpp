@@ -1,0 +1,198 @@
+#include "core/models/catalog_data.h"
+#include "core/models/map_data.h"
+#include "core/utils/json.h"
+#include "core/utils/json_reader.h"
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// A small catalogue that reads; the rows below break it in one place each.
+const QByteArray catalogue =
+    "{\"categories\":[{\"id\":\"c1\",\"name\":\"Speisen\",\"position\":1,\"isActive\":true}],"
+    "\"products\":[{\"id\":\"p1\",\"name\":\"Schnitzel\",\"price\":24.9,\"tax\":7,\"category\":\"c1\","
+    "\"sides\":[\"s1\"],\"sideGroups\":[{\"id\":\"g1\",\"name\":\"Beilage\",\"minSelect\":1,\"sides\":[\"s1\"]}]}],"
+    "\"metaCategories\":[],\"sides\":[{\"id\":\"s1\",\"name\":\"Pommes\",\"price\":3.5,\"tax\":7}]}";
+
+QByteArray replaced(const QByteArray &from, const QByteArray &to) {
+    QByteArray text = catalogue;
+    Q_ASSERT(text.contains(from));
+    return text.replace(from, to);
+}
+
+// What one read gives: its value as text, or "error: <message>".
+using Read = std::function<QString(const JsonReader &)>;
+QString outcome(const JsonValue &value, const Read &read) {
+    try {
+        return read(JsonReader(value, QStringLiteral("T")));
+    } catch (const JsonReadError &error) {
+        return QStringLiteral("error: ") + error.message();
+    }
+}
+
+} // namespace
+
+class TestJsonDocument : public QObject {
+    Q_OBJECT
+private slots:
+    // The reader keeps every rule whether the body was parsed into a document or a tree.
+    void bothFormsReadAlike_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("integer") << QByteArray("{\"k\":2}") << "int" << "2";
+        QTest::newRow("2.0 is no integer") << QByteArray("{\"k\":2.0}") << "int" << "error: T.k: expected an integer";
+        QTest::newRow("negative integer") << QByteArray("{\"k\":-9223372036854775808}") << "int"
+                                          << "-9223372036854775808";
+        QTest::newRow("integer beyond 64 bits signed")
+            << QByteArray("{\"k\":9223372036854775808}") << "int" << "error: T.k: integer out of range";
+        QTest::newRow("missing") << QByteArray("{}") << "int" << "error: T.k: missing";
+        QTest::newRow("null") << QByteArray("{\"k\":null}") << "int" << "error: T.k: null";
+        QTest::newRow("optional null") << QByteArray("{\"k\":null}") << "optionalInt" << "7";
+        QTest::newRow("optional of the wrong type")
+            << QByteArray("{\"k\":\"2\"}") << "optionalInt" << "error: T.k: expected an integer";
+        QTest::newRow("decimal") << QByteArray("{\"k\":24.9}") << "double" << "24.9";
+        QTest::newRow("integer as decimal") << QByteArray("{\"k\":7}") << "double" << "7";
+        QTest::newRow("text is no number") << QByteArray("{\"k\":\"7\"}") << "double" << "error: T.k: expected a number";
+        QTest::newRow("fraction cut off") << QByteArray("{\"k\":-2.9}") << "truncated" << "-2";
+        QTest::newRow("truncated out of range") << QByteArray("{\"k\":1e300}") << "truncated"
+                                                << "error: T.k: number out of range";
+        QTest::newRow("text") << QByteArray("{\"k\":\"Käse \\\"alt\\\" \\u20ac\"}") << "string" << "Käse \"alt\" €";
+        QTest::newRow("number is no text") << QByteArray("{\"k\":1}") << "string" << "error: T.k: expected a string";
+        QTest::newRow("non-ASCII key") << QByteArray("{\"größe\":\"XL\"}") << "sizeKey" << "XL";
+        QTest::newRow("boolean") << QByteArray("{\"k\":false}") << "bool" << "false";
+        QTest::newRow("0 is no boolean") << QByteArray("{\"k\":0}") << "bool" << "error: T.k: expected a boolean";
+        QTest::newRow("id list") << QByteArray("{\"k\":[\"a\",\"b\"]}") << "stringList" << "a,b";
+        QTest::newRow("id list with a number")
+            << QByteArray("{\"k\":[\"a\",1]}") << "stringList" << "error: T.k[]: expected a string";
+        QTest::newRow("absent list") << QByteArray("{}") << "optionalArray" << "0";
+        QTest::newRow("object is no list") << QByteArray("{\"k\":{}}") << "optionalArray" << "error: T.k: expected a list";
+        QTest::newRow("list of 3") << QByteArray("{\"k\":[1,[2,3],{\"a\":4}]}") << "optionalArray" << "3";
+        QTest::newRow("key named twice") << QByteArray("{\"k\":1,\"j\":0,\"k\":2}") << "int" << "error: T.k: named twice";
+        QTest::newRow("other keys ignored") << QByteArray("{\"x\":[{\"y\":null}],\"k\":5}") << "int" << "5";
+    }
+    void bothFormsReadAlike() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const QString key = QStringLiteral("k");
+        const QHash<QString, Read> reads{
+            {"int", [&](const JsonReader &r) { return QString::number(r.requireInt(key)); }},
+            {"optionalInt", [&](const JsonReader &r) { return QString::number(r.optionalInt(key, 7)); }},
+            {"double", [&](const JsonReader &r) { return QString::number(r.requireDouble(key)); }},
+            {"truncated", [&](const JsonReader &r) { return QString::number(r.requireTruncatedInt(key)); }},
+            {"string", [&](const JsonReader &r) { return r.requireString(key); }},
+            {"sizeKey", [&](const JsonReader &r) { return r.requireString(QStringLiteral("größe")); }},
+            {"bool", [&](const JsonReader &r) { return QVariant(r.requireBool(key)).toString(); }},
+            {"stringList", [&](const JsonReader &r) { return r.requireStringList(key).join(','); }},
+            {"optionalArray", [&](const JsonReader &r) { return QString::number(r.optionalArray(key).size()); }},
+        };
+        const Read read = reads.value(kind);
+        QVERIFY(read);
+        const JsonDocument document = JsonDocument::parse(json);
+        QCOMPARE(outcome(document.root(), read), expected);
+        // The tree refuses a key named twice already while parsing.
+        if (expected.endsWith(QStringLiteral("named twice"))) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, JsonText::parse(json));
+            return;
+        }
+        const Json tree = JsonText::parse(json);
+        QCOMPARE(outcome(tree, read), expected);
+    }
+
+    // Malformed bodies end in JsonReadError, never in a crash or a half-read record (the
+    // sanitizer run checks the memory side).
+    void malformedBodiesFailCleanly_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated") << catalogue.left(catalogue.size() / 2);
+        QTest::newRow("truncated inside a text") << catalogue.left(catalogue.indexOf("Schnitzel") + 4);
+        QTest::newRow("trailing garbage") << catalogue + "}";
+        QTest::newRow("price as text") << replaced("\"price\":24.9", "\"price\":\"24.9\"");
+        QTest::newRow("products as object") << replaced("\"products\":[", "\"products\":{\"a\":[") + "}";
+        QTest::newRow("position 2.0") << replaced("\"position\":1", "\"position\":2.0");
+        QTest::newRow("minSelect 1.0") << replaced("\"minSelect\":1", "\"minSelect\":1.0");
+        QTest::newRow("side id list with a number") << replaced("\"sides\":[\"s1\"],", "\"sides\":[\"s1\",2],");
+        QTest::newRow("price named twice") << replaced("\"price\":24.9", "\"price\":24.9,\"price\":2.49");
+        QTest::newRow("invalid UTF-8") << replaced("Pommes", "Pomm\xC3\x28s");
+        QTest::newRow("control character in a text") << replaced("Pommes", "Pom\nmes");
+        QTest::newRow("257 levels deep")
+            << replaced("\"metaCategories\":[]", "\"metaCategories\":" + QByteArray(257, '[') + QByteArray(257, ']'));
+        QTest::newRow("100000 levels deep") << QByteArray(100000, '[') + QByteArray(100000, ']');
+        const QByteArray huge(50 * 1024 * 1024, 'x');
+        QTest::newRow("50 MB text as a price") << replaced("24.9", "\"" + huge + "\"");
+        QTest::newRow("50 MB text never closed") << replaced("\"Pommes\"", "\"" + huge);
+        QTest::newRow("50 MB number") << replaced("24.9", "1" + QByteArray(50 * 1024 * 1024, '0'));
+    }
+    void malformedBodiesFailCleanly() {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, CatalogData::fromJson(JsonDocument::parse(json).root()));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, CatalogData::fromJson(JsonText::parse(json)));
+    }
+
+    void theGoodCatalogueReadsAlikeBothWays() {
+        const CatalogData fromDocument = CatalogData::fromJson(JsonDocument::parse(catalogue).root());
+        const CatalogData fromTree = CatalogData::fromJson(JsonText::parse(catalogue));
+        QCOMPARE(fromDocument.products.size(), 1);
+        QCOMPARE(fromDocument.products.first().price, 24.9);
+        QCOMPARE(JsonText::dump(fromDocument.products.first().toJson()),
+                 JsonText::dump(fromTree.products.first().toJson()));
+        QCOMPARE(JsonText::dump(fromDocument.sides.first().toJson()), JsonText::dump(fromTree.sides.first().toJson()));
+        QCOMPARE(JsonText::dump(fromDocument.categories.first().toJson()),
+                 JsonText::dump(fromTree.categories.first().toJson()));
+    }
+
+    // Reading code written for `const Json &` still reads a document correctly: the view hands
+    // it an nlohmann copy of the value.
+    void codeWrittenForTreesReadsDocuments() {
+        const JsonDocument document =
+            JsonDocument::parse("{\"items\":[{\"n\":1},{\"n\":2.5,\"x\":[true,null,\"t\"]}],\"count\":-3}");
+        const JsonReader r(document.root());
+        double sum = 0;
+        for (const Json &item : r.requireArray(QStringLiteral("items")))
+            sum += item.at("n").get<double>();
+        QCOMPARE(sum, 3.5);
+        const Json &items = r.requireArray(QStringLiteral("items"));
+        QCOMPARE(JsonText::dump(items), QByteArray("[{\"n\":1},{\"n\":2.5,\"x\":[true,null,\"t\"]}]"));
+        QCOMPARE(&static_cast<const Json &>(r.requireArray(QStringLiteral("items"))), &items); // built once
+        const Json whole = document.root();
+        QVERIFY(whole.at("count").is_number_integer());
+        QCOMPARE(whole.at("count").get<int>(), -3);
+    }
+
+    // A map-data body read through the document gives the records the tree gives.
+    void mapDataReadsAlikeBothWays() {
+        MapData data;
+        data.branch.id = QStringLiteral("/branch/b1");
+        data.branch.name = QStringLiteral("Zur Linde");
+        Section section;
+        section.id = QStringLiteral("sec-1");
+        section.name = QStringLiteral("Stüberl");
+        data.sections.append(section);
+        Seat seat;
+        seat.id = QStringLiteral("/seat/t1");
+        seat.name = QStringLiteral("Tisch 1");
+        seat.section = section.id;
+        seat.preOrderItems = QList<Json>{Json{{"name", "Torte"}, {"quantity", 2}}};
+        data.seats.append(seat);
+        Cart cart;
+        cart.id = QStringLiteral("cart-1");
+        cart.seatId = seat.id;
+        CartItem item;
+        item.productId = QStringLiteral("p1");
+        item.productName = QStringLiteral("Schnitzel");
+        item.quantity = 2;
+        item.price = 24.9;
+        item.notes = QStringLiteral("ohne Zitrone");
+        cart.items.append(item);
+        data.carts.append(cart);
+        const QByteArray text = JsonText::dump(data.toJson());
+        const MapData fromDocument = MapData::fromJson(JsonDocument::parse(text).root());
+        QCOMPARE(JsonText::dump(fromDocument.toJson()), text);
+        QCOMPARE(JsonText::dump(MapData::fromJson(JsonText::parse(text)).toJson()), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonDocument)
+#include "tst_json_document.moc"
