@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Kelvarion.Pos
 
 // A button of the payment tab with an icon before its text: filled in its colour, or outlined.

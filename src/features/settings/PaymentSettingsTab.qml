@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Kelvarion.Pos
 
 // "Zahlungen": Viva.com, the ZVT terminals and SumUp, one card each. The settings are loaded

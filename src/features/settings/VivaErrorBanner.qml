@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Kelvarion.Pos
 
 // The Viva.com settings could not be loaded: what that means and, when there is one, the error
 // text (cut after 160 characters; resting the pointer on it shows the whole text).
