@@ -297,6 +297,10 @@ PaymentProviderRegistry &AppServices::paymentProviderRegistry() {
     return *_paymentProviderRegistry;
 }
 
+void AppServices::usePaymentProviderRegistry(std::unique_ptr<PaymentProviderRegistry> registry) {
+    _paymentProviderRegistry = std::move(registry);
+}
+
 ImagePicker &AppServices::imagePicker() {
     if (!_imagePicker)
         _imagePicker = std::make_unique<QtImagePicker>();

@@ -138,6 +138,8 @@ public:
     // (with their settings and open connections); a change of server makes each forget its
     // business.
     PaymentProviderRegistry &paymentProviderRegistry();
+    // Tests: other providers. Only before the first use of paymentProviderRegistry().
+    void usePaymentProviderRegistry(std::unique_ptr<PaymentProviderRegistry> registry);
     // The SumUp card reader service of the checkout, made on first use; a change of server
     // makes it forget the old business's settings.
     SumUpService &sumUpService();

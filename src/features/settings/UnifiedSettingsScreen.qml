@@ -60,6 +60,9 @@ Page {
                 id: tabs
                 objectName: "settingsTabs"
                 Layout.fillWidth: true
+                // The payment tab loads its settings each time it comes into view.
+                onCurrentIndexChanged: paymentTab.setShown(currentIndex === 1)
+                Component.onCompleted: paymentTab.setShown(currentIndex === 1)
                 Material.accent: screen.theme.primary
                 background: Rectangle {
                     color: screen.theme.surface
@@ -97,19 +100,10 @@ Page {
             objectName: "printerSettings"
             settings: unifiedSettings
         }
-        SettingsTabPage {
+        PaymentSettingsTab {
+            id: paymentTab
             objectName: "paymentSettings"
-            SettingsCard {
-                title: "Zahlungsterminals"
-                iconName: "payment"
-                Label {
-                    textFormat: Text.PlainText
-                    Layout.fillWidth: true
-                    text: "Die Einstellungen der Zahlungsterminals sind noch nicht verfügbar."
-                    color: "#9E9E9E"
-                    wrapMode: Text.Wrap
-                }
-            }
+            page: screen.page
         }
         DeviceSettingsTab {
             objectName: "deviceSettings"

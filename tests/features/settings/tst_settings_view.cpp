@@ -3,6 +3,7 @@
 // store refuses it, and the cards of the printer tab. With KPOS_SHOTS_DIR set (run under Xvfb
 // with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
 #include "core/routing/app_router.h"
+#include "features/settings/payment_settings_state.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "material_theme.h"
@@ -109,6 +110,9 @@ private slots:
 
         screen.showTab(1);
         QVERIFY(visibleItem(screen.root, "paymentSettings"));
+        auto *payment = screen.root->findChild<PaymentSettingsState *>("paymentState");
+        QVERIFY(payment);
+        QTRY_VERIFY(!payment->isLoading()); // its loads answered before the screen goes
         screen.showTab(2);
         QTRY_COMPARE(visibleTexts(screen.root, "serverText"), QStringList({"Nicht konfiguriert"}));
         QTRY_VERIFY(visibleItem(screen.root, "lockAfterCheckoutRowSwitch"));

@@ -8,6 +8,9 @@ PaymentProviderRegistry::PaymentProviderRegistry(ApiClient &api, ZvtTerminalOpti
     add(ZvtTerminalService::globalPayments(api, zvtOptions));
 }
 
+PaymentProviderRegistry::PaymentProviderRegistry(std::vector<std::unique_ptr<PaymentTerminalProvider>> providers)
+    : _providers(std::move(providers)) {}
+
 PaymentProviderRegistry::~PaymentProviderRegistry() = default;
 
 void PaymentProviderRegistry::add(std::unique_ptr<PaymentTerminalProvider> provider) {

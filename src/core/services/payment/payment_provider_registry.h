@@ -19,6 +19,8 @@ public:
     // "viva", "viva-tap-to-pay", "zvt", "zvt-hobex", "zvt-global", in this order. The desktop has
     // no Viva.com bridge (`viva` left as it is): both Viva.com providers are unsupported there.
     PaymentProviderRegistry(ApiClient &api, ZvtTerminalOptions zvtOptions, VivaPlatform viva = {});
+    // Tests: exactly these providers (a device where one kind is missing).
+    explicit PaymentProviderRegistry(std::vector<std::unique_ptr<PaymentTerminalProvider>> providers);
     ~PaymentProviderRegistry();
 
     // The provider registered under exactly this id (case-sensitive), or nullptr ("sumup" has

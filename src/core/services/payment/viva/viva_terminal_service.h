@@ -42,6 +42,9 @@ public:
     bool isInitialized() const { return _initialized; }
     // Device builds and tests: the platform this provider runs on (the desktop has no bridge).
     void usePlatform(VivaPlatform platform) { _platform = std::move(platform); }
+    // What a further provider for the same device is made on (the settings' Tap to Pay test).
+    ApiClient &apiClient() const { return _api; }
+    const VivaPlatform &platform() const { return _platform; }
 
     // prefix ("kelvarion" when the settings carry none), "-", the order id without anything but
     // A-Z, a-z, 0-9, "_" and "-", "-", the time in milliseconds.
