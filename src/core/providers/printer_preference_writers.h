@@ -13,7 +13,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writers of the printer settings. Each performs its writes in the order given and none
+// Writers of the printer settings. Each writes its keys one after another and none
 // refreshes a provider: the caller invalidates the providers whose new value must be seen.
 // A write the store refuses throws PreferenceWriteError; the writes before it stay.
 void saveUseBackendPrinterSettings(PreferencesStore &store, bool useBackend);
