@@ -129,7 +129,7 @@ private slots:
     void refusedTransferCanBeRepeated() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault{500});
+        backend().setFault(operationsPath, FakeFault{500, 0, false, {}});
         state->openTransferDialog();
         QTRY_VERIFY(picker());
         picker()->choose("/seat/t2", "Tisch 2");
@@ -152,7 +152,7 @@ private slots:
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
         app().apiClient().setTimeouts(2000ms, 300ms);
-        backend().setFault(operationsPath, FakeFault{0, 0, true});
+        backend().setFault(operationsPath, FakeFault{0, 0, true, {}});
         backend().clearLog();
         state->openTransferDialog();
         QTRY_VERIFY(picker());
@@ -254,7 +254,7 @@ private slots:
     void oneMoveAtATime() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault{0, 300, false});
+        backend().setFault(operationsPath, FakeFault{0, 300, false, {}});
         SplitSelection selection;
         selection.pick(1, 3);
         runDetached(state->_executeSplit(selection, "/seat/t2", "Tisch 2"), "test");
@@ -272,7 +272,7 @@ private slots:
     void dialogsNeedMapData() {
         OrderScreenState *state = open(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(mapDataPath, FakeFault{500});
+        backend().setFault(mapDataPath, FakeFault{500, 0, false, {}});
         state->openSplitDialog();
         QTRY_VERIFY(hasShown(mapDataMissing));
         QVERIFY(!splitDialog());
