@@ -4,6 +4,7 @@
 #include "app/app_startup.h"
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
+#include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
 #include "core/routing/route_paths.h"
