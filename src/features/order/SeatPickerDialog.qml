@@ -130,21 +130,21 @@ Pane {
                             font.bold: tab.checked
                             color: tab.checked ? view.theme.primary : view.theme.onSurface
                         }
-                        Rectangle {
+                        Label {
+                            objectName: "seatGroupCount"
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
-                            implicitWidth: Math.max(20, badge.implicitWidth + 10)
-                            implicitHeight: 20
-                            radius: 10
-                            color: tab.checked ? view.theme.primary : view.theme.divider
-                            Label {
-                                id: badge
-                                objectName: "seatGroupCount"
-                                textFormat: Text.PlainText
-                                anchors.centerIn: parent
-                                text: tab.group.count
-                                font.pixelSize: 11
-                                font.bold: true
-                                color: tab.checked ? view.theme.onPrimary : view.theme.onSurface
+                            text: tab.group.count
+                            leftPadding: 7
+                            rightPadding: 7
+                            topPadding: 2
+                            bottomPadding: 2
+                            font.pixelSize: 11
+                            font.bold: true
+                            color: tab.checked ? view.theme.onPrimary : view.theme.onSurface
+                            background: Rectangle {
+                                radius: 9
+                                color: tab.checked ? view.theme.primary : view.theme.divider
                             }
                         }
                     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kelvarion.Pos
 
 // One list of the split dialog in a frame of its colour; says `emptyText` while it has no card.
