@@ -111,6 +111,7 @@ private slots:
         KPOS_VERIFY_DONE(app.save(shots, "order-log-" + suffix, 800));
         log->closePage();
         QTest::qWait(300);
+        KPOS_VERIFY_DONE(app.backToMap());
     }
 };
 

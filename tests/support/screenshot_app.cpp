@@ -2,8 +2,10 @@
 
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
+#include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
+#include "core/routing/route_paths.h"
 #include "core/routing/route_session.h"
 #include "demo_routes.h"
 #include "material_theme.h"
@@ -75,6 +77,18 @@ QString ScreenshotApp::waitForLocation(const QString &expected) {
     if (QTest::qWaitFor([&] { return location() == expected; }, pageTimeoutMs))
         return {};
     return QStringLiteral("expected %1, still at %2").arg(expected, location());
+}
+
+QString ScreenshotApp::backToMap(const QString &branch) {
+    router()->go(RoutePaths::map(branch));
+    if (QString error = waitForLocation(RoutePaths::map(branch)); !error.isEmpty())
+        return error;
+    // The map's own first load, started on arrival, is answered too.
+    QTest::qWait(300);
+    if (!QTest::qWaitFor([&] { return !services().mapDataProvider().peek(branch).isLoading; }, pageTimeoutMs))
+        return QStringLiteral("the map data of %1 is still loading").arg(branch);
+    QTest::qWait(300);
+    return {};
 }
 
 QString ScreenshotApp::enterMapWithSession(const QString &branch, const QString &staffId) {

@@ -54,6 +54,9 @@ public:
     // Signed in for real as the demo's chef who picks Anna, so what is saved counts as hers;
     // waits for the map.
     QString signInAsAnna();
+    // Back to the branch's map, with time for the requests the left page sends on leaving (an
+    // order screen's presence leave) to be answered before the app goes.
+    QString backToMap(const QString &branch = QStringLiteral("mitte"));
     // Saves the window as <folder>/<name>.png once animations had `settleMs` to end.
     QString save(const QString &folder, const QString &name, int settleMs = 900);
 

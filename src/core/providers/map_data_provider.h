@@ -22,6 +22,8 @@ public:
     QCoro::Task<Value> read(QString branchId);
     AsyncValue<Value> peek(const QString &branchId) const { return _cache.peek(branchId); }
     KeyedCacheSignals *notifier() const { return _cache.notifier(); }
+    // Starts the first load of an entry that has neither a load nor a result; nobody waits for it.
+    void ensureLoaded(const QString &branchId) { _cache.ensureLoaded(branchId); }
 
     // Reloads an entry that has been read; an entry never read stays unread.
     void invalidate(const QString &branchId) { _cache.invalidate(branchId); }

@@ -95,6 +95,7 @@ ColumnLayout {
             label: "Splitten"
             tint: "#FB8C00"
             enabled: bar.order.hasLines
+            onClicked: bar.order.openSplitDialog()
         }
         CartActionButton {
             objectName: "transferButton"
@@ -107,6 +108,7 @@ ColumnLayout {
             label: "Umbuchen"
             tint: "#1E88E5"
             enabled: bar.order.hasLines
+            onClicked: bar.order.openTransferDialog()
         }
         CartActionButton {
             objectName: "clearCartButton"

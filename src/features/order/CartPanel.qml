@@ -101,6 +101,7 @@ ColumnLayout {
                 label: "Splitten"
                 tint: "#FB8C00"
                 enabled: panel.order.hasLines
+                onClicked: panel.order.openSplitDialog()
             }
             CartActionButton {
                 objectName: "transferButton"
@@ -110,6 +111,7 @@ ColumnLayout {
                 label: "Umbuchen"
                 tint: "#1E88E5"
                 enabled: panel.order.hasLines
+                onClicked: panel.order.openTransferDialog()
             }
         }
         Row {

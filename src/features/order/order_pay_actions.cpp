@@ -34,18 +34,6 @@ const QString component = QStringLiteral("OrderScreen");
 
 void log(const QString &message) { Log::line(component, message); }
 
-// The signed-in user's id for the checkout route: none while nobody is signed in or the sign-in
-// state is still loading; a failed sign-in state raises.
-std::optional<QString> signedInUserId(const AsyncValue<AuthState> &auth) {
-    if (auth.isLoading)
-        return std::nullopt;
-    if (auth.hasError())
-        std::rethrow_exception(auth.error);
-    if (!auth.hasData() || !auth.data->user)
-        return std::nullopt;
-    return auth.data->user->id;
-}
-
 class SpecialBookingFailed : public AppError {
 public:
     using AppError::AppError;
@@ -137,7 +125,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
         if (!self)
             co_return;
         const PayRoadRules::CheckoutSegments segments = PayRoadRules::checkoutSegments(
-            signedInUserId(app.authState().value()), isKioskMode(), _seat, _seatId);
+            PayRoadRules::signedInUserId(app.authState().value()), isKioskMode(), _seat, _seatId);
         if (isShown())
             push(RoutePaths::checkout(_branchId, segments.user, segments.section, segments.seat));
         finish();

@@ -118,7 +118,7 @@ bool OrderScreenState::isWritingCart() const {
 
 QCoro::Task<> OrderScreenState::syncCartFromBackend() {
     const std::optional<QString> cartId = currentCartId();
-    if (_isSyncing || _isLoadingCart || _isTransferring || !cartId || cartId->isEmpty())
+    if (_isSyncing || _isLoadingCart || _isTransferring || _isSplitOpen || !cartId || cartId->isEmpty())
         co_return;
     AppServices &app = services();
     if (const std::optional<qint64> elapsed = CartSyncRules::heldAfterSave(lastSaveTime(), app.clock().now())) {
@@ -136,8 +136,9 @@ QCoro::Task<> OrderScreenState::syncCartFromBackend() {
         const std::optional<Cart> cart = co_await app.cartService().getCart(prefixedSeatId());
         if (!self)
             co_return;
-        // A save that began while the copy was on its way makes the copy stale.
-        const bool stale = saves->saveCount() != savesBefore || isWritingCart();
+        // A save that began while the copy was on its way makes the copy stale; a move or an
+        // open split dialog that began meanwhile must keep the lines it works on.
+        const bool stale = saves->saveCount() != savesBefore || isWritingCart() || _isTransferring || _isSplitOpen;
         if (cart && isShown() && !stale && cart->updatedAt != lastKnownUpdatedAt())
             adoptRemoteCart(*cart);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "core/auth/models/staff_member.h"
 #include "core/models/cart.h"
+#include "core/models/map_data.h"
 #include "core/models/seat.h"
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
@@ -10,6 +11,7 @@
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_rules.h"
+#include "features/order/split_bill_rules.h"
 #include "features/order/voucher_sale_state.h"
 #include "core/utils/timer_source.h"
 #include "shared/widgets/screen_state.h"
@@ -202,6 +204,27 @@ public:
     // The header's log button: the seat's order-entry log over this screen (needs the seat record).
     Q_INVOKABLE void openBonierProtokoll();
 
+    // Split bill and table transfer (order_split_actions.cpp, order_transfer_actions.cpp). The
+    // "Splitten" and "Umbuchen" buttons: the split dialog, and the seat picker of the transfer.
+    Q_INVOKABLE void openSplitDialog();
+    Q_INVOKABLE void openTransferDialog();
+    // Both need the branch's map data as it is cached now; without it they say so and start a
+    // load (a failed one again) for the next tap.
+    QCoro::Task<> _showSplitDialog();
+    // "Bezahlen": the split part parked for the checkout, which opens above in split mode.
+    void _checkoutSplitAmount(const SplitSelection &selection);
+    // "Umbuchen" of the split dialog: the seat picker, then the move.
+    QCoro::Task<> _selectTargetSeat(SplitSelection selection, QList<Seat> availableSeats,
+                                    std::shared_ptr<const MapData> mapData);
+    // Moves the picked units to the seat and keeps the rest here.
+    QCoro::Task<> _executeSplit(SplitSelection selection, QString targetSeatId, QString targetSeatName);
+    QCoro::Task<> _showTransferDialog();
+    // Moves the whole cart to the seat and goes to the table map.
+    QCoro::Task<> _executeTransfer(QString targetSeatId, QString targetSeatName);
+    // From the split dialog's opening until its road ends: the cart sync leaves the lines alone,
+    // so the picked positions keep meaning the lines the dialog showed.
+    bool isSplitOpen() const { return _isSplitOpen; }
+
     // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
     QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
     // The way back: saves a changed cart, then back to the table map. A failed save keeps the
@@ -244,6 +267,12 @@ private:
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const;
     void adoptRemoteCart(const Cart &cart);
+    // The branch's map data for the split and transfer dialogs, never awaited: none while it has
+    // not arrived, and then its first load (or, after a failure, a new one) is started.
+    std::shared_ptr<const MapData> mapDataForMoves();
+    // A move whose reply never came may have happened: the backend's cart replaces the lines
+    // before any save could write the old ones back.
+    void reloadCartAfterLostReply();
 
     QString _branchId;
     QString _seatId;
@@ -265,6 +294,7 @@ private:
     bool _isSending = false;
     bool _isProcessingPayment = false;
     bool _isTransferring = false;
+    bool _isSplitOpen = false;
 
     QPointer<AppServices> _presenceServices; // set while the presence runs
     std::unique_ptr<TimerHandle> _presenceTimer;

@@ -12,6 +12,16 @@ QString lastSegment(const QString &id) { return id.section(QLatin1Char('/'), -1)
 QString orKiosk(const QString &key) { return key.isEmpty() ? kiosk : key; }
 } // namespace
 
+std::optional<QString> signedInUserId(const AsyncValue<AuthState> &auth) {
+    if (auth.isLoading)
+        return std::nullopt;
+    if (auth.hasError())
+        std::rethrow_exception(auth.error);
+    if (!auth.hasData() || !auth.data->user)
+        return std::nullopt;
+    return auth.data->user->id;
+}
+
 CheckoutSegments checkoutSegments(const std::optional<QString> &userId, bool isKioskMode,
                                   const std::optional<Seat> &seat, const QString &seatId) {
     CheckoutSegments segments;

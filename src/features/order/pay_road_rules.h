@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/auth/auth_state.h"
 #include "core/auth/staff_identity.h"
 #include "core/models/seat.h"
+#include "core/utils/async_value.h"
 #include "core/utils/json.h"
 #include "features/order/local_cart_item.h"
 
@@ -18,6 +20,10 @@ namespace PayRoadRules {
 // "/checkout/<branch>/<user>/<section>/<seat>" without the branch: the signed-in user's key
 // ("unknown" without one), the seat's section key ("unknown" without a seat record) and the seat
 // key; a kiosk order (or an empty key) goes as "kiosk".
+// The signed-in user's id for the checkout route: none while nobody is signed in or the sign-in
+// state is still loading; a failed sign-in state raises.
+std::optional<QString> signedInUserId(const AsyncValue<AuthState> &auth);
+
 struct CheckoutSegments {
     QString user;
     QString section;

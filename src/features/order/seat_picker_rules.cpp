@@ -1,0 +1,88 @@
+#include "features/order/seat_picker_rules.h"
+
+#include "core/utils/ids.h"
+
+#include <algorithm>
+
+namespace SeatPickerRules {
+
+bool isBlockedTransferTarget(const QString &seatId) {
+    static const QStringList virtualSeatStarts{QStringLiteral("special-voucher-"),
+                                               QStringLiteral("special-deposit-return-"),
+                                               QStringLiteral("pre-order-"), QStringLiteral("customer-")};
+    const QString rest = Ids::withoutSeatPrefix(seatId);
+    return std::any_of(virtualSeatStarts.cbegin(), virtualSeatStarts.cend(),
+                       [&rest](const QString &start) { return rest.startsWith(start); });
+}
+
+QList<Seat> offeredSeats(const QList<Seat> &seats, const QString &currentSeatId) {
+    // The route may carry the seat with or without "/seat/": both forms name the current seat.
+    const QString current = Ids::withSeatPrefix(currentSeatId);
+    QList<Seat> offered;
+    for (const Seat &seat : seats) {
+        if (Ids::withSeatPrefix(seat.id) != current && seat.active && !isBlockedTransferTarget(seat.id))
+            offered.append(seat);
+    }
+    return offered;
+}
+
+QString groupName(const Seat &seat, const QHash<QString, QString> &sectionNames) {
+    return sectionNames.value(seat.section, mainAreaName);
+}
+
+QStringList sortedGroupNames(QStringList names) {
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        if (a == mainAreaName || b == mainAreaName)
+            return a == mainAreaName && b != mainAreaName;
+        return a < b; // QString compares UTF-16 code units
+    });
+    return names;
+}
+
+bool isOccupied(const Seat &seat, const QList<Cart> &carts) {
+    return std::any_of(carts.cbegin(), carts.cend(), [&seat](const Cart &cart) {
+        return Ids::withSeatPrefix(cart.seatId) == seat.id &&
+               (cart.status == QStringLiteral("active") || cart.status == QStringLiteral("checkout")) &&
+               !cart.items.isEmpty();
+    });
+}
+
+PickerInput pickerInput(const QList<Seat> &offered, const MapData &data, const QString &title) {
+    QHash<QString, QString> sectionNames;
+    for (const Section &section : data.sections)
+        sectionNames.insert(section.id, section.name);
+    PickerInput input;
+    input.title = title;
+    for (const Seat &seat : offered) {
+        const QString group = groupName(seat, sectionNames);
+        if (!input.seatsByGroup.contains(group))
+            input.groupNames.append(group);
+        input.seatsByGroup[group].append(seat);
+        input.occupied.insert(seat.id, isOccupied(seat, data.carts));
+    }
+    input.groupNames = sortedGroupNames(input.groupNames);
+    return input;
+}
+
+QList<Seat> filteredSeats(const PickerInput &input, const QString &group, const QString &searchText) {
+    const QList<Seat> seats = input.seatsByGroup.value(group);
+    if (searchText.isEmpty())
+        return seats;
+    const QString wanted = searchText.toLower();
+    QList<Seat> found;
+    for (const Seat &seat : seats) {
+        if (seat.name.toLower().contains(wanted))
+            found.append(seat);
+    }
+    return found;
+}
+
+QString emptyText(const QString &searchText) {
+    return searchText.isEmpty() ? QStringLiteral("Keine Tische") : QStringLiteral("Keine Tische gefunden");
+}
+
+bool isNarrow(double windowWidth) { return windowWidth < narrowBelowWidth; }
+
+int columnsFor(double windowWidth) { return isNarrow(windowWidth) ? 4 : 6; }
+
+} // namespace SeatPickerRules

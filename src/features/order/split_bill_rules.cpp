@@ -1,0 +1,196 @@
+#include "features/order/split_bill_rules.h"
+
+#include "core/utils/currency_text.h"
+#include "core/utils/json.h"
+
+#include <QStringList>
+#include <algorithm>
+
+int SplitSelection::unitsAt(int position) const {
+    for (const Entry &entry : _entries) {
+        if (entry.first == position)
+            return entry.second;
+    }
+    return 0;
+}
+
+int SplitSelection::pickedUnits() const {
+    int units = 0;
+    for (const Entry &entry : _entries)
+        units += entry.second;
+    return units;
+}
+
+bool SplitSelection::pick(int position, int lineQuantity) {
+    for (Entry &entry : _entries) {
+        if (entry.first != position)
+            continue;
+        if (entry.second >= lineQuantity)
+            return false;
+        ++entry.second;
+        return true;
+    }
+    if (lineQuantity <= 0)
+        return false;
+    _entries.append({position, 1});
+    return true;
+}
+
+bool SplitSelection::takeBack(int position) {
+    for (qsizetype i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].first != position)
+            continue;
+        if (--_entries[i].second == 0)
+            _entries.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+QString SplitSelection::text() const {
+    QStringList parts;
+    for (const Entry &entry : _entries)
+        parts.append(QStringLiteral("%1: %2").arg(entry.first).arg(entry.second));
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+namespace SplitBillRules {
+
+namespace {
+bool inside(const QList<LocalCartItem> &lines, int position) { return position >= 0 && position < lines.size(); }
+} // namespace
+
+double unitPrice(const LocalCartItem &line) {
+    double unit = line.price;
+    for (const Side &side : line.sides)
+        unit += side.price;
+    return unit;
+}
+
+Figures figures(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
+    Figures result;
+    for (int position = 0; position < lines.size(); ++position) {
+        const LocalCartItem &line = lines[position];
+        const int picked = selection.unitsAt(position);
+        result.splitAmount += unitPrice(line) * picked;
+        result.remainingAmount += unitPrice(line) * (line.quantity - picked);
+        result.remainingUnits += line.quantity - picked;
+    }
+    result.pickedUnits = selection.pickedUnits();
+    return result;
+}
+
+bool canPay(const SplitSelection &selection) { return !selection.isEmpty(); }
+
+bool canMove(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
+    return !selection.isEmpty() && figures(lines, selection).remainingUnits > 0;
+}
+
+QString countText(int count, double unitPrice) {
+    return QString::number(count) + QStringLiteral("x á ") + formatCurrency(unitPrice);
+}
+
+QString sidesText(const LocalCartItem &line) {
+    QStringList names;
+    for (const Side &side : line.sides)
+        names.append(QStringLiteral("+ ") + side.name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString recordKey(const QString &branchId, const QString &seatKey) {
+    return QStringLiteral("split_cart_") + branchId + QLatin1Char('_') + seatKey;
+}
+
+QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCartItem> &lines,
+                      const SplitSelection &selection) {
+    Json items = Json::array();
+    for (const SplitSelection::Entry &entry : selection.entries()) {
+        if (!inside(lines, entry.first))
+            continue;
+        const LocalCartItem &line = lines[entry.first];
+        Json sides = Json::array();
+        for (const Side &side : line.sides) {
+            Json s = Json::object();
+            s["id"] = toJson(side.id);
+            s["name"] = toJson(side.name);
+            s["price"] = side.price;
+            sides.push_back(std::move(s));
+        }
+        Json item = Json::object();
+        item["productId"] = toJson(line.productId);
+        item["name"] = toJson(line.productName);
+        item["price"] = line.price;
+        item["quantity"] = entry.second;
+        item["printedQuantity"] = std::min(entry.second, line.printedUnits());
+        item["tax"] = line.tax;
+        item["selectedSides"] = std::move(sides);
+        item["notes"] = line.notes ? toJson(*line.notes) : Json(nullptr);
+        items.push_back(std::move(item));
+    }
+    Json record = Json::object();
+    record["cartId"] = cartId ? toJson(*cartId) : Json(nullptr);
+    record["items"] = std::move(items);
+    return JsonText::dump(record);
+}
+
+QList<CartItem> movedLines(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
+    QList<CartItem> moved;
+    for (const SplitSelection::Entry &entry : selection.entries()) {
+        if (!inside(lines, entry.first))
+            continue;
+        const LocalCartItem &line = lines[entry.first];
+        CartItem item;
+        item.productId = line.productId;
+        item.productName = line.productName;
+        item.quantity = entry.second;
+        item.price = line.price;
+        item.tax = line.tax;
+        item.notes = line.notes;
+        QList<CartItemSide> sides;
+        for (const Side &side : line.sides)
+            sides.append(CartItemSide{side.id, side.name, side.price, std::nullopt, std::nullopt, std::nullopt});
+        item.sides = sides;
+        item.printedQuantity = std::min(entry.second, line.printedUnits());
+        moved.append(std::move(item));
+    }
+    return moved;
+}
+
+int unitsOf(const QList<CartItem> &moved) {
+    int units = 0;
+    for (const CartItem &item : moved)
+        units += item.quantity;
+    return units;
+}
+
+QList<LocalCartItem> linesAfterMove(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
+    QList<LocalCartItem> after;
+    for (int position = 0; position < lines.size(); ++position) {
+        const LocalCartItem &line = lines[position];
+        const int picked = selection.unitsAt(position);
+        if (picked == 0) {
+            after.append(line);
+            continue;
+        }
+        const int rest = line.quantity - picked;
+        if (rest <= 0)
+            continue;
+        // Printed units the moved part took along are no longer here: counting them again would
+        // mark units as printed that no kitchen slip ever showed.
+        const int printedMoved = std::min(picked, line.printedUnits());
+        LocalCartItem kept;
+        kept.productId = line.productId;
+        kept.productName = line.productName;
+        kept.price = line.price;
+        kept.sides = line.sides;
+        kept.notes = line.notes;
+        kept.tax = line.tax;
+        kept.addedAt = line.addedAt;
+        kept.quantity = rest;
+        kept.printedQuantity = std::clamp(line.printedUnits() - printedMoved, 0, rest);
+        after.append(std::move(kept));
+    }
+    return after;
+}
+
+} // namespace SplitBillRules

@@ -1,0 +1,85 @@
+// Screenshots of the split dialog and the seat picker on Tisch 2 of the demo, wide and narrow,
+// light and dark, for a look by eye. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb
+// with QT_QPA_PLATFORM=xcb.
+#include "core/app_services.h"
+#include "core/providers/map_data_provider.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_paths.h"
+#include "demo_routes.h"
+#include "features/order/order_screen_state.h"
+#include "features/order/seat_picker_dialog_state.h"
+#include "features/order/split_bill_dialog_state.h"
+#include "screenshot_app.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+class TestSplitTransferScreenshots : public QObject {
+    Q_OBJECT
+
+    QString shots;
+
+private slots:
+    void initTestCase() {
+        shots = ScreenshotApp::shotsFolder();
+        if (shots.isEmpty())
+            QSKIP("KPOS_SHOTS_DIR not set");
+    }
+
+    void splitAndPicker_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void splitAndPicker() {
+        QFETCH(bool, dark);
+        const QString theme = QString::fromLatin1(QTest::currentDataTag());
+        ScreenshotApp app;
+        anchorDemoCarts(app.backend(), QDateTime::currentDateTimeUtc());
+        KPOS_VERIFY_DONE(app.start(QSize(1280, 800), dark));
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        QQuickWindow *window = app.window();
+        // The table map has cached the branch's map data, as when staff open a table from it.
+        QTRY_VERIFY_WITH_TIMEOUT(app.services().mapDataProvider().peek("mitte").hasData(), 10000);
+        app.router()->go(RoutePaths::order("mitte", "t2"));
+
+        OrderScreenState *order = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((order = window->findChild<OrderScreenState *>()) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!order->isLoadingCart() && order->seat(), 10000);
+        DialogService &dialogs = app.services().dialogs();
+
+        for (const QSize size : {QSize(1280, 800), QSize(420, 820)}) {
+            const QString layout = size.width() >= 600 ? QStringLiteral("wide") : QStringLiteral("narrow");
+            window->resize(size);
+            QTest::qWait(600);
+
+            order->openSplitDialog();
+            SplitBillDialogState *split = nullptr;
+            QTRY_VERIFY((split = dialogs.top<SplitBillDialogState>()) != nullptr);
+            split->pick(0);
+            split->pick(1);
+            split->pick(1);
+            QTest::qWait(700);
+            QVERIFY(window->grabWindow().save(shots + "/split-" + layout + "-" + theme + ".png"));
+            split->cancel();
+            QTRY_VERIFY(!order->isSplitOpen());
+            QTest::qWait(400);
+
+            order->openTransferDialog();
+            SeatPickerDialogState *picker = nullptr;
+            QTRY_VERIFY((picker = dialogs.top<SeatPickerDialogState>()) != nullptr);
+            QTest::qWait(700);
+            QVERIFY(window->grabWindow().save(shots + "/seat-picker-" + layout + "-" + theme + ".png"));
+            picker->setSearchText("1");
+            QTest::qWait(400);
+            QVERIFY(window->grabWindow().save(shots + "/seat-picker-search-" + layout + "-" + theme + ".png"));
+            picker->cancel();
+            QTest::qWait(400);
+        }
+        KPOS_VERIFY_DONE(app.backToMap());
+    }
+};
+
+QTEST_MAIN(TestSplitTransferScreenshots)
+#include "tst_split_transfer_screenshots.moc"

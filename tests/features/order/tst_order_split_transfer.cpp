@@ -1,0 +1,330 @@
+// Split bill and table transfer on the order screen against the demo backend: the whole cart
+// moved to Tisch 2 (save first, keyed move, map), a refused move kept and tried again, a move
+// whose reply never came reloaded instead of written back, the split part paid through the
+// checkout record or moved to another seat, one move at a time, the map data the dialogs need,
+// and the cart sync paused while the split dialog is open.
+#include "core/providers/map_data_provider.h"
+#include "core/utils/detached.h"
+#include "core/utils/preferences_store.h"
+#include "features/checkout/split_cart_record.h"
+#include "features/order/seat_picker_dialog_state.h"
+#include "features/order/split_bill_dialog_state.h"
+#include "order_road_fixture.h"
+#include "shared/widgets/dialog_service.h"
+
+using namespace std::chrono_literals;
+using namespace OrderRoad;
+
+namespace {
+const QString operationsPath = QStringLiteral("/api/pos/cart-operations");
+const QString mapDataPath = QStringLiteral("/api/pos/map-data");
+const QString mapDataMissing = QStringLiteral(
+    "Tischdaten konnten nicht geladen werden. Bitte warten Sie einen Moment und versuchen Sie es erneut.");
+
+QStringList productsAt(const MapData &data, const QString &seatId) {
+    QStringList products;
+    for (const Cart &cart : data.carts) {
+        if (cart.seatId == seatId) {
+            for (const CartItem &item : cart.items)
+                products.append(QStringLiteral("%1x %2").arg(item.quantity).arg(item.productId));
+        }
+    }
+    return products;
+}
+} // namespace
+
+class TestOrderSplitTransfer : public OrderRoadFixture {
+    Q_OBJECT
+
+    // "PUT /api/pos/cart", "POST /api/pos/cart-operations", ... in the order they came.
+    QStringList cartTraffic() {
+        QStringList traffic;
+        for (const FakeRequest &request : backend().requests()) {
+            if (request.path == cartPath || request.path == operationsPath)
+                traffic.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+        }
+        return traffic;
+    }
+
+    QList<QJsonObject> operations() {
+        QList<QJsonObject> bodies;
+        for (const FakeRequest &request : backend().requestsTo(operationsPath))
+            bodies.append(request.jsonObject());
+        return bodies;
+    }
+
+    bool shownStartingWith(const QString &prefix) {
+        for (const QString &message : std::as_const(messages)) {
+            if (message.startsWith(prefix))
+                return true;
+        }
+        app().messages().dismiss();
+        return false;
+    }
+
+    // The screen on t1 with its lines loaded and the branch's map data cached, as when the table
+    // map opened it.
+    OrderScreenState *openWithMap(const QJsonArray &lines, const QString &seat = QStringLiteral("t1")) {
+        await(app().mapDataProvider().read("mitte"));
+        OrderScreenState *state = open(lines, seat);
+        return state;
+    }
+
+    SeatPickerDialogState *picker() { return app().dialogs().top<SeatPickerDialogState>(); }
+    SplitBillDialogState *splitDialog() { return app().dialogs().top<SplitBillDialogState>(); }
+
+    static QJsonArray twoAndThree() {
+        return {line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2),
+                line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 3, 10)};
+    }
+
+private slots:
+    void init() { setUpRoad(); }
+    void cleanup() { tearDownRoad(); }
+
+    // Lines of 2 and 3 units from t1 to Tisch 2: saved, then moved with the key of the saved
+    // state, the local copy's key removed, the map opened, and Tisch 2 holds the lines.
+    void transferToTableTwo() {
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        QVERIFY(app().preferences().setString("cart_mitte_t1", "[]"));
+        std::optional<QString> updatedAtWhenMoved;
+        const QMetaObject::Connection watch =
+            connect(&backend(), &FakeBackend::requestReceived, this, [&](const FakeRequest &request) {
+            if (request.path == operationsPath)
+                updatedAtWhenMoved = state->lastKnownUpdatedAt();
+        });
+        backend().clearLog();
+
+        state->openTransferDialog();
+        QTRY_VERIFY(picker());
+        QCOMPARE(picker()->title(), QStringLiteral("Tisch umbuchen"));
+        QVERIFY(!picker()->input().occupied.contains("/seat/t1"));
+        QCOMPARE(picker()->input().occupied.value("/seat/t2"), true);
+        picker()->choose("/seat/t2", "Tisch 2");
+
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        disconnect(watch);
+        QTRY_VERIFY(hasShown("5 Artikel zu Tisch 2 umgebucht"));
+        QCOMPARE(cartTraffic(), (QStringList{"PUT /api/pos/cart", "POST /api/pos/cart-operations"}));
+        const QJsonObject body = operations().first();
+        QCOMPARE(body.value("operation").toString(), QStringLiteral("transfer"));
+        QCOMPARE(body.value("sourceSeatId").toString(), QStringLiteral("/seat/t1"));
+        QCOMPARE(body.value("targetSeatId").toString(), QStringLiteral("/seat/t2"));
+        QCOMPARE(body.value("branchId").toString(), QStringLiteral("/branch/mitte"));
+        QCOMPARE(body.value("staffId").toString(), QStringLiteral("u-chef"));
+        QVERIFY(updatedAtWhenMoved && *updatedAtWhenMoved != "y"); // the save's, not the load's
+        QCOMPARE(body.value("idempotencyKey").toString(), "cart-t1_" + *updatedAtWhenMoved);
+        QVERIFY(!app().preferences().contains("cart_mitte_t1"));
+        QVERIFY(state->cartItems().isEmpty());
+
+        // The move refreshed the cached map data: Tisch 2 shows the lines, t1 is free.
+        QTRY_VERIFY(productsAt(*app().mapDataProvider().peek("mitte").data.value(), "/seat/t2")
+                        .contains("3x p-schnitzel"));
+        QVERIFY(productsAt(*app().mapDataProvider().peek("mitte").data.value(), "/seat/t2").contains("2x p-pils"));
+        QVERIFY(productsAt(*app().mapDataProvider().peek("mitte").data.value(), "/seat/t1").isEmpty());
+    }
+
+    // A refusal keeps lines and screen, says why, and the next try goes through at once.
+    void refusedTransferCanBeRepeated() {
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        backend().setFault(operationsPath, FakeFault{500, 0, false, {}});
+        state->openTransferDialog();
+        QTRY_VERIFY(picker());
+        picker()->choose("/seat/t2", "Tisch 2");
+        QTRY_VERIFY(shownStartingWith("Fehler beim Umbuchen: "));
+        QVERIFY(!state->isTransferring());
+        QCOMPARE(state->cartItemCount(), 5);
+        QVERIFY(location().startsWith("/order/mitte/t1"));
+
+        backend().clearFault(operationsPath);
+        state->openTransferDialog();
+        QTRY_VERIFY(picker());
+        picker()->choose("/seat/t2", "Tisch 2");
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QCOMPARE(operations().size(), 2);
+    }
+
+    // The backend moved the cart but its reply never came: the seat's cart is read again (now
+    // empty) and nothing writes the old lines back.
+    void lostReplyReloadsTheCart() {
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        app().apiClient().setTimeouts(2000ms, 300ms);
+        backend().setFault(operationsPath, FakeFault{0, 0, true, {}});
+        backend().clearLog();
+        state->openTransferDialog();
+        QTRY_VERIFY(picker());
+        picker()->choose("/seat/t2", "Tisch 2");
+        QTRY_VERIFY(shownStartingWith("Fehler beim Umbuchen: "));
+        QTRY_VERIFY(!state->isLoadingCart());
+        QVERIFY(state->cartItems().isEmpty());
+        QVERIFY(!state->isTransferring());
+        QVERIFY(location().startsWith("/order/mitte/t1"));
+        QCOMPARE(cartTraffic(), (QStringList{"PUT /api/pos/cart", "POST /api/pos/cart-operations",
+                                             "GET /api/pos/cart"}));
+    }
+
+    // "Bezahlen" parks the picked units under the checkout's key and opens the checkout in split
+    // mode above; the screen's own cart stays as it was.
+    void splitPay_data() {
+        QTest::addColumn<QString>("seat");
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("all of t1") << "t1" << 3 << "split_cart_mitte_t1"
+                                   << "/checkout/mitte/u-chef/sec-gastraum/t1?split=true" << 2;
+        QTest::newRow("one of t1") << "t1" << 1 << "split_cart_mitte_t1"
+                                   << "/checkout/mitte/u-chef/sec-gastraum/t1?split=true" << 1;
+        QTest::newRow("kiosk") << "kiosk" << 1 << "split_cart_mitte_kiosk"
+                               << "/checkout/mitte/u-chef/kiosk/kiosk?split=true" << 1;
+    }
+    void splitPay() {
+        QFETCH(QString, seat);
+        QFETCH(int, picked);
+        QFETCH(QString, key);
+        QFETCH(QString, route);
+        QFETCH(int, printed);
+        OrderScreenState *state = openWithMap({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 3, 10, 2)}, seat);
+        QTRY_VERIFY(!state->isLoadingCart());
+        if (seat == "t1")
+            QTRY_VERIFY(state->seat());
+        backend().clearLog();
+        state->openSplitDialog();
+        QTRY_VERIFY(splitDialog());
+        for (int i = 0; i < picked; ++i)
+            splitDialog()->pick(0);
+        splitDialog()->pay();
+        QTRY_COMPARE(location(), route);
+        QVERIFY(!state->isSplitOpen());
+        QCOMPARE(router->pages().size(), 2);
+
+        const std::optional<QString> record = app().preferences().getString(key);
+        QVERIFY(record);
+        const SplitCartRecord parked = SplitCartRecord::parse(record->toUtf8(), seat, QDateTime::currentDateTime());
+        QCOMPARE(parked.cartId, std::optional<QString>("cart-" + seat));
+        QCOMPARE(parked.cart.items.size(), 1);
+        QCOMPARE(parked.cart.items[0].quantity, picked);
+        QCOMPARE(parked.cart.items[0].printedQuantity, std::optional<int>(printed));
+        QCOMPARE(state->cartItemCount(), 3);
+        QVERIFY(puts().isEmpty());
+    }
+
+    // "Umbuchen" of 1 of 3 printed units to Tisch 2: saved first, the moved line carries 1 printed
+    // unit, the seat keeps 2 of which 2 printed and saves them after the move.
+    void splitMoveToTableTwo() {
+        OrderScreenState *state = openWithMap({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 3, 20, 3),
+                                               line("p-wasser", "Leitungswasser", 0, 1, 10)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        backend().clearLog();
+        state->openSplitDialog();
+        QTRY_VERIFY(splitDialog());
+        QVERIFY(state->isSplitOpen());
+        splitDialog()->pick(0);
+        splitDialog()->move();
+        QTRY_VERIFY(picker());
+        QCOMPARE(picker()->title(), QStringLiteral("Ziel-Tisch für Split wählen"));
+        picker()->choose("/seat/t2", "Tisch 2");
+        QTRY_VERIFY(hasShown("1 Artikel zu Tisch 2 verschoben"));
+        QTRY_VERIFY(!state->isSplitOpen());
+        QVERIFY(!state->isTransferring());
+        QVERIFY(location().startsWith("/order/mitte/t1"));
+
+        QCOMPARE(cartTraffic(),
+                 (QStringList{"PUT /api/pos/cart", "POST /api/pos/cart-operations", "PUT /api/pos/cart"}));
+        const QJsonObject body = operations().first();
+        QCOMPARE(body.value("operation").toString(), QStringLiteral("split"));
+        QCOMPARE(body.value("sourceSeatId").toString(), QStringLiteral("/seat/t1"));
+        QCOMPARE(body.value("staffId").toString(), QStringLiteral("u-chef"));
+        const QJsonArray items = body.value("splitItems").toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0]["quantity"].toInt(), 1);
+        QCOMPARE(items[0]["printedQuantity"].toInt(), 1);
+        QCOMPARE(state->cartItems().size(), 2);
+        QCOMPARE(state->cartItems()[0].quantity, 2);
+        QCOMPARE(state->cartItems()[0].printedQuantity, std::optional<int>(2));
+        const QJsonArray saved = puts().last().value("items").toArray();
+        QCOMPARE(saved[0]["quantity"].toInt(), 2);
+        QCOMPARE(saved[0]["printedQuantity"].toInt(), 2);
+    }
+
+    // While a move runs, a second move and a transfer do nothing and say nothing.
+    void oneMoveAtATime() {
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        backend().setFault(operationsPath, FakeFault{0, 300, false, {}});
+        SplitSelection selection;
+        selection.pick(1, 3);
+        runDetached(state->_executeSplit(selection, "/seat/t2", "Tisch 2"), "test");
+        QVERIFY(state->isTransferring());
+        await(state->_executeSplit(selection, "/seat/t3", "Tisch 3"));
+        await(state->_executeTransfer("/seat/t3", "Tisch 3"));
+        QTRY_VERIFY(hasShown("1 Artikel zu Tisch 2 verschoben"));
+        QTRY_VERIFY(!state->isTransferring());
+        QCOMPARE(operations().size(), 1);
+        QCOMPARE(messages, QStringList{"1 Artikel zu Tisch 2 verschoben"});
+    }
+
+    // No map data yet: the message and no dialog, and its first load starts; after a failed load
+    // the tap starts a new one, so once the backend answers the next tap opens the dialog.
+    void dialogsNeedMapData() {
+        OrderScreenState *state = open(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        backend().setFault(mapDataPath, FakeFault{500, 0, false, {}});
+        state->openSplitDialog();
+        QTRY_VERIFY(hasShown(mapDataMissing));
+        QVERIFY(!splitDialog());
+        QVERIFY(!state->isSplitOpen());
+        QTRY_VERIFY(app().mapDataProvider().peek("mitte").hasError());
+        QVERIFY(!app().mapDataProvider().peek("mitte").isLoading);
+
+        backend().clearFault(mapDataPath);
+        messages.clear();
+        state->openTransferDialog();
+        QTRY_VERIFY(hasShown("Tischdaten konnten nicht geladen werden."));
+        QVERIFY(!picker());
+        QTRY_VERIFY(app().mapDataProvider().peek("mitte").hasData());
+
+        state->openTransferDialog();
+        QTRY_VERIFY(picker());
+        picker()->cancel();
+        QTRY_VERIFY(!picker());
+        state->openSplitDialog();
+        QTRY_VERIFY(splitDialog());
+        splitDialog()->cancel();
+        QTRY_VERIFY(!state->isSplitOpen());
+        QVERIFY(!state->isTransferring());
+        QCOMPARE(state->cartItemCount(), 5);
+    }
+
+    // With the split dialog open another device's change is not taken over (the picks name lines
+    // by position); once it has closed, it is.
+    void syncWaitsForTheSplitDialog() {
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        QJsonArray carts = backend().state().value("carts").toArray();
+        for (int i = 0; i < carts.size(); ++i) {
+            QJsonObject cart = carts[i].toObject();
+            if (cart.value("seatId").toString() == "/seat/t1") {
+                cart.insert("items", QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 4, 20, 2)});
+                cart.insert("updatedAt", "z");
+                carts.replace(i, cart);
+            }
+        }
+        backend().state().insert("carts", carts);
+
+        state->openSplitDialog();
+        QTRY_VERIFY(splitDialog());
+        await(state->syncCartFromBackend());
+        QCOMPARE(state->cartItemCount(), 5);
+        splitDialog()->cancel();
+        QTRY_VERIFY(!state->isSplitOpen());
+        await(state->syncCartFromBackend());
+        QCOMPARE(state->cartItemCount(), 4);
+    }
+};
+
+QTEST_MAIN(TestOrderSplitTransfer)
+#include "tst_order_split_transfer.moc"
