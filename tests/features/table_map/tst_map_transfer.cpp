@@ -157,7 +157,7 @@ private slots:
         QJsonArray seats = map.backend().state().value("seats").toArray();
         for (int i = 0; i < seats.size(); ++i) {
             QJsonObject s = seats.at(i).toObject();
-            if (s.value("id") != "/seat/12" && s.value("section").toString().startsWith("b1-")) {
+            if (s.value("id").toString() != "/seat/12" && s.value("section").toString().startsWith("b1-")) {
                 s.insert("active", false);
                 seats[i] = s;
             }

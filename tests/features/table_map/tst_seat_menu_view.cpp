@@ -107,9 +107,10 @@ private slots:
         openScreen();
     }
     void cleanup() {
-        while (DialogState *open = map.dialogs().top())
-            open->dismiss();
-        QTest::qWait(20);
+        for (int i = 0; i < 5 && map.dialogs().top(); ++i) {
+            map.dialogs().top()->dismiss();
+            QTest::qWait(20);
+        }
         map.settle();
         host.reset();
         screen.reset();
@@ -151,7 +152,12 @@ private slots:
         QTRY_VERIFY(showsText(root(), "Anna Huber"));
         QVERIFY(showsText(root(), "Kein offener Warenkorb"));
         QVERIFY(!named(root(), "customerResults"));
-        auto *list = root()->findChild<CustomerListState *>();
+        // The list of the layout in use: the hidden layouts' lists watch no map.
+        CustomerListState *list = nullptr;
+        for (CustomerListState *candidate : screen->findChildren<CustomerListState *>()) {
+            if (candidate->map())
+                list = candidate;
+        }
         QVERIFY(list);
         list->setSearchText("zzz");
         QTRY_VERIFY(showsText(root(), "Keine Kunden gefunden"));
