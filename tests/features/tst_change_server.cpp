@@ -118,7 +118,7 @@ private slots:
     void dismissedDuringTheCheckChangesNothing() {
         useTheTill();
         const QStringList before = storedKeys();
-        newServer->setFault("/api/health", FakeFault{0, 300, false, {}});
+        newServer->setFault("/api/health", FakeFault::delayed(300));
         bool finished = false;
         ChangeServerDialogState *dialog = openDialog(finished);
         dialog->save(newServer->baseUrl());

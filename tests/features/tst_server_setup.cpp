@@ -86,7 +86,7 @@ private slots:
 
     // An answer that is no server of ours (here: health without content).
     void unexpectedAnswer() {
-        env->backend().setFault("/api/health", FakeFault{204, 0, false, {}});
+        env->backend().setFault("/api/health", FakeFault::answering(204));
         auto state = openScreen();
         state->setInput(env->backend().baseUrl());
         await(state->_validateAndSave());

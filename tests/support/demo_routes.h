@@ -15,6 +15,8 @@ void installDemoRoutes(FakeBackend &backend);
 void installSettingsRoutes(FakeBackend &backend);
 void installCheckoutRoutes(FakeBackend &backend);
 void installCustomerRoutes(FakeBackend &backend);
+// A created customer's seat in every customer section (state "seats"), named after the customer.
+void addCustomerSeat(QJsonObject &state, const QString &customerId, const QJsonObject &customer);
 // Areas of the demo backend.
 void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"
 // GET /api/pos/catalog: the demo business's catalogue (state "catalog").

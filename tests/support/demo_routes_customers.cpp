@@ -33,6 +33,7 @@ void installCustomerRoutes(FakeBackend &backend) {
         }
         customers.append(customer);
         backend.state().insert(QStringLiteral("customers"), customers);
+        addCustomerSeat(backend.state(), id, customer);
         return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("customerId"), id}});
     });
 }

@@ -47,6 +47,18 @@ struct FakeFault {
     int delayMs = 0;
     bool noReply = false; // accept the request and stay silent
     QByteArray body;      // body for `status`
+
+    static FakeFault answering(int status, QByteArray body = {}) {
+        FakeFault fault;
+        fault.status = status;
+        fault.body = std::move(body);
+        return fault;
+    }
+    static FakeFault delayed(int ms) {
+        FakeFault fault;
+        fault.delayMs = ms;
+        return fault;
+    }
 };
 
 // The backend in a bottle: an HTTP server on 127.0.0.1 with in-memory state seeded from JSON

@@ -10,3 +10,12 @@ void showSnackBarText(MessageCenter &messages, const QString &text, std::optiona
     snackBar.duration = duration;
     messages.showSnackBar(snackBar);
 }
+
+void showAppToastText(MessageCenter &messages, const QString &text, std::optional<QColor> colour,
+                      std::chrono::milliseconds duration) {
+    SnackBar snackBar;
+    snackBar.text = text;
+    snackBar.backgroundColor = colour;
+    snackBar.duration = duration;
+    showAppToastFromSnackBar(messages, snackBar);
+}

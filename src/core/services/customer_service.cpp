@@ -13,6 +13,11 @@ void putIfGiven(Json &j, const char *key, const std::optional<QString> &value) {
 }
 } // namespace
 
+std::optional<QString> NewCustomer::given(const QString &text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
 Json NewCustomer::toJson() const {
     Json j = Json::object();
     j["type"] = type.toStdString();

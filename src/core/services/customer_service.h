@@ -22,6 +22,9 @@ struct NewCustomer {
 
     // Keys in the backend's order, the given ones only, "isActive": true last.
     Json toJson() const;
+
+    // A form field as sent: trimmed, and absent when nothing is left.
+    static std::optional<QString> given(const QString &text);
 };
 
 // The business's customers on the backend, and the local search over a loaded list.

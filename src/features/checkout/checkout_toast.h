@@ -15,11 +15,7 @@ using ::successGreen;
 
 inline void toast(MessageCenter &messages, const QString &text, const QColor &colour,
                  std::chrono::milliseconds duration = std::chrono::seconds(4)) {
-    SnackBar bar;
-    bar.text = text;
-    bar.backgroundColor = colour;
-    bar.duration = duration;
-    showAppToastFromSnackBar(messages, bar);
+    showAppToastText(messages, text, colour, duration);
 }
 
 } // namespace CheckoutToast

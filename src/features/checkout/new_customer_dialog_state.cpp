@@ -10,10 +10,7 @@
 #include <QPointer>
 
 namespace {
-std::optional<QString> given(const QString &text) {
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
+std::optional<QString> given(const QString &text) { return NewCustomer::given(text); }
 } // namespace
 
 NewCustomerDialogState::NewCustomerDialogState(CustomerService &service, MessageCenter &messages, QObject *parent)

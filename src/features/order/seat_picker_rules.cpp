@@ -31,11 +31,7 @@ QString groupName(const Seat &seat, const QHash<QString, QString> &sectionNames)
 }
 
 QStringList sortedGroupNames(QStringList names) {
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        if (a == mainAreaName || b == mainAreaName)
-            return a == mainAreaName && b != mainAreaName;
-        return a < b; // QString compares UTF-16 code units
-    });
+    std::sort(names.begin(), names.end(), SeatGridRules::groupComesBefore);
     return names;
 }
 
@@ -68,10 +64,9 @@ QList<Seat> filteredSeats(const PickerInput &input, const QString &group, const 
     const QList<Seat> seats = input.seatsByGroup.value(group);
     if (searchText.isEmpty())
         return seats;
-    const QString wanted = searchText.toLower();
     QList<Seat> found;
     for (const Seat &seat : seats) {
-        if (seat.name.toLower().contains(wanted))
+        if (SeatGridRules::nameMatches(seat.name, searchText))
             found.append(seat);
     }
     return found;
@@ -80,9 +75,5 @@ QList<Seat> filteredSeats(const PickerInput &input, const QString &group, const 
 QString emptyText(const QString &searchText) {
     return searchText.isEmpty() ? QStringLiteral("Keine Tische") : QStringLiteral("Keine Tische gefunden");
 }
-
-bool isNarrow(double windowWidth) { return windowWidth < narrowBelowWidth; }
-
-int columnsFor(double windowWidth) { return isNarrow(windowWidth) ? 4 : 6; }
 
 } // namespace SeatPickerRules

@@ -3,6 +3,7 @@
 #include "core/models/cart.h"
 #include "core/models/map_data.h"
 #include "core/models/seat.h"
+#include "shared/widgets/seat_grid_rules.h"
 
 #include <QHash>
 #include <QList>
@@ -14,10 +15,9 @@
 // picker's layout by window width.
 namespace SeatPickerRules {
 
-// The group of seats whose section the map data does not know; always listed first.
-inline const QString mainAreaName = QStringLiteral("Hauptbereich");
-// Below this window width the picker fills most of the window and shows fewer columns.
-inline constexpr double narrowBelowWidth = 600;
+using SeatGridRules::columnsFor;
+using SeatGridRules::isNarrow;
+using SeatGridRules::mainAreaName;
 
 // The virtual seats of voucher sales, deposit returns, pre-orders and customers: one leading
 // "/seat/" is taken off, then the id's start decides. They never receive moved lines.
@@ -30,7 +30,7 @@ QList<Seat> offeredSeats(const QList<Seat> &seats, const QString &currentSeatId)
 // The name of the seat's section, or "Hauptbereich" when no section has that id.
 QString groupName(const Seat &seat, const QHash<QString, QString> &sectionNames);
 
-// "Hauptbereich" first, then the others in code-unit order (upper case before lower case).
+// Sorted by SeatGridRules::groupComesBefore.
 QStringList sortedGroupNames(QStringList names);
 
 // A seat is taken while one of `carts` sits on it with status "active" or "checkout" and at
@@ -53,9 +53,5 @@ QList<Seat> filteredSeats(const PickerInput &input, const QString &group, const 
 
 // What an empty grid says: "Keine Tische gefunden" while searching, else "Keine Tische".
 QString emptyText(const QString &searchText);
-
-bool isNarrow(double windowWidth);
-// 4 columns in the narrow picker, 6 otherwise.
-int columnsFor(double windowWidth);
 
 } // namespace SeatPickerRules

@@ -102,7 +102,7 @@ Pane {
                 Accessible.onPressAction: clicked()
                 onClicked: paymentDialog.dialog.cancel()
             }
-            OrderFilledButton {
+            FilledButton {
                 objectName: "paymentDialogConfirm"
                 text: "Ändern"
                 onClicked: paymentDialog.dialog.confirm()

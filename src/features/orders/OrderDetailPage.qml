@@ -105,7 +105,7 @@ ColumnLayout {
                 }
             }
 
-            OrderFilledButton {
+            FilledButton {
                 objectName: "openActions"
                 Layout.fillWidth: true
                 text: "Aktionen"

@@ -96,7 +96,7 @@ Page {
             text: orders.errorText
             textFormat: Text.PlainText
         }
-        OrderFilledButton {
+        FilledButton {
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Erneut versuchen"

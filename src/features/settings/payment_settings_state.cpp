@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
+#include "core/error/snack_text.h"
 #include "core/services/payment/payment_provider_registry.h"
 #include "core/services/payment/sumup/sumup_service.h"
 #include "core/services/payment/viva/viva_terminal_service.h"
@@ -252,11 +253,7 @@ void PaymentSettingsState::showToast(const QString &text, std::optional<QColor> 
                                      std::chrono::milliseconds duration) {
     if (!isShown())
         return;
-    SnackBar toast;
-    toast.text = text;
-    toast.backgroundColor = colour;
-    toast.duration = duration;
-    showAppToastFromSnackBar(services().messages(), toast);
+    showAppToastText(services().messages(), text, colour, duration);
 }
 
 void PaymentSettingsState::_showError(const QString &message) {

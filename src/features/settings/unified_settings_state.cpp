@@ -5,6 +5,7 @@
 #include "core/config/server_config_notifier.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
+#include "core/error/snack_text.h"
 #include "core/platform/sunmi_printer.h"
 #include "core/providers/printer_preference_keys.h"
 #include "core/providers/printer_preference_writers.h"
@@ -147,11 +148,7 @@ void UnifiedSettingsState::showToast(const QString &text, std::optional<QColor> 
                                      std::chrono::milliseconds duration) {
     if (!isShown())
         return;
-    SnackBar toast;
-    toast.text = text;
-    toast.backgroundColor = colour;
-    toast.duration = duration;
-    showAppToastFromSnackBar(services().messages(), toast);
+    showAppToastText(services().messages(), text, colour, duration);
 }
 
 void UnifiedSettingsState::_showError(const QString &message) {

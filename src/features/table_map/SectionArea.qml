@@ -60,6 +60,7 @@ ColumnLayout {
             visible: area.kind === "customers"
             iconName: "person_add"
             toolTip: "Neuer Kunde"
+            onClicked: area.map.showCreateCustomerDialog()
         }
     }
     Rectangle {
@@ -94,10 +95,17 @@ ColumnLayout {
             map: area.map
         }
 
+        CustomerList {
+            objectName: "customerList"
+            anchors.fill: parent
+            visible: !area.empty && area.kind === "customers"
+            map: area.map
+        }
+
         MapStandIn {
             objectName: "virtualSectionList"
             anchors.fill: parent
-            visible: !area.empty && area.kind !== "regular" && area.kind !== "specialBookings"
+            visible: !area.empty && area.kind === "preOrders"
             iconName: area.iconName
             title: area.kind === "preOrders" ? "Vorbestellungen" : "Kunden"
             detail: area.map.tiles.count === 1 ? "1 Eintrag" : area.map.tiles.count + " Einträge"

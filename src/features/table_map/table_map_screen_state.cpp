@@ -63,7 +63,9 @@ QString tabKind(const QString &tabId) {
 } // namespace
 
 TableMapScreenState::TableMapScreenState(QObject *parent)
-    : ScreenState(parent), _tiles(new SeatTileModel(this)) {}
+    : ScreenState(parent), _tiles(new SeatTileModel(this)) {
+    setSeatMenuHook([this](const Seat &seat, const MapDataProvider::Value &data) { showSeatMenu(seat, data); });
+}
 
 TableMapScreenState::~TableMapScreenState() { leave(); }
 

@@ -158,6 +158,13 @@ public:
     // The seat menu of an occupied seat (set by the screen that provides it).
     using SeatMenuHook = std::function<void(const Seat &, const MapDataProvider::Value &)>;
     void setSeatMenuHook(SeatMenuHook hook) { _seatMenuHook = std::move(hook); }
+    // The seat menu of an occupied seat with what follows from it: the transfer, the order-entry
+    // log, payment and the cart's deletion; and the customer section's "Neuer Kunde"
+    // (table_map_seat_menu.cpp).
+    void showSeatMenu(const Seat &seat, const MapDataProvider::Value &data);
+    Q_INVOKABLE void showCreateCustomerDialog();
+    // The map data of the last build with data (none before).
+    const MapDataProvider::Value &mapData() const { return _data; }
     // The error view's "Erneut versuchen": reloads the map data of every branch.
     Q_INVOKABLE void retry();
     // The error view's "Server wechseln".
@@ -199,6 +206,12 @@ private:
     void writePreference(const QString &key, const QString &value);
     void updateTiles();
     QCoro::Task<> _loadLogo();
+    QCoro::Task<> _showSeatContextMenu(Seat seat, MapDataProvider::Value data);
+    QCoro::Task<> _confirmDeleteCart(Seat seat);
+    QCoro::Task<> _deleteCart(Seat seat);
+    QCoro::Task<> _showTransferDialog(Seat source, MapDataProvider::Value data);
+    QCoro::Task<> _transferCart(Seat source, Seat target, std::optional<Cart> sourceCart);
+    QCoro::Task<> _showCreateCustomerDialog();
 
     QString _branchId;
     bool _left = false;

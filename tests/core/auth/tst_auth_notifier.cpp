@@ -13,11 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-FakeFault delayFault(int ms) {
-    FakeFault fault;
-    fault.delayMs = ms;
-    return fault;
-}
 AuthState signedIn(std::optional<QList<UserBranch>> branches, std::optional<QString> branchId = {}) {
     AuthState state;
     state.user = User{"u", "e", "F", "L", "r", std::move(branches)};
@@ -113,7 +108,7 @@ private slots:
     void disposedNotifierSetsNothing() {
         AuthNotifier notifier(authService(), env->services().preferences());
         QTRY_VERIFY(notifier.state().has_value());
-        env->backend().setFault("/api/pos/login", delayFault(150));
+        env->backend().setFault("/api/pos/login", FakeFault::delayed(150));
         QSignalSpy spy(&notifier, &AuthNotifier::changed);
         auto login = notifier.login("chef", "demo1234");
         QVERIFY(notifier.isLoading());
@@ -137,7 +132,7 @@ private slots:
         PreferencesStore &store = env->services().preferences();
         store.setString(SessionKeys::authToken, "u-chef");
         env->backend().state()["sessionUserId"] = "u-chef";
-        env->backend().setFault("/api/pos/me", delayFault(300));
+        env->backend().setFault("/api/pos/me", FakeFault::delayed(300));
         LogCapture log;
         auto notifier = std::make_unique<AuthNotifier>(authService(), store, AuthNotifier::Limits{60ms, 60ms, 60ms});
         QTRY_VERIFY_WITH_TIMEOUT(notifier->state().has_value(), 250);

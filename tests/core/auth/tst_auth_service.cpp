@@ -12,12 +12,6 @@
 #include <QTest>
 
 namespace {
-FakeFault statusFault(int status, QByteArray body = {}) {
-    FakeFault fault;
-    fault.status = status;
-    fault.body = std::move(body);
-    return fault;
-}
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 
 const QString cachedUserJson = QString::fromUtf8(
@@ -57,15 +51,15 @@ private slots:
         if (situation == "wrong password")
             password = QStringLiteral("falsch");
         else if (situation == "500")
-            backend.setFault("/api/pos/login", statusFault(500));
+            backend.setFault("/api/pos/login", FakeFault::answering(500));
         else if (situation == "unreachable")
             env->services().apiConfig().customServerUrl = deadAddress();
         else if (situation == "no user")
-            backend.setFault("/api/pos/login", statusFault(200, q("{'success':true}")));
+            backend.setFault("/api/pos/login", FakeFault::answering(200, q("{'success':true}")));
         else if (situation == "numeric id")
-            backend.setFault("/api/pos/login", statusFault(200, q("{'user':{'id':5,'email':'a','firstName':'a','lastName':'b','role':'r'}}")));
+            backend.setFault("/api/pos/login", FakeFault::answering(200, q("{'user':{'id':5,'email':'a','firstName':'a','lastName':'b','role':'r'}}")));
         else if (situation == "incomplete user")
-            backend.setFault("/api/pos/login", statusFault(200, q("{'user':{'id':'u-x','email':'a'}}")));
+            backend.setFault("/api/pos/login", FakeFault::answering(200, q("{'user':{'id':'u-x','email':'a'}}")));
 
         AuthService service(env->services().apiClient(), env->services().preferences());
         try {
@@ -143,13 +137,13 @@ private slots:
         store.setString(SessionKeys::selectedStaff, "s-anna");
         env->backend().state()["sessionUserId"] = "u-chef";
         if (situation == "401" || situation == "403" || situation == "500")
-            env->backend().setFault("/api/pos/me", statusFault(situation.toInt()));
+            env->backend().setFault("/api/pos/me", FakeFault::answering(situation.toInt()));
         else if (situation == "unreachable")
             env->services().apiConfig().customServerUrl = deadAddress();
         else if (situation == "no user")
-            env->backend().setFault("/api/pos/me", statusFault(200, q("{'ok':true}")));
+            env->backend().setFault("/api/pos/me", FakeFault::answering(200, q("{'ok':true}")));
         else if (situation == "deep")
-            env->backend().setFault("/api/pos/me", statusFault(200, "{\"user\":" + QByteArray("{\"a\":").repeated(100000) +
+            env->backend().setFault("/api/pos/me", FakeFault::answering(200, "{\"user\":" + QByteArray("{\"a\":").repeated(100000) +
                                                                         "1" + QByteArray(100001, '}')));
         LogCapture log;
 

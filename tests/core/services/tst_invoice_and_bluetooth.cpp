@@ -11,12 +11,6 @@
 
 namespace {
 
-FakeFault serverError(int status) {
-    FakeFault fault;
-    fault.status = status;
-    return fault;
-}
-
 // Records what the system print dialog would have shown; the user "cancels" each time.
 class RecordingPrintDialog final : public PdfPrintDialog {
 public:
@@ -90,7 +84,7 @@ private slots:
         env.backend().route("GET", QStringLiteral("/api/invoice/leer/pdf"),
                             [](const FakeRequest &) { return FakeResponse::bytes({}, "application/pdf"); });
         QCOMPARE(failureOf(service.printInvoice(QStringLiteral("leer"))), QStringLiteral("PDF konnte nicht geladen werden"));
-        env.backend().setFault(QStringLiteral("/api/invoice/R-9/pdf"), serverError(404));
+        env.backend().setFault(QStringLiteral("/api/invoice/R-9/pdf"), FakeFault::answering(404));
         QVERIFY_THROWS_EXCEPTION(RequestFailure, await(service.printInvoice(QStringLiteral("R-9"))));
         QVERIFY(dialog.documents.isEmpty());
     }

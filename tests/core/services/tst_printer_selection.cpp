@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-FakeFault serverError(int status) {
-    FakeFault fault;
-    fault.status = status;
-    return fault;
-}
-
 struct Station {
     TestEnv env;
     FakeProcessRunner *runner = nullptr;
@@ -158,7 +152,7 @@ private slots:
         QCOMPARE(printer->ipAddress(), QStringLiteral("127.0.0.1"));
         QCOMPARE(printer->port(), 9100);
 
-        station.env.backend().setFault(QStringLiteral("/api/pos/branch/sued"), serverError(500));
+        station.env.backend().setFault(QStringLiteral("/api/pos/branch/sued"), FakeFault::answering(500));
         LogCapture log;
         QVERIFY(!await(providers.branchDetailsProvider().read(QStringLiteral("sued"))));
         QVERIFY(log.contains(QStringLiteral("[BranchDetailsProvider] Error loading branch details: ")));

@@ -126,7 +126,7 @@ private slots:
         serve({entry("e1", "c1", "cart-cleared")});
         auto screen = openScreen();
         QTRY_VERIFY(!screen->isLoading());
-        backend().setFault(logPath, FakeFault{0, 600, false, {}});
+        backend().setFault(logPath, FakeFault::delayed(600));
         screen->refresh(); // slow: answered with the entry
         QTRY_COMPARE(backend().requestsTo(logPath).size(), 2);
         backend().clearFault(logPath);

@@ -383,7 +383,7 @@ private slots:
             pendingItems = request.jsonObject().value("items").toArray();
             return FakeResponse::json(QJsonObject{{"success", true}, {"updatedAt", "2026-12-14T12:00:07.000Z"}});
         });
-        backend().setFault(cartPath, FakeFault{0, 1500, false, {}}, "PUT");
+        backend().setFault(cartPath, FakeFault::delayed(1500), "PUT");
         QList<LocalCartItem> lines = state->cartItems();
         lines.append(localLine("p-schnitzel", 1));
         state->setCartItems(lines);
@@ -426,7 +426,7 @@ private slots:
 
         // The frozen clock moves past the first screen's hold; the second saves slowly.
         env->clock().advanceMs(4000);
-        backend().setFault(cartPath, FakeFault{0, 1500, false, {}}, "PUT");
+        backend().setFault(cartPath, FakeFault::delayed(1500), "PUT");
         lines = second->cartItems();
         lines.append(localLine("p-cola", 1));
         second->setCartItems(lines);

@@ -129,7 +129,7 @@ private slots:
     void refusedTransferCanBeRepeated() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault{500, 0, false, {}});
+        backend().setFault(operationsPath, FakeFault::answering(500));
         state->openTransferDialog();
         QTRY_VERIFY(picker());
         picker()->choose("/seat/t2", "Tisch 2");
@@ -254,7 +254,7 @@ private slots:
     void oneMoveAtATime() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault{0, 300, false, {}});
+        backend().setFault(operationsPath, FakeFault::delayed(300));
         SplitSelection selection;
         selection.pick(1, 3);
         runDetached(state->_executeSplit(selection, "/seat/t2", "Tisch 2"), "test");
@@ -272,7 +272,7 @@ private slots:
     void dialogsNeedMapData() {
         OrderScreenState *state = open(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(mapDataPath, FakeFault{500, 0, false, {}});
+        backend().setFault(mapDataPath, FakeFault::answering(500));
         state->openSplitDialog();
         QTRY_VERIFY(hasShown(mapDataMissing));
         QVERIFY(!splitDialog());

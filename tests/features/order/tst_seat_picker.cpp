@@ -4,29 +4,16 @@
 #include "core/models/map_data.h"
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
+#include "seat_records.h"
 
 #include <QTest>
 #include <QVariantMap>
 
 using namespace SeatPickerRules;
 
+using namespace SeatRecords;
+
 namespace {
-Seat seat(const QString &id, const QString &name, const QString &section, bool active = true) {
-    Seat s;
-    s.id = id;
-    s.name = name;
-    s.section = section;
-    s.active = active;
-    return s;
-}
-
-Section section(const QString &id, const QString &name) {
-    Section s;
-    s.id = id;
-    s.name = name;
-    return s;
-}
-
 Cart cart(const QString &seatId, const QString &status, int lines) {
     Cart c;
     c.id = "cart" + seatId;

@@ -5,6 +5,7 @@
 #include "features/order/split_bill_dialog_state.h"
 #include "plain_text_check.h"
 #include "qt_warnings.h"
+#include "seat_records.h"
 #include "shared/widgets/screen_state.h"
 #include "test_env.h"
 #include "visible_items.h"
@@ -15,6 +16,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+
+using namespace SeatRecords;
 
 namespace {
 LocalCartItem line(const QString &name, double price, int quantity) {
@@ -27,13 +30,6 @@ LocalCartItem line(const QString &name, double price, int quantity) {
     return item;
 }
 
-Seat seat(const QString &id, const QString &name, const QString &section) {
-    Seat s;
-    s.id = id;
-    s.name = name;
-    s.section = section;
-    return s;
-}
 } // namespace
 
 class TestSplitTransferView : public QObject {

@@ -155,7 +155,7 @@ private slots:
         QFETCH(bool, tapToPay);
         setVivaSettings(backend(), settings);
         if (status)
-            backend().setFault(vivaPath, FakeFault{status, 0, false, {}});
+            backend().setFault(vivaPath, FakeFault::answering(status));
         auto tab = openTab();
         const QVariantMap card = tab->viva();
         QCOMPARE(card.value("chipText").toString(), chip);
@@ -174,7 +174,7 @@ private slots:
 
     // Until the first answer: offline without an error text, the spinner running.
     void vivaBeforeTheFirstAnswer() {
-        backend().setFault(vivaPath, FakeFault{0, 300, false, {}});
+        backend().setFault(vivaPath, FakeFault::delayed(300));
         PaymentSettingsState tab;
         tab.bind(env->services());
         tab.setTabShown(true);
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(column(tab->zvtRows(), "endpoint").first(), QStringLiteral("127.0.0.1:22000"));
         QCOMPARE(column(tab->zvtRows(), "chipText").first(), QStringLiteral("inaktiv"));
         hobexAtTerminal();
-        backend().setFault(zvtPath, FakeFault{0, 300, false, {}});
+        backend().setFault(zvtPath, FakeFault::delayed(300));
         backend().setFault(vivaPath, FakeFault{500, 300, false, {}});
         tab->reload();
         QTest::qWait(100);
@@ -289,7 +289,7 @@ private slots:
     void noTerminalSecretShown() {
         LogCapture log;
         hobexAtTerminal();
-        backend().setFault(vivaPath, FakeFault{500, 0, false, {}});
+        backend().setFault(vivaPath, FakeFault::answering(500));
         auto tab = openTab();
         await(tab->_runZvtTest("zvt-hobex"));
         const QVariantMap hobex = tab->zvtRows().first().toMap();

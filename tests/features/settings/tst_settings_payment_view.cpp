@@ -169,7 +169,7 @@ private slots:
     // the tooltip), no table, no hint, both buttons disabled.
     void vivaBanner() {
         Screen screen = open(false);
-        screen.backend().setFault("/api/viva/settings", FakeFault{500, 0, false, {}});
+        screen.backend().setFault("/api/viva/settings", FakeFault::answering(500));
         screen.showTab(1);
         QTRY_VERIFY(!screen.payment->isLoading());
         QCOMPARE(visibleTexts(screen.root, "chipText").first(), QStringLiteral("offline"));

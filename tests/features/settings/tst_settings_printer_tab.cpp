@@ -237,7 +237,7 @@ private slots:
     // The details cannot be loaded: the provider's none reads as "no printer".
     void backendPrinterOfABranchThatFailsToLoad() {
         SettingsFixture device;
-        device.env.backend().setFault("/api/pos/branch//branch/mitte", FakeFault{500, 0, false, {}});
+        device.env.backend().setFault("/api/pos/branch//branch/mitte", FakeFault::answering(500));
         const auto state = device.open();
         device.signInWithBranch();
         QTRY_COMPARE(state->backendPrinter().value("kind"), QVariant("noPrinter"));

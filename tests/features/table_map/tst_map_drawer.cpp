@@ -80,7 +80,7 @@ private slots:
     // stored PIN without its blanks; the right PIN opens the admin panel.
     void oneTapWaitsForTheSettings() {
         setAdminPin(" 1234 ");
-        env->backend().setFault(companyPath, FakeFault{0, 150, false, {}});
+        env->backend().setFault(companyPath, FakeFault::delayed(150));
         PosSidebarDrawerState *drawer = openDrawer();
         QVERIFY(!env->services().companySettingsProvider().peek().hasData());
         QCoro::Task<> tap = drawer->administration();
@@ -117,7 +117,7 @@ private slots:
 
     // Settings that cannot be loaded: nothing opens, and the new toast says why.
     void noSettingsNothingOpens() {
-        env->backend().setFault(companyPath, FakeFault{500, 0, false, {}});
+        env->backend().setFault(companyPath, FakeFault::answering(500));
         LogCapture console;
         PosSidebarDrawerState *drawer = openDrawer();
         await(drawer->administration());
@@ -131,7 +131,7 @@ private slots:
     // The map left while the settings load: no dialog, no toast, nothing opened.
     void mapClosedMeanwhile() {
         setAdminPin("8642");
-        env->backend().setFault(companyPath, FakeFault{0, 150, false, {}});
+        env->backend().setFault(companyPath, FakeFault::delayed(150));
         PosSidebarDrawerState *drawer = openDrawer();
         QCoro::Task<> tap = drawer->administration();
         router->go("/orders/b1");

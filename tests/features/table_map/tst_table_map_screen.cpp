@@ -177,7 +177,7 @@ private slots:
         QTRY_COMPARE(map->view(), QStringLiteral("map"));
         QTRY_COMPARE(gets(), 2);
 
-        env->backend().setFault(mapPath, FakeFault{503, 0, false, {}});
+        env->backend().setFault(mapPath, FakeFault::answering(503));
         timers->advance(5s);
         QTRY_COMPARE(map->view(), QStringLiteral("error"));
         QVERIFY(!map->errorInfo().title.isEmpty());
@@ -198,7 +198,7 @@ private slots:
     void retryRefetchesEveryBranchRead() {
         seedBranch();
         await(provider().read("mitte"));
-        env->backend().setFault(mapPath, FakeFault{500, 0, false, {}});
+        env->backend().setFault(mapPath, FakeFault::answering(500));
         TableMapScreenState *map = openMap();
         QTRY_COMPARE(map->view(), QStringLiteral("error"));
         QTRY_COMPARE(gets(), 2);
@@ -416,7 +416,7 @@ private slots:
         company.insert("logoUrl", logoUrl);
         env->backend().state()["companySettings"] = company;
         if (status)
-            env->backend().setFault("/api/pos/company-logo", FakeFault{status, 0, false, {}});
+            env->backend().setFault("/api/pos/company-logo", FakeFault::answering(status));
         LogCapture log;
         TableMapScreenState *map = openMap();
         map->loadLogo();
@@ -474,7 +474,7 @@ private slots:
     void closingWithPendingWork() {
         append(env->backend(), "branches", {QJsonObject{{"id", "/branch/b1"}, {"name", "Kiosk"}, {"isKiosk", true}}});
         await(provider().read("b1")); // cached: the hand-over is scheduled at once
-        env->backend().setFault(mapPath, FakeFault{0, 150, false, {}});
+        env->backend().setFault(mapPath, FakeFault::delayed(150));
         TableMapScreenState *map = openMap();
         QCOMPARE(map->view(), QStringLiteral("kiosk"));
         provider().invalidate("b1"); // a slow load runs

@@ -163,7 +163,7 @@ private slots:
         QTRY_COMPARE(buttonTexts(screen, "seatGrid"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
         QCOMPARE(buttonTexts(screen, "sectionList"), QStringList({"Gastraum", "Festsaal"}));
 
-        env->backend().setFault("/api/pos/map-data", FakeFault{503, 0, false, {}});
+        env->backend().setFault("/api/pos/map-data", FakeFault::answering(503));
         state->retry();
         QTRY_COMPARE(state->view(), QStringLiteral("error"));
         QTRY_VERIFY(showsText(screen, "Kontext: Tischplan laden"));

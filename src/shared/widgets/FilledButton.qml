@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kelvarion.Pos
 
-// A filled button of the order history in the theme's primary colour with its contrasting
+// A filled button in the theme's primary colour with its contrasting
 // label, in both themes (Material's own highlighted label stays white, which vanished on the
 // dark theme's white primary).
 Button {

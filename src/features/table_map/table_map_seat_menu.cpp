@@ -1,0 +1,156 @@
+// The table map's seat menu and what follows from it: moving the cart to another table, the
+// seat's order-entry log, payment and the deletion of the cart; and the customer section's
+// "Neuer Kunde". Each step after a wait checks that the map is still shown; requests already
+// sent run to their end either way. The map data reloads through the cart services' own change
+// hook after a clear or a transfer, never a second time from here.
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/error_info.h"
+#include "core/error/snack_text.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "core/services/cart_operations_service.h"
+#include "core/services/cart_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "features/order/bonier_protokoll_screen.h"
+#include "features/table_map/map_new_customer_dialog_state.h"
+#include "features/table_map/map_transfer_dialog_state.h"
+#include "features/table_map/map_transfer_rules.h"
+#include "features/table_map/seat_menu.h"
+#include "features/table_map/table_map_screen_state.h"
+#include "shared/widgets/confirm_dialog_state.h"
+#include "shared/widgets/dialog_service.h"
+
+#include <QPointer>
+
+namespace {
+const QString component = QStringLiteral("TableMapScreen");
+} // namespace
+
+void TableMapScreenState::showSeatMenu(const Seat &seat, const MapDataProvider::Value &data) {
+    if (active() && data)
+        runDetached(_showSeatContextMenu(seat, data), component);
+}
+
+QCoro::Task<> TableMapScreenState::_showSeatContextMenu(Seat seat, MapDataProvider::Value data) {
+    QPointer<TableMapScreenState> self(this);
+    AppServices &app = services();
+    const std::optional<QVariant> chosen =
+        co_await app.dialogs().open(std::make_unique<SeatMenuState>(SeatMenu::values(seat, *data)));
+    if (!chosen || !self || !self->active())
+        co_return;
+    const QString action = chosen->toString();
+    if (action == SeatMenu::transfer) {
+        co_await _showTransferDialog(seat, data);
+    } else if (action == SeatMenu::log) {
+        co_await BonierProtokollScreen::show(app, seat.id, seat.name, _branchId);
+    } else if (action == SeatMenu::pay) {
+        go(SeatMenu::checkoutLocation(_branchId, seat.id));
+    } else if (action == SeatMenu::remove) {
+        co_await _confirmDeleteCart(seat);
+    }
+}
+
+QCoro::Task<> TableMapScreenState::_confirmDeleteCart(Seat seat) {
+    QPointer<TableMapScreenState> self(this);
+    AppServices &app = services();
+    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::make_unique<ConfirmDialogState>(
+        QStringLiteral("Warenkorb löschen?"), SeatMenu::deleteQuestion(seat.name), QStringLiteral("Abbrechen"),
+        QStringLiteral("Löschen"), true));
+    if (confirmed && self && self->active())
+        co_await _deleteCart(seat);
+}
+
+QCoro::Task<> TableMapScreenState::_deleteCart(Seat seat) {
+    QPointer<TableMapScreenState> self(this);
+    AppServices &app = services();
+    try {
+        co_await app.cartService().clearSeat(seat.id);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        Log::line(component, QStringLiteral("Error clearing seat: ") + exceptionText(error));
+        if (self && self->active())
+            showAppToastText(app.messages(), QStringLiteral("Fehler beim Löschen: ") + caughtErrorText(error),
+                             ErrorColors::red);
+        co_return;
+    }
+    if (self && self->active())
+        showAppToastText(app.messages(),
+                         QStringLiteral("Warenkorb von Tisch ") + seat.name + QStringLiteral(" wurde gelöscht"),
+                         successGreen);
+}
+
+QCoro::Task<> TableMapScreenState::_showTransferDialog(Seat source, MapDataProvider::Value data) {
+    QPointer<TableMapScreenState> self(this);
+    AppServices &app = services();
+    const QList<Seat> candidates = MapTransfer::candidates(source, *data);
+    if (candidates.isEmpty()) {
+        showAppToastText(app.messages(), QStringLiteral("Keine Tische verfügbar"), ErrorColors::orange);
+        co_return;
+    }
+    std::optional<Cart> sourceCart;
+    if (const Cart *cart = MapTransfer::fallbackCart(source, *data))
+        sourceCart = *cart;
+    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::make_unique<MapTransferDialogState>(
+        source.name, MapTransfer::groups(candidates, data->sections), MapTransfer::occupiedFlags(candidates, *data)));
+    if (!chosen || !self || !self->active())
+        co_return;
+    const QString targetId = chosen->toString();
+    for (const Seat &target : candidates) {
+        if (target.id == targetId) {
+            co_await _transferCart(source, target, sourceCart);
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::optional<Cart> sourceCart) {
+    QPointer<TableMapScreenState> self(this);
+    AppServices &app = services();
+    const QString branchId = _branchId;
+    const std::optional<AuthState> &session = app.authState().value().data;
+    const QString staffId = session ? session->selectedStaffId.value_or(QString()) : QString();
+    try {
+        // The backend's cart decides id and version; the map data's active cart stands in when
+        // the backend has none.
+        const std::optional<Cart> cart = co_await app.cartService().getCart(source.id);
+        const std::optional<Cart> &basis = cart ? cart : sourceCart;
+        const std::optional<QString> cartId = basis ? std::optional<QString>(basis->id) : std::nullopt;
+        const std::optional<QString> version = basis ? std::optional<QString>(basis->updatedAt) : std::nullopt;
+        co_await app.cartOperationsService().transferTable(branchId, cartId, version, source.id, staffId, target.id);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (self && self->active())
+            showAppToastText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + caughtErrorText(error),
+                             ErrorColors::red);
+        co_return;
+    }
+    // A copy of the cart that order entry may have left on this device; a failure is of no
+    // consequence.
+    app.sharedPreferences().storeOrPlaceholder().remove(QStringLiteral("cart_") + branchId + QLatin1Char('_') +
+                                                        Ids::withoutSeatPrefix(source.id));
+    if (self && self->active())
+        showAppToastText(app.messages(),
+                         QStringLiteral("Tisch ") + source.name + QStringLiteral(" wurde auf ") + target.name +
+                             QStringLiteral(" umgebucht"),
+                         successGreen);
+}
+
+void TableMapScreenState::showCreateCustomerDialog() {
+    if (active())
+        runDetached(_showCreateCustomerDialog(), component);
+}
+
+QCoro::Task<> TableMapScreenState::_showCreateCustomerDialog() {
+    AppServices &app = services();
+    const QString branchId = _branchId;
+    const std::optional<QVariant> created = co_await app.dialogs().open(
+        std::make_unique<MapNewCustomerDialogState>(app.customerService(), app.messages()));
+    // The new customer's seat shows once the backend lists it.
+    if (created && created->toBool())
+        app.mapDataProvider().invalidate(branchId);
+}
