@@ -42,7 +42,7 @@ void JobRunner::runInTurn(const QString &turn, const QString &component, Job job
         if (error)
             std::rethrow_exception(error);
     };
-    run(component, [job = std::move(job), before = std::move(before), end = std::move(end),
+    run(component, [inTurn, job = std::move(job), before = std::move(before), end = std::move(end),
                     self = QPointer<JobRunner>(this), turn]() {
         return inTurn(job, before, end, self, turn);
     });
