@@ -23,6 +23,7 @@ struct SnackBar {
     std::optional<QColor> backgroundColor;
     std::chrono::milliseconds duration{4000};
     std::optional<SnackBarAction> action;
-    QString title; // bold, above the text; empty: none
-    QString icon;  // a Material icon name, drawn white; empty: none
+    // Last, with braces: positional lists that end before them stay warning-free.
+    QString title{}; // bold, above the text; empty: none
+    QString icon{};  // a Material icon name, drawn white; empty: none
 };
