@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(messages().icon(), QStringLiteral("qr_code"));
         QVERIFY(!messages().autoCloseRunning()); // stays until used or closed
         QCOMPARE(messages().waiting(), 0);
-        QCOMPARE(haptics->heavy, 2);
+        QTRY_COMPARE(haptics->heavy, 2);
 
         QTRY_COMPARE(printer->closedConnections(), 1);
         const QStringList paper = slip(0);
@@ -391,7 +391,9 @@ private slots:
         env->services().mapDataProvider().invalidate("b1");
         QTRY_COMPARE(mapLoads(), 4);
         settle();
-        QCOMPARE(haptics->heavy, 2);
+        QTRY_COMPARE(haptics->heavy, 2);
+        QTest::qWait(150);
+        QCOMPARE(haptics->heavy, 2); // one signal for the batch
         QCOMPARE(printer->jobs().size(), 2);
         QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(messages().message(), QStringLiteral("2 Artikel"));
