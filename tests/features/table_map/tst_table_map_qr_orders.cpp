@@ -21,6 +21,7 @@
 #include "features/table_map/table_map_screen_state.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace std::chrono_literals;
