@@ -239,7 +239,7 @@ private slots:
         const QList<FakeRequest> gets = cartRequests("GET");
         const QList<FakeRequest> puts = cartRequests("PUT");
         QCOMPARE(gets.size(), 1);
-        QCOMPARE(gets.at(0).query.queryItemValue("seatId"), QStringLiteral("/seat/b1-4"));
+        QCOMPARE(gets.at(0).query.queryItemValue("seatId", QUrl::FullyDecoded), QStringLiteral("/seat/b1-4"));
         QCOMPARE(puts.size(), 1);
         const QJsonObject body = puts.at(0).jsonObject();
         QCOMPARE(body["cartId"].toString(), QStringLiteral("c4"));
