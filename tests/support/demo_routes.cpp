@@ -28,4 +28,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installExpenseRoutes(backend);
     installSpecialSaleRoutes(backend);
     installOrderHistoryRoutes(backend);
+    installQrOrderDemoRoutes(backend);
 }

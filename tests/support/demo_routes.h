@@ -93,3 +93,8 @@ void installExpenseRoutes(FakeBackend &backend);
 // /api/pos/orders/cancel, /restore (cancels and opens the seat's cart again) and /change-payment
 // (state "orders").
 void installOrderHistoryRoutes(FakeBackend &backend);
+// Demo only, no request of the real backend: POST /api/demo/qr-order {"seatId" ("/seat/t4"),
+// "productId" ("p-cola"), "quantity" (1)} orders as a guest through the table's QR code: it raises
+// the seat's QR line of that product or adds one ("orderedViaQR", nothing printed), opening a
+// cart when the seat has none.
+void installQrOrderDemoRoutes(FakeBackend &backend);

@@ -34,7 +34,9 @@ void MessageCenter::showToastContent(QQmlComponent *content, ToastType type, std
 void MessageCenter::showSnackBar(const SnackBar &snackBar) {
     Entry entry;
     entry.kind = Kind::SnackBar;
+    entry.title = snackBar.title;
     entry.message = snackBar.text;
+    entry.icon = snackBar.icon;
     entry.customContent = snackBar.content;
     entry.background = snackBar.backgroundColor.value_or(defaultSnackBarColor);
     entry.action = snackBar.action;

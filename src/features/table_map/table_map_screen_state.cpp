@@ -102,6 +102,8 @@ void TableMapScreenState::start() {
     _preOrderStatusFilter = prefs.preOrderStatusFilter;
 
     connect(&services().currentStaff(), &CurrentStaffProvider::changed, this, &TableMapScreenState::headerChanged);
+    if (!_mapDataHook)
+        _mapDataHook = [this](const MapDataProvider::Value &data) { _checkForNewQrOrders(data); };
 
     MapDataProvider &provider = services().mapDataProvider();
     connect(provider.notifier(), &KeyedCacheSignals::changed, this, &TableMapScreenState::mapDataChanged);

@@ -2,6 +2,7 @@
 
 #include "core/error/error_info.h"
 #include "core/providers/map_data_provider.h"
+#include "core/services/new_qr_order_info.h"
 #include "features/table_map/map_view.h"
 #include "features/table_map/seat_tile_model.h"
 #include "shared/widgets/screen_state.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class AppServices;
 class TimerHandle;
 
 // The table map of one branch ("/map/:branchId"): the home screen of a staff member. It shows
@@ -71,7 +73,7 @@ public:
     static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
     static constexpr std::chrono::milliseconds defaultWorkingTimeInterval{60000};
     // Runs one turn after a build on map data of a non-kiosk branch that this page has not
-    // checked before (QR orders look for new lines there).
+    // checked before. Unless a test puts its own in, it looks for new QR orders there.
     using MapDataHook = std::function<void(const MapDataProvider::Value &)>;
 
     explicit TableMapScreenState(QObject *parent = nullptr);
@@ -212,6 +214,12 @@ private:
     QCoro::Task<> _showTransferDialog(Seat source, MapDataProvider::Value data);
     QCoro::Task<> _transferCart(Seat source, Seat target, std::optional<Cart> sourceCart);
     QCoro::Task<> _showCreateCustomerDialog();
+
+    // QR orders (table_map_qr_orders.cpp): announce the new QR units of this map data, print
+    // them per table and count them as printed on the backend.
+    void _checkForNewQrOrders(const MapDataProvider::Value &data);
+    static QCoro::Task<> _printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
+    static QCoro::Task<> _markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order);
 
     QString _branchId;
     bool _left = false;

@@ -27,10 +27,34 @@ Item {
         radius: area.showing && area.center.isToast ? 4 : 10
         color: area.showing ? area.center.background : "transparent"
         layer.enabled: true
+        // Follows the finger while a snack bar is swiped aside.
+        property real swipeX: 0
+        opacity: Math.max(0.3, 1 - Math.abs(swipeX) / Math.max(1, width))
+        transform: Translate { x: card.swipeX }
 
         // Taps on the message do not reach the screen below it.
         MouseArea {
             anchors.fill: parent
+        }
+
+        // A snack bar swiped a third of its width to either side is closed; the next one waiting
+        // follows. Toasts close by themselves.
+        DragHandler {
+            id: swipe
+            objectName: "messageSwipe"
+            target: null
+            yAxis.enabled: false
+            enabled: area.showing && !area.center.isToast
+            onActiveTranslationChanged: {
+                if (active)
+                    card.swipeX = activeTranslation.x
+            }
+            onActiveChanged: {
+                const far = Math.abs(card.swipeX) > card.width / 3
+                card.swipeX = 0
+                if (!active && far)
+                    area.center.dismiss()
+            }
         }
 
         RowLayout {

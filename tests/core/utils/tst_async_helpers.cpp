@@ -56,6 +56,31 @@ private slots:
         QCOMPARE(runner.pending(), 0);
     }
 
+    // Jobs of one turn run one after another in the order given, also after one failed; another
+    // turn runs beside them.
+    void jobRunnerRunsOneTurnAfterAnother() {
+        JobRunner runner;
+        QStringList events;
+        auto job = [&events](QString name, int ms, bool fail = false) {
+            return [&events, name, ms, fail]() -> QCoro::Task<> {
+                events.append(name + QStringLiteral(" starts"));
+                co_await after(ms, 0, fail);
+                events.append(name + QStringLiteral(" ends"));
+            };
+        };
+        runner.runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), job(QStringLiteral("a"), 60, true));
+        runner.runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), job(QStringLiteral("b"), 10));
+        runner.runInTurn(QStringLiteral("cart-2"), QStringLiteral("Job"), job(QStringLiteral("x"), 10));
+        runner.runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), job(QStringLiteral("c"), 10));
+        QCOMPARE(runner.pending(), 4);
+        QTRY_COMPARE(runner.pending(), 0);
+        QCOMPARE(events, (QStringList{"a starts", "x starts", "x ends", "b starts", "b ends", "c starts", "c ends"}));
+        // A turn that has ended starts the next job at once.
+        runner.runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), job(QStringLiteral("d"), 10));
+        QCOMPARE(events.last(), QStringLiteral("d starts"));
+        QTRY_COMPARE(runner.pending(), 0);
+    }
+
     // Long secrets are masked; short ones (a PIN, a terminal password) would rewrite ordinary
     // text, so registering them changes nothing.
     void logMasksOnlyLongSecrets() {

@@ -1,0 +1,71 @@
+#include "features/table_map/qr_order_notice.h"
+
+#include "core/routing/route_paths.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace QrOrderNotice {
+
+namespace {
+QString withoutFirst(QString id, const QString &part) {
+    const qsizetype at = id.indexOf(part);
+    if (at >= 0)
+        id.remove(at, part.size());
+    return id;
+}
+} // namespace
+
+int unitCount(const NewQrOrderInfo &order) {
+    int units = 0;
+    for (const CartItem &item : order.newItems)
+        units += item.quantity;
+    return units;
+}
+
+SnackBar snackBar(const NewQrOrderInfo &order, std::function<void()> show) {
+    SnackBar notice;
+    notice.icon = QStringLiteral("qr_code");
+    notice.title = QStringLiteral("Neue QR-Bestellung - ") + order.tableName;
+    notice.text = QString::number(unitCount(order)) + QStringLiteral(" Artikel");
+    notice.backgroundColor = background;
+    notice.action = SnackBarAction{QStringLiteral("Anzeigen"), std::move(show)};
+    return notice;
+}
+
+QString orderLocation(const QString &branchId, const QString &seatId) {
+    const QString id = withoutFirst(withoutFirst(seatId, QStringLiteral("/seat/")), QStringLiteral("seat/"));
+    return RoutePaths::order(branchId, id);
+}
+
+QString sideKey(const CartItem &item) {
+    QStringList ids;
+    if (item.sides) {
+        for (const CartItemSide &side : *item.sides)
+            ids.append(side.id);
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems) {
+    for (const CartItem &newItem : newItems) {
+        int left = newItem.quantity;
+        const QString key = sideKey(newItem);
+        for (CartItem &line : lines) {
+            if (left <= 0)
+                break;
+            if (!line.orderedViaQR.value_or(false) || line.productId != newItem.productId || sideKey(line) != key)
+                continue;
+            const int printed = line.printedQuantity.value_or(0);
+            const int room = line.quantity - printed;
+            if (room <= 0)
+                continue;
+            const int taken = std::min(room, left);
+            line = line.copyWith(std::nullopt, printed + taken);
+            left -= taken;
+        }
+    }
+    return lines;
+}
+
+} // namespace QrOrderNotice

@@ -1,0 +1,87 @@
+// QR orders on the table map: after each map data of a non-kiosk branch that the page has not
+// checked yet, the new QR units are signalled once, announced per table, printed per table on
+// the branch's printer, and, once a slip is out, counted as printed on the backend.
+#include "features/table_map/table_map_screen_state.h"
+
+#include "core/app_services.h"
+#include "core/error/message_center.h"
+#include "core/providers/printer_provider.h"
+#include "core/services/cart_service.h"
+#include "core/services/printer_service.h"
+#include "core/services/qr_order_notification_service.h"
+#include "core/utils/detached.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "features/table_map/qr_order_notice.h"
+
+#include <QPointer>
+
+namespace {
+const QString component = QStringLiteral("TableMapScreen");
+} // namespace
+
+void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &data) {
+    if (!active() || !data)
+        return;
+    AppServices &app = services();
+    QrOrderNotificationService &notifications = app.qrOrderNotifications();
+    // The check answers at once, so two checks never interleave and a unit is announced once.
+    const QList<NewQrOrderInfo> orders = notifications.checkForNewQrOrders(data->carts, data->seats);
+    if (orders.isEmpty())
+        return;
+    runDetached(notifications.playNotificationSound(), component);
+    const QPointer<TableMapScreenState> self(this);
+    for (const NewQrOrderInfo &order : orders) {
+        if (!active())
+            return;
+        // Pressed after the map has gone, "Anzeigen" only closes the notice: nobody is pulled
+        // out of the order or checkout they are working in.
+        const QString location = QrOrderNotice::orderLocation(_branchId, order.seatId);
+        app.messages().showSnackBar(QrOrderNotice::snackBar(order, [self, location] {
+            if (self && self->active())
+                self->go(location);
+        }));
+        // Each table prints beside the others and to its end even when the map goes meanwhile.
+        app.jobs().run(component, [&app, branchId = _branchId, order] { return _printQrOrder(app, branchId, order); });
+    }
+}
+
+QCoro::Task<> TableMapScreenState::_printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order) {
+    try {
+        const std::optional<PrinterService> printer =
+            co_await app.printerProviders().branchPrinterServiceProvider(branchId);
+        if (!printer) {
+            Log::line(component, QStringLiteral("No printer configured for QR order"));
+            co_return;
+        }
+        const bool printed = co_await app.qrOrderNotifications().printQrOrder(order, *printer);
+        if (!printed)
+            co_return; // the units stay due for the table's next kitchen send
+        // One cart's markings run one after another, so none overwrites another's raise.
+        app.jobs().runInTurn(QStringLiteral("qr-printed:") + order.orderId, component,
+                             [&app, order] { return _markQrItemsAsPrinted(app, order); });
+    } catch (...) {
+        Log::line(component, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> TableMapScreenState::_markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order) {
+    try {
+        // The save replaces every line of the cart: it starts from the backend's copy of now, so
+        // a line another device added since the map loaded, or an earlier marking, stays.
+        const std::optional<Cart> cart = co_await app.cartService().getCart(order.seatId);
+        if (!cart || cart->id != order.orderId) {
+            Log::line(component, QStringLiteral("Error marking QR items as printed: the open cart of ") + order.seatId +
+                                     QStringLiteral(" is no longer ") + order.orderId);
+            co_return;
+        }
+        const QList<CartItem> lines = QrOrderNotice::withPrintedUnits(cart->items, order.newItems);
+        if (lines == cart->items)
+            co_return; // nothing left to count, e.g. a kitchen send printed the units meanwhile
+        co_await app.cartService().updateCart(cart->id, lines, cart->status);
+    } catch (...) {
+        Log::line(component,
+                  QStringLiteral("Error marking QR items as printed: ") + exceptionText(std::current_exception()));
+    }
+}

@@ -1,0 +1,506 @@
+// QR orders on the table map against the fake backend and a fake printer: the notice per table,
+// the kitchen slip, the printed units counted on the backend (only QR lines, never above their
+// quantity, on the backend's copy of now, one marking of a cart after another), the failures that
+// stay on the console, "Anzeigen", kiosk branches, a map left before its check, and the demo's
+// guest order.
+#include "core/app_services.h"
+#include "core/error/message_center.h"
+#include "core/network/api_client.h"
+#include "core/platform/haptics.h"
+#include "core/providers/map_data_provider.h"
+#include "core/routing/app_router.h"
+#include "core/services/network_printing.h"
+#include "core/services/qr_order_notification_service.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "escpos_decoder.h"
+#include "fake_printer.h"
+#include "fake_timer_source.h"
+#include "features/table_map/qr_order_notice.h"
+#include "features/table_map/table_map_screen_state.h"
+#include "test_env.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString cartPath = QStringLiteral("/api/pos/cart");
+const QString mapPath = QStringLiteral("/api/pos/map-data");
+
+class RecordingHaptics final : public Haptics {
+public:
+    void heavyImpact() override { ++heavy; }
+    int heavy = 0;
+};
+
+QJsonObject qrLine(const QString &productId, const QString &name, int quantity, int printed, bool viaQr = true,
+                   const QStringList &sides = {}) {
+    QJsonObject line{{"productId", productId}, {"productName", name}, {"quantity", quantity},
+                     {"price", 3.9},           {"tax", 19},           {"printedQuantity", printed}};
+    if (viaQr)
+        line.insert("orderedViaQR", true);
+    if (!sides.isEmpty()) {
+        QJsonArray list;
+        for (const QString &id : sides)
+            list.append(QJsonObject{{"id", id}, {"name", "Beilage " + id}, {"price", 0}});
+        line.insert("sides", list);
+    }
+    return line;
+}
+
+CartItem item(const QString &productId, int quantity, std::optional<int> printed, bool viaQr,
+              const QStringList &sides = {}) {
+    CartItem line;
+    line.productId = productId;
+    line.productName = productId;
+    line.quantity = quantity;
+    line.printedQuantity = printed;
+    if (viaQr)
+        line.orderedViaQR = true;
+    if (!sides.isEmpty()) {
+        QList<CartItemSide> list;
+        for (const QString &id : sides) {
+            CartItemSide side;
+            side.id = id;
+            side.name = id;
+            list.append(side);
+        }
+        line.sides = list;
+    }
+    return line;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<CartItem>)
+Q_DECLARE_METATYPE(QList<std::optional<int>>)
+
+class TestTableMapQrOrders : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<FakePrinter> printer;
+    FakeTimerSource *timers = nullptr;
+    RecordingHaptics *haptics = nullptr;
+
+    FakeBackend &backend() { return env->backend(); }
+    MessageCenter &messages() { return env->services().messages(); }
+
+    void append(const QString &key, const QJsonArray &entries) {
+        QJsonArray list = backend().state().value(key).toArray();
+        for (const QJsonValue &entry : entries)
+            list.append(entry);
+        backend().state()[key] = list;
+    }
+
+    // Branch b1 (its printer: the fake one) with Tisch 4 and Tisch 5.
+    void seedBranch(bool kiosk = false, const QJsonObject &printerRecord = {}) {
+        const QJsonObject branchPrinter = printerRecord.isEmpty()
+                                              ? QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", printer->serverPort()}, {"model", "tm-m30"}}
+                                              : printerRecord;
+        append("branches", {QJsonObject{{"id", "/branch/b1"}, {"name", "Filiale Eins"}, {"isKiosk", kiosk},
+                                        {"printer", branchPrinter}}});
+        append("sections", {QJsonObject{{"id", "b1-gastraum"}, {"name", "Gastraum"}, {"branch", "/branch/b1"}}});
+        append("seats", {QJsonObject{{"id", "/seat/b1-4"}, {"name", "Tisch 4"}, {"section", "b1-gastraum"}},
+                         QJsonObject{{"id", "/seat/b1-5"}, {"name", "Tisch 5"}, {"section", "b1-gastraum"}}});
+    }
+
+    void putCart(const QString &id, const QString &seatId, const QJsonArray &items, const QString &status = "checkout") {
+        QJsonArray carts = backend().state().value("carts").toArray();
+        const QJsonObject cart{{"id", id},         {"seatId", seatId}, {"branchId", "/branch/b1"}, {"status", status},
+                               {"items", items},   {"createdAt", "2026-12-14T11:00:00.000Z"},
+                               {"updatedAt", "2026-12-14T11:00:00.000Z"}};
+        for (qsizetype i = 0; i < carts.size(); ++i) {
+            if (carts.at(i)["id"].toString() == id) {
+                carts.replace(i, cart);
+                backend().state()["carts"] = carts;
+                return;
+            }
+        }
+        carts.append(cart);
+        backend().state()["carts"] = carts;
+    }
+
+    QJsonObject storedCart(const QString &id) {
+        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+            if (cart["id"].toString() == id)
+                return cart.toObject();
+        }
+        return {};
+    }
+
+    // The units the device has announced before (as a restart keeps them).
+    void announcedBefore(const QJsonObject &quantities) {
+        env->services().preferences().setString(QrOrderNotificationService::preferenceKey,
+                                                QString::fromUtf8(QJsonDocument(quantities).toJson(QJsonDocument::Compact)));
+    }
+
+    QList<FakeRequest> cartRequests(const QByteArray &method) {
+        QList<FakeRequest> found;
+        for (const FakeRequest &request : backend().requestsTo(cartPath))
+            if (request.method == method)
+                found.append(request);
+        return found;
+    }
+
+    int mapLoads() { return int(backend().requestsTo(mapPath).size()); }
+
+    TableMapScreenState *openMap() {
+        if (!router) {
+            router = std::make_unique<AppRouter>(
+                RedirectInputs{true, RouteSession{true, false, QString("/branch/b1"), QString("s-anna")}});
+            router->start();
+        }
+        router->go("/map/b1");
+        auto *state = new TableMapScreenState(router.get());
+        state->setBranchId("b1");
+        state->setPage(router->currentPage());
+        state->bind(env->services());
+        return state;
+    }
+
+    // The map as shown once its first loads (the cached one and the fresh one) were checked.
+    TableMapScreenState *openMapSettled() {
+        TableMapScreenState *map = openMap();
+        if (!QTest::qWaitFor([&] { return map->view() == QLatin1String("map") && mapLoads() == 2; }))
+            qWarning("The map did not show its data after two loads");
+        settle();
+        return map;
+    }
+
+    // A refresh tick: one load, its check a turn later, and every print and marking it started.
+    void refresh() {
+        const int before = mapLoads();
+        timers->advance(5s);
+        QTRY_VERIFY(mapLoads() > before); // a saved marking may reload the map as well
+        settle();
+    }
+
+    void settle() {
+        QTest::qWait(20); // the check runs a turn after the build
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+    }
+
+    QStringList slip(int index) { return decodeEscPosJob(printer->jobs().at(index)); }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        timers = fake.get();
+        env->services().useTimers(std::move(fake));
+        auto recording = std::make_unique<RecordingHaptics>();
+        haptics = recording.get();
+        env->services().useHaptics(std::move(recording));
+        env->services().networkPrinting().transport().tcpSettleDelay = 10ms;
+        printer = std::make_unique<FakePrinter>();
+        QVERIFY(printer->start() != 0);
+    }
+    void cleanup() {
+        router.reset();
+        env.reset();
+        printer.reset();
+    }
+
+    // A guest's third Cola at Tisch 4: one notice, one slip with one unit, the line counted as
+    // printed on the backend with the cart's status; the staff's unsent Cola beside it stays due
+    // for the kitchen. A load without news does nothing.
+    void newQrUnitsAreAnnouncedPrintedAndCounted() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4",
+                {qrLine("p-cola", "Cola", 1, 0, false), qrLine("p-cola", "Cola", 2, 2)}); // staff's, then the guest's
+        announcedBefore({{"c4_p-cola_", 2}});
+        TableMapScreenState *map = openMapSettled();
+        QVERIFY(!messages().showing());
+        QCOMPARE(printer->jobs().size(), 0);
+
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0, false), qrLine("p-cola", "Cola", 3, 2)});
+        backend().clearLog();
+        LogCapture log;
+        refresh();
+        QVERIFY(messages().showing());
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QCOMPARE(messages().message(), QStringLiteral("1 Artikel"));
+        QCOMPARE(messages().actionLabel(), QStringLiteral("Anzeigen"));
+        QCOMPARE(messages().background(), QColor("#388E3C"));
+        QCOMPARE(messages().icon(), QStringLiteral("qr_code"));
+        QVERIFY(!messages().autoCloseRunning()); // stays until used or closed
+        QCOMPARE(messages().waiting(), 0);
+        QTRY_COMPARE(haptics->heavy, 2);
+
+        QTRY_COMPARE(printer->closedConnections(), 1);
+        const QStringList paper = slip(0);
+        for (const char *expected : {"Tisch: Tisch 4", "Mitarbeiter: QR-Code Gast", "1x Cola"})
+            QVERIFY2(paper.join('\n').contains(QString::fromUtf8(expected)), qPrintable(paper.join('\n')));
+
+        const QList<FakeRequest> gets = cartRequests("GET");
+        const QList<FakeRequest> puts = cartRequests("PUT");
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.at(0).query.queryItemValue("seatId", QUrl::FullyDecoded), QStringLiteral("/seat/b1-4"));
+        QCOMPARE(puts.size(), 1);
+        const QJsonObject body = puts.at(0).jsonObject();
+        QCOMPARE(body["cartId"].toString(), QStringLiteral("c4"));
+        QCOMPARE(body["status"].toString(), QStringLiteral("checkout"));
+        const QJsonArray items = body["items"].toArray();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0)["printedQuantity"].toInt(), 0); // the staff's Cola still goes to the kitchen
+        QCOMPARE(items.at(1)["printedQuantity"].toInt(), 3);
+        QVERIFY(!log.contains("Error"));
+
+        backend().clearLog();
+        messages().dismiss();
+        refresh();
+        QVERIFY(!messages().showing());
+        QCOMPARE(printer->jobs().size(), 1);
+        QCOMPARE(cartRequests("PUT").size(), 0);
+        QCOMPARE(haptics->heavy, 2);
+        delete map;
+    }
+
+    // The counting on its own: only QR lines, spread once in line order, never above the line's
+    // quantity, sides in their order.
+    void printedUnitsCountOnQrLinesOnly_data() {
+        QTest::addColumn<QList<CartItem>>("lines");
+        QTest::addColumn<QList<CartItem>>("newItems");
+        QTest::addColumn<QList<std::optional<int>>>("printed");
+        QTest::newRow("staff's Cola beside the guest's")
+            << QList<CartItem>{item("cola", 1, std::nullopt, false), item("cola", 3, 2, true)}
+            << QList<CartItem>{item("cola", 1, std::nullopt, true)} << QList<std::optional<int>>{std::nullopt, 3};
+        QTest::newRow("spread over two QR lines, capped")
+            << QList<CartItem>{item("cola", 2, 1, true), item("cola", 2, std::nullopt, true)}
+            << QList<CartItem>{item("cola", 5, std::nullopt, true)} << QList<std::optional<int>>{2, 2};
+        QTest::newRow("no room left")
+            << QList<CartItem>{item("cola", 2, 2, true)} << QList<CartItem>{item("cola", 1, std::nullopt, true)}
+            << QList<std::optional<int>>{2};
+        QTest::newRow("sides a,b match a,b, not b,a")
+            << QList<CartItem>{item("pils", 1, 0, true, {"b", "a"}), item("pils", 1, 0, true, {"a", "b"})}
+            << QList<CartItem>{item("pils", 1, std::nullopt, true, {"a", "b"})} << QList<std::optional<int>>{0, 1};
+        QTest::newRow("two new items, one product each")
+            << QList<CartItem>{item("cola", 2, 0, true), item("pils", 3, 1, true)}
+            << QList<CartItem>{item("pils", 2, std::nullopt, true), item("cola", 1, std::nullopt, true)}
+            << QList<std::optional<int>>{1, 3};
+    }
+    void printedUnitsCountOnQrLinesOnly() {
+        QFETCH(QList<CartItem>, lines);
+        QFETCH(QList<CartItem>, newItems);
+        QFETCH(QList<std::optional<int>>, printed);
+        const QList<CartItem> result = QrOrderNotice::withPrintedUnits(lines, newItems);
+        QCOMPARE(result.size(), lines.size());
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            QCOMPARE(result.at(i).printedQuantity, printed.at(i));
+            QCOMPARE(result.at(i).quantity, lines.at(i).quantity);
+        }
+    }
+
+    // The save starts from the backend's copy of now: a line another device added after the map
+    // loaded stays. Two slips of one cart that end together both count.
+    void countingKeepsOtherChanges() {
+        seedBranch();
+        env->services().networkPrinting().transport().tcpSettleDelay = 300ms; // a slow printer
+        backend().setFault(cartPath, FakeFault{0, 200, false, {}}, "GET");    // and a slow cart read:
+        // without one marking after the other, both reads would see the cart before either raise
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 2)});
+        announcedBefore({{"c4_p-cola_", 2}});
+        TableMapScreenState *map = openMapSettled();
+
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 3, 2)});
+        timers->advance(5s); // the first slip starts
+        QTRY_COMPARE(printer->jobs().size(), 1);
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 4, 2)});
+        timers->advance(5s); // the second starts while the first is still at the printer
+        QTRY_COMPARE(printer->jobs().size(), 2);
+        // Meanwhile a waiter adds a Pils on another device.
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 4, 2), qrLine("p-pils", "Pils", 1, 0, false)});
+        settle();
+
+        QCOMPARE(cartRequests("PUT").size(), 2);
+        const QJsonArray items = storedCart("c4")["items"].toArray();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0)["printedQuantity"].toInt(), 4); // both raises
+        QCOMPARE(items.at(1)["productId"].toString(), QStringLiteral("p-pils"));
+        QCOMPARE(items.at(1)["printedQuantity"].toInt(), 0);
+        // Each save followed the one before: GET, PUT, GET, PUT.
+        QStringList order;
+        for (const FakeRequest &request : backend().requestsTo(cartPath))
+            order.append(QString::fromLatin1(request.method));
+        QCOMPARE(order, (QStringList{"GET", "PUT", "GET", "PUT"}));
+        delete map;
+    }
+
+    // A slip that cannot be printed, or a save the backend refuses, stays on the console: the
+    // notice shows all the same, and nothing else is said.
+    void failuresStayOnTheConsole_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("slips");
+        QTest::addColumn<int>("puts");
+        QTest::addColumn<QString>("consoleLine");
+        QTest::newRow("no printer for the branch") << "no printer" << 0 << 0
+                                                   << "[TableMapScreen] No printer configured for QR order";
+        QTest::newRow("printer port closed") << "port closed" << 0 << 0 << "Connection refused";
+        QTest::newRow("save answered 500") << "put 500" << 1 << 1
+                                           << "[TableMapScreen] Error marking QR items as printed: Failed to update cart: 500";
+        QTest::newRow("cart paid meanwhile") << "cart gone" << 1 << 0
+                                             << "[TableMapScreen] Error marking QR items as printed: the open cart of /seat/b1-4 is no longer c4";
+    }
+    void failuresStayOnTheConsole() {
+        QFETCH(QString, failure);
+        QFETCH(int, slips);
+        QFETCH(int, puts);
+        QFETCH(QString, consoleLine);
+        QJsonObject printerRecord;
+        if (failure == "no printer")
+            printerRecord = QJsonObject{{"ipAddress", ""}};
+        if (failure == "port closed") {
+            FakePrinter closed;
+            QVERIFY(closed.start() != 0);
+            printerRecord = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", closed.serverPort()}};
+        } // closed here
+        seedBranch(false, printerRecord);
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        if (failure == "put 500")
+            backend().setFault(cartPath, FakeFault{500, 0, false, {}}, "PUT");
+        if (failure == "cart gone") {
+            // The guest pays before the slip is out: the seat's open cart is another one.
+            connect(printer.get(), &QTcpServer::newConnection, this, [this] {
+                backend().state()["carts"] = QJsonArray{};
+                putCart("c9", "/seat/b1-4", {});
+            });
+        }
+        LogCapture log;
+        TableMapScreenState *map = openMapSettled();
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QCOMPARE(messages().waiting(), 0);
+        QTRY_COMPARE(int(printer->jobs().size()), slips);
+        QCOMPARE(int(cartRequests("PUT").size()), puts);
+        QVERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
+        if (failure != "cart gone")
+            QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
+        delete map;
+    }
+
+    // One batch: one signal; a notice per table, one after the other (a table missing from the
+    // seats under its seat id); repeated loads of the same data announce nothing again.
+    void twoTablesInTurn() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 0)});
+        putCart("c99", "/seat/b1-99", {qrLine("p-pils", "Pils", 1, 0), qrLine("p-cola", "Cola", 3, 0)});
+        TableMapScreenState *map = openMapSettled();
+        const int loads = mapLoads();
+        env->services().mapDataProvider().invalidate("b1");
+        env->services().mapDataProvider().invalidate("b1");
+        QTRY_VERIFY(mapLoads() > loads);
+        settle();
+        QTRY_COMPARE(haptics->heavy, 2);
+        QTest::qWait(150);
+        QCOMPARE(haptics->heavy, 2); // one signal for the batch
+        QCOMPARE(printer->jobs().size(), 2);
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QCOMPARE(messages().message(), QStringLiteral("2 Artikel"));
+        QCOMPARE(messages().waiting(), 1);
+        messages().dismiss();
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - b1-99"));
+        QCOMPARE(messages().message(), QStringLiteral("4 Artikel"));
+        messages().dismiss();
+        QVERIFY(!messages().showing());
+        delete map;
+    }
+
+    void orderLocations_data() {
+        QTest::addColumn<QString>("seatId");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("prefixed") << "/seat/12" << "/order/b1/12";
+        QTest::newRow("bare") << "12" << "/order/b1/12";
+        QTest::newRow("without the leading slash") << "seat/12" << "/order/b1/12";
+        QTest::newRow("prefix twice") << "/seat/seat/12" << "/order/b1/12";
+        QTest::newRow("a slash left in the id") << "/seat/x/12" << "/order/b1/x%2F12";
+    }
+    void orderLocations() {
+        QFETCH(QString, seatId);
+        QFETCH(QString, location);
+        QCOMPARE(QrOrderNotice::orderLocation("b1", seatId), location);
+    }
+
+    // "Anzeigen" opens the table's order entry through the map; once the map has gone it only
+    // closes the notice.
+    void showOpensOrderEntryWhileTheMapIsShown() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        putCart("c5", "/seat/b1-5", {qrLine("p-cola", "Cola", 1, 0)});
+        TableMapScreenState *map = openMapSettled();
+        QCOMPARE(messages().waiting(), 1);
+        messages().pressAction();
+        QCOMPARE(router->currentLocation(), QStringLiteral("/order/b1/b1-4"));
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 5"));
+        messages().pressAction(); // the map has gone
+        QVERIFY(!messages().showing());
+        QTest::qWait(20);
+        QCOMPARE(router->currentLocation(), QStringLiteral("/order/b1/b1-4"));
+        delete map;
+    }
+
+    void kioskBranchRunsNoCheck() {
+        seedBranch(true);
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        TableMapScreenState *map = openMap();
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/order/b1/kiosk"));
+        settle();
+        QVERIFY(!messages().showing());
+        QVERIFY(!env->services().preferences().contains(QrOrderNotificationService::preferenceKey));
+        QCOMPARE(printer->jobs().size(), 0);
+        delete map;
+    }
+
+    // Left before its deferred check, the map announces, prints and records nothing; the next
+    // map announces the order.
+    void mapLeftBeforeItsCheck() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        await(env->services().mapDataProvider().read("b1")); // cached: the check is scheduled at once
+        TableMapScreenState *map = openMap();
+        router->go("/orders/b1");
+        settle();
+        QVERIFY(!messages().showing());
+        QCOMPARE(printer->jobs().size(), 0);
+        QVERIFY(!env->services().preferences().contains(QrOrderNotificationService::preferenceKey));
+        delete map;
+
+        map = openMapSettled();
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QCOMPARE(printer->jobs().size(), 1);
+        delete map;
+    }
+
+    // The demo's guest order raises the table's QR line of the product or adds one, opening a
+    // cart at a free table.
+    void demoGuestOrder() {
+        ApiClient &api = env->services().apiClient();
+        Json body = Json::object();
+        body["seatId"] = "/seat/t4";
+        await(api.post(QStringLiteral("/api/demo/qr-order"), body));
+        await(api.post(QStringLiteral("/api/demo/qr-order"), body));
+        body["productId"] = "p-pils";
+        body["quantity"] = 2;
+        await(api.post(QStringLiteral("/api/demo/qr-order"), body));
+        QJsonObject cart;
+        for (const QJsonValue &value : backend().state().value("carts").toArray())
+            if (value["seatId"].toString() == QLatin1String("/seat/t4"))
+                cart = value.toObject();
+        QCOMPARE(cart["branchId"].toString(), QStringLiteral("/branch/mitte"));
+        const QJsonArray items = cart["items"].toArray();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0)["productName"].toString(), QStringLiteral("Cola 0,33 l"));
+        QCOMPARE(items.at(0)["quantity"].toInt(), 2);
+        QVERIFY(items.at(0)["orderedViaQR"].toBool());
+        QCOMPARE(items.at(1)["productId"].toString(), QStringLiteral("p-pils"));
+        QCOMPARE(items.at(1)["quantity"].toInt(), 2);
+
+        body["seatId"] = "/seat/nirgends";
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(api.post(QStringLiteral("/api/demo/qr-order"), body)));
+    }
+};
+
+QTEST_MAIN(TestTableMapQrOrders)
+#include "tst_table_map_qr_orders.moc"
