@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 
@@ -189,9 +190,6 @@ inline QByteArray kitchenMonitorReply() {
     return asReceived(JsonText::dump(data.toJson()));
 }
 
-// The peak resident memory `work` adds, in bytes: the kernel's high-water mark is reset first
-// (/proc/self/clear_refs), and memory the allocator keeps from earlier runs is handed back, so
-// the figure is what the reading itself touches. -1 when the kernel does not offer the reset.
 inline long long statusKilobytes(const char *field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -204,6 +202,11 @@ inline long long statusKilobytes(const char *field) {
     return -1;
 }
 
+// The peak resident memory `work` adds, in bytes: the kernel's high-water mark is reset first
+// (/proc/self/clear_refs), and memory the allocator keeps from earlier runs is handed back, so
+// the figure is what the reading itself touches. -1 when the kernel does not offer the reset.
+// Buffers kept from an earlier read of this process are already resident and stay hidden: see
+// firstReadPeakBytes for a read with fresh buffers.
 template <typename Work> long long peakExtraBytes(Work &&work) {
     malloc_trim(0);
     const int reset = ::open("/proc/self/clear_refs", O_WRONLY);
@@ -217,6 +220,41 @@ template <typename Work> long long peakExtraBytes(Work &&work) {
     work();
     const long long peak = statusKilobytes("VmHWM");
     return before < 0 || peak < 0 ? -1 : (peak - before) * 1024;
+}
+
+// The figure `measure` returns, worked out in a child process forked now, so nothing it leaves
+// behind (kept parser buffers, a spare document, the allocator's free lists) reaches a later
+// figure. -1 when the child could not report.
+template <typename Measure> long long inChildProcess(Measure &&measure) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long long figure = measure();
+        const bool sent = ::write(channel[1], &figure, sizeof figure) == sizeof figure;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    long long figure = -1;
+    if (child < 0 || ::read(channel[0], &figure, sizeof figure) != sizeof figure)
+        figure = -1;
+    ::close(channel[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return figure;
+}
+
+// peakExtraBytes of `work` in a child process: the first read of a run when this process has
+// read no body of that size yet. `warmUp` runs first in the child, on a small body: a forked
+// child faults in again every page of code it runs, and those pages are the program's, not the
+// read's (the app has run that code on smaller bodies before).
+template <typename WarmUp, typename Work> long long firstReadPeakBytes(WarmUp &&warmUp, Work &&work) {
+    return inChildProcess([&] {
+        warmUp();
+        return peakExtraBytes(work);
+    });
 }
 
 } // namespace BenchBodies
