@@ -152,13 +152,13 @@ private slots:
 
         // The time menu from its button: "Alle anzeigen" lists the closed ones too (status "all").
         tap(named(root, "preOrderTimeFilter"));
-        QTRY_VERIFY(!textsOf(window->contentItem()->parentItem(), "menuEntry-all").isEmpty());
+        QTRY_VERIFY(!textsOf(window->contentItem(), "menuEntry-all").isEmpty());
         shot("time-menu", dark);
-        tap(named(window->contentItem()->parentItem(), "menuEntry-all"));
+        tap(named(window->contentItem(), "menuEntry-all"));
         QTRY_COMPARE(map->preOrderFilter(), QStringLiteral("all"));
         tap(named(root, "preOrderStatusFilter"));
-        QTRY_VERIFY(named(window->contentItem()->parentItem(), "menuEntry-ready"));
-        tap(named(window->contentItem()->parentItem(), "menuEntry-ready"));
+        QTRY_VERIFY(named(window->contentItem(), "menuEntry-ready"));
+        tap(named(window->contentItem(), "menuEntry-ready"));
         QTRY_COMPARE(map->preOrderStatusFilter(), QStringLiteral("ready"));
         QTRY_COMPARE(textsOf(root, "preOrderName"), QStringList({"Vorbestellung Tisch 12"}));
 
@@ -168,7 +168,7 @@ private slots:
         tap(named(root, "preOrderCard"));
         DialogService &dialogs = startup.services()->dialogs();
         QTRY_VERIFY(dialogs.top<PreOrderDetailsDialogState>() != nullptr);
-        QQuickItem *overlay = window->contentItem()->parentItem();
+        QQuickItem *overlay = window->contentItem();
         QTRY_COMPARE(textsOf(overlay, "preOrderDetailsTotal"), QStringList({"19.20 EUR"}));
         QCOMPARE(textsOf(overlay, "preOrderDetailsQuantity"), QStringList({"4x"}));
         shot("details", dark);

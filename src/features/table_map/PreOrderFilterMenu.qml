@@ -14,7 +14,6 @@ Menu {
 
     // Maps of "text", "value" and "marked".
     property var entries: []
-    readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
     signal chosen(string value)
 
@@ -25,6 +24,7 @@ Menu {
         delegate: MenuItem {
             id: entry
             required property var modelData
+            readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
             objectName: "menuEntry-" + modelData.value
             text: modelData.text
             Accessible.onPressAction: triggered()
@@ -34,7 +34,7 @@ Menu {
                 MaterialIcon {
                     name: entry.modelData.marked ? "radio_button_checked" : "radio_button_unchecked"
                     size: 20
-                    color: entry.modelData.marked ? menu.theme.primary : menu.theme.onSurface
+                    color: entry.modelData.marked ? entry.theme.primary : entry.theme.onSurface
                     opacity: entry.modelData.marked ? 1 : 0.6
                 }
                 Label {
@@ -47,6 +47,14 @@ Menu {
             }
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
-        onObjectRemoved: (index, object) => menu.removeItem(object)
+        // The instantiator owns its items: the menu only lets go of them.
+        onObjectRemoved: (index, object) => {
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i) === object) {
+                    menu.takeItem(i)
+                    return
+                }
+            }
+        }
     }
 }

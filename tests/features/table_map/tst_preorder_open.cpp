@@ -4,6 +4,7 @@
 // while loading; the two filter menus and the date picker writing the preferences; the demo
 // backend's pre-orders and its load copying items once.
 #include "core/app_services.h"
+#include "core/network/plain_http_client.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
@@ -213,7 +214,7 @@ private slots:
 
     // A second tap while the load runs is ignored: one load, one navigation.
     void doubleTapLoadsOnce() {
-        env->backend().setFault(loadPath, FakeFault{0, 200, false});
+        env->backend().setFault(loadPath, FakeFault{0, 200, false, {}});
         cartFromPoll = 1;
         TableMapScreenState *map = openMap(quickPolls());
         map->openPreOrder("/seat/vo-seat");
@@ -226,7 +227,7 @@ private slots:
 
     // The map left while loading: the load ends, no poll follows and nobody is moved.
     void mapLeftWhileLoading() {
-        env->backend().setFault(loadPath, FakeFault{0, 150, false});
+        env->backend().setFault(loadPath, FakeFault{0, 150, false, {}});
         cartFromPoll = 1;
         TableMapScreenState *map = openMap(quickPolls());
         LogCapture log;
@@ -289,7 +290,7 @@ private slots:
         env->services().preferences().setString(TableMapPreferenceKeys::section, "b1-pre-orders-bookings");
         TableMapScreenState *map = openMap();
         QTRY_COMPARE(map->view(), QStringLiteral("map"));
-        QCOMPARE(map->preOrders()->count(), 7);
+        QCOMPARE(map->preOrders()->rowCount(), 7);
         QCOMPARE(map->preOrders()->summaryText(), QStringLiteral(" · Alle Status — 7 Vorbestellungen"));
         const QVariantMap dateEntry = map->preOrders()->timeMenu().at(2).toMap();
         QCOMPARE(dateEntry.value("text").toString(), QStringLiteral("Datum wahlen..."));
