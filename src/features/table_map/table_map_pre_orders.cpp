@@ -104,8 +104,10 @@ QCoro::Task<> TableMapScreenState::_openPreOrder(Seat seat) {
         if (!PreOrderCartLoad::beginLoad(preOrderId))
             co_return;
         const LoadMark mark{preOrderId};
-        co_await PreOrderCartLoad::load(services().plainHttp(), preOrderId, _branchId, _preOrderLoad,
-                                        [self] { return self && self->active(); });
+        // Named, not written into the co_await: GCC 12 destroys a temporary made inside a co_await
+        // expression twice, and this one holds a QPointer (its weak count then drops by two).
+        std::function<bool()> stillWanted = [self] { return self && self->active(); };
+        co_await PreOrderCartLoad::load(services().plainHttp(), preOrderId, _branchId, _preOrderLoad, stillWanted);
     }
     // Once the map has gone, the staff member is elsewhere: nobody is moved from there.
     if (self && self->active())
