@@ -20,6 +20,7 @@ void installDemoRoutes(FakeBackend &backend) {
     installPrinterSelectionRoutes(backend);
     installStaffRoutes(backend);
     installPreOrderRoutes(backend);
+    installPreOrderCartRoutes(backend);
     installMapRoutes(backend);
     installZvtRoutes(backend);
     installVivaAndSumUpRoutes(backend);

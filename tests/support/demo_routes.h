@@ -51,6 +51,10 @@ void installStaffRoutes(FakeBackend &backend);
 // GET /api/pos/pre-orders/due (slots due within the lead time, not yet printed) and
 // POST /api/pos/pre-orders/:id/mark-printed (state "preOrders", "preOrderAutoPrint").
 void installPreOrderRoutes(FakeBackend &backend);
+// The map's pre-order seats (fixture "mapPreOrderSeats", moved with the demo's open carts) and
+// POST /api/pos/pre-orders/load-to-cart: a pre-order's items copied once into the cart of its
+// table or customer (state "preOrderCartLoads").
+void installPreOrderCartRoutes(FakeBackend &backend);
 // GET /api/pos/map-data: branch, sections, seats, open carts, staff and wall lines of a branch,
 // built from the live state; POST /api/pos/monitor/complete marks every line of a cart accepted.
 void installMapRoutes(FakeBackend &backend);

@@ -78,6 +78,14 @@ void clickVisible(QQuickItem *root, const QString &objectName) {
 void tapVisible(QQuickItem *root, const QString &objectName) {
     QQuickItem *item = visibleItem(root, objectName);
     QVERIFY2(item, qPrintable(objectName));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    // Page and popup transitions move their items: tap once the target has held still.
+    QPointF centre(-1, -1);
+    for (int i = 0; i < 40; ++i) {
+        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (now == centre)
+            break;
+        centre = now;
+        QTest::qWait(60);
+    }
     QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
 }

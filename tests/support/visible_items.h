@@ -27,4 +27,4 @@ bool showsText(QQuickItem *root, const QString &text);
 // Emits the visible item's clicked() signal (fails the test when it is not shown).
 void clickVisible(QQuickItem *root, const QString &objectName);
 // A mouse click in the middle of the visible item, as a finger would tap.
-void tapVisible(QQuickItem *root, const QString &objectName);
+void tapVisible(QQuickItem *root, const QString &objectName); // once it holds still

@@ -48,12 +48,26 @@ ColumnLayout {
             visible: area.kind === "preOrders"
             iconName: area.map.preOrderStatusFiltered ? "filter_alt" : "filter_list"
             toolTip: "Status-Filter"
+            onClicked: statusMenu.open()
+            PreOrderFilterMenu {
+                id: statusMenu
+                objectName: "preOrderStatusMenu"
+                entries: area.map.preOrders.statusMenu
+                onChosen: value => area.map.choosePreOrderStatusFilter(value)
+            }
         }
         MapIconButton {
             objectName: "preOrderTimeFilter"
             visible: area.kind === "preOrders"
             iconName: area.map.preOrderTimeFiltered ? "event_available" : "schedule"
             toolTip: "Zeit-Filter"
+            onClicked: timeMenu.open()
+            PreOrderFilterMenu {
+                id: timeMenu
+                objectName: "preOrderTimeMenu"
+                entries: area.map.preOrders.timeMenu
+                onChosen: value => area.map.choosePreOrderFilter(value)
+            }
         }
         MapIconButton {
             objectName: "newCustomer"
@@ -102,13 +116,11 @@ ColumnLayout {
             map: area.map
         }
 
-        MapStandIn {
-            objectName: "virtualSectionList"
+        PreOrderList {
+            objectName: "preOrderList"
             anchors.fill: parent
             visible: !area.empty && area.kind === "preOrders"
-            iconName: area.iconName
-            title: area.kind === "preOrders" ? "Vorbestellungen" : "Kunden"
-            detail: area.map.tiles.count === 1 ? "1 Eintrag" : area.map.tiles.count + " Einträge"
+            map: area.map
         }
 
         FloorPlanView {

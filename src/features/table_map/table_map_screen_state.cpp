@@ -63,7 +63,7 @@ QString tabKind(const QString &tabId) {
 } // namespace
 
 TableMapScreenState::TableMapScreenState(QObject *parent)
-    : ScreenState(parent), _tiles(new SeatTileModel(this)) {
+    : ScreenState(parent), _tiles(new SeatTileModel(this)), _preOrders(new PreOrderListModel(this)) {
     setSeatMenuHook([this](const Seat &seat, const MapDataProvider::Value &data) { showSeatMenu(seat, data); });
 }
 
@@ -212,6 +212,7 @@ void TableMapScreenState::updateTiles() {
             tiles.append(seatTile(seat, *_data, now));
     }
     _tiles->update(tiles);
+    updatePreOrders();
 }
 
 void TableMapScreenState::scheduleHook(const MapDataProvider::Value &data) {

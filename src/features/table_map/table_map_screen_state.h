@@ -4,6 +4,8 @@
 #include "core/providers/map_data_provider.h"
 #include "core/services/new_qr_order_info.h"
 #include "features/table_map/map_view.h"
+#include "features/table_map/preorder_cart_load.h"
+#include "features/table_map/preorder_list_model.h"
 #include "features/table_map/seat_tile_model.h"
 #include "shared/widgets/screen_state.h"
 
@@ -50,6 +52,8 @@ class TableMapScreenState : public ScreenState {
     // The pre-order filters differ from their defaults (their buttons show a filled icon).
     Q_PROPERTY(bool preOrderStatusFiltered READ preOrderStatusFiltered NOTIFY changed)
     Q_PROPERTY(bool preOrderTimeFiltered READ preOrderTimeFiltered NOTIFY changed)
+    // The list of the selected pre-order section (table_map_pre_orders.cpp).
+    Q_PROPERTY(PreOrderListModel *preOrders READ preOrders CONSTANT)
     Q_PROPERTY(QString avatarInitials READ avatarInitials NOTIFY headerChanged)
     Q_PROPERTY(QString staffName READ staffName NOTIFY headerChanged)
     // "none" (no logo to show), "loading", "image" (logoSource) or "placeholder" (it failed).
@@ -147,6 +151,15 @@ public:
     Q_INVOKABLE void openSpecialBookingSeat(const QString &seatId);
     // A long press on a seat: the seat menu, for an occupied seat only.
     Q_INVOKABLE void longPressSeat(const QString &seatId);
+    // The pre-order list (table_map_pre_orders.cpp): a card's tap (details, or the load into its
+    // cart and order entry) and the choices of the time and status menus ("__pick_date__" opens
+    // the date picker).
+    PreOrderListModel *preOrders() const { return _preOrders; }
+    Q_INVOKABLE void openPreOrder(const QString &seatId);
+    Q_INVOKABLE void choosePreOrderFilter(const QString &value);
+    Q_INVOKABLE void choosePreOrderStatusFilter(const QString &value);
+    // Tests: the waits for the loaded cart.
+    void setPreOrderLoadOptions(PreOrderCartLoad::Options options) { _preOrderLoad = options; }
     // The header's logo is shown: load it once (nothing without a logo in the company settings).
     Q_INVOKABLE void loadLogo();
 
@@ -221,6 +234,12 @@ private:
     static QCoro::Task<> _printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
     static QCoro::Task<> _markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order);
 
+    void updatePreOrders();
+    QCoro::Task<> _openPreOrder(Seat seat);
+    QCoro::Task<> _showPreOrderDetails(Seat seat);
+    QCoro::Task<> _pickPreOrderDate();
+    void setPreOrderFilter(const QString &value);
+
     QString _branchId;
     bool _left = false;
     std::chrono::milliseconds _refreshInterval = defaultRefreshInterval;
@@ -238,6 +257,8 @@ private:
     MapDataHook _mapDataHook;
     SeatMenuHook _seatMenuHook;
     SeatTileModel *_tiles;
+    PreOrderListModel *_preOrders;
+    PreOrderCartLoad::Options _preOrderLoad;
     bool _logoRequested = false;
     bool _logoWanted = false; // asked for before the services were known
     QString _logoState = QStringLiteral("none");

@@ -24,7 +24,7 @@ private slots:
         QCOMPARE(env->backend().requestsTo(mapDataPath).constLast().rawQuery,
                  QStringLiteral("branchId=%2Fbranch%2Fmitte"));
         QCOMPARE(data.branch.id, QStringLiteral("/branch/mitte"));
-        QCOMPARE(data.seats.size(), 22);
+        QCOMPARE(data.seats.size(), 29); // 22 tables and special seats, 7 pre-orders
         QCOMPARE(data.sections.size(), 7);
         QCOMPARE(data.carts.size(), 6);
         QCOMPARE(data.staff.size(), 4);

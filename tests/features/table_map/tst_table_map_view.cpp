@@ -140,7 +140,7 @@ private slots:
         QVERIFY(state);
         QTRY_COMPARE(state->view(), QStringLiteral("map"));
         QTRY_COMPARE(buttonTexts(screen, "mapSidebar"),
-                     QStringList({"Draußen", "Obergeschoss", "Vorbestellungen", "Kunden", "Sonderbuchungen",
+                     QStringList({"Draußen", "Obergeschoss", "Vorbestellungen (3)", "Kunden", "Sonderbuchungen",
                                   "Gastraum", "Terrasse", "Biergarten"}));
         QTRY_COMPARE(buttonTexts(screen, "seatGrid"),
                      QStringList({"Tisch 1", "Tisch 2", "Tisch 3", "Tisch 4", "Tisch 5", "Stammtisch", "Theke"}));
