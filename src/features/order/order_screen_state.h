@@ -273,6 +273,9 @@ private:
     // A move whose reply never came may have happened: the backend's cart replaces the lines
     // before any save could write the old ones back.
     void reloadCartAfterLostReply();
+    // A split move or a transfer that failed: the buttons come back, the error shows in red, and a
+    // move that may have happened without its reply reloads the seat's cart.
+    void showMoveFailure(const QString &textPrefix, const std::exception_ptr &error, bool moveSent);
 
     QString _branchId;
     QString _seatId;

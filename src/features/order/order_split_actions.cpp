@@ -181,12 +181,7 @@ QCoro::Task<> OrderScreenState::_executeSplit(SplitSelection selection, QString 
         log(QStringLiteral("Stack trace: OrderScreenState::_executeSplit"));
         if (!self || !isShown())
             co_return;
-        _isTransferring = false;
-        emit changed();
-        showSnackBarText(app.messages(), QStringLiteral("Fehler beim Splitten: ") + caughtErrorText(error),
-                         ErrorColors::red);
-        if (moveSent && MoveRules::mayHaveHappened(error))
-            reloadCartAfterLostReply();
+        showMoveFailure(QStringLiteral("Fehler beim Splitten: "), error, moveSent);
         co_return;
     }
     if (!isShown())

@@ -46,6 +46,14 @@ std::shared_ptr<const MapData> OrderScreenState::mapDataForMoves() {
     return nullptr;
 }
 
+void OrderScreenState::showMoveFailure(const QString &textPrefix, const std::exception_ptr &error, bool moveSent) {
+    _isTransferring = false;
+    emit changed();
+    showSnackBarText(services().messages(), textPrefix + caughtErrorText(error), ErrorColors::red);
+    if (moveSent && MoveRules::mayHaveHappened(error))
+        reloadCartAfterLostReply();
+}
+
 void OrderScreenState::reloadCartAfterLostReply() {
     _cartItems.clear();
     _originalCartItems.clear();
@@ -134,12 +142,7 @@ QCoro::Task<> OrderScreenState::_executeTransfer(QString targetSeatId, QString t
         log(QStringLiteral("Stack trace: OrderScreenState::_executeTransfer"));
         if (!self || !isShown())
             co_return;
-        _isTransferring = false;
-        emit changed();
-        showSnackBarText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + caughtErrorText(error),
-                         ErrorColors::red);
-        if (moveSent && MoveRules::mayHaveHappened(error))
-            reloadCartAfterLostReply();
+        showMoveFailure(QStringLiteral("Fehler beim Umbuchen: "), error, moveSent);
         co_return;
     }
 
