@@ -14,6 +14,7 @@
 #include "plain_text_check.h"
 #include "scripted_zvt_terminal.h"
 #include "settings_fixture.h"
+#include "settings_screen.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QJsonObject>
@@ -77,27 +78,7 @@ class TestSettingsPaymentView : public QObject {
                        QJsonObject{{"isActive", true}, {"host", "127.0.0.1"},
                                    {"port", int(screen.terminal->serverPort())}, {"password", "482916"}});
         setZvtSettings(screen.backend(), "global-payments", QJsonObject{{"isActive", true}, {"host", ""}});
-        screen.router = std::make_unique<AppRouter>(
-            RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        screen.router->go("/map/mitte");
-        screen.router->push("/settings");
-        screen.engine = std::make_unique<QQmlEngine>();
-        screen.engine->addImportPath(QStringLiteral("qrc:/"));
-        ScreenState::attachServices(*screen.engine, screen.device->env.services());
-        screen.window = std::make_unique<QQuickWindow>();
-        screen.window->resize(1280, 800);
-        QQmlComponent component(screen.engine.get(),
-                                QUrl("qrc:/Kelvarion/Pos/features/settings/UnifiedSettingsScreen.qml"));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        screen.object.reset(component.createWithInitialProperties(
-            {{"page", QVariant::fromValue(screen.router->currentPage())}}));
-        screen.root = qobject_cast<QQuickItem *>(screen.object.get());
-        if (dark)
-            useDarkMaterialTheme(screen.root);
-        screen.root->setParentItem(screen.window->contentItem());
-        screen.root->setSize(QSizeF(1280, 800));
-        screen.window->show();
+        showSettingsScreen(screen, screen.device->env.services(), dark);
         screen.payment = screen.root->findChild<PaymentSettingsState *>("paymentState");
         return screen;
     }
