@@ -18,7 +18,7 @@
 
 
 namespace {
-const QString component = QStringLiteral("Main");
+const QString appStartupComponent = QStringLiteral("Main");
 
 class StartupError : public std::runtime_error {
 public:
@@ -37,7 +37,7 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine() {
 void logFrameworkErrors(QQmlApplicationEngine &engine) {
     QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &errors) {
         for (const QQmlError &error : errors)
-            Log::line(component, QStringLiteral("Framework error: ") + error.toString());
+            Log::line(appStartupComponent, QStringLiteral("Framework error: ") + error.toString());
     });
 }
 } // namespace
@@ -62,12 +62,12 @@ bool AppStartup::run() {
     _engine = makeEngine();
     logFrameworkErrors(*_engine);
     try {
-        Log::line(component, QStringLiteral("UI binding initialized"));
+        Log::line(appStartupComponent, QStringLiteral("UI binding initialized"));
         try {
             _options.platformInit();
-            Log::line(component, QStringLiteral("Platform initialized"));
+            Log::line(appStartupComponent, QStringLiteral("Platform initialized"));
         } catch (...) {
-            Log::line(component, QStringLiteral("Platform initialization skipped: ") +
+            Log::line(appStartupComponent, QStringLiteral("Platform initialization skipped: ") +
                                      exceptionText(std::current_exception()));
         }
 
@@ -76,9 +76,9 @@ bool AppStartup::run() {
                                                   PreferencesStore::resolveFilePath(_options.arguments));
         loadPreferences();
 
-        Log::line(component, QStringLiteral("Starting app..."));
+        Log::line(appStartupComponent, QStringLiteral("Starting app..."));
         _options.startViewTree(*_engine, *_services);
-        Log::line(component, QStringLiteral("✅ Window shown"));
+        Log::line(appStartupComponent, QStringLiteral("✅ Window shown"));
         return true;
     } catch (const AppSettingsError &error) {
         showStartupError(error.message());
@@ -90,24 +90,24 @@ bool AppStartup::run() {
 
 void AppStartup::loadPreferences() {
     ApiConfig &apiConfig = _services->apiConfig();
-    Log::line(component, QStringLiteral("Loading preferences..."));
+    Log::line(appStartupComponent, QStringLiteral("Loading preferences..."));
     PreferencesStore &store = _services->preferences();
     // Through the provider, so that the session is restored from the real store.
     if (!_services->sharedPreferences().load()) {
-        Log::line(component, QStringLiteral("Server config error (using defaults): Einstellungsdatei nicht lesbar: ") +
+        Log::line(appStartupComponent, QStringLiteral("Server config error (using defaults): Einstellungsdatei nicht lesbar: ") +
                                  store.filePath());
         apiConfig.customServerUrl.reset();
         return;
     }
-    Log::line(component, QStringLiteral("Preferences loaded"));
+    Log::line(appStartupComponent, QStringLiteral("Preferences loaded"));
     // Copied as stored: whether it counts as configured is the server configuration's decision.
     const std::optional<QString> url = store.getString(QStringLiteral("server_url"));
     if (url && !url->isEmpty()) {
         apiConfig.customServerUrl = *url;
-        Log::line(component, QStringLiteral("Server URL loaded: ") + *url);
+        Log::line(appStartupComponent, QStringLiteral("Server URL loaded: ") + *url);
     } else {
         apiConfig.customServerUrl.reset();
-        Log::line(component, QStringLiteral("No server URL configured"));
+        Log::line(appStartupComponent, QStringLiteral("No server URL configured"));
     }
 }
 
@@ -131,7 +131,7 @@ void AppStartup::loadRootView(QQmlApplicationEngine &engine, AppServices &servic
 }
 
 void AppStartup::showStartupError(const QString &message) {
-    Log::line(component, QStringLiteral("CRITICAL STARTUP ERROR: ") + message);
+    Log::line(appStartupComponent, QStringLiteral("CRITICAL STARTUP ERROR: ") + message);
     // A fresh engine: nothing of a half-built app may stay on screen.
     _engine = makeEngine();
     _engine->setInitialProperties({{QStringLiteral("errorText"), message}});

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_exception.h"
 #include "core/auth/session_keys.h"
+#include "core/auth/stored_session_key.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -11,18 +12,13 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("AuthNotifier");
-
-void removeKey(const QPointer<PreferencesStore> &store, const QString &key) {
-    if (!store || !store->remove(key))
-        throw PreferencesWriteError(QStringLiteral("Einstellung \"%1\" konnte nicht entfernt werden").arg(key));
-}
+const QString authNotifierComponent = QStringLiteral("AuthNotifier");
 } // namespace
 
 AuthNotifier::AuthNotifier(AuthService service, PreferencesStore &store, Limits limits, QObject *parent)
     : QObject(parent), _service(std::move(service)), _store(&store), _limits(limits) {
     _value.isLoading = true;
-    runDetached(_init(), component);
+    runDetached(_init(), authNotifierComponent);
 }
 
 void AuthNotifier::dispose() { _mounted = false; }
@@ -40,7 +36,7 @@ void AuthNotifier::setData(AuthState state) {
 }
 
 QCoro::Task<> AuthNotifier::_init() {
-    Log::line(component, QStringLiteral("Starting initialization..."));
+    Log::line(authNotifierComponent, QStringLiteral("Starting initialization..."));
     // Copies: the restore may outlive this notifier.
     const AuthService service = _service;
     const Limits limits = _limits;
@@ -53,8 +49,8 @@ QCoro::Task<> AuthNotifier::_init() {
         if (restored)
             user = *restored;
         else
-            Log::line(component, QStringLiteral("Timeout restoring session"));
-        Log::line(component, QStringLiteral("Session restored: ") + (user ? QStringLiteral("yes") : QStringLiteral("no")));
+            Log::line(authNotifierComponent, QStringLiteral("Timeout restoring session"));
+        Log::line(authNotifierComponent, QStringLiteral("Session restored: ") + (user ? QStringLiteral("yes") : QStringLiteral("no")));
         if (!self || !self->_mounted)
             co_return;
 
@@ -62,12 +58,12 @@ QCoro::Task<> AuthNotifier::_init() {
         if (auto saved = co_await withTimeout(service.getSavedBranch(), limits.savedBranch))
             branch = *saved;
         else
-            Log::line(component, QStringLiteral("Timeout getting saved branch"));
+            Log::line(authNotifierComponent, QStringLiteral("Timeout getting saved branch"));
         std::optional<QString> staff;
         if (auto saved = co_await withTimeout(service.getSavedStaff(), limits.savedStaff))
             staff = *saved;
         else
-            Log::line(component, QStringLiteral("Timeout getting saved staff"));
+            Log::line(authNotifierComponent, QStringLiteral("Timeout getting saved staff"));
         if (!self || !self->_mounted)
             co_return;
 
@@ -76,14 +72,14 @@ QCoro::Task<> AuthNotifier::_init() {
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::line(component, QStringLiteral("ERROR during initialization: ") + exceptionText(failure));
+    Log::line(authNotifierComponent, QStringLiteral("ERROR during initialization: ") + exceptionText(failure));
     if (self && self->_mounted)
         self->setData(AuthState{});
 }
 
 QCoro::Task<> AuthNotifier::login(QString username, QString password) {
     if (!_mounted) {
-        Log::line(component, QStringLiteral("Not mounted, aborting login"));
+        Log::line(authNotifierComponent, QStringLiteral("Not mounted, aborting login"));
         co_return;
     }
     setLoading();
@@ -126,15 +122,15 @@ QCoro::Task<> AuthNotifier::selectStaff(QString staffId) {
 }
 
 QCoro::Task<> AuthNotifier::clearBranchAndStaffSelection() {
-    removeKey(_store, SessionKeys::selectedBranch);
-    removeKey(_store, SessionKeys::selectedStaff);
+    removeStoredSessionKey(_store, SessionKeys::selectedBranch);
+    removeStoredSessionKey(_store, SessionKeys::selectedStaff);
     if (_mounted && _value.data && !_value.isLoading)
         setData(AuthState{_value.data->user, std::nullopt, std::nullopt, std::nullopt});
     co_return;
 }
 
 QCoro::Task<> AuthNotifier::clearStaffSelection() {
-    removeKey(_store, SessionKeys::selectedStaff);
+    removeStoredSessionKey(_store, SessionKeys::selectedStaff);
     if (_mounted && _value.data && !_value.isLoading)
         setData(AuthState{_value.data->user, _value.data->selectedBranchId, std::nullopt, std::nullopt});
     co_return;

@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_exception.h"
 #include "core/auth/session_keys.h"
+#include "core/auth/stored_session_key.h"
 #include "core/network/api_client.h"
 #include "core/network/request_failure.h"
 #include "core/utils/exception_text.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("AuthService");
+const QString authServiceComponent = QStringLiteral("AuthService");
 
 using Store = QPointer<PreferencesStore>;
 using Api = QPointer<ApiClient>;
@@ -18,11 +19,6 @@ using Api = QPointer<ApiClient>;
 void writeKey(const Store &store, const QString &key, const QString &value) {
     if (!store || !store->setString(key, value))
         throw PreferencesWriteError(QStringLiteral("Einstellung \"%1\" konnte nicht gespeichert werden").arg(key));
-}
-
-void removeKey(const Store &store, const QString &key) {
-    if (!store || !store->remove(key))
-        throw PreferencesWriteError(QStringLiteral("Einstellung \"%1\" konnte nicht entfernt werden").arg(key));
 }
 
 std::optional<QString> readKey(const Store &store, const QString &key) {
@@ -50,7 +46,7 @@ std::optional<User> cachedUser(const Store &store) {
     try {
         return User::fromJson(JsonText::parse(text->toUtf8()));
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("⚠️ Cached user unreadable: ") + exceptionText(error));
+        Log::line(authServiceComponent, QStringLiteral("⚠️ Cached user unreadable: ") + exceptionText(error));
         return std::nullopt;
     }
 }
@@ -86,10 +82,10 @@ QCoro::Task<User> loginWith(Api api, Store store, QString username, QString pass
 }
 
 QCoro::Task<> logoutWith(Store store) {
-    removeKey(store, SessionKeys::authToken);
-    removeKey(store, SessionKeys::userData);
-    removeKey(store, SessionKeys::selectedBranch);
-    removeKey(store, SessionKeys::selectedStaff);
+    removeStoredSessionKey(store, SessionKeys::authToken);
+    removeStoredSessionKey(store, SessionKeys::userData);
+    removeStoredSessionKey(store, SessionKeys::selectedBranch);
+    removeStoredSessionKey(store, SessionKeys::selectedStaff);
     co_return;
 }
 
@@ -122,7 +118,7 @@ QCoro::Task<std::optional<User>> restoreWith(Api api, Store store) {
         if (outcome == Outcome::Restored)
             co_return restored;
         if (outcome == Outcome::SignedOut) {
-            Log::line(component, QStringLiteral("Token invalid (%1), logging out").arg(rejectedStatus));
+            Log::line(authServiceComponent, QStringLiteral("Token invalid (%1), logging out").arg(rejectedStatus));
             co_await logoutWith(store);
             co_return std::nullopt;
         }
@@ -132,7 +128,7 @@ QCoro::Task<std::optional<User>> restoreWith(Api api, Store store) {
             co_return std::nullopt;
         co_return User::fromJson(JsonText::parse(cached->toUtf8()));
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("⚠️ Restore failed: ") + exceptionText(error));
+        Log::line(authServiceComponent, QStringLiteral("⚠️ Restore failed: ") + exceptionText(error));
     }
     co_return cachedUser(store);
 }

@@ -10,14 +10,14 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("ServerConfigNotifier");
+const QString serverConfigNotifierComponent = QStringLiteral("ServerConfigNotifier");
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 } // namespace
 
 ServerConfigNotifier::ServerConfigNotifier(ServerConfigService &service, ApiConfig &apiConfig,
                                            Limits limits, QObject *parent)
     : QObject(parent), _service(service), _apiConfig(apiConfig), _limits(limits) {
-    runDetached(initialLoad(), component);
+    runDetached(initialLoad(), serverConfigNotifierComponent);
 }
 
 QCoro::Task<> ServerConfigNotifier::initialLoad() {
@@ -25,15 +25,15 @@ QCoro::Task<> ServerConfigNotifier::initialLoad() {
     ServerConfigService &service = _service;
     ApiConfig &apiConfig = _apiConfig;
     const Limits limits = _limits;
-    Log::line(component, QStringLiteral("Starting initialization..."));
+    Log::line(serverConfigNotifierComponent, QStringLiteral("Starting initialization..."));
     try {
         const std::optional<bool> checked = co_await withTimeout(service.isConfigured(), limits.isConfigured);
         if (!self)
             co_return; // the ApiConfig may be gone with its owner
         if (!checked)
-            Log::line(component, QStringLiteral("Timeout checking isConfigured, assuming false"));
+            Log::line(serverConfigNotifierComponent, QStringLiteral("Timeout checking isConfigured, assuming false"));
         const bool configured = checked.value_or(false);
-        Log::line(component, QStringLiteral("isConfigured: ") + boolText(configured));
+        Log::line(serverConfigNotifierComponent, QStringLiteral("isConfigured: ") + boolText(configured));
 
         std::optional<QString> url;
         if (configured) {
@@ -43,18 +43,18 @@ QCoro::Task<> ServerConfigNotifier::initialLoad() {
             if (read)
                 url = *read;
             else
-                Log::line(component, QStringLiteral("Timeout getting server URL"));
-            Log::line(component, QStringLiteral("Retrieved URL from storage: ") + url.value_or(QStringLiteral("null")));
+                Log::line(serverConfigNotifierComponent, QStringLiteral("Timeout getting server URL"));
+            Log::line(serverConfigNotifierComponent, QStringLiteral("Retrieved URL from storage: ") + url.value_or(QStringLiteral("null")));
             apiConfig.customServerUrl = url;
         } else {
-            Log::line(component, QStringLiteral("No server URL configured, ApiConfig will use development URL"));
+            Log::line(serverConfigNotifierComponent, QStringLiteral("No server URL configured, ApiConfig will use development URL"));
             apiConfig.customServerUrl.reset();
         }
         self->setState({configured, url});
-        Log::line(component, QStringLiteral("Initialization complete. State: isConfigured=%1, serverUrl=%2")
+        Log::line(serverConfigNotifierComponent, QStringLiteral("Initialization complete. State: isConfigured=%1, serverUrl=%2")
                                  .arg(boolText(configured), url.value_or(QStringLiteral("null"))));
     } catch (...) {
-        Log::line(component, QStringLiteral("ERROR during initialization: ") + exceptionText(std::current_exception()));
+        Log::line(serverConfigNotifierComponent, QStringLiteral("ERROR during initialization: ") + exceptionText(std::current_exception()));
         if (self)
             self->setState({});
     }

@@ -2,12 +2,6 @@
 
 #include "core/utils/json_reader.h"
 
-namespace {
-Json nullableText(const std::optional<QString> &text) {
-    return text ? Json(text->toStdString()) : Json(nullptr);
-}
-} // namespace
-
 CompanySettings CompanySettings::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("CompanySettings"));
     CompanySettings s;
@@ -24,11 +18,11 @@ CompanySettings CompanySettings::fromJson(JsonValue json) {
 Json CompanySettings::toJson() const {
     Json j = Json::object();
     j["id"] = id.toStdString();
-    j["companyName"] = nullableText(companyName);
-    j["logoUrl"] = nullableText(logoUrl);
-    j["website"] = nullableText(website);
-    j["receiptFooterText"] = nullableText(receiptFooterText);
-    j["posAdminPin"] = nullableText(posAdminPin);
-    j["heroImageUrl"] = nullableText(heroImageUrl);
+    j["companyName"] = ::toJson(companyName);
+    j["logoUrl"] = ::toJson(logoUrl);
+    j["website"] = ::toJson(website);
+    j["receiptFooterText"] = ::toJson(receiptFooterText);
+    j["posAdminPin"] = ::toJson(posAdminPin);
+    j["heroImageUrl"] = ::toJson(heroImageUrl);
     return j;
 }

@@ -10,10 +10,6 @@ std::optional<PrinterInfo> optionalPrinter(const JsonReader &r, const QString &k
     return PrinterInfo::fromJson(r.value(key));
 }
 
-Json nullableText(const std::optional<QString> &text) {
-    return text ? Json(text->toStdString()) : Json(nullptr);
-}
-
 Json nullablePrinter(const std::optional<PrinterInfo> &printer) {
     return printer ? printer->toJson() : Json(nullptr);
 }
@@ -42,10 +38,10 @@ POSSettings POSSettings::fallback(const QString &branchId) {
 
 Json POSSettings::toJson() const {
     Json j = Json::object();
-    j["id"] = nullableText(id);
+    j["id"] = ::toJson(id);
     j["branchId"] = branchId.toStdString();
     j["monitorEnabled"] = monitorEnabled;
-    j["orderOutputMode"] = nullableText(orderOutputMode);
+    j["orderOutputMode"] = ::toJson(orderOutputMode);
     j["kitchenPrinter"] = nullablePrinter(kitchenPrinter);
     j["barPrinter"] = nullablePrinter(barPrinter);
     return j;

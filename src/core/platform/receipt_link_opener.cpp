@@ -8,7 +8,7 @@
 #include <QSettings>
 
 namespace {
-const QString component = QStringLiteral("ReceiptLinkOpener");
+const QString receiptLinkOpenerComponent = QStringLiteral("ReceiptLinkOpener");
 }
 
 bool ReceiptLinkOpener::isReceiptScheme(const QUrl &url) {
@@ -34,7 +34,7 @@ QCoro::Task<bool> SystemReceiptLinkOpener::canOpen(QUrl url) {
         const ProcessResult result = co_await _runner.run(std::move(request));
         co_return result.exitCode == 0 && !result.standardOutput.trimmed().isEmpty();
     } catch (...) {
-        Log::line(component, QStringLiteral("No handler query for ") + scheme + QStringLiteral(": ") +
+        Log::line(receiptLinkOpenerComponent, QStringLiteral("No handler query for ") + scheme + QStringLiteral(": ") +
                                  exceptionText(std::current_exception()));
         co_return false;
     }

@@ -7,7 +7,7 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("CompanySettingsProvider");
+const QString companySettingsProviderComponent = QStringLiteral("CompanySettingsProvider");
 const QString onlyKey = QStringLiteral("company");
 } // namespace
 
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<CompanySettings>> CompanySettingsProvider::load(ApiCli
         settings = reply.data;
         settings["heroImageUrl"] = nullptr; // only the hero-image endpoint decides
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading company settings: ") +
+        Log::line(companySettingsProviderComponent, QStringLiteral("Error loading company settings: ") +
                                  exceptionText(std::current_exception()));
         co_return std::nullopt;
     }
@@ -58,14 +58,14 @@ QCoro::Task<std::optional<CompanySettings>> CompanySettingsProvider::load(ApiCli
         if (const auto address = heroImageAddress(config.baseUrl(), hero.data))
             settings["heroImageUrl"] = address->toStdString();
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading hero image: ") +
+        Log::line(companySettingsProviderComponent, QStringLiteral("Error loading hero image: ") +
                                  exceptionText(std::current_exception()));
     }
 
     try {
         co_return CompanySettings::fromJson(settings);
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading company settings: ") +
+        Log::line(companySettingsProviderComponent, QStringLiteral("Error loading company settings: ") +
                                  exceptionText(std::current_exception()));
         co_return std::nullopt;
     }

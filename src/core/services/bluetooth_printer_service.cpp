@@ -5,18 +5,18 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("BluetoothPrinter");
+const QString bluetoothPrinterServiceComponent = QStringLiteral("BluetoothPrinter");
 }
 
 QCoro::Task<bool> BluetoothPrinterService::isBluetoothEnabled() {
     try {
         if (!co_await _bluetooth.isSupported()) {
-            Log::line(component, QStringLiteral("Bluetooth not supported"));
+            Log::line(bluetoothPrinterServiceComponent, QStringLiteral("Bluetooth not supported"));
             co_return false;
         }
         co_return co_await _bluetooth.isAdapterOn();
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("Bluetooth check error: ") + exceptionText(error));
+        Log::line(bluetoothPrinterServiceComponent, QStringLiteral("Bluetooth check error: ") + exceptionText(error));
         co_return false;
     }
 }
@@ -25,26 +25,26 @@ QCoro::Task<> BluetoothPrinterService::requestBluetoothEnable() {
     try {
         co_await _bluetooth.turnOn();
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("Enable Bluetooth error: ") + exceptionText(error));
+        Log::line(bluetoothPrinterServiceComponent, QStringLiteral("Enable Bluetooth error: ") + exceptionText(error));
     }
 }
 
 QCoro::Task<> BluetoothPrinterService::startScan() {
     co_await _bluetooth.startScan();
-    Log::line(component, QStringLiteral("Scan started"));
+    Log::line(bluetoothPrinterServiceComponent, QStringLiteral("Scan started"));
 }
 
 QCoro::Task<> BluetoothPrinterService::stopScan() {
     co_await _bluetooth.stopScan();
-    Log::line(component, QStringLiteral("Scan stopped"));
+    Log::line(bluetoothPrinterServiceComponent, QStringLiteral("Scan stopped"));
 }
 
 void BluetoothPrinterService::disconnectPrinter() {
     _isConnected = false;
-    Log::line(component, QStringLiteral("Disconnected"));
+    Log::line(bluetoothPrinterServiceComponent, QStringLiteral("Disconnected"));
 }
 
 QCoro::Task<bool> BluetoothPrinterService::printTest() {
-    Log::line(component, QStringLiteral("❌ Not connected for test print"));
+    Log::line(bluetoothPrinterServiceComponent, QStringLiteral("❌ Not connected for test print"));
     co_return false;
 }

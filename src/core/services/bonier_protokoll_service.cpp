@@ -6,14 +6,14 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("BonierProtokollService");
+const QString bonierProtokollServiceComponent = QStringLiteral("BonierProtokollService");
 
 QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 } // namespace
 
 QCoro::Task<QList<BonierEntry>> BonierProtokollService::getEntriesForSeat(QString seatId, bool activeOnly,
                                                                          QString branchId, bool sinceLastClosing) {
-    Log::line(component, QStringLiteral("Fetching entries for seat: %1 (activeOnly: %2, sinceLastClosing: %3)")
+    Log::line(bonierProtokollServiceComponent, QStringLiteral("Fetching entries for seat: %1 (activeOnly: %2, sinceLastClosing: %3)")
                              .arg(seatId, flag(activeOnly), flag(sinceLastClosing)));
     try {
         QueryList query; // GCC 12 cannot take a braced list inside a coroutine's co_await expression
@@ -25,10 +25,10 @@ QCoro::Task<QList<BonierEntry>> BonierProtokollService::getEntriesForSeat(QStrin
         const JsonReader body(reply.data, QStringLiteral("BonierProtokoll"));
         const QList<BonierEntry> entries =
             ModelJson::readList<BonierEntry>(body.requireArray(QStringLiteral("entries")));
-        Log::line(component, QStringLiteral("Loaded %1 entries for seat %2").arg(entries.size()).arg(seatId));
+        Log::line(bonierProtokollServiceComponent, QStringLiteral("Loaded %1 entries for seat %2").arg(entries.size()).arg(seatId));
         co_return entries;
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading entries: ") + exceptionText(std::current_exception()));
+        Log::line(bonierProtokollServiceComponent, QStringLiteral("Error loading entries: ") + exceptionText(std::current_exception()));
         throw;
     }
 }

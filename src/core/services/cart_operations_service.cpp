@@ -5,17 +5,14 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("CartOperationsService");
+const QString cartOperationsServiceComponent = QStringLiteral("CartOperationsService");
 
-QString dataText(const Json &data) {
-    return data.is_string() ? QString::fromStdString(data.get<std::string>())
-                            : QString::fromUtf8(JsonText::dump(data));
-}
+using JsonText::asText;
 
 // C++ exceptions carry no stack; the line names where the failure surfaced instead.
 void logFailure(const QString &what, const std::exception_ptr &error, const QString &where) {
-    Log::line(component, what + exceptionText(error));
-    Log::line(component, QStringLiteral("Stack trace: ") + where);
+    Log::line(cartOperationsServiceComponent, what + exceptionText(error));
+    Log::line(cartOperationsServiceComponent, QStringLiteral("Stack trace: ") + where);
 }
 } // namespace
 
@@ -58,7 +55,7 @@ QCoro::Task<Json> CartOperationsService::send(QString operation, std::optional<Q
     const std::optional<QString> key = idempotencyKey(sourceCartId, sourceUpdatedAt);
     Json body = Json::object();
     body["operation"] = toJson(operation);
-    body["sourceCartId"] = sourceCartId ? toJson(*sourceCartId) : Json(nullptr);
+    body["sourceCartId"] = toJson(sourceCartId);
     body["sourceSeatId"] = toJson(sourceSeatId);
     body["targetSeatId"] = toJson(targetSeatId);
     body["staffId"] = toJson(staffId);
@@ -79,13 +76,13 @@ QCoro::Task<> CartOperationsService::transferTable(QString branchId, std::option
                                                    std::optional<QString> sourceUpdatedAt,
                                                    QString sourceSeatId, QString staffId,
                                                    QString targetSeatId) {
-    Log::line(component, QStringLiteral("Transferring table from ") + sourceSeatId + QStringLiteral(" to ") +
+    Log::line(cartOperationsServiceComponent, QStringLiteral("Transferring table from ") + sourceSeatId + QStringLiteral(" to ") +
                              targetSeatId);
     std::exception_ptr failure;
     try {
         const Json data = co_await send(QStringLiteral("transfer"), sourceCartId, sourceUpdatedAt, sourceSeatId,
                                    targetSeatId, staffId, branchId, std::nullopt);
-        Log::line(component, QStringLiteral("Transfer successful: ") + dataText(data));
+        Log::line(cartOperationsServiceComponent, QStringLiteral("Transfer successful: ") + asText(data));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -100,7 +97,7 @@ QCoro::Task<> CartOperationsService::splitToSeat(QString branchId, std::optional
                                                  std::optional<QString> sourceUpdatedAt,
                                                  QString sourceSeatId, QList<CartItem> items,
                                                  QString staffId, QString targetSeatId) {
-    Log::line(component, QStringLiteral("Splitting %1 items from ").arg(items.size()) + sourceSeatId +
+    Log::line(cartOperationsServiceComponent, QStringLiteral("Splitting %1 items from ").arg(items.size()) + sourceSeatId +
                              QStringLiteral(" to ") + targetSeatId);
     std::exception_ptr failure;
     try {
@@ -109,7 +106,7 @@ QCoro::Task<> CartOperationsService::splitToSeat(QString branchId, std::optional
             splitItems.push_back(splitItem(item));
         const Json data = co_await send(QStringLiteral("split"), sourceCartId, sourceUpdatedAt, sourceSeatId,
                                    targetSeatId, staffId, branchId, std::move(splitItems));
-        Log::line(component, QStringLiteral("Split successful: ") + dataText(data));
+        Log::line(cartOperationsServiceComponent, QStringLiteral("Split successful: ") + asText(data));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -10,15 +10,8 @@
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 
-// The reply's value as a console text: strings bare, everything else as JSON.
-QString logText(const Json &value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>())
-                             : QString::fromUtf8(JsonText::dump(value));
-}
+using JsonText::asText;
 
-Json optionalText(const std::optional<QString> &text) {
-    return text ? toJson(*text) : Json(nullptr);
-}
 } // namespace
 
 QString CartService::localTimestamp(const QDateTime &time) {
@@ -61,8 +54,8 @@ QCoro::Task<QString> CartService::createCart(QString branchId, QString seatId,
     Json body = Json::object();
     body["seatId"] = toJson(seatId);
     body["branchId"] = toJson(branchId);
-    body["staffId"] = optionalText(staffId);
-    body["staffName"] = optionalText(staffName);
+    body["staffId"] = toJson(staffId);
+    body["staffName"] = toJson(staffName);
     const Json reply = co_await _http.postJson(cartPath, body, QStringLiteral("create cart"));
     QString cartId = JsonReader(reply, QStringLiteral("create cart reply")).requireString(QStringLiteral("cartId"));
     if (_cartChanged)
@@ -89,6 +82,6 @@ QCoro::Task<> CartService::clearSeat(QString seatId) {
     if (_cartChanged)
         _cartChanged();
     const JsonReader r(reply, QStringLiteral("clear seat reply"));
-    Log::line(QStringLiteral("CartService"), QStringLiteral("clearSeat: cleared ") + logText(r.value(QStringLiteral("count"))) +
+    Log::line(QStringLiteral("CartService"), QStringLiteral("clearSeat: cleared ") + asText(r.value(QStringLiteral("count"))) +
                                                  QStringLiteral(" carts for ") + prefixed);
 }

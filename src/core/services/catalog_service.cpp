@@ -5,15 +5,15 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("CatalogService");
+const QString catalogServiceComponent = QStringLiteral("CatalogService");
 const QString catalogPath = QStringLiteral("/api/pos/catalog");
 } // namespace
 
 QCoro::Task<CatalogData> CatalogService::getCatalog() {
-    Log::line(component, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + catalogPath);
+    Log::line(catalogServiceComponent, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + catalogPath);
     const JsonDocument reply = co_await _http.getDocument(catalogPath, QStringLiteral("load catalog"));
     CatalogData data = CatalogData::fromJson(reply.root());
-    Log::line(component, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
+    Log::line(catalogServiceComponent, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
                              .arg(data.categories.size())
                              .arg(data.products.size())
                              .arg(data.metaCategories.size())

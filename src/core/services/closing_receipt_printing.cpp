@@ -13,7 +13,7 @@ namespace ClosingReceiptPrinting {
 
 namespace {
 
-const QString component = QStringLiteral("ClosingReceipt");
+const QString closingReceiptPrintingComponent = QStringLiteral("ClosingReceipt");
 
 std::optional<QString> branchNameOf(const std::optional<Json> &details) {
     if (!details)
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QString>> printClosingReceipt(AppServices &services, Q
         co_return noPrinterText;
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("❌ Closing receipt failed: ") + text);
+        Log::line(closingReceiptPrintingComponent, QStringLiteral("❌ Closing receipt failed: ") + text);
         co_return printFailedPrefix + text;
     }
 }

@@ -5,7 +5,7 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("MapService");
+const QString mapServiceComponent = QStringLiteral("MapService");
 const QString mapDataPath = QStringLiteral("/api/pos/map-data");
 } // namespace
 
@@ -19,9 +19,9 @@ QCoro::Task<MapData> MapService::getMapData(QString branchId) {
         const JsonDocument body = JsonDocument::parse(reply.body);
         co_return MapData::fromJson(body.root());
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Error fetching map data: ") + exceptionText(std::current_exception()));
+        Log::line(mapServiceComponent, QStringLiteral("❌ Error fetching map data: ") + exceptionText(std::current_exception()));
         // C++ exceptions carry no stack; the line names where the failure surfaced instead.
-        Log::line(component, QStringLiteral("Stack trace: MapService::getMapData"));
+        Log::line(mapServiceComponent, QStringLiteral("Stack trace: MapService::getMapData"));
         throw;
     }
 }

@@ -6,15 +6,14 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("OrderService");
+const QString orderServiceComponent = QStringLiteral("OrderService");
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 
 QString idText(const Json &reply) {
     const auto it = reply.find("id");
     if (it == reply.end())
         return QStringLiteral("null");
-    return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                           : QString::fromUtf8(JsonText::dump(*it));
+    return JsonText::asText(*it);
 }
 } // namespace
 
@@ -22,10 +21,10 @@ QCoro::Task<Json> OrderService::checkout(CheckoutRequest request) {
     try {
         co_return co_await send(std::move(request));
     } catch (const TimeoutError &timeout) {
-        Log::line(component, QStringLiteral("Checkout exception: ") + timeout.message());
+        Log::line(orderServiceComponent, QStringLiteral("Checkout exception: ") + timeout.message());
         throw CheckoutTimeoutError(timeout.message());
     } catch (...) {
-        Log::line(component, QStringLiteral("Checkout exception: ") +
+        Log::line(orderServiceComponent, QStringLiteral("Checkout exception: ") +
                                  exceptionText(std::current_exception()));
         throw;
     }
@@ -33,28 +32,28 @@ QCoro::Task<Json> OrderService::checkout(CheckoutRequest request) {
 
 QCoro::Task<Json> OrderService::send(CheckoutRequest request) {
     const QByteArray body = JsonText::dump(request.toJson());
-    Log::line(component, QStringLiteral("Processing checkout for seat: ") + request.seat +
+    Log::line(orderServiceComponent, QStringLiteral("Processing checkout for seat: ") + request.seat +
                              QStringLiteral(" with payment: ") + request.paymentMethodId);
-    Log::line(component, QStringLiteral("Request URL: ") + _config.baseUrl() + checkoutPath);
-    Log::line(component, QStringLiteral("Split checkout: ") +
+    Log::line(orderServiceComponent, QStringLiteral("Request URL: ") + _config.baseUrl() + checkoutPath);
+    Log::line(orderServiceComponent, QStringLiteral("Split checkout: ") +
                              (request.isSplit() ? QStringLiteral("true") : QStringLiteral("false")));
     if (request.isSplit())
-        Log::line(component, QStringLiteral("Split items: %1 items").arg(request.splitItems->size()));
-    Log::line(component, QStringLiteral("Request body: ") + QString::fromUtf8(body));
+        Log::line(orderServiceComponent, QStringLiteral("Split items: %1 items").arg(request.splitItems->size()));
+    Log::line(orderServiceComponent, QStringLiteral("Request body: ") + QString::fromUtf8(body));
 
     const HttpReply reply = co_await _http.request("POST", checkoutPath, body, _checkoutLimit);
     const QString replyText = QString::fromUtf8(reply.body);
-    Log::line(component, QStringLiteral("Response status: %1").arg(reply.statusCode));
-    Log::line(component, QStringLiteral("Response body: ") + replyText);
+    Log::line(orderServiceComponent, QStringLiteral("Response status: %1").arg(reply.statusCode));
+    Log::line(orderServiceComponent, QStringLiteral("Response body: ") + replyText);
 
     if (reply.statusCode != 200) {
         const QString statusAndBody = QString::number(reply.statusCode) + QStringLiteral(" - ") + replyText;
-        Log::line(component, QStringLiteral("Checkout failed: ") + statusAndBody);
+        Log::line(orderServiceComponent, QStringLiteral("Checkout failed: ") + statusAndBody);
         throw ServiceError(QStringLiteral("Failed to process checkout: ") + statusAndBody);
     }
     Json invoice = JsonText::parse(reply.body);
     if (!invoice.is_object())
         throw ServiceError(QStringLiteral("Invalid checkout response: expected an object"));
-    Log::line(component, QStringLiteral("Checkout successful: ") + idText(invoice));
+    Log::line(orderServiceComponent, QStringLiteral("Checkout successful: ") + idText(invoice));
     co_return invoice;
 }

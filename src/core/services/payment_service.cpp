@@ -5,7 +5,7 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("PaymentService");
+const QString paymentServiceComponent = QStringLiteral("PaymentService");
 }
 
 QList<PaymentMethod> PaymentService::parsePaymentMethods(const Json &body) {
@@ -16,10 +16,10 @@ QList<PaymentMethod> PaymentService::parsePaymentMethods(const Json &body) {
 }
 
 QCoro::Task<QList<PaymentMethod>> PaymentService::getPaymentMethods() {
-    Log::line(component, QStringLiteral("Loading payment methods"));
+    Log::line(paymentServiceComponent, QStringLiteral("Loading payment methods"));
     const Json body = co_await _http.getJson(QStringLiteral("/api/pos/payments"),
                                              QStringLiteral("load payment methods"));
     QList<PaymentMethod> methods = parsePaymentMethods(body);
-    Log::line(component, QStringLiteral("Loaded %1 payment methods").arg(methods.size()));
+    Log::line(paymentServiceComponent, QStringLiteral("Loaded %1 payment methods").arg(methods.size()));
     co_return methods;
 }

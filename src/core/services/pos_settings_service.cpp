@@ -9,14 +9,14 @@
 #include <QUrl>
 
 namespace {
-const QString component = QStringLiteral("POSSettingsService");
+const QString posSettingsServiceComponent = QStringLiteral("POSSettingsService");
 }
 
 POSSettingsService::POSSettingsService(const ApiConfig &config, QObject *parent)
     : QObject(parent), _client(new ApiClient(config, this)) {}
 
 QCoro::Task<POSSettings> POSSettingsService::loadSettings(QString branchId) {
-    Log::line(component, QStringLiteral("Loading settings for branchId: ") + branchId);
+    Log::line(posSettingsServiceComponent, QStringLiteral("Loading settings for branchId: ") + branchId);
     const QString qualified = branchId.startsWith(Ids::branchPrefix)
                                   ? branchId
                                   : Ids::branchPrefix + branchId;
@@ -29,13 +29,13 @@ QCoro::Task<POSSettings> POSSettingsService::loadSettings(QString branchId) {
         if (reply.statusCode != 200)
             throw ServiceError(QStringLiteral("Failed to load POS settings: %1").arg(reply.statusCode));
         POSSettings settings = POSSettings::fromJson(reply.data);
-        Log::line(component, QStringLiteral("✅ Loaded settings: monitorEnabled=") +
+        Log::line(posSettingsServiceComponent, QStringLiteral("✅ Loaded settings: monitorEnabled=") +
                                  (settings.monitorEnabled ? QStringLiteral("true") : QStringLiteral("false")));
         co_return settings;
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Error loading settings: ") +
+        Log::line(posSettingsServiceComponent, QStringLiteral("❌ Error loading settings: ") +
                                  exceptionText(std::current_exception()));
     }
-    Log::line(component, QStringLiteral("Using fallback defaults (monitor enabled)"));
+    Log::line(posSettingsServiceComponent, QStringLiteral("Using fallback defaults (monitor enabled)"));
     co_return POSSettings::fallback(branchId);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("PrinterSelection");
+const QString printerSelectionServiceComponent = QStringLiteral("PrinterSelection");
 
 } // namespace
 
@@ -50,21 +50,21 @@ QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
     if (!hasSavedName)
         co_return nullptr;
 
-    Log::line(component, QStringLiteral("USB printer not connected, attempting auto-reconnect to: ") + savedName);
+    Log::line(printerSelectionServiceComponent, QStringLiteral("USB printer not connected, attempting auto-reconnect to: ") + savedName);
     try {
         // The process-wide service lives as long as AppServices, which outlives every job.
         if (!co_await reconnectUsbPrinter(service, savedName)) {
-            Log::line(component, QStringLiteral("❌ Auto-reconnect failed for: ") + savedName);
+            Log::line(printerSelectionServiceComponent, QStringLiteral("❌ Auto-reconnect failed for: ") + savedName);
             co_return nullptr;
         }
-        Log::line(component, QStringLiteral("✅ Auto-reconnected to USB printer: ") + savedName);
+        Log::line(printerSelectionServiceComponent, QStringLiteral("✅ Auto-reconnected to USB printer: ") + savedName);
         _services.printerConnectionState().setUsbPrinter(true, savedName);
         // The provider keeps its value until someone invalidates it; only the store changes.
         saveUseBackendPrinterSettings(_services.preferences(), false);
-        Log::line(component, QStringLiteral("Set use_backend_printer_settings to false"));
+        Log::line(printerSelectionServiceComponent, QStringLiteral("Set use_backend_printer_settings to false"));
         co_return &service;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Auto-reconnect error: ") + exceptionText(error));
+        Log::line(printerSelectionServiceComponent, QStringLiteral("❌ Auto-reconnect error: ") + exceptionText(error));
         co_return nullptr;
     }
 }
@@ -79,16 +79,16 @@ QCoro::Task<BluetoothPrinterService *> PrinterSelectionService::getBluetoothIfSe
         (co_await _services.printerPreferences().savedBluetoothPrinterNameProvider().read()).value_or(QString());
     if (savedName.isEmpty())
         co_return nullptr;
-    Log::line(component, QStringLiteral("Bluetooth printer not connected, attempting auto-reconnect to: ") + savedName);
+    Log::line(printerSelectionServiceComponent, QStringLiteral("Bluetooth printer not connected, attempting auto-reconnect to: ") + savedName);
     try {
         co_await service.startScan();
         QTimer wait;
         wait.setSingleShot(true);
         wait.start(_bluetoothScanWait);
         co_await wait;
-        Log::line(component, QStringLiteral("Bluetooth auto-reconnect attempted, check service for connection status"));
+        Log::line(printerSelectionServiceComponent, QStringLiteral("Bluetooth auto-reconnect attempted, check service for connection status"));
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Bluetooth auto-reconnect error: ") + exceptionText(error));
+        Log::line(printerSelectionServiceComponent, QStringLiteral("❌ Bluetooth auto-reconnect error: ") + exceptionText(error));
     }
     co_return nullptr;
 }

@@ -15,11 +15,11 @@
 
 namespace {
 
-const QString component = QStringLiteral("PrinterService");
+const QString printerServiceComponent = QStringLiteral("PrinterService");
 
 QCoro::Task<bool> finished(bool result) { co_return result; }
 
-void log(const QString &message) { Log::line(component, message); }
+void printerServiceLog(const QString &message) { Log::line(printerServiceComponent, message); }
 
 const QString bundledLogo = QStringLiteral(":/assets/bon-logo.png");
 
@@ -44,11 +44,11 @@ QCoro::Task<bool> PrinterService::_sendToPrinter(QByteArray bytes) const {
     if (!_networkPrinting)
         return finished(false);
     if (!_shouldAttemptPrint()) {
-        Log::line(component, QStringLiteral("⚠️ Skipping print - recent failure cached"));
+        Log::line(printerServiceComponent, QStringLiteral("⚠️ Skipping print - recent failure cached"));
         return finished(false);
     }
     if (_printerModel == PrinterModel::tmT88VII) {
-        Log::line(component, QStringLiteral("🖨️ TM-T88VII detected → using ePOS-Print (HTTP)"));
+        Log::line(printerServiceComponent, QStringLiteral("🖨️ TM-T88VII detected → using ePOS-Print (HTTP)"));
         return stampWhenDone(_networkPrinting, _ipAddress, _sendToPrinterViaEposPrint(std::move(bytes)));
     }
     return stampWhenDone(_networkPrinting, _ipAddress, _sendToPrinterViaTcp(std::move(bytes)));
@@ -84,12 +84,12 @@ QCoro::Task<bool> PrinterService::printKitchenReceipt(QList<ReceiptItem> items, 
 }
 
 QCoro::Task<bool> PrinterService::_printKitchenReceipt(PrinterService self, KitchenSlip slip) {
-    log(QStringLiteral("Printing kitchen/bar receipt: ") + slip.title);
+    printerServiceLog(QStringLiteral("Printing kitchen/bar receipt: ") + slip.title);
     QByteArray job;
     try {
         job = buildKitchenSlipJob(slip, self._profile);
     } catch (const std::exception &error) {
-        log(QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
+        printerServiceLog(QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
         co_return false;
     }
     co_return co_await self._sendToPrinter(std::move(job));
@@ -100,7 +100,7 @@ QCoro::Task<bool> PrinterService::printReceipt(CustomerReceipt receipt) const {
 }
 
 QCoro::Task<bool> PrinterService::_printReceipt(PrinterService self, CustomerReceipt receipt) {
-    log(QStringLiteral("Connecting to printer at %1:%2").arg(self._ipAddress).arg(self._port));
+    printerServiceLog(QStringLiteral("Connecting to printer at %1:%2").arg(self._ipAddress).arg(self._port));
     std::exception_ptr failure;
     try {
         LogoRaster logo;
@@ -109,21 +109,21 @@ QCoro::Task<bool> PrinterService::_printReceipt(PrinterService self, CustomerRec
         const QByteArray job =
             buildCustomerReceiptJob(receipt, self._profile, ReceiptPrinterKind::network, logo);
         const bool printed = co_await self._sendToPrinter(job);
-        log(printed ? QStringLiteral("✅ Receipt printed successfully")
+        printerServiceLog(printed ? QStringLiteral("✅ Receipt printed successfully")
                     : QStringLiteral("❌ Failed to print receipt"));
         co_return printed;
     } catch (...) {
         failure = std::current_exception();
     }
     const QString error = exceptionText(failure);
-    log(QStringLiteral("❌ Print error: ") + error);
+    printerServiceLog(QStringLiteral("❌ Print error: ") + error);
     if (error.contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) {
-        log(QStringLiteral("⏱️ Timeout: Drucker nicht erreichbar nach 8s"));
-        log(QStringLiteral("💡 Tipp: Prüfen Sie Netzwerkverbindung und Drucker-IP (") +
+        printerServiceLog(QStringLiteral("⏱️ Timeout: Drucker nicht erreichbar nach 8s"));
+        printerServiceLog(QStringLiteral("💡 Tipp: Prüfen Sie Netzwerkverbindung und Drucker-IP (") +
             self._ipAddress + QLatin1Char(')'));
     } else if (error.contains(QStringLiteral("Connection refused"))) {
-        log(QStringLiteral("🔌 Verbindungsfehler: Drucker antwortet nicht"));
-        log(QStringLiteral("💡 Tipp: Ist der Drucker eingeschaltet und im Netzwerk?"));
+        printerServiceLog(QStringLiteral("🔌 Verbindungsfehler: Drucker antwortet nicht"));
+        printerServiceLog(QStringLiteral("💡 Tipp: Ist der Drucker eingeschaltet und im Netzwerk?"));
     }
     co_return false;
 }
@@ -149,23 +149,23 @@ PrinterService::_loadAndPrepareLogoImage(QPointer<NetworkPrinting> networkPrinti
     try {
         QByteArray bytes;
         if (logoUrl == QStringLiteral("dev")) {
-            log(QStringLiteral("Loading logo from local asset (DEV mode)"));
-            log(QStringLiteral("Asset: assets/bon-logo.png"));
-            log(QStringLiteral("Source: bundled with the application (qrc:/assets/bon-logo.png)"));
+            printerServiceLog(QStringLiteral("Loading logo from local asset (DEV mode)"));
+            printerServiceLog(QStringLiteral("Asset: assets/bon-logo.png"));
+            printerServiceLog(QStringLiteral("Source: bundled with the application (qrc:/assets/bon-logo.png)"));
             QFile asset(bundledLogo);
             if (!asset.open(QIODevice::ReadOnly)) {
-                log(QStringLiteral("❌ Failed to load local asset: ") + asset.errorString());
+                printerServiceLog(QStringLiteral("❌ Failed to load local asset: ") + asset.errorString());
                 co_return std::nullopt;
             }
             bytes = asset.readAll();
-            log(QStringLiteral("✅ Asset loaded successfully, %1 bytes").arg(bytes.size()));
+            printerServiceLog(QStringLiteral("✅ Asset loaded successfully, %1 bytes").arg(bytes.size()));
         } else {
-            log(QStringLiteral("Loading logo from URL: ") + logoUrl);
+            printerServiceLog(QStringLiteral("Loading logo from URL: ") + logoUrl);
             const QUrl url(logoUrl, QUrl::StrictMode);
             // Only the web: a file: or qrc: address must not put local files on paper.
             if (!url.isValid() || (url.scheme() != QStringLiteral("http") &&
                                    url.scheme() != QStringLiteral("https"))) {
-                log(QStringLiteral("Error loading/processing logo: not an http(s) address"));
+                printerServiceLog(QStringLiteral("Error loading/processing logo: not an http(s) address"));
                 co_return std::nullopt;
             }
             if (!networkPrinting)
@@ -174,21 +174,21 @@ PrinterService::_loadAndPrepareLogoImage(QPointer<NetworkPrinting> networkPrinti
             const TransferResult result = co_await transfer(
                 networkPrinting->logoNetwork(), QNetworkRequest(url), "GET", {}, {{}, {}, limit});
             if (!result.reply) {
-                log(QStringLiteral("Error loading/processing logo: ") +
+                printerServiceLog(QStringLiteral("Error loading/processing logo: ") +
                     (result.timeout != TransferTimeout::None
                          ? QStringLiteral("timeout after %1 ms").arg(limit.count())
                          : result.errorText));
                 co_return std::nullopt;
             }
             if (result.reply->statusCode != 200) {
-                log(QStringLiteral("Failed to load logo: HTTP %1").arg(result.reply->statusCode));
+                printerServiceLog(QStringLiteral("Failed to load logo: HTTP %1").arg(result.reply->statusCode));
                 co_return std::nullopt;
             }
             bytes = result.reply->body;
         }
         co_return prepareReceiptLogo(bytes);
     } catch (const std::exception &error) {
-        log(QStringLiteral("Error loading/processing logo: ") + QString::fromUtf8(error.what()));
+        printerServiceLog(QStringLiteral("Error loading/processing logo: ") + QString::fromUtf8(error.what()));
         co_return std::nullopt;
     }
 }

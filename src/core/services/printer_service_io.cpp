@@ -20,20 +20,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString component = QStringLiteral("PrinterService");
+const QString printerServiceIoComponent = QStringLiteral("PrinterService");
 
-void log(const QString &message) { Log::line(component, message); }
+void printerServiceIoLog(const QString &message) { Log::line(printerServiceIoComponent, message); }
 
 std::chrono::milliseconds remainingOf(const QDeadlineTimer &deadline) {
     return std::max(0ms, std::chrono::milliseconds(deadline.remainingTime()));
 }
 
 void logSocketError(QAbstractSocket::SocketError error, const QString &text) {
-    log(QStringLiteral("❌ Socket error: ") + text);
+    printerServiceIoLog(QStringLiteral("❌ Socket error: ") + text);
     if (error == QAbstractSocket::ConnectionRefusedError)
-        log(QStringLiteral("💡 Connection refused - Drucker offline oder falsche IP/Port"));
+        printerServiceIoLog(QStringLiteral("💡 Connection refused - Drucker offline oder falsche IP/Port"));
     else if (error == QAbstractSocket::SocketTimeoutError)
-        log(QStringLiteral("💡 Operation timed out - Drucker nicht erreichbar"));
+        printerServiceIoLog(QStringLiteral("💡 Operation timed out - Drucker nicht erreichbar"));
 }
 
 // The TCP job proper; failures it cannot express as a socket error escape as exceptions.
@@ -66,7 +66,7 @@ QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
         co_return false;
     }
 
-    log(QStringLiteral("✅ Connected, sending %1 bytes").arg(bytes.size()));
+    printerServiceIoLog(QStringLiteral("✅ Connected, sending %1 bytes").arg(bytes.size()));
     // Counted as the system takes them: a socket closed early drops what it still buffered.
     auto handedOver = std::make_shared<qint64>(0);
     QObject::connect(socket.get(), &QAbstractSocket::bytesWritten, socket.get(),
@@ -110,7 +110,7 @@ QCoro::Task<bool> deliverOverTcp(QString host, int port, QByteArray bytes,
                        QStringLiteral("The connection did not close within %1 ms").arg(transferLimit.count()));
         co_return false;
     }
-    log(QStringLiteral("✅ Print data sent successfully via TCP"));
+    printerServiceIoLog(QStringLiteral("✅ Print data sent successfully via TCP"));
     co_return true;
 }
 
@@ -131,18 +131,18 @@ QString describe(EposWait wait) {
 // A printer that took the job answers 200 with success="true"; anything else is a refusal.
 bool judgeEposReply(int status, const QString &body) {
     if (status != 200) {
-        log(QStringLiteral("ePOS-Print HTTP %1: %2").arg(status).arg(body.left(200)));
+        printerServiceIoLog(QStringLiteral("ePOS-Print HTTP %1: %2").arg(status).arg(body.left(200)));
         return false;
     }
     static const QRegularExpression successPattern(QStringLiteral("success=\"(true|false)\""));
     static const QRegularExpression codePattern(QStringLiteral("code=\"([^\"]*)\""));
     const QRegularExpressionMatch success = successPattern.match(body);
     if (success.hasMatch() && success.captured(1) == QLatin1String("true")) {
-        log(QStringLiteral("ePOS-Print accepted by printer"));
+        printerServiceIoLog(QStringLiteral("ePOS-Print accepted by printer"));
         return true;
     }
     const QRegularExpressionMatch code = codePattern.match(body);
-    log(QStringLiteral("ePOS-Print rejected: code=") +
+    printerServiceIoLog(QStringLiteral("ePOS-Print rejected: code=") +
         (code.hasMatch() ? code.captured(1) : QStringLiteral("null")) + QStringLiteral(" body=") +
         body);
     return false;
@@ -164,10 +164,10 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
         url.isValid() ? url.toString()
                       : QStringLiteral("https://") + host +
                             QStringLiteral("/cgi-bin/epos/service.cgi?devid=local_printer&timeout=10000");
-    log(QStringLiteral("ePOS-Print HTTPS -> ") + shownAddress +
+    printerServiceIoLog(QStringLiteral("ePOS-Print HTTPS -> ") + shownAddress +
         QStringLiteral(" (%1 bytes)").arg(bytes.size()));
     if (!url.isValid()) {
-        log(QStringLiteral("ePOS-Print error: invalid printer address \"") + host + QLatin1Char('"'));
+        printerServiceIoLog(QStringLiteral("ePOS-Print error: invalid printer address \"") + host + QLatin1Char('"'));
         co_return false;
     }
 
@@ -204,7 +204,7 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
         }
         if (wait == EposWait::connection && connectionDeadline.hasExpired()) {
             reply->abort();
-            log(QStringLiteral("ePOS-Print error: connection not established within %1 ms")
+            printerServiceIoLog(QStringLiteral("ePOS-Print error: connection not established within %1 ms")
                     .arg(client.connectTimeout().count()));
             co_return false;
         }
@@ -216,19 +216,19 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
     }
     if (timedOut) {
         reply->abort();
-        log(QStringLiteral("ePOS-Print timeout: ") + *timedOut);
+        printerServiceIoLog(QStringLiteral("ePOS-Print timeout: ") + *timedOut);
         co_return false;
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        log(QStringLiteral("ePOS-Print error: ") + reply->errorString());
+        printerServiceIoLog(QStringLiteral("ePOS-Print error: ") + reply->errorString());
         co_return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(reply->readAll());
     if (utf8.hasError()) {
-        log(QStringLiteral("ePOS-Print error: the reply is not valid UTF-8"));
+        printerServiceIoLog(QStringLiteral("ePOS-Print error: the reply is not valid UTF-8"));
         co_return false;
     }
     co_return judgeEposReply(status.toInt(), text);
@@ -239,15 +239,15 @@ QCoro::Task<bool> deliverOverEposPrint(QString host, QByteArray bytes,
 QCoro::Task<bool> sendToPrinterViaTcp(QString host, int port, QByteArray bytes,
                                       std::chrono::milliseconds timeout,
                                       PrinterTransportSettings settings) {
-    log(QStringLiteral("📱 Native: Connecting to printer at ") + host + QLatin1Char(':') +
+    printerServiceIoLog(QStringLiteral("📱 Native: Connecting to printer at ") + host + QLatin1Char(':') +
         QString::number(port));
-    log(QStringLiteral("⏱️ Timeout: %1s").arg(timeout.count() / 1000));
+    printerServiceIoLog(QStringLiteral("⏱️ Timeout: %1s").arg(timeout.count() / 1000));
     try {
         if (port < 1 || port > 65535)
             throw std::invalid_argument("invalid port " + std::to_string(port));
         co_return co_await deliverOverTcp(host, port, bytes, timeout, settings);
     } catch (...) {
-        log(QStringLiteral("❌ Unexpected error: ") + exceptionText(std::current_exception()));
+        printerServiceIoLog(QStringLiteral("❌ Unexpected error: ") + exceptionText(std::current_exception()));
     }
     co_return false;
 }
@@ -258,7 +258,7 @@ QCoro::Task<bool> sendToPrinterViaEposPrintHttps(QString host, QByteArray bytes,
     try {
         co_return co_await deliverOverEposPrint(host, bytes, timeout, settings);
     } catch (...) {
-        log(QStringLiteral("ePOS-Print error: ") + exceptionText(std::current_exception()));
+        printerServiceIoLog(QStringLiteral("ePOS-Print error: ") + exceptionText(std::current_exception()));
     }
     co_return false;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("QrOrderNotification");
+const QString qrOrderNotificationServiceComponent = QStringLiteral("QrOrderNotification");
 const QString seatPrefix = QStringLiteral("/seat/");
 
 QString withoutFirstSeatPrefix(QString id) {
@@ -92,7 +92,7 @@ void QrOrderNotificationService::_loadState() {
         } catch (...) {
             // Failing every check on it would silence QR orders for good; starting afresh
             // announces the open QR units once more instead, and the next save replaces it.
-            Log::line(component, QStringLiteral("Stored notified quantities unreadable, starting afresh: ") +
+            Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Stored notified quantities unreadable, starting afresh: ") +
                                      exceptionText(std::current_exception()));
             _notified = Json::object();
         }
@@ -106,7 +106,7 @@ void QrOrderNotificationService::_saveState() {
     // A failed write must not swallow the QR orders just found: they are announced, and only a
     // restart before the next good write would announce them a second time.
     if (!_services->preferences().setString(preferenceKey, QString::fromUtf8(JsonText::dump(_notified))))
-        Log::line(component, QStringLiteral("Could not save notified quantities"));
+        Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Could not save notified quantities"));
 }
 
 QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
@@ -120,7 +120,7 @@ QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
             co_return;
         services->haptics().heavyImpact();
     } catch (...) {
-        Log::line(component, QStringLiteral("Could not play haptic: ") + exceptionText(std::current_exception()));
+        Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Could not play haptic: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -147,10 +147,10 @@ QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, 
         const bool printed = co_await printer.printKitchenReceipt(lines, QStringLiteral("QR-Code Gast"),
                                                                   info.tableName, now,
                                                                   QStringLiteral("📱 QR-BESTELLUNG"));
-        Log::line(component, QStringLiteral("Printed order for ") + info.tableName);
+        Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Printed order for ") + info.tableName);
         co_return printed;
     } catch (...) {
-        Log::line(component, QStringLiteral("Print error: ") + exceptionText(std::current_exception()));
+        Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Print error: ") + exceptionText(std::current_exception()));
     }
     co_return false;
 }

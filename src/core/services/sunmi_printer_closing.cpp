@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("SunmiPrinter");
+const QString sunmiPrinterClosingComponent = QStringLiteral("SunmiPrinter");
 constexpr int closingLabelWidth = 22;
 constexpr int closingValueWidth = 10;
 
@@ -81,6 +81,6 @@ QCoro::Task<bool> SunmiPrinterService::_printClosingReceipt(SunmiPrinter *printe
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::line(component, QStringLiteral("printClosingReceipt error: ") + exceptionText(failure));
+    Log::line(sunmiPrinterClosingComponent, QStringLiteral("printClosingReceipt error: ") + exceptionText(failure));
     co_return false;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("SunmiPrinter");
+const QString sunmiPrinterServiceComponent = QStringLiteral("SunmiPrinter");
 
 SunmiTextStyle styled(int fontSize, SunmiAlignment alignment, bool bold) {
     return SunmiTextStyle{fontSize, alignment, bold};
@@ -77,12 +77,12 @@ QCoro::Task<bool> SunmiPrinterService::_printKitchenReceipt(SunmiPrinter *printe
         co_await device.printSeparatorLine();
         co_await device.lineWrap(4);
         co_await device.cutPaper();
-        Log::line(component, QStringLiteral("✅ Kitchen receipt printed"));
+        Log::line(sunmiPrinterServiceComponent, QStringLiteral("✅ Kitchen receipt printed"));
         co_return true;
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::line(component, QStringLiteral("printKitchenReceipt error: ") + exceptionText(failure));
+    Log::line(sunmiPrinterServiceComponent, QStringLiteral("printKitchenReceipt error: ") + exceptionText(failure));
     co_return false;
 }
 
@@ -175,11 +175,11 @@ QCoro::Task<bool> SunmiPrinterService::_printReceipt(SunmiPrinter *printer, Cust
 
         co_await device.lineWrap(4);
         co_await device.cutPaper();
-        Log::line(component, QStringLiteral("✅ Receipt printed"));
+        Log::line(sunmiPrinterServiceComponent, QStringLiteral("✅ Receipt printed"));
         co_return true;
     } catch (...) {
         failure = std::current_exception();
     }
-    Log::line(component, QStringLiteral("printReceipt error: ") + exceptionText(failure));
+    Log::line(sunmiPrinterServiceComponent, QStringLiteral("printReceipt error: ") + exceptionText(failure));
     co_return false;
 }

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-const QString component = QStringLiteral("TimeTrackingNotifier");
+const QString timeTrackingNotifierComponent = QStringLiteral("TimeTrackingNotifier");
 }
 
 TimeTrackingNotifier::TimeTrackingNotifier(TimeTrackingService &service, const Clock &clock, QObject *parent)
@@ -49,10 +49,10 @@ QCoro::Task<> TimeTrackingNotifier::clockIn(QString branchId, QString staffId) {
         _timeEntryId = id;
         _clockInTime = _clock.now();
         _clockedIn = true;
-        Log::line(component, QStringLiteral("✅ Clocked in at ") +
+        Log::line(timeTrackingNotifierComponent, QStringLiteral("✅ Clocked in at ") +
                                  _clockInTime->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Clock in error: ") + exceptionText(std::current_exception()));
+        Log::line(timeTrackingNotifierComponent, QStringLiteral("❌ Clock in error: ") + exceptionText(std::current_exception()));
     }
     if (self)
         setLoading(false);
@@ -69,12 +69,12 @@ QCoro::Task<> TimeTrackingNotifier::clockOut(int breakMinutes) {
         co_await _service.clockOut(*_timeEntryId, breakMinutes);
         if (!self)
             co_return;
-        Log::line(component, QStringLiteral("✅ Clocked out. Duration: ") + formattedDuration());
+        Log::line(timeTrackingNotifierComponent, QStringLiteral("✅ Clocked out. Duration: ") + formattedDuration());
         _timeEntryId.reset();
         _clockInTime.reset();
         _clockedIn = false;
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Clock out error: ") + exceptionText(std::current_exception()));
+        Log::line(timeTrackingNotifierComponent, QStringLiteral("❌ Clock out error: ") + exceptionText(std::current_exception()));
     }
     if (self)
         setLoading(false);

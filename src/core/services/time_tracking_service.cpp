@@ -7,12 +7,12 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("TimeTrackingService");
+const QString timeTrackingServiceComponent = QStringLiteral("TimeTrackingService");
 
 QCoro::Task<HttpReply> post(PlainHttpClient &http, QString path, Json body) {
     const HttpReply reply = co_await http.request("POST", path, JsonText::dump(body));
-    Log::line(component, QStringLiteral("Response status: %1").arg(reply.statusCode));
-    Log::line(component, QStringLiteral("Response body: ") + QString::fromUtf8(reply.body));
+    Log::line(timeTrackingServiceComponent, QStringLiteral("Response status: %1").arg(reply.statusCode));
+    Log::line(timeTrackingServiceComponent, QStringLiteral("Response body: ") + QString::fromUtf8(reply.body));
     co_return reply;
 }
 
@@ -30,7 +30,7 @@ QCoro::Task<HttpReply> post(PlainHttpClient &http, QString path, Json body) {
 } // namespace
 
 QCoro::Task<QString> TimeTrackingService::clockIn(QString branchId, QString staffId) {
-    Log::line(component, QStringLiteral("🕐 Clocking in: staffId=") + staffId + QStringLiteral(", branchId=") + branchId);
+    Log::line(timeTrackingServiceComponent, QStringLiteral("🕐 Clocking in: staffId=") + staffId + QStringLiteral(", branchId=") + branchId);
     Json body = Json::object();
     body["staffId"] = staffId.toStdString();
     body["branchId"] = branchId.toStdString();
@@ -39,12 +39,12 @@ QCoro::Task<QString> TimeTrackingService::clockIn(QString branchId, QString staf
         failWith(reply, QStringLiteral("Failed to clock in"));
     const Json data = JsonText::parse(reply.body);
     const QString id = JsonReader(data, QStringLiteral("clock-in reply")).requireString(QStringLiteral("timeEntryId"));
-    Log::line(component, QStringLiteral("✅ Clocked in successfully: ") + id);
+    Log::line(timeTrackingServiceComponent, QStringLiteral("✅ Clocked in successfully: ") + id);
     co_return id;
 }
 
 QCoro::Task<> TimeTrackingService::clockOut(QString timeEntryId, int breakMinutes) {
-    Log::line(component, QStringLiteral("🕐 Clocking out: timeEntryId=") + timeEntryId +
+    Log::line(timeTrackingServiceComponent, QStringLiteral("🕐 Clocking out: timeEntryId=") + timeEntryId +
                              QStringLiteral(", breakMinutes=%1").arg(breakMinutes));
     Json body = Json::object();
     body["timeEntryId"] = timeEntryId.toStdString();
@@ -52,5 +52,5 @@ QCoro::Task<> TimeTrackingService::clockOut(QString timeEntryId, int breakMinute
     const HttpReply reply = co_await post(_http, clockOutPath, std::move(body));
     if (reply.statusCode != 200)
         failWith(reply, QStringLiteral("Failed to clock out"));
-    Log::line(component, QStringLiteral("✅ Clocked out successfully"));
+    Log::line(timeTrackingServiceComponent, QStringLiteral("✅ Clocked out successfully"));
 }

@@ -9,20 +9,20 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("UnifiedPrinter");
+const QString unifiedPrinterServiceComponent = QStringLiteral("UnifiedPrinter");
 }
 
 void UnifiedPrinterService::initNetworkPrinter(const QString &address, int port) {
     _networkPrinter.emplace(_services.networkPrinting(), address, port, PrinterModel::tmM30);
     _currentType = PrinterConnectionType::network;
-    Log::line(component, QStringLiteral("Network printer initialized: ") + address + QLatin1Char(':') +
+    Log::line(unifiedPrinterServiceComponent, QStringLiteral("Network printer initialized: ") + address + QLatin1Char(':') +
                              QString::number(port));
 }
 
 void UnifiedPrinterService::initUsbPrinter() {
     _usbPrinter = &_services.usbPrinterService();
     _currentType = PrinterConnectionType::usb;
-    Log::line(component, QStringLiteral("USB printer service initialized"));
+    Log::line(unifiedPrinterServiceComponent, QStringLiteral("USB printer service initialized"));
 }
 
 QCoro::Task<bool> UnifiedPrinterService::ensureUsbConnected() {
@@ -38,7 +38,7 @@ QCoro::Task<bool> UnifiedPrinterService::ensureUsbConnected() {
         _services.printerConnectionState().setUsbPrinter(true, *saved);
         co_return true;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("USB reconnect error: ") + exceptionText(error));
+        Log::line(unifiedPrinterServiceComponent, QStringLiteral("USB reconnect error: ") + exceptionText(error));
         co_return false;
     }
 }
@@ -50,7 +50,7 @@ QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
             const bool opened = co_await _networkPrinter->openCashDrawer(pin);
             co_return opened;
         }
-        Log::line(component, QStringLiteral("openCashDrawer: kein Netzwerk-Drucker konfiguriert."));
+        Log::line(unifiedPrinterServiceComponent, QStringLiteral("openCashDrawer: kein Netzwerk-Drucker konfiguriert."));
         co_return false;
     }
     if (_currentType == PrinterConnectionType::usb) {
@@ -58,12 +58,12 @@ QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
             const bool opened = co_await _usbPrinter->openCashDrawer(pin);
             co_return opened;
         }
-        Log::line(component, QStringLiteral("openCashDrawer: kein USB-Drucker verbunden."));
+        Log::line(unifiedPrinterServiceComponent, QStringLiteral("openCashDrawer: kein USB-Drucker verbunden."));
         co_return false;
     }
     if (_currentType == PrinterConnectionType::bluetooth)
-        Log::line(component, QStringLiteral("openCashDrawer: Bluetooth-Drucker unterstützt keinen Drawer-Kick."));
+        Log::line(unifiedPrinterServiceComponent, QStringLiteral("openCashDrawer: Bluetooth-Drucker unterstützt keinen Drawer-Kick."));
     else
-        Log::line(component, QStringLiteral("openCashDrawer: Sunmi-Drucker unterstützt keinen Drawer-Kick."));
+        Log::line(unifiedPrinterServiceComponent, QStringLiteral("openCashDrawer: Sunmi-Drucker unterstützt keinen Drawer-Kick."));
     co_return false;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("UsbPrinter");
+const QString usbPrinterDiscoveryComponent = QStringLiteral("UsbPrinter");
 
 ProcessRequest powershell(const QString &command) {
     ProcessRequest request;
@@ -30,9 +30,9 @@ ProcessRequest lpstatDevices() {
 }
 
 void logFound(const QList<UsbPrinterDevice> &devices) {
-    Log::line(component, QStringLiteral("Found %1 Windows printers").arg(devices.size()));
+    Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Found %1 Windows printers").arg(devices.size()));
     for (const UsbPrinterDevice &device : devices)
-        Log::line(component, QStringLiteral("  - %1 (Port: %2)").arg(device.name, device.portName));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("  - %1 (Port: %2)").arg(device.name, device.portName));
 }
 
 } // namespace
@@ -42,13 +42,13 @@ QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::scanForPrinters() {
     ProcessRunner &runner = _runner;
     try {
         if (platform == PrinterPlatform::Windows) {
-            Log::line(component, QStringLiteral("Scanning on windows..."));
+            Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scanning on windows..."));
             co_return co_await _scanWindowsPrinters(runner);
         }
-        Log::line(component, QStringLiteral("Scanning on linux..."));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scanning on linux..."));
         co_return co_await _scanCupsPrinters(runner, false);
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("Scan error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scan error: %1").arg(exceptionText(error)));
         co_return QList<UsbPrinterDevice>{};
     }
 }
@@ -59,7 +59,7 @@ QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::_scanWindowsPrinters(Pro
         const ProcessResult result = co_await runner.run(powershell(QStringLiteral(
             "Get-Printer | Select-Object -Property Name,PortName,DriverName,PrinterStatus | ConvertTo-Json -Compress")));
         if (result.exitCode != 0) {
-            Log::line(component, QStringLiteral("PowerShell error: %1").arg(decodeConsoleText(result.standardError)));
+            Log::line(usbPrinterDiscoveryComponent, QStringLiteral("PowerShell error: %1").arg(decodeConsoleText(result.standardError)));
             co_return co_await _scanWindowsPrintersWmic(runner);
         }
         const QString output = decodeConsoleText(result.standardOutput).trimmed();
@@ -87,7 +87,7 @@ QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::_scanWindowsPrinters(Pro
         logFound(devices);
         co_return devices;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("Windows scan error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Windows scan error: %1").arg(exceptionText(error)));
         co_return QList<UsbPrinterDevice>{};
     }
 }
@@ -118,7 +118,7 @@ QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::_scanWindowsPrintersWmic
         }
         co_return devices;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("wmic error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("wmic error: %1").arg(exceptionText(error)));
         co_return QList<UsbPrinterDevice>{};
     }
 }
@@ -129,7 +129,7 @@ QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::_scanCupsPrinters(Proces
     QList<UsbPrinterDevice> devices;
     if (result.exitCode != 0) {
         // Also the answer of a system without any queue.
-        Log::line(component, QStringLiteral("lpstat: %1").arg(decodeConsoleText(result.standardError).trimmed()));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("lpstat: %1").arg(decodeConsoleText(result.standardError).trimmed()));
         co_return devices;
     }
     const QString prefix = QStringLiteral("device for ");
@@ -170,13 +170,13 @@ QCoro::Task<bool> UsbPrinterService::_connectWindows(ProcessRunner &runner, QStr
         request.environment.insert(WindowsPrinterLookup::nameVariable, printerName);
         const ProcessResult result = co_await runner.run(request);
         if (result.exitCode != 0) {
-            Log::line(component, QStringLiteral("❌ Printer \"%1\" not found").arg(printerName));
+            Log::line(usbPrinterDiscoveryComponent, QStringLiteral("❌ Printer \"%1\" not found").arg(printerName));
             co_return false;
         }
         // Any printer the system knows counts as ready; its status is not examined.
         co_return true;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Windows connect error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("❌ Windows connect error: %1").arg(exceptionText(error)));
         co_return false;
     }
 }
@@ -188,6 +188,6 @@ QCoro::Task<bool> UsbPrinterService::_connectCups(ProcessRunner &runner, QString
         if (queue.name == printerName)
             co_return true;
     }
-    Log::line(component, QStringLiteral("❌ Printer \"%1\" not found").arg(printerName));
+    Log::line(usbPrinterDiscoveryComponent, QStringLiteral("❌ Printer \"%1\" not found").arg(printerName));
     co_return false;
 }

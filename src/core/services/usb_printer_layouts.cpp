@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("UsbPrinter");
+const QString usbPrinterLayoutsComponent = QStringLiteral("UsbPrinter");
 
 QCoro::Task<bool> finished(bool result) { co_return result; }
 
@@ -30,7 +30,7 @@ QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(QList<ReceiptItem> item
                                               std::move(title), showTableName},
                                   PrinterProfile::fromModel(printerModel));
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
+        Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);
     }
     return printData(std::move(job));
@@ -44,7 +44,7 @@ QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, Print
         job = buildCustomerReceiptJob(receipt, PrinterProfile::fromModel(printerModel),
                                       ReceiptPrinterKind::windows);
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Receipt error: ") + QString::fromUtf8(error.what()));
+        Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);
     }
     return printData(std::move(job));

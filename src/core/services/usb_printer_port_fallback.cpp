@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("UsbPrinter");
+const QString usbPrinterPortFallbackComponent = QStringLiteral("UsbPrinter");
 
 // The command processor parses its command line itself (& | < > ^ % ( ) " and "/" switches),
 // so only names made of letters, digits, "_" and "-" go near it: such a name cannot be read
@@ -40,13 +40,13 @@ QCoro::Task<bool> UsbPrinterService::_printToPortDirectly(ProcessRunner &runner,
         lookup.environment.insert(WindowsPrinterLookup::nameVariable, printerName);
         const ProcessResult found = co_await runner.run(lookup);
         if (found.exitCode != 0) {
-            Log::line(component, QStringLiteral("Could not get port name"));
+            Log::line(usbPrinterPortFallbackComponent, QStringLiteral("Could not get port name"));
             co_return false;
         }
         const QString portName = decodeConsoleText(found.standardOutput).trimmed();
-        Log::line(component, QStringLiteral("Port name: %1").arg(portName));
+        Log::line(usbPrinterPortFallbackComponent, QStringLiteral("Port name: %1").arg(portName));
         if (!portName.toUpper().startsWith(QLatin1String("USB"))) {
-            Log::line(component, QStringLiteral("Not a USB port, skipping direct write"));
+            Log::line(usbPrinterPortFallbackComponent, QStringLiteral("Not a USB port, skipping direct write"));
             co_return false;
         }
 
@@ -54,7 +54,7 @@ QCoro::Task<bool> UsbPrinterService::_printToPortDirectly(ProcessRunner &runner,
         // so the user's temporary path (which may hold spaces, "&" or "%") is never parsed.
         const QFileInfo job(jobFile);
         if (!isPlainName(portName) || !isPlainFileName(job.fileName())) {
-            Log::line(component, QStringLiteral("❌ Port name not usable for a direct copy: %1").arg(portName));
+            Log::line(usbPrinterPortFallbackComponent, QStringLiteral("❌ Port name not usable for a direct copy: %1").arg(portName));
             co_return false;
         }
         ProcessRequest copy;
@@ -64,13 +64,13 @@ QCoro::Task<bool> UsbPrinterService::_printToPortDirectly(ProcessRunner &runner,
         copy.workingDirectory = job.absolutePath();
         const ProcessResult copied = co_await runner.run(copy);
         if (copied.exitCode != 0) {
-            Log::line(component, QStringLiteral("❌ Direct copy failed: %1").arg(decodeConsoleText(copied.standardError)));
+            Log::line(usbPrinterPortFallbackComponent, QStringLiteral("❌ Direct copy failed: %1").arg(decodeConsoleText(copied.standardError)));
             co_return false;
         }
-        Log::line(component, QStringLiteral("✅ Direct copy to port successful"));
+        Log::line(usbPrinterPortFallbackComponent, QStringLiteral("✅ Direct copy to port successful"));
         co_return true;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Direct port write error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterPortFallbackComponent, QStringLiteral("❌ Direct port write error: %1").arg(exceptionText(error)));
         co_return false;
     }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("UsbPrinter");
+const QString usbPrinterServiceComponent = QStringLiteral("UsbPrinter");
 
 QString firstBytesHex(const QByteArray &bytes) {
     return QString::fromLatin1(bytes.left(50).toHex(' '));
@@ -54,7 +54,7 @@ UsbPrinterService::UsbPrinterService(ProcessRunner &runner, RawSpooler &spooler,
       _jobFileDirectory(QDir::tempPath()) {}
 
 QCoro::Task<bool> UsbPrinterService::connectToPrinter(UsbPrinterDevice device) {
-    Log::line(component, QStringLiteral("Connecting to %1...").arg(device.name));
+    Log::line(usbPrinterServiceComponent, QStringLiteral("Connecting to %1...").arg(device.name));
     QPointer<UsbPrinterService> self(this);
     try {
         // Disconnect first, so that a failed connect leaves the instance unconnected.
@@ -66,17 +66,17 @@ QCoro::Task<bool> UsbPrinterService::connectToPrinter(UsbPrinterDevice device) {
             co_return false;
         self->_connectedDevice = device;
         self->_connectedPrinterName = device.name;
-        Log::line(component, QStringLiteral("✅ Windows printer ready: %1").arg(device.name));
+        Log::line(usbPrinterServiceComponent, QStringLiteral("✅ Windows printer ready: %1").arg(device.name));
         co_return true;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Connection error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterServiceComponent, QStringLiteral("❌ Connection error: %1").arg(exceptionText(error)));
         co_return false;
     }
 }
 
 QCoro::Task<> UsbPrinterService::disconnectPrinter() {
     clearConnection();
-    Log::line(component, QStringLiteral("Disconnected"));
+    Log::line(usbPrinterServiceComponent, QStringLiteral("Disconnected"));
     co_return;
 }
 
@@ -87,7 +87,7 @@ void UsbPrinterService::clearConnection() {
 
 QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes) {
     if (!isConnected() || !_connectedPrinterName) {
-        Log::line(component, QStringLiteral("❌ No printer connected"));
+        Log::line(usbPrinterServiceComponent, QStringLiteral("❌ No printer connected"));
         co_return false;
     }
     // The connection is read once; the job runs on with it whatever happens to the instance.
@@ -98,11 +98,11 @@ QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes) {
 
 QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray bytes) {
     try {
-        Log::line(component, QStringLiteral("Sending %1 bytes...").arg(bytes.size()));
-        Log::line(component, QStringLiteral("First 50 bytes: %1").arg(firstBytesHex(bytes)));
+        Log::line(usbPrinterServiceComponent, QStringLiteral("Sending %1 bytes...").arg(bytes.size()));
+        Log::line(usbPrinterServiceComponent, QStringLiteral("First 50 bytes: %1").arg(firstBytesHex(bytes)));
         const std::unique_ptr<QTemporaryFile> jobFile = writeJobFile(job.jobFileDirectory, bytes);
         const QString jobPath = QDir::toNativeSeparators(jobFile->fileName());
-        Log::line(component, QStringLiteral("Temp file created: %1 (%2 bytes)")
+        Log::line(usbPrinterServiceComponent, QStringLiteral("Temp file created: %1 (%2 bytes)")
                                  .arg(jobPath, QString::number(QFileInfo(jobFile->fileName()).size())));
 
         bool printed = false;
@@ -110,14 +110,14 @@ QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray byte
         try {
             printed = co_await job.spooler->printRaw(job.printerName, bytes, jobPath);
             if (printed) {
-                Log::line(component, QStringLiteral("✅ Windows native RAW print successful"));
+                Log::line(usbPrinterServiceComponent, QStringLiteral("✅ Windows native RAW print successful"));
             } else {
-                Log::line(component, QStringLiteral("Native RAW print failed, trying direct USB port fallback..."));
+                Log::line(usbPrinterServiceComponent, QStringLiteral("Native RAW print failed, trying direct USB port fallback..."));
                 if (job.platform == PrinterPlatform::Windows)
                     printed = co_await _printToPortDirectly(*job.runner, job.printerName, jobPath);
                 else // a CUPS queue owns its device; there is no port to copy onto
-                    Log::line(component, QStringLiteral("Not a USB port, skipping direct write"));
-                Log::line(component, printed ? QStringLiteral("✅ Direct port fallback successful")
+                    Log::line(usbPrinterServiceComponent, QStringLiteral("Not a USB port, skipping direct write"));
+                Log::line(usbPrinterServiceComponent, printed ? QStringLiteral("✅ Direct port fallback successful")
                                              : QStringLiteral("❌ Windows print failed"));
             }
         } catch (...) {
@@ -130,7 +130,7 @@ QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray byte
             std::rethrow_exception(failure);
         co_return printed;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Windows print error: %1").arg(exceptionText(error)));
+        Log::line(usbPrinterServiceComponent, QStringLiteral("❌ Windows print error: %1").arg(exceptionText(error)));
         co_return false;
     }
 }

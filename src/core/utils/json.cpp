@@ -152,4 +152,8 @@ QByteArray dump(const Json &value) {
     return QByteArray::fromStdString(text);
 }
 
+QString asText(const Json &value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromUtf8(dump(value));
+}
+
 } // namespace JsonText

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 
 namespace {
-const QString component = QStringLiteral("Preferences");
+const QString preferencesStoreComponent = QStringLiteral("Preferences");
 
 // The store holds the session token and the user's name and e-mail: only this account may read
 // it. Folders that already exist are left as they are; they need not be ours.
@@ -68,13 +68,13 @@ bool PreferencesStore::load() {
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::line(component, QStringLiteral("❌ Cannot read %1: %2").arg(_filePath, file.errorString()));
+        Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot read %1: %2").arg(_filePath, file.errorString()));
         return false;
     }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        Log::line(component, QStringLiteral("❌ Malformed store %1").arg(_filePath));
+        Log::line(preferencesStoreComponent, QStringLiteral("❌ Malformed store %1").arg(_filePath));
         return false;
     }
     _values = doc.object();
@@ -145,28 +145,28 @@ bool PreferencesStore::removeAllExcept(const QStringList &keep) {
 
 bool PreferencesStore::write(const QJsonObject &values) {
     if (!_loaded) {
-        Log::line(component, QStringLiteral("❌ Store not loaded, write refused"));
+        Log::line(preferencesStoreComponent, QStringLiteral("❌ Store not loaded, write refused"));
         return false;
     }
     makePrivatePath(QFileInfo(_filePath).absolutePath());
     QSaveFile file(_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        Log::line(component, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
+        Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
         return false;
     }
     // Set on the temporary file before anything is in it; the rename keeps it. An older file
     // that was readable by all is made private by its next save.
     if (!file.setPermissions(ownerOnlyFile))
-        Log::line(component, QStringLiteral("⚠️ Cannot restrict access to %1").arg(_filePath));
+        Log::line(preferencesStoreComponent, QStringLiteral("⚠️ Cannot restrict access to %1").arg(_filePath));
     file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
     if (_beforeCommit && !_beforeCommit(file)) {
         file.cancelWriting();
         file.commit();
-        Log::line(component, QStringLiteral("❌ Write of %1 interrupted").arg(_filePath));
+        Log::line(preferencesStoreComponent, QStringLiteral("❌ Write of %1 interrupted").arg(_filePath));
         return false;
     }
     if (!file.commit()) {
-        Log::line(component, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
+        Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
         return false;
     }
     return true;

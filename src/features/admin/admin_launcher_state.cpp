@@ -13,7 +13,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("AdminWebView");
+const QString adminLauncherStateComponent = QStringLiteral("AdminWebView");
 const QColor errorRed(0xD3, 0x2F, 0x2F);
 } // namespace
 
@@ -23,13 +23,13 @@ QString AdminLauncherState::launchAddress(const QString &baseUrl) {
     return QStringLiteral("http://") + baseUrl;
 }
 
-void AdminLauncherState::start() { runDetached(_openInExternalBrowser(), component); }
+void AdminLauncherState::start() { runDetached(_openInExternalBrowser(), adminLauncherStateComponent); }
 
 QCoro::Task<> AdminLauncherState::_openInExternalBrowser() {
     QPointer<AdminLauncherState> self(this);
     AppServices &services = this->services();
     const QString address = launchAddress(services.apiConfig().baseUrl());
-    Log::line(component, QStringLiteral("Opening in external browser: ") + address);
+    Log::line(adminLauncherStateComponent, QStringLiteral("Opening in external browser: ") + address);
     try {
         const QUrl url(address);
         UrlOpener &opener = services.urlOpener();
@@ -46,7 +46,7 @@ QCoro::Task<> AdminLauncherState::_openInExternalBrowser() {
             self->popPage();
     } catch (...) {
         const QString error = exceptionText(std::current_exception());
-        Log::line(component, QStringLiteral("Error opening browser: ") + error);
+        Log::line(adminLauncherStateComponent, QStringLiteral("Error opening browser: ") + error);
         if (self && self->isShown()) {
             SnackBar bar;
             bar.text = QStringLiteral("Fehler beim Öffnen des Browsers: ") + error;

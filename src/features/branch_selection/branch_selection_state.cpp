@@ -9,7 +9,7 @@
 #include <QTimer>
 
 namespace {
-const QString component = QStringLiteral("BranchSelection");
+const QString branchSelectionStateComponent = QStringLiteral("BranchSelection");
 
 QList<UserBranch> branchesOf(const AsyncValue<AuthState> &session) {
     if (!session.data || !session.data->user || !session.data->user->branches)
@@ -64,7 +64,7 @@ void BranchSelectionState::rebuild() {
 }
 
 void BranchSelectionState::selectBranch(const QString &branchId) {
-    runDetached(_selectBranch(branchId), component);
+    runDetached(_selectBranch(branchId), branchSelectionStateComponent);
 }
 
 QCoro::Task<> BranchSelectionState::_selectBranch(QString branchId) {
@@ -76,7 +76,7 @@ QCoro::Task<> BranchSelectionState::_selectBranch(QString branchId) {
         self->go(QStringLiteral("/select-staff"));
 }
 
-void BranchSelectionState::logout() { runDetached(_logout(), component); }
+void BranchSelectionState::logout() { runDetached(_logout(), branchSelectionStateComponent); }
 
 QCoro::Task<> BranchSelectionState::_logout() {
     QPointer<BranchSelectionState> self(this);

@@ -11,7 +11,7 @@
 #include "shared/widgets/dialog_service.h"
 
 namespace {
-const QString component = QStringLiteral("ChangeServerDialog");
+const QString changeServerDialogComponent = QStringLiteral("ChangeServerDialog");
 
 bool stillShown(const QPointer<ChangeServerDialogState> &dialog, const QPointer<RoutePage> &opener, bool hadOpener) {
     return dialog && !dialog->isClosed() && (!hadOpener || (opener && opener->isActive()));
@@ -38,7 +38,7 @@ void ChangeServerDialogState::setLoading(bool loading, const QString &error) {
 void ChangeServerDialogState::save(const QString &typed) {
     if (_loading)
         return; // both buttons are disabled while a check runs
-    runDetached(runSave(this, _services, _opener, typed), component);
+    runDetached(runSave(this, _services, _opener, typed), changeServerDialogComponent);
 }
 
 QCoro::Task<> ChangeServerDialogState::runSave(QPointer<ChangeServerDialogState> dialog, AppServices &services,

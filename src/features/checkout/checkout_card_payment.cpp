@@ -24,23 +24,18 @@
 #include "shared/widgets/dialog_service.h"
 
 namespace {
-const QString component = QStringLiteral("CheckoutScreen");
+
+using CheckoutPayment::textMember;
+const QString checkoutCardPaymentComponent = QStringLiteral("CheckoutScreen");
 // The terminal road's own console lines.
 const QString terminalComponent = QStringLiteral("Checkout");
 const QString sumUpId = QStringLiteral("sumup");
 using CheckoutToast::toast;
 
-void log(const QString &message) { Log::line(component, message); }
+void checkoutCardPaymentLog(const QString &message) { Log::line(checkoutCardPaymentComponent, message); }
 
 const QString heldChargeNote =
     QStringLiteral("Die Karte wurde bereits belastet – erneut tippen wiederholt nur die Buchung.");
-
-QString textMember(const Json &reply, const char *key) {
-    const auto it = reply.is_object() ? reply.find(key) : reply.end();
-    if (it == reply.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromUtf8(JsonText::dump(*it));
-}
 
 bool isSumUp(const CheckoutScreenState::HeldCardCharge &charge) { return charge.providerId == sumUpId; }
 
@@ -94,11 +89,11 @@ QCoro::Task<bool> CheckoutScreenState::_processTerminalPayment(QString providerI
     AppServices &app = services();
     QPointer<PaymentTerminalProvider> provider(app.paymentProviderRegistry().get(providerId));
     if (!provider) {
-        log(QStringLiteral("Unknown terminal provider ") + providerId + QStringLiteral(": booked by hand"));
+        checkoutCardPaymentLog(QStringLiteral("Unknown terminal provider ") + providerId + QStringLiteral(": booked by hand"));
         co_return false;
     }
     if (!co_await provider->isSupported()) {
-        log(QStringLiteral("Terminal provider ") + providerId +
+        checkoutCardPaymentLog(QStringLiteral("Terminal provider ") + providerId +
             QStringLiteral(" is not supported on this platform: booked by hand"));
         co_return false;
     }
@@ -123,7 +118,7 @@ QCoro::Task<bool> CheckoutScreenState::_processTerminalPayment(QString providerI
     const CardBookingData data = _cardBookingData(mode, charge);
     // The sale and what follows it end even when the screen goes meanwhile.
     QPointer<CheckoutScreenState> screen(this);
-    app.jobs().run(component, [&app, provider, request, data, screen]() {
+    app.jobs().run(checkoutCardPaymentComponent, [&app, provider, request, data, screen]() {
         return _runTerminalSale(app, provider, request, data, screen);
     });
     co_return true;
@@ -179,12 +174,12 @@ QCoro::Task<> CheckoutScreenState::_processSumUpPayment(QString mode) {
         charge.amount = amountDue;
         const CardBookingData data = _cardBookingData(mode, charge);
         QPointer<CheckoutScreenState> screen(this);
-        app.jobs().run(component, [&app, orderId, title, data, screen]() {
+        app.jobs().run(checkoutCardPaymentComponent, [&app, orderId, title, data, screen]() {
             return _runSumUpSale(app, orderId, title, data, screen);
         });
     } catch (...) {
         const QString error = exceptionText(std::current_exception());
-        log(QStringLiteral("❌ SumUp payment failed: ") + error);
+        checkoutCardPaymentLog(QStringLiteral("❌ SumUp payment failed: ") + error);
         if (self && isShown()) {
             toast(messages, QStringLiteral("Fehler bei der SumUp Zahlung: ") + error, ErrorColors::red);
             setProcessing(false);
@@ -216,7 +211,7 @@ void CheckoutScreenState::_rebookHeldCardCharge(const QString &mode) {
     const CardBookingData data = _cardBookingData(mode, *_heldCardCharge);
     AppServices &app = services();
     QPointer<CheckoutScreenState> screen(this);
-    app.jobs().run(component, [&app, data, screen]() { return _bookCardCharge(app, data, screen); });
+    app.jobs().run(checkoutCardPaymentComponent, [&app, data, screen]() { return _bookCardCharge(app, data, screen); });
 }
 
 QCoro::Task<> CheckoutScreenState::_bookCardCharge(AppServices &app, CardBookingData data,
@@ -231,7 +226,7 @@ QCoro::Task<> CheckoutScreenState::_bookCardCharge(AppServices &app, CardBooking
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Checkout after a card charge failed (%1, tx %2): %3")
+        checkoutCardPaymentLog(QStringLiteral("❌ Checkout after a card charge failed (%1, tx %2): %3")
                 .arg(data.charge.providerId, data.charge.transactionCode.value_or(QStringLiteral("-")),
                      exceptionText(error)));
         if (shown()) {
@@ -251,7 +246,7 @@ QCoro::Task<> CheckoutScreenState::_bookCardCharge(AppServices &app, CardBooking
     const QString invoice = textMember(reply, "invoiceNumber");
     const QString transaction = data.charge.transactionCode.value_or(QString());
     if (sumUp)
-        log(QStringLiteral("SumUp checkout done: order %1, invoice %2, total %3, tx %4")
+        checkoutCardPaymentLog(QStringLiteral("SumUp checkout done: order %1, invoice %2, total %3, tx %4")
                 .arg(textMember(reply, "id"), invoice, textMember(reply, "total"), transaction));
     else
         Log::line(terminalComponent, data.charge.displayName + QStringLiteral(" ok: tx=") + transaction +
@@ -292,11 +287,11 @@ void CheckoutScreenState::_startOutputsWithoutWaiting(AppServices &app, const Js
                                                       QPointer<CheckoutScreenState> screen) {
     const QString mode = data.booking.mode;
     const OutputValues output = data.booking.output;
-    const QString a4Component = isSumUp(data.charge) ? component : terminalComponent;
+    const QString a4Component = isSumUp(data.charge) ? checkoutCardPaymentComponent : terminalComponent;
     if (mode == QLatin1String("print")) {
-        app.jobs().run(component, [&app, reply, output, screen]() { return _printReceipt(app, reply, output, screen); });
+        app.jobs().run(checkoutCardPaymentComponent, [&app, reply, output, screen]() { return _printReceipt(app, reply, output, screen); });
     } else if (mode == QLatin1String("a4-print")) {
-        app.jobs().run(component, [&app, reply, screen, a4Component]() -> QCoro::Task<> {
+        app.jobs().run(checkoutCardPaymentComponent, [&app, reply, screen, a4Component]() -> QCoro::Task<> {
             try {
                 co_await _printInvoicePdf(app, reply, screen);
             } catch (...) {
@@ -305,7 +300,7 @@ void CheckoutScreenState::_startOutputsWithoutWaiting(AppServices &app, const Js
             }
         });
     } else if (mode == QLatin1String("whatsapp") || mode == QLatin1String("sms") || mode == QLatin1String("email")) {
-        app.jobs().run(component,
+        app.jobs().run(checkoutCardPaymentComponent,
                        [&app, reply, mode, screen]() { return _shareDigitalReceipt(app, reply, mode, screen); });
     }
 }
@@ -319,7 +314,7 @@ QCoro::Task<> CheckoutScreenState::_confirmLeaveWithHeldCharge() {
     if (!answer || !self || !isShown() || !_heldCardCharge || _isProcessing)
         co_return;
     // What staff need to book it in the back office.
-    log(QStringLiteral("⚠️ Left with an unbooked card charge: provider %1, transaction %2, amount %3")
+    checkoutCardPaymentLog(QStringLiteral("⚠️ Left with an unbooked card charge: provider %1, transaction %2, amount %3")
             .arg(_heldCardCharge->providerId, _heldCardCharge->transactionCode.value_or(QStringLiteral("-")),
                  QString::number(_heldCardCharge->amount, 'f', 2)));
     _heldCardCharge.reset();

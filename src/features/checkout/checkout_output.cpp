@@ -33,9 +33,9 @@
 
 namespace {
 
-const QString component = QStringLiteral("CheckoutScreen");
+const QString checkoutOutputComponent = QStringLiteral("CheckoutScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void checkoutOutputLog(const QString &message) { Log::line(checkoutOutputComponent, message); }
 
 bool screenShown(const QPointer<CheckoutScreenState> &screen) { return screen && screen->isShown(); }
 
@@ -68,7 +68,7 @@ QCoro::Task<> printKitchenLike(AppServices &app, QString title, QList<ReceiptIte
     if (items.isEmpty())
         co_return;
     if (!backend.ipAddress) {
-        log(QStringLiteral("No ") + title + QStringLiteral(" printer in the settings: ") +
+        checkoutOutputLog(QStringLiteral("No ") + title + QStringLiteral(" printer in the settings: ") +
             QString::number(items.size()) + QStringLiteral(" line(s) not printed"));
         co_return;
     }
@@ -86,11 +86,11 @@ QCoro::Task<> printKitchenLike(AppServices &app, QString title, QList<ReceiptIte
     const std::optional<bool> printed =
         co_await routePrintJob(app, PrintJobKind::kitchenOrBarSlip, backend, std::move(layouts));
     if (!printed)
-        log(title + QStringLiteral(": no printer found"));
+        checkoutOutputLog(title + QStringLiteral(": no printer found"));
     else if (!*printed)
-        log(title + QStringLiteral(": the printer did not take the slip"));
+        checkoutOutputLog(title + QStringLiteral(": the printer did not take the slip"));
     else
-        log(title + QStringLiteral(": slip printed"));
+        checkoutOutputLog(title + QStringLiteral(": slip printed"));
 }
 
 } // namespace
@@ -134,15 +134,15 @@ QCoro::Task<> CheckoutScreenState::_printReceipt(AppServices &app, Json reply, O
         const std::optional<bool> printed =
             co_await routePrintJob(app, PrintJobKind::receipt, job.printer, std::move(layouts));
         if (!printed) {
-            log(QStringLiteral("Receipt: no printer configured"));
+            checkoutOutputLog(QStringLiteral("Receipt: no printer configured"));
             toastIfShown(app, screen, QStringLiteral("Kein Drucker konfiguriert"), ToastType::Warning);
             co_return;
         }
-        log(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (*printed ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
+        checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (*printed ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
         toastIfShown(app, screen, receiptToast(*printer, *printed), *printed ? ToastType::Success : ToastType::Error);
     } catch (...) {
         const QString text = exceptionText(std::current_exception());
-        log(QStringLiteral("❌ Receipt failed: ") + text);
+        checkoutOutputLog(QStringLiteral("❌ Receipt failed: ") + text);
         toastIfShown(app, screen, QStringLiteral("Fehler beim Drucken: ") + text, ToastType::Error);
     }
 }
@@ -154,29 +154,29 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
     try {
         const POSSettings settings = co_await app.posSettingsService().loadSettings(values.branch);
         if (!OrderOutputMode::printsSlips(settings)) {
-            log(QStringLiteral("Slips: the monitor shows the items (mode ") + OrderOutputMode::effective(settings) +
+            checkoutOutputLog(QStringLiteral("Slips: the monitor shows the items (mode ") + OrderOutputMode::effective(settings) +
                 QLatin1Char(')'));
             co_return;
         }
         if (!settings.kitchenPrinter && !settings.barPrinter) {
-            log(QStringLiteral("Slips: no kitchen or bar printer in the settings"));
+            checkoutOutputLog(QStringLiteral("Slips: no kitchen or bar printer in the settings"));
             co_return;
         }
         std::optional<Cart> cart;
         try {
             cart = co_await app.cartService().getCart(Ids::withSeatPrefix(values.seat));
         } catch (...) {
-            log(QStringLiteral("Slips: cart reload failed, the screen's cart is used: ") +
+            checkoutOutputLog(QStringLiteral("Slips: cart reload failed, the screen's cart is used: ") +
                 exceptionText(std::current_exception()));
             cart = screenCart;
         }
         if (!cart || cart->items.isEmpty()) {
-            log(QStringLiteral("Slips: the cart is empty, its items were processed elsewhere"));
+            checkoutOutputLog(QStringLiteral("Slips: the cart is empty, its items were processed elsewhere"));
             co_return;
         }
         // The order screen sent this cart already; printing again would duplicate its slips.
         if (cart->status == QLatin1String("checkout")) {
-            log(QStringLiteral("Slips: the cart was sent from the order screen"));
+            checkoutOutputLog(QStringLiteral("Slips: the cart was sent from the order screen"));
             co_return;
         }
         const CatalogDataProvider::Value catalog = co_await app.catalogData().read();
@@ -186,7 +186,7 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
             if (member)
                 staffName = member->fullName();
         } catch (...) {
-            log(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
+            checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
         }
         const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(*cart, catalog.get());
         const QString tableName = values.seatName.value_or(QStringLiteral("Tisch ") + values.seat);
@@ -199,7 +199,7 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
         co_await printKitchenLike(app, QStringLiteral("THEKE"), lists.bar, printerOf(settings.barPrinter), staffName,
                                   tableName, showTableName);
     } catch (...) {
-        log(QStringLiteral("❌ Slips failed: ") + exceptionText(std::current_exception()));
+        checkoutOutputLog(QStringLiteral("❌ Slips failed: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -207,7 +207,7 @@ QCoro::Task<> CheckoutScreenState::_printInvoicePdf(AppServices &app, Json reply
     QString number;
     const auto it = reply.is_object() ? reply.find("invoiceNumber") : reply.end();
     if (it != reply.end() && !it->is_null())
-        number = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromUtf8(JsonText::dump(*it));
+        number = JsonText::asText(*it);
     try {
         InvoicePdfPrintService service(app.apiClient(), app.pdfPrintDialog());
         co_await service.printInvoice(number);
@@ -236,7 +236,7 @@ QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json r
             if (co_await opener.canOpen(url))
                 opened = opener.open(url);
             if (!opened)
-                log(QStringLiteral("No program for ") + mode + QStringLiteral(": the share sheet takes the link"));
+                checkoutOutputLog(QStringLiteral("No program for ") + mode + QStringLiteral(": the share sheet takes the link"));
         }
         if (!opened)
             co_await app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
@@ -244,7 +244,7 @@ QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json r
             CheckoutToast::toast(app.messages(), QStringLiteral("✅ Rechnung wurde geteilt"), CheckoutToast::successGreen);
     } catch (...) {
         const QString text = exceptionText(std::current_exception());
-        log(QStringLiteral("❌ Sharing failed: ") + text);
+        checkoutOutputLog(QStringLiteral("❌ Sharing failed: ") + text);
         if (screenShown(screen))
             CheckoutToast::toast(app.messages(), QStringLiteral("Fehler beim Teilen: ") + text, ErrorColors::red);
     }
@@ -253,7 +253,7 @@ QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json r
 void CheckoutScreenState::showSendOptions() {
     if (!isBound() || !isShown() || _isProcessing)
         return;
-    runDetached(_showSendOptions(), component);
+    runDetached(_showSendOptions(), checkoutOutputComponent);
 }
 
 QCoro::Task<> CheckoutScreenState::_showSendOptions() {

@@ -30,18 +30,13 @@
 #include "core/utils/signal_wait.h"
 
 namespace {
-const QString component = QStringLiteral("CheckoutScreen");
+
+using CheckoutPayment::textMember;
+const QString checkoutPaymentFlowComponent = QStringLiteral("CheckoutScreen");
 using CheckoutToast::successGreen;
 using CheckoutToast::toast;
 
-void log(const QString &message) { Log::line(component, message); }
-
-QString textMember(const Json &reply, const char *key) {
-    const auto it = reply.is_object() ? reply.find(key) : reply.end();
-    if (it == reply.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromUtf8(JsonText::dump(*it));
-}
+void checkoutPaymentFlowLog(const QString &message) { Log::line(checkoutPaymentFlowComponent, message); }
 
 bool isSpecialOrderReply(const Json &reply) {
     const auto it = reply.is_object() ? reply.find("isSpecialOrder") : reply.end();
@@ -50,7 +45,7 @@ bool isSpecialOrderReply(const Json &reply) {
 
 void removeCartKey(AppServices &app, const QString &key) {
     if (app.preferences().contains(key) && !app.preferences().remove(key))
-        log(QStringLiteral("Could not remove ") + key);
+        checkoutPaymentFlowLog(QStringLiteral("Could not remove ") + key);
 }
 } // namespace
 
@@ -62,13 +57,13 @@ void CheckoutScreenState::processPayment(const QString &mode) {
         _rebookHeldCardCharge(mode);
         return;
     }
-    runDetached(_processPayment(mode), component);
+    runDetached(_processPayment(mode), checkoutPaymentFlowComponent);
 }
 
 void CheckoutScreenState::processSpecialOrder() {
     if (!isBound() || !isShown() || _isProcessing)
         return;
-    runDetached(_processSpecialOrder(), component);
+    runDetached(_processSpecialOrder(), checkoutPaymentFlowComponent);
 }
 
 CheckoutRequest CheckoutScreenState::_manualRequest() const {
@@ -160,7 +155,7 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
     // From here on the booking finishes even when the screen closes.
     AppServices &app = services();
     QPointer<CheckoutScreenState> screen(this);
-    app.jobs().run(component, [&app, data, screen]() { return _book(app, data, screen); });
+    app.jobs().run(checkoutPaymentFlowComponent, [&app, data, screen]() { return _book(app, data, screen); });
 }
 
 QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPointer<CheckoutScreenState> screen) {
@@ -168,11 +163,11 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
     const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
     try {
         const Json reply = co_await app.orderService().checkout(data.request);
-        log(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
+        checkoutPaymentFlowLog(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
                 .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
         // The backend booked a special order instead: nothing is paid.
         if (isSpecialOrderReply(reply)) {
-            log(QStringLiteral("Special order: ") + textMember(reply, "specialOrderType"));
+            checkoutPaymentFlowLog(QStringLiteral("Special order: ") + textMember(reply, "specialOrderType"));
             removeCartKey(app, cartKey);
             if (shown()) {
                 toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
@@ -210,7 +205,7 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
                     co_await _printInvoicePdf(app, reply, screen);
                 } catch (...) {
                     const QString text = exceptionText(std::current_exception());
-                    log(QStringLiteral("A4 print failed: ") + text);
+                    checkoutPaymentFlowLog(QStringLiteral("A4 print failed: ") + text);
                     if (shown())
                         toast(app.messages(),
                               QStringLiteral("A4-Druckfehler: ") + text + QStringLiteral("\nRechnung wurde trotzdem erstellt."),
@@ -223,14 +218,14 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
         }
         if (data.selectedMethodId &&
             !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
-            log(QStringLiteral("Could not store the last payment method"));
+            checkoutPaymentFlowLog(QStringLiteral("Could not store the last payment method"));
         if (shown()) {
             screen->setCheckoutSuccess();
             screen->_redirectAfterCheckout(data.split);
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Checkout failed: ") + exceptionText(error));
+        checkoutPaymentFlowLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(error));
         if (shown()) {
             toast(app.messages(), CheckoutPayment::failureText(QStringLiteral("Fehler beim Abschließen: "), error),
                   ErrorColors::red);
@@ -249,11 +244,11 @@ QCoro::Task<> CheckoutScreenState::_processSpecialOrder() {
     const QString cartKey = CheckoutRules::cartKey(_branch, _seat);
     AppServices &app = services();
     QPointer<CheckoutScreenState> screen(this);
-    app.jobs().run(component, [&app, request, cartKey, screen]() -> QCoro::Task<> {
+    app.jobs().run(checkoutPaymentFlowComponent, [&app, request, cartKey, screen]() -> QCoro::Task<> {
         auto shown = [&screen] { return screen && screen->isShown(); };
         try {
             const Json reply = co_await app.orderService().checkout(request);
-            log(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
+            checkoutPaymentFlowLog(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
                     .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
             removeCartKey(app, cartKey);
             if (shown()) {
@@ -263,7 +258,7 @@ QCoro::Task<> CheckoutScreenState::_processSpecialOrder() {
             }
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            log(QStringLiteral("❌ Special booking failed: ") + exceptionText(error));
+            checkoutPaymentFlowLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(error));
             if (shown()) {
                 toast(app.messages(), CheckoutPayment::failureText(QStringLiteral("Fehler beim Absenden: "), error),
                       ErrorColors::red);
@@ -283,10 +278,10 @@ QCoro::Task<> CheckoutScreenState::_redeemVoucherIfNeeded(AppServices &app, Book
         const Json body = CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount,
                                                       data.grossTotal, staff);
         co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body);
-        log(QStringLiteral("Voucher redeemed for order ") + orderId);
+        checkoutPaymentFlowLog(QStringLiteral("Voucher redeemed for order ") + orderId);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
+        checkoutPaymentFlowLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
         if (screen && screen->isShown())
             toast(app.messages(), QStringLiteral("Fehler beim Gutschein einlösen: ") + exceptionText(error),
                   ErrorColors::red);
@@ -298,7 +293,7 @@ QCoro::Task<CheckoutPayment::StaffInfo> CheckoutScreenState::_getStaffInfo(AppSe
     try {
         member = co_await app.currentStaff().read();
     } catch (...) {
-        log(QStringLiteral("Staff unknown: ") + exceptionText(std::current_exception()));
+        checkoutPaymentFlowLog(QStringLiteral("Staff unknown: ") + exceptionText(std::current_exception()));
     }
     co_return CheckoutPayment::staffInfo(member, app.authState().notifier().state());
 }
@@ -311,7 +306,7 @@ QCoro::Task<> CheckoutScreenState::_openCashDrawerIfNeeded(AppServices &app, boo
         const int pin = co_await printer.cashDrawerPinProvider().read();
         const QString connection = co_await printer.savedPrinterConnectionTypeProvider().read();
         if (co_await printer.useBackendPrinterSettingsProvider().read()) {
-            log(QStringLiteral("Kassenlade: Backend-Drucker aktiv — Drawer-Kick nur im lokalen Modus unterstützt."));
+            checkoutPaymentFlowLog(QStringLiteral("Kassenlade: Backend-Drucker aktiv — Drawer-Kick nur im lokalen Modus unterstützt."));
             co_return;
         }
         UnifiedPrinterService drawer(app);
@@ -323,12 +318,12 @@ QCoro::Task<> CheckoutScreenState::_openCashDrawerIfNeeded(AppServices &app, boo
         } else if (connection == QLatin1String("usb")) {
             drawer.initUsbPrinter();
         } else {
-            log(QStringLiteral("Kassenlade: Verbindungstyp ") + connection + QStringLiteral(" unterstützt keinen Drawer-Kick."));
+            checkoutPaymentFlowLog(QStringLiteral("Kassenlade: Verbindungstyp ") + connection + QStringLiteral(" unterstützt keinen Drawer-Kick."));
             co_return;
         }
         co_await drawer.openCashDrawer(pin);
     } catch (...) {
-        log(QStringLiteral("Kassenlade Fehler (non-fatal): ") + exceptionText(std::current_exception()));
+        checkoutPaymentFlowLog(QStringLiteral("Kassenlade Fehler (non-fatal): ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -339,7 +334,7 @@ void CheckoutScreenState::_redirectAfterCheckout(bool toOrderScreen) {
     const std::chrono::milliseconds wait = _split ? std::chrono::seconds(2) : std::chrono::seconds(1);
     _redirectWait = services().timers().singleShot(wait, [this, toOrderScreen] {
         if (isShown())
-            runDetached(_leaveAfterCheckout(toOrderScreen), component);
+            runDetached(_leaveAfterCheckout(toOrderScreen), checkoutPaymentFlowComponent);
     });
 }
 

@@ -101,4 +101,11 @@ Json redeemBody(const QString &code, const QString &orderId, double amountUsed, 
     return body;
 }
 
+QString textMember(const Json &reply, const char *key) {
+    const auto it = reply.is_object() ? reply.find(key) : reply.end();
+    if (it == reply.end() || it->is_null())
+        return {};
+    return JsonText::asText(*it);
+}
+
 } // namespace CheckoutPayment

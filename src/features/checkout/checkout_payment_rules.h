@@ -44,4 +44,8 @@ bool isCashPayment(bool isSplitPayment, const QList<PaymentSplitEntry> &splits,
 Json redeemBody(const QString &code, const QString &orderId, double amountUsed, double orderTotal,
                 const StaffInfo &staff);
 
+// A member of a booking reply as text for the log and the next screen: a string as it is, any
+// other value as its JSON, nothing for an absent or null member.
+QString textMember(const Json &reply, const char *key);
+
 } // namespace CheckoutPayment

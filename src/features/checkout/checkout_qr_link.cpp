@@ -26,7 +26,7 @@ QString _encodePayload(const QString &hash, const QString &invoice, const QStrin
     payload["invoice"] = invoice.toStdString();
     payload["hash"] = hash.toStdString();
     payload["amount"] = amount; // a double: written as 12.0 when whole
-    payload["posTenantId"] = tenantId ? Json(tenantId->toStdString()) : Json(nullptr);
+    payload["posTenantId"] = toJson(tenantId);
     return QString::fromLatin1(
         JsonText::dump(payload).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }

@@ -21,9 +21,9 @@
 #include <QTimer>
 
 namespace {
-const QString component = QStringLiteral("CheckoutScreen");
+const QString checkoutScreenStateComponent = QStringLiteral("CheckoutScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void checkoutScreenStateLog(const QString &message) { Log::line(checkoutScreenStateComponent, message); }
 } // namespace
 
 CheckoutScreenState::CheckoutScreenState(QObject *parent)
@@ -58,9 +58,9 @@ void CheckoutScreenState::start() {
     emit pageChanged();
     emit changed();
     // 4. Side by side; none waits for another.
-    runDetached(_loadCart(), component);
-    runDetached(_loadPaymentMethods(), component);
-    runDetached(_loadSeatInfo(), component);
+    runDetached(_loadCart(), checkoutScreenStateComponent);
+    runDetached(_loadPaymentMethods(), checkoutScreenStateComponent);
+    runDetached(_loadSeatInfo(), checkoutScreenStateComponent);
 }
 
 void CheckoutScreenState::runPostFrameStep() {
@@ -77,7 +77,7 @@ QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {
     AppServices &app = services();
     try {
         const QString seatKey = Ids::withSeatPrefix(_seat);
-        log(QStringLiteral("Loading cart for %1 (attempt %2)").arg(seatKey).arg(attempt));
+        checkoutScreenStateLog(QStringLiteral("Loading cart for %1 (attempt %2)").arg(seatKey).arg(attempt));
         const std::optional<Cart> cart = co_await app.cartService().getCart(seatKey);
         if (!self || !isShown())
             co_return;
@@ -85,7 +85,7 @@ QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {
             // The order screen's "checkout" save has not arrived yet.
             _cartWait = app.timers().singleShot(CheckoutRules::activeCartWait(attempt), [this, attempt] {
                 if (isShown())
-                    runDetached(_loadCart(attempt + 1), component);
+                    runDetached(_loadCart(attempt + 1), checkoutScreenStateComponent);
             });
             co_return;
         }
@@ -95,12 +95,12 @@ QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {
             _error = QStringLiteral("Kein Warenkorb gefunden");
         emit changed();
     } catch (...) {
-        log(QStringLiteral("Error loading cart (attempt %1): %2").arg(attempt).arg(exceptionText(std::current_exception())));
+        checkoutScreenStateLog(QStringLiteral("Error loading cart (attempt %1): %2").arg(attempt).arg(exceptionText(std::current_exception())));
         if (!self || !isShown())
             co_return;
         _cartWait = app.timers().singleShot(CheckoutRules::failureRetryDelay(attempt), [this, attempt] {
             if (isShown())
-                runDetached(_loadCart(attempt + 1), component);
+                runDetached(_loadCart(attempt + 1), checkoutScreenStateComponent);
         });
     }
 }
@@ -128,10 +128,10 @@ void CheckoutScreenState::_loadSplitCart() {
         }
         // A parked part is paid at most once.
         if (!preferences.remove(key))
-            log(QStringLiteral("Could not remove the split cart ") + key);
+            checkoutScreenStateLog(QStringLiteral("Could not remove the split cart ") + key);
     } catch (...) {
         const QString error = exceptionText(std::current_exception());
-        log(QStringLiteral("Error loading split cart: ") + error);
+        checkoutScreenStateLog(QStringLiteral("Error loading split cart: ") + error);
         if (isShown()) {
             _isLoading = false;
             _error = QStringLiteral("Fehler beim Laden der Split-Daten: ") + error;
@@ -151,7 +151,7 @@ QCoro::Task<> CheckoutScreenState::_loadSeatInfo() {
         _isKioskMode = data.branch.isKioskMode;
         emit changed();
     } catch (...) {
-        log(QStringLiteral("Error loading seat info: ") + exceptionText(std::current_exception()));
+        checkoutScreenStateLog(QStringLiteral("Error loading seat info: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -162,14 +162,14 @@ QCoro::Task<> CheckoutScreenState::_loadPaymentMethods(int attempt) {
     try {
         methods = co_await app.paymentService().getPaymentMethods();
     } catch (...) {
-        log(QStringLiteral("Error loading payment methods (attempt %1): %2")
+        checkoutScreenStateLog(QStringLiteral("Error loading payment methods (attempt %1): %2")
                 .arg(attempt)
                 .arg(exceptionText(std::current_exception())));
         if (!self || !isShown())
             co_return;
         _paymentMethodsWait = app.timers().singleShot(CheckoutRules::failureRetryDelay(attempt), [this, attempt] {
             if (isShown())
-                runDetached(_loadPaymentMethods(attempt + 1), component);
+                runDetached(_loadPaymentMethods(attempt + 1), checkoutScreenStateComponent);
         });
         co_return;
     }
@@ -179,11 +179,11 @@ QCoro::Task<> CheckoutScreenState::_loadPaymentMethods(int attempt) {
     try {
         lastMethodId = app.preferences().getString(CheckoutRules::lastPaymentMethodKey(_branch));
     } catch (...) {
-        log(QStringLiteral("Error loading last payment: ") + exceptionText(std::current_exception()));
+        checkoutScreenStateLog(QStringLiteral("Error loading last payment: ") + exceptionText(std::current_exception()));
     }
     const std::optional<PaymentMethod> preselected = CheckoutRules::preselectedMethod(methods, lastMethodId);
     if (preselected && lastMethodId && preselected->id == *lastMethodId)
-        log(QStringLiteral("Restored last used payment: ") + preselected->name);
+        checkoutScreenStateLog(QStringLiteral("Restored last used payment: ") + preselected->name);
     _paymentMethods = methods;
     _isLoadingPaymentMethods = false;
     _selectedPaymentMethod = preselected;
@@ -302,7 +302,7 @@ void CheckoutScreenState::_handleBackFromCheckout() {
     if (!isBound() || _isProcessing)
         return;
     if (_heldCardCharge) {
-        runDetached(_confirmLeaveWithHeldCharge(), component);
+        runDetached(_confirmLeaveWithHeldCharge(), checkoutScreenStateComponent);
         return;
     }
     const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());

@@ -11,6 +11,7 @@
 #include "core/services/closing_receipt_printing.h"
 #include "core/utils/detached.h"
 #include "core/utils/ids.h"
+#include "core/error/snack_text.h"
 #include "core/utils/log.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/closing_view_model.h"
@@ -20,19 +21,13 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("Closing");
+const QString closingScreenStateComponent = QStringLiteral("Closing");
 const QString createPath = QStringLiteral("/api/pos/turnover/create");
 const QString closingTitle = QStringLiteral("TAGESABSCHLUSS");
 const QString noNewOrders = QStringLiteral("No new orders");
-const QColor successGreen(0x4C, 0xAF, 0x50);
 const QColor errorRed(0xF4, 0x43, 0x36);
 
-// A JSON value as text: a string as it is, anything else as written in JSON.
-QString textOf(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromUtf8(JsonText::dump(value));
-}
+using JsonText::asText;
 
 void showCreationToast(MessageCenter &messages, const QString &text, const QColor &colour) {
     SnackBar toast;
@@ -47,7 +42,7 @@ QString creationSuccessText(const Json &reply, bool printLater) {
     QString text = QStringLiteral("Tagesabschluss erfolgreich erstellt!");
     if (reply.is_object() && reply.contains("turnoverData") && reply["turnoverData"].is_object() &&
         reply["turnoverData"].contains("includedOrderCount") && !reply["turnoverData"]["includedOrderCount"].is_null())
-        text += QStringLiteral(" ") + textOf(reply["turnoverData"]["includedOrderCount"]) +
+        text += QStringLiteral(" ") + asText(reply["turnoverData"]["includedOrderCount"]) +
                 QStringLiteral(" Bestellungen eingeschlossen.");
     if (printLater)
         text += QStringLiteral(" Bon bitte in der Liste über „Bon drucken“ drucken.");
@@ -201,10 +196,10 @@ void ClosingScreenState::openTurnover(const QString &turnoverId) {
     }
 }
 
-void ClosingScreenState::showCreateTurnoverDialog() { runDetached(_showCreateTurnoverDialog(), component); }
+void ClosingScreenState::showCreateTurnoverDialog() { runDetached(_showCreateTurnoverDialog(), closingScreenStateComponent); }
 
 void ClosingScreenState::printTurnoverReceipt(const QString &turnoverId) {
-    runDetached(_printTurnoverReceipt(turnoverId), component);
+    runDetached(_printTurnoverReceipt(turnoverId), closingScreenStateComponent);
 }
 
 void ClosingScreenState::setCreating(bool creating) {
@@ -250,11 +245,11 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         const HttpReply reply = co_await app.apiClient().post(createPath, std::move(body));
         if (reply.statusCode != 200) {
             const bool hasError = reply.data.is_object() && reply.data.contains("error") && !reply.data["error"].is_null();
-            throw AppError(hasError ? textOf(reply.data["error"]) : QStringLiteral("Unbekannter Fehler"));
+            throw AppError(hasError ? asText(reply.data["error"]) : QStringLiteral("Unbekannter Fehler"));
         }
         if (reply.data.is_object() && reply.data.contains("turnoverId") && reply.data["turnoverId"].is_string())
-            turnoverId = textOf(reply.data["turnoverId"]);
-        Log::line(component, QStringLiteral("Day closing created: ") + turnoverId.value_or(QStringLiteral("(no id)")));
+            turnoverId = asText(reply.data["turnoverId"]);
+        Log::line(closingScreenStateComponent, QStringLiteral("Day closing created: ") + turnoverId.value_or(QStringLiteral("(no id)")));
         if (!self || !isShown())
             co_return turnoverId;
 
@@ -274,7 +269,7 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
             co_await _printTurnoverReceipt(*turnoverId); // reports its own failures
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        Log::line(component, QStringLiteral("❌ Creating the day closing failed: ") + caughtErrorText(error));
+        Log::line(closingScreenStateComponent, QStringLiteral("❌ Creating the day closing failed: ") + caughtErrorText(error));
         if (self && isShown())
             showCreationToast(app.messages(), formatTurnoverCreateError(error), errorRed);
     }
@@ -294,10 +289,10 @@ QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &
             if (reply.data.is_object()) {
                 for (const char *key : {"error", "details"}) {
                     if (reply.data.contains(key) && !reply.data[key].is_null())
-                        parts.append(textOf(reply.data[key]));
+                        parts.append(asText(reply.data[key]));
                 }
             } else if (reply.data.is_string()) {
-                parts.append(textOf(reply.data));
+                parts.append(asText(reply.data));
             }
             QStringList kept;
             for (const QString &part : parts) {

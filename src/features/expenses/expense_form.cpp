@@ -69,7 +69,7 @@ Json requestBody(const Expense &expense) {
     body["notes"] = textOrNull(expense.notes);
     body["branchId"] = toJson(expense.branchId);
     body["staffName"] = toJson(expense.staffName);
-    body["receiptImageUrl"] = expense.receiptImageUrl ? toJson(*expense.receiptImageUrl) : Json(nullptr);
+    body["receiptImageUrl"] = toJson(expense.receiptImageUrl);
     return body;
 }
 

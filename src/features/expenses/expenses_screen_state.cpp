@@ -19,7 +19,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("ExpensesScreen");
+const QString expensesScreenStateComponent = QStringLiteral("ExpensesScreen");
 const QString expensePath = QStringLiteral("/api/expenses/add");
 
 // A fresh GET of the staff of the branch selected at sign-in (not the cached list: a PIN changed
@@ -42,7 +42,7 @@ void ExpensesScreenState::start() {
     // The view leaves the branch to its route: the path parameter, unchanged.
     if (_branchId.isEmpty() && page())
         setBranchId(page()->argument(QStringLiteral("branchId")).toString());
-    runDetached(_loadPaymentMethods(), component);
+    runDetached(_loadPaymentMethods(), expensesScreenStateComponent);
 }
 
 void ExpensesScreenState::setBranchId(const QString &branchId) {
@@ -123,10 +123,10 @@ void ExpensesScreenState::setLoading(bool loading) {
     emit changed();
 }
 
-void ExpensesScreenState::showPinDialog() { runDetached(_showPinDialog(), component); }
-void ExpensesScreenState::submitExpense() { runDetached(_submitExpense(), component); }
-void ExpensesScreenState::takePicture() { runDetached(_takePicture(), component); }
-void ExpensesScreenState::pickImage() { runDetached(_pickImage(), component); }
+void ExpensesScreenState::showPinDialog() { runDetached(_showPinDialog(), expensesScreenStateComponent); }
+void ExpensesScreenState::submitExpense() { runDetached(_submitExpense(), expensesScreenStateComponent); }
+void ExpensesScreenState::takePicture() { runDetached(_takePicture(), expensesScreenStateComponent); }
+void ExpensesScreenState::pickImage() { runDetached(_pickImage(), expensesScreenStateComponent); }
 
 void ExpensesScreenState::removeImage() {
     if (!_receiptImageUrl)
@@ -161,7 +161,7 @@ QCoro::Task<> ExpensesScreenState::_loadPaymentMethods() {
         }
         emit changed();
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading payment methods: ") + caughtErrorText(std::current_exception()));
+        Log::line(expensesScreenStateComponent, QStringLiteral("Error loading payment methods: ") + caughtErrorText(std::current_exception()));
     }
 }
 

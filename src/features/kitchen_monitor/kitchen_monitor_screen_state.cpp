@@ -17,7 +17,7 @@
 #include "features/kitchen_monitor/monitor_orders.h"
 
 namespace {
-const QString component = QStringLiteral("Monitor");
+const QString kitchenMonitorScreenStateComponent = QStringLiteral("Monitor");
 const QColor doneColour{0x21, 0x96, 0xF3};  // blue
 const QColor errorColour{0xF4, 0x43, 0x36}; // red
 
@@ -54,7 +54,7 @@ void loadMapData(MapDataProvider &provider, const QString &branchId) {
             } catch (...) {
             }
         }(provider, branchId),
-        component);
+        kitchenMonitorScreenStateComponent);
 }
 } // namespace
 
@@ -89,7 +89,7 @@ void KitchenMonitorScreenState::setPage(RoutePage *page) {
 void KitchenMonitorScreenState::componentComplete() {
     AppServices *services = ScreenState::servicesOf(this);
     if (!services) {
-        Log::line(component, QStringLiteral("❌ No services for the kitchen monitor"));
+        Log::line(kitchenMonitorScreenStateComponent, QStringLiteral("❌ No services for the kitchen monitor"));
         return;
     }
     _services = services;
@@ -110,7 +110,7 @@ void KitchenMonitorScreenState::bind(AppServices &services, const QString &branc
 void KitchenMonitorScreenState::start() {
     _player = _services->makeSoundPlayer();
     _player->setErrorHandler([](const QString &error) {
-        Log::line(component, QStringLiteral("Could not play notification sound: ") + error);
+        Log::line(kitchenMonitorScreenStateComponent, QStringLiteral("Could not play notification sound: ") + error);
     });
     connect(_services->mapDataProvider().notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
         if (key == _branchId && !_left)
@@ -130,7 +130,7 @@ void KitchenMonitorScreenState::start() {
         runDetached(
             [](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
                 _services->posSettingsProvider()),
-            component);
+            kitchenMonitorScreenStateComponent);
     });
     rebuild();
 }
@@ -282,7 +282,7 @@ void KitchenMonitorScreenState::playNotificationSound() {
         _player->stop();
         _player->play(soundAsset);
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("Could not play notification sound: ") + exceptionText(error));
+        Log::line(kitchenMonitorScreenStateComponent, QStringLiteral("Could not play notification sound: ") + exceptionText(error));
     }
 }
 
@@ -291,7 +291,7 @@ void KitchenMonitorScreenState::completeOrder(const QString &cartId) {
         return;
     _completing.insert(cartId, Completion::requestRunning);
     rebuild();
-    runDetached(complete(cartId), component);
+    runDetached(complete(cartId), kitchenMonitorScreenStateComponent);
 }
 
 QCoro::Task<> KitchenMonitorScreenState::complete(QString cartId) {

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 namespace {
-const QString component = QStringLiteral("LoginScreen");
+const QString loginStateComponent = QStringLiteral("LoginScreen");
 } // namespace
 
 LoginState::LoginState(QObject *parent) : ScreenState(parent) {}
@@ -63,7 +63,7 @@ void LoginState::start() {
         emit changed();
     });
     connect(&services.serverConfig(), &ServerConfigNotifier::stateChanged, this, &LoginState::changed);
-    _branding = new EntryBranding(services, component, this);
+    _branding = new EntryBranding(services, loginStateComponent, this);
     // The business's name and image belong to a configured server only.
     if (services.serverConfig().isConfigured())
         _branding->load();
@@ -73,7 +73,7 @@ void LoginState::start() {
 
 void LoginState::logBuild() {
     const QString error = errorText().isEmpty() ? QStringLiteral("null") : errorText();
-    Log::line(component, QStringLiteral("build() - authError: ") + error + QStringLiteral(", displayError: ") + error);
+    Log::line(loginStateComponent, QStringLiteral("build() - authError: ") + error + QStringLiteral(", displayError: ") + error);
 }
 
 void LoginState::togglePasswordHidden() {
@@ -84,7 +84,7 @@ void LoginState::togglePasswordHidden() {
 void LoginState::login(const QString &username, const QString &password) {
     if (!isBound() || loggingIn())
         return; // the button is disabled while a login runs
-    runDetached(_handleLogin(username, password), component);
+    runDetached(_handleLogin(username, password), loginStateComponent);
 }
 
 QCoro::Task<> LoginState::_handleLogin(QString username, QString password) {
@@ -94,7 +94,7 @@ QCoro::Task<> LoginState::_handleLogin(QString username, QString password) {
 
 void LoginState::changeBusiness() {
     if (isBound())
-        runDetached(_changeBusiness(), component);
+        runDetached(_changeBusiness(), loginStateComponent);
 }
 
 QCoro::Task<> LoginState::_changeBusiness() {

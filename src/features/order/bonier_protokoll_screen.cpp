@@ -11,7 +11,7 @@
 #include "shared/widgets/dialog_service.h"
 
 namespace {
-const QString component = QStringLiteral("BonierProtokoll");
+const QString bonierProtokollScreenComponent = QStringLiteral("BonierProtokoll");
 } // namespace
 
 BonierProtokollScreen::BonierProtokollScreen(QString seatId, QString seatName, QString branchId, QObject *parent)
@@ -22,7 +22,7 @@ BonierProtokollScreen::BonierProtokollScreen(QString seatId, QString seatName, Q
 QCoro::Task<> BonierProtokollScreen::show(AppServices &services, QString seatId, QString seatName,
                                           QString branchId) {
     auto screen = std::make_unique<BonierProtokollScreen>(std::move(seatId), std::move(seatName), std::move(branchId));
-    Log::line(component, QStringLiteral("Building BonierProtokollScreen"));
+    Log::line(bonierProtokollScreenComponent, QStringLiteral("Building BonierProtokollScreen"));
     screen->bind(services.bonierProtokollService(), services.mapService());
     co_await services.dialogs().open(std::move(screen));
 }
@@ -37,7 +37,7 @@ void BonierProtokollScreen::bind(BonierProtokollService &protokoll, MapService &
 
 void BonierProtokollScreen::refresh() {
     if (_protokoll)
-        runDetached(loadData(), component);
+        runDetached(loadData(), bonierProtokollScreenComponent);
 }
 
 void BonierProtokollScreen::toggleShowAll() {

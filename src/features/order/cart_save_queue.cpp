@@ -10,9 +10,9 @@
 #include "core/utils/with_timeout.h"
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString cartSaveQueueComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void cartSaveQueueLog(const QString &message) { Log::line(cartSaveQueueComponent, message); }
 
 QString statusText(const std::optional<QString> &status) { return status.value_or(QStringLiteral("null")); }
 
@@ -68,7 +68,7 @@ QList<LocalCartItem> CartSaveQueue::currentLines() const {
 QCoro::Task<> CartSaveQueue::save(std::optional<QString> status) {
     std::shared_ptr<CartSaveQueue> self = shared_from_this();
     ++_saveCount;
-    log(QStringLiteral("_saveCart called with %1 items, status: %2").arg(currentLines().size()).arg(statusText(status)));
+    cartSaveQueueLog(QStringLiteral("_saveCart called with %1 items, status: %2").arg(currentLines().size()).arg(statusText(status)));
     std::shared_ptr<Outcome> outcome;
     if (!_queue.empty() && _queue.back().status == status) {
         outcome = _queue.back().outcome; // the waiting save will send the newest lines anyway
@@ -78,7 +78,7 @@ QCoro::Task<> CartSaveQueue::save(std::optional<QString> status) {
     }
     if (!_draining) {
         _draining = true;
-        runDetached(drain(self), component);
+        runDetached(drain(self), cartSaveQueueComponent);
     }
     co_await outcome->done.wait();
     if (outcome->error)
@@ -101,17 +101,17 @@ QCoro::Task<> CartSaveQueue::drain(std::shared_ptr<CartSaveQueue> self) {
 
 QCoro::Task<> CartSaveQueue::waitForLoad() {
     if (_load == Load::running) {
-        log(QStringLiteral("⏳ Waiting for cart to finish loading before saving..."));
+        cartSaveQueueLog(QStringLiteral("⏳ Waiting for cart to finish loading before saving..."));
         co_await withTimeout(settledEvent(_loadSettled), _loadWaitLimit);
         if (_load == Load::running) {
-            log(QStringLiteral("⚠️ Cart loading timeout - not saving before the seat's cart is known"));
+            cartSaveQueueLog(QStringLiteral("⚠️ Cart loading timeout - not saving before the seat's cart is known"));
             throw CartNotLoadedError(QStringLiteral("Der Warenkorb wird noch geladen. Bitte gleich erneut versuchen."));
         }
         if (_load == Load::done)
-            log(QStringLiteral("✅ Cart loading completed, currentCartId: ") + _cartId.value_or(QStringLiteral("null")));
+            cartSaveQueueLog(QStringLiteral("✅ Cart loading completed, currentCartId: ") + _cartId.value_or(QStringLiteral("null")));
     }
     if (_load == Load::failed) {
-        log(QStringLiteral("⚠️ Cart was not loaded - not saving over the seat's cart"));
+        cartSaveQueueLog(QStringLiteral("⚠️ Cart was not loaded - not saving over the seat's cart"));
         throw CartNotLoadedError(QStringLiteral("Warenkorb konnte nicht geladen werden"));
     }
 }
@@ -124,26 +124,26 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
         AppServices &services = *_services;
         const std::optional<User> user = signedInUser(services);
         if (!user) {
-            log(QStringLiteral("ERROR: User is null, cannot save cart"));
+            cartSaveQueueLog(QStringLiteral("ERROR: User is null, cannot save cart"));
             throw SignInRequiredError(QStringLiteral("Bitte erneut anmelden"));
         }
-        log(QStringLiteral("User ID: ") + user->id);
+        cartSaveQueueLog(QStringLiteral("User ID: ") + user->id);
 
         const QList<LocalCartItem> lines = currentLines();
         if (lines.isEmpty() && !_cartId) {
-            log(QStringLiteral("No items and no cart - nothing to save"));
+            cartSaveQueueLog(QStringLiteral("No items and no cart - nothing to save"));
             co_return;
         }
         CartService &carts = services.cartService();
         if (lines.isEmpty()) {
-            log(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
+            cartSaveQueueLog(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
             co_await carts.updateCart(*_cartId, QList<CartItem>(), status.value_or(QStringLiteral("completed")));
-            log(QStringLiteral("✅ Empty cart saved (completed)!"));
+            cartSaveQueueLog(QStringLiteral("✅ Empty cart saved (completed)!"));
             co_return;
         }
 
         if (!_cartId) {
-            log(QStringLiteral("⚠️ No currentCartId after loading - creating/finding cart via API..."));
+            cartSaveQueueLog(QStringLiteral("⚠️ No currentCartId after loading - creating/finding cart via API..."));
             const CurrentStaff staff = co_await services.currentStaff().read();
             if (!_services)
                 throw CartNotLoadedError(QStringLiteral("Die App wird beendet"));
@@ -156,23 +156,23 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
             if (!_services)
                 co_return;
             _cartId = created;
-            log(QStringLiteral("Cart ID from API: %1 (staffId: %2, staffName: %3)").arg(*_cartId, staffId, staffName));
+            cartSaveQueueLog(QStringLiteral("Cart ID from API: %1 (staffId: %2, staffName: %3)").arg(*_cartId, staffId, staffName));
         } else {
-            log(QStringLiteral("Using existing cart ID: ") + *_cartId);
+            cartSaveQueueLog(QStringLiteral("Using existing cart ID: ") + *_cartId);
         }
 
         // The lines as they are now: taps made while the cart was being created go along.
         const QList<LocalCartItem> current = currentLines();
-        log(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
+        cartSaveQueueLog(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
         const QList<CartItem> items = toCartItems(current);
         for (const CartItem &item : items)
-            log(QStringLiteral("  - %1 x%2 @ €%3 (tax: %4%) [printed: %5]")
+            cartSaveQueueLog(QStringLiteral("  - %1 x%2 @ €%3 (tax: %4%) [printed: %5]")
                     .arg(item.productName)
                     .arg(item.quantity)
                     .arg(item.price)
                     .arg(item.tax)
                     .arg(item.printedQuantity.value_or(0)));
-        log(QStringLiteral("Calling cartService.updateCart..."));
+        cartSaveQueueLog(QStringLiteral("Calling cartService.updateCart..."));
         _lastSaveTime = services.clock().now();
         const std::optional<QString> updatedAt = co_await carts.updateCart(*_cartId, items, status);
         if (!_services)
@@ -180,9 +180,9 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
         _lastKnownUpdatedAt =
             updatedAt ? *updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
         _lastSaveTime = _services->clock().now();
-        log(QStringLiteral("✅ Cart saved successfully! Updated at: ") + *_lastKnownUpdatedAt);
+        cartSaveQueueLog(QStringLiteral("✅ Cart saved successfully! Updated at: ") + *_lastKnownUpdatedAt);
     } catch (...) {
-        log(QStringLiteral("❌ ERROR saving cart: ") + exceptionText(std::current_exception()));
+        cartSaveQueueLog(QStringLiteral("❌ ERROR saving cart: ") + exceptionText(std::current_exception()));
         throw;
     }
 }

@@ -17,7 +17,7 @@
 
 namespace KitchenSlipPrinting {
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString kitchenSlipPrintingComponent = QStringLiteral("OrderScreen");
 
 QCoro::Task<CatalogDataProvider::Value> catalogueOrNone(AppServices &services) {
     try {
@@ -87,7 +87,7 @@ QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings,
             allPrinted = (co_await std::move(*bar)) && allPrinted;
         co_return allPrinted;
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Kitchen print error: ") + exceptionText(std::current_exception()));
+        Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Kitchen print error: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -122,7 +122,7 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
                          allPrinted;
         co_return allPrinted;
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Cancellation print error: ") + exceptionText(std::current_exception()));
+        Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Cancellation print error: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -144,7 +144,7 @@ QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QLi
             co_await printViaSelectedPrinter(services, BackendPrinterValues::fromPrinterInfo(*barTarget), slips.bar,
                                              context, KitchenSendRules::barCancellationTitle);
     } catch (...) {
-        Log::line(component, QStringLiteral("❌ Full cancellation print error: ") + exceptionText(std::current_exception()));
+        Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Full cancellation print error: ") + exceptionText(std::current_exception()));
     }
 }
 

@@ -26,7 +26,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderCartActionsComponent = QStringLiteral("OrderScreen");
 
 // The catalogue's sides that the product names, in catalogue order.
 QList<Side> offeredSides(const CatalogData &catalogue, const Product &product) {
@@ -84,9 +84,9 @@ void OrderScreenState::takePick(const QString &productId, bool longPress) {
     if (!product)
         return;
     if (longPress)
-        runDetached(showQuantityDialog(*product), component);
+        runDetached(showQuantityDialog(*product), orderCartActionsComponent);
     else
-        runDetached(addToCart(*product, 1), component);
+        runDetached(addToCart(*product, 1), orderCartActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
@@ -178,7 +178,7 @@ QCoro::Task<> OrderScreenState::applyAndSave() {
     } catch (...) {
         // The change stays on the screen; the next save sends it again.
         const std::exception_ptr error = std::current_exception();
-        Log::line(component, QStringLiteral("❌ Could not save the cart: ") + exceptionText(error));
+        Log::line(orderCartActionsComponent, QStringLiteral("❌ Could not save the cart: ") + exceptionText(error));
         if (self && isShown())
             ErrorHandler::showErrorSnackBar(services().messages(), error);
     }
@@ -186,20 +186,20 @@ QCoro::Task<> OrderScreenState::applyAndSave() {
 
 void OrderScreenState::increaseLine(int index) {
     if (isShown() && !_isSending)
-        runDetached(increaseCartItem(index), component);
+        runDetached(increaseCartItem(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::removeLine(int index) {
     if (isShown() && !_isSending)
-        runDetached(removeFromCart(index), component);
+        runDetached(removeFromCart(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::sendOrder() {
     if (isShown() && canSend() && !_isProcessingPayment)
-        runDetached(sendToKitchen(), component);
+        runDetached(sendToKitchen(), orderCartActionsComponent);
 }
 
 void OrderScreenState::clearCart() {
     if (isShown() && hasLines() && !_isSending)
-        runDetached(showClearCartDialog(), component);
+        runDetached(showClearCartDialog(), orderCartActionsComponent);
 }

@@ -6,19 +6,19 @@
 #include "features/order/order_screen_state.h"
 
 namespace {
-const QString component = QStringLiteral("BonierProtokoll");
-void log(const QString &message) { Log::line(component, message); }
+const QString orderLogButtonComponent = QStringLiteral("BonierProtokoll");
+void orderLogButtonLog(const QString &message) { Log::line(orderLogButtonComponent, message); }
 } // namespace
 
 void OrderScreenState::openBonierProtokoll() {
     if (!isBound() || !isShown())
         return;
-    log(QStringLiteral("Button clicked"));
-    log(QStringLiteral("Opening protocol for seat: %1 / %2").arg(_seat ? _seat->id : _seatId, seatName()));
+    orderLogButtonLog(QStringLiteral("Button clicked"));
+    orderLogButtonLog(QStringLiteral("Opening protocol for seat: %1 / %2").arg(_seat ? _seat->id : _seatId, seatName()));
     if (!_seat) {
-        log(QStringLiteral("ERROR: No seat available"));
+        orderLogButtonLog(QStringLiteral("ERROR: No seat available"));
         return;
     }
-    log(QStringLiteral("Navigating to BonierProtokollScreen..."));
-    runDetached(BonierProtokollScreen::show(services(), _seat->id, _seat->name, _branchId), component);
+    orderLogButtonLog(QStringLiteral("Navigating to BonierProtokollScreen..."));
+    runDetached(BonierProtokollScreen::show(services(), _seat->id, _seat->name, _branchId), orderLogButtonComponent);
 }

@@ -30,9 +30,9 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderPayActionsComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void orderPayActionsLog(const QString &message) { Log::line(orderPayActionsComponent, message); }
 
 class SpecialBookingFailed : public AppError {
 public:
@@ -43,7 +43,7 @@ public:
 void OrderScreenState::pay() {
     // Beside a running send the same units would print twice.
     if (isShown() && canPay() && !_isSending)
-        runDetached(proceedToCheckout(), component);
+        runDetached(proceedToCheckout(), orderPayActionsComponent);
 }
 
 std::optional<QString> OrderScreenState::specialBookingType() const {
@@ -68,7 +68,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
         try {
             co_await submitSpecialBooking();
         } catch (...) {
-            log(QStringLiteral("❌ Special booking ended: ") + exceptionText(std::current_exception()));
+            orderPayActionsLog(QStringLiteral("❌ Special booking ended: ") + exceptionText(std::current_exception()));
         }
         finish();
         co_return;
@@ -101,7 +101,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
                 if (!self)
                     co_return;
                 if (!printed) {
-                    log(QStringLiteral("⚠️ Slips did not print before checkout; the checkout prints them after payment"));
+                    orderPayActionsLog(QStringLiteral("⚠️ Slips did not print before checkout; the checkout prints them after payment"));
                 } else if (currentCartId()) {
                     co_await markItemsAsPrinted(*currentCartId(), KitchenSendRules::sendList(lines));
                 } else {
@@ -131,7 +131,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
         finish();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Error on the way to checkout: ") + exceptionText(error));
+        orderPayActionsLog(QStringLiteral("❌ Error on the way to checkout: ") + exceptionText(error));
         if (self && self->isShown())
             ErrorHandler::showErrorSnackBar(app.messages(), error);
         finish();
@@ -161,7 +161,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         if (reply.statusCode != 200)
             throw SpecialBookingFailed(QStringLiteral("Failed to submit special booking"));
     } catch (...) {
-        log(QStringLiteral("Error submitting special booking: ") + exceptionText(std::current_exception()));
+        orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(std::current_exception()));
         if (self && self->isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Absenden der Sonderbuchung"), ErrorColors::red);
         co_return;
@@ -170,9 +170,9 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     const QString seat = prefixedSeatId();
     try {
         co_await app.cartService().clearSeat(seat);
-        log(QStringLiteral("✅ Special booking seat cleared: ") + seat);
+        orderPayActionsLog(QStringLiteral("✅ Special booking seat cleared: ") + seat);
     } catch (...) {
-        log(QStringLiteral("⚠️ Could not clear seat (non-critical): ") + exceptionText(std::current_exception()));
+        orderPayActionsLog(QStringLiteral("⚠️ Could not clear seat (non-critical): ") + exceptionText(std::current_exception()));
     }
     if (!self || !isShown())
         co_return;
@@ -186,7 +186,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
 
 void OrderScreenState::resetVoucherCart() {
     if (isShown() && isVoucherSale() && hasLines())
-        runDetached(resetVoucherSeat(), component);
+        runDetached(resetVoucherSeat(), orderPayActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::resetVoucherSeat() {
@@ -203,7 +203,7 @@ QCoro::Task<> OrderScreenState::resetVoucherSeat() {
         co_await app.cartService().clearSeat(_seatId);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Could not reset the voucher seat: ") + exceptionText(error));
+        orderPayActionsLog(QStringLiteral("❌ Could not reset the voucher seat: ") + exceptionText(error));
         if (self && self->isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Zurücksetzen: ") + caughtErrorText(error),
                              ErrorColors::red);

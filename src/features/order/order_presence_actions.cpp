@@ -21,9 +21,9 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderPresenceActionsComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void orderPresenceActionsLog(const QString &message) { Log::line(orderPresenceActionsComponent, message); }
 
 const QColor presenceBlue{0x21, 0x96, 0xF3};
 constexpr std::chrono::milliseconds presenceMessageDuration{2000};
@@ -40,11 +40,11 @@ void OrderScreenState::startPresence() {
     if (isKioskMode())
         return;
     _presenceServices = &services();
-    runDetached(updatePresence(), component);
+    runDetached(updatePresence(), orderPresenceActionsComponent);
     QPointer<OrderScreenState> self(this);
     _presenceTimer = services().timers().periodic(presenceInterval, [self] {
         if (self)
-            runDetached(self->updatePresence(), component);
+            runDetached(self->updatePresence(), orderPresenceActionsComponent);
     });
 }
 
@@ -55,7 +55,7 @@ void OrderScreenState::stopPresence() {
         return;
     // The leave goes out after the screen has gone; nobody waits for it.
     SeatPresenceService &presence = _presenceServices->seatPresenceService();
-    _presenceServices->jobs().run(component, [&presence, seatId = prefixedSeatId()]() -> QCoro::Task<> {
+    _presenceServices->jobs().run(orderPresenceActionsComponent, [&presence, seatId = prefixedSeatId()]() -> QCoro::Task<> {
         try {
             co_await presence.leavePresence(seatId);
         } catch (...) {
@@ -98,7 +98,7 @@ QCoro::Task<> OrderScreenState::updatePresence() {
         if (_shouldPoll && !_syncTimer) {
             _syncTimer = app.timers().periodic(syncInterval, [self] {
                 if (self)
-                    runDetached(self->syncCartFromBackend(), component);
+                    runDetached(self->syncCartFromBackend(), orderPresenceActionsComponent);
             });
         } else if (!_shouldPoll && _syncTimer) {
             _syncTimer.reset();
@@ -122,7 +122,7 @@ QCoro::Task<> OrderScreenState::syncCartFromBackend() {
         co_return;
     AppServices &app = services();
     if (const std::optional<qint64> elapsed = CartSyncRules::heldAfterSave(lastSaveTime(), app.clock().now())) {
-        log(QStringLiteral("🔄 Skipping sync - recently saved %1ms ago").arg(*elapsed));
+        orderPresenceActionsLog(QStringLiteral("🔄 Skipping sync - recently saved %1ms ago").arg(*elapsed));
         co_return;
     }
     // A write of this screen on its way would be overtaken by the copy from before it.
@@ -198,5 +198,5 @@ void OrderScreenState::showOtherClientsDialog() {
         [](DialogService &dialogs, std::unique_ptr<OtherClientsDialogState> dialog) -> QCoro::Task<> {
             co_await dialogs.open(std::move(dialog));
         }(services().dialogs(), std::move(dialog)),
-        component);
+        orderPresenceActionsComponent);
 }

@@ -27,9 +27,9 @@
 #include <QTimer>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderScreenStateComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void orderScreenStateLog(const QString &message) { Log::line(orderScreenStateComponent, message); }
 } // namespace
 
 OrderScreenState::OrderScreenState(QObject *parent)
@@ -74,14 +74,14 @@ void OrderScreenState::start() {
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
-    runDetached(loadExistingCart(), component);
-    runDetached(loadSeatInfo(), component);
+    runDetached(loadExistingCart(), orderScreenStateComponent);
+    runDetached(loadSeatInfo(), orderScreenStateComponent);
     startPresence();
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
                                                                  [self] { return self && self->isKioskMode(); }});
-        runDetached(_voucherSale->loadPaymentMethods(), component);
+        runDetached(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
     }
 }
 
@@ -91,7 +91,7 @@ void OrderScreenState::runPostFrameStep() {
     services().currentBranchId().set(_branchId);
     runDetached([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
                     services().posSettingsProvider()),
-                component);
+                orderScreenStateComponent);
     // The screen starts its branch's pre-order printing and never stops it.
     services().preOrderAutoPrintControllers().controllerFor(_branchId).start();
 }
@@ -109,7 +109,7 @@ void OrderScreenState::watchCatalogue() {
                 } catch (...) {
                 }
             }(catalogue),
-            component);
+            orderScreenStateComponent);
     }
 }
 
@@ -181,7 +181,7 @@ QString OrderScreenState::cartTotalText() const { return formatCurrency(cartTota
 
 QCoro::Task<> OrderScreenState::loadExistingCart() {
     QPointer<OrderScreenState> self(this);
-    log(QStringLiteral("_loadExistingCart: Starting to load cart for seat ") + _seatId);
+    orderScreenStateLog(QStringLiteral("_loadExistingCart: Starting to load cart for seat ") + _seatId);
     _isLoadingCart = true;
     _cartLoadFailed = false;
     _cartLoadErrorText.clear();
@@ -191,7 +191,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
     // Tax rates come from the catalogue as it stands now; one arriving during the request is not used.
     const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
     const QString seatId = prefixedSeatId();
-    log(QStringLiteral("_loadExistingCart: Formatted seatId: ") + seatId);
+    orderScreenStateLog(QStringLiteral("_loadExistingCart: Formatted seatId: ") + seatId);
     std::shared_ptr<CartSaveQueue> saves = _saves;
     try {
         const std::optional<Cart> cart = co_await services().cartService().getCart(seatId);
@@ -200,28 +200,28 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
             saves->loadFailed();
             co_return;
         }
-        log(QStringLiteral("_loadExistingCart: Cart received from API - ID: %1, Items: %2, Status: %3")
+        orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart received from API - ID: %1, Items: %2, Status: %3")
                 .arg(cart ? cart->id : QStringLiteral("null"))
                 .arg(cart ? cart->items.size() : 0)
                 .arg(cart ? cart->status : QStringLiteral("null")));
         if (!cart) {
-            log(QStringLiteral("_loadExistingCart: No cart found for this seat"));
+            orderScreenStateLog(QStringLiteral("_loadExistingCart: No cart found for this seat"));
             _isLoadingCart = false;
             _isAcceptedByKitchen = false;
             _saves->loadSucceeded(std::nullopt, std::nullopt);
             emit changed();
             co_return;
         }
-        log(QStringLiteral("_loadExistingCart: Processing %1 items from cart...").arg(cart->items.size()));
+        orderScreenStateLog(QStringLiteral("_loadExistingCart: Processing %1 items from cart...").arg(cart->items.size()));
         QList<LocalCartItem> lines;
         for (const CartItem &item : cart->items) {
-            log(QStringLiteral("  - API item: %1 x%2 @ €%3 [printed: %4]")
+            orderScreenStateLog(QStringLiteral("  - API item: %1 x%2 @ €%3 [printed: %4]")
                     .arg(item.productName)
                     .arg(item.quantity)
                     .arg(item.price)
                     .arg(item.printedQuantity.value_or(0)));
             LocalCartItem line = LocalCartItem::fromCartItem(item, catalogue.get());
-            log(QStringLiteral("Loading item %1: stored tax=%2, current tax=%3")
+            orderScreenStateLog(QStringLiteral("Loading item %1: stored tax=%2, current tax=%3")
                     .arg(item.productName)
                     .arg(item.tax)
                     .arg(line.tax));
@@ -233,16 +233,16 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         _isLoadingCart = false;
         _saves->loadSucceeded(cart->id, cart->updatedAt);
         emit changed();
-        log(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
+        orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
 
         if (cart->items.isEmpty() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
-            log(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
-            runDetached(saveCart(QStringLiteral("completed")), component);
+            orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
+            runDetached(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Error loading cart: ") + exceptionText(error));
+        orderScreenStateLog(QStringLiteral("❌ Error loading cart: ") + exceptionText(error));
         saves->loadFailed();
         if (!self || !isShown())
             co_return;
@@ -263,7 +263,7 @@ QCoro::Task<> OrderScreenState::loadSeatInfo() {
         _isKioskBranch = data.branch.isKioskMode;
         emit changed();
     } catch (...) {
-        log(QStringLiteral("Error loading seat info: ") + exceptionText(std::current_exception()));
+        orderScreenStateLog(QStringLiteral("Error loading seat info: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -287,10 +287,10 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:
-        runDetached(sendToKitchen(), component);
+        runDetached(sendToKitchen(), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::leave:
-        runDetached(navigateBackToMap(), component);
+        runDetached(navigateBackToMap(), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::nothing:
         break;
@@ -299,12 +299,12 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
 
 void OrderScreenState::retryLoad() {
     if (isBound() && isShown() && _cartLoadFailed)
-        runDetached(loadExistingCart(), component);
+        runDetached(loadExistingCart(), orderScreenStateComponent);
 }
 
 void OrderScreenState::backToMap() {
     if (isBound() && isShown() && !_isSending)
-        runDetached(navigateBackToMap(), component);
+        runDetached(navigateBackToMap(), orderScreenStateComponent);
 }
 
 bool OrderScreenState::isSaving() const { return _saves && _saves->isSaving(); }

@@ -30,10 +30,10 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderSendActionsComponent = QStringLiteral("OrderScreen");
 const QColor red(QStringLiteral("#D32F2F"));
 
-void log(const QString &message) { Log::line(component, message); }
+void orderSendActionsLog(const QString &message) { Log::line(orderSendActionsComponent, message); }
 
 
 QString fullName(const QString &first, const QString &last) { return first + QLatin1Char(' ') + last; }
@@ -95,7 +95,7 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         if (settings.isFallback) {
             // Settings that could not be read say nothing about the branch's printers: nothing
             // is marked printed, so the next send prints these units.
-            log(QStringLiteral("❌ POS settings could not be loaded: nothing is marked printed"));
+            orderSendActionsLog(QStringLiteral("❌ POS settings could not be loaded: nothing is marked printed"));
             printFailed = true;
         } else if (!KitchenSendRules::printsSlips(settings)) {
             if (cartId)
@@ -119,10 +119,10 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
             app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
                                                   : QStringLiteral("Bestellung an Küche gesendet"),
                                      ToastType::Success, std::chrono::seconds(1));
-        runDetached(redirectAfterOrder(), component);
+        runDetached(redirectAfterOrder(), orderSendActionsComponent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Error sending to kitchen: ") + exceptionText(error));
+        orderSendActionsLog(QStringLiteral("❌ Error sending to kitchen: ") + exceptionText(error));
         if (!self)
             co_return;
         if (isShown())
@@ -141,7 +141,7 @@ QCoro::Task<> OrderScreenState::markItemsAsPrinted(QString cartId, QList<LocalCa
             cartId, KitchenSendRules::markingItems(marked), QStringLiteral("checkout"));
         saves->setLastKnownUpdatedAt(updatedAt);
     } catch (...) {
-        log(QStringLiteral("❌ Could not mark the sent lines printed: ") + exceptionText(std::current_exception()));
+        orderSendActionsLog(QStringLiteral("❌ Could not mark the sent lines printed: ") + exceptionText(std::current_exception()));
     }
     if (!self || !isShown())
         co_return;
@@ -164,10 +164,10 @@ std::shared_ptr<AsyncEvent> OrderScreenState::printPendingCancellations() {
     const KitchenSlipPrinting::SlipContext context{QString(), slipTableName(), true};
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
-    app.jobs().run(component, [&app, self, branchId = _branchId, cancelled, context, taken, done]() -> QCoro::Task<> {
+    app.jobs().run(orderSendActionsComponent, [&app, self, branchId = _branchId, cancelled, context, taken, done]() -> QCoro::Task<> {
         const bool printed = co_await KitchenSlipPrinting::printCombinedCancellation(app, branchId, cancelled, context);
         if (!printed)
-            log(QStringLiteral("⚠️ Background cancellation print error: a STORNO slip did not print"));
+            orderSendActionsLog(QStringLiteral("⚠️ Background cancellation print error: a STORNO slip did not print"));
         if (self) {
             self->dropPendingCancellations(taken);
             if (!printed && self->isShown())
@@ -204,7 +204,7 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
     auto saved = std::make_shared<AsyncEvent>();
     auto saveWorked = std::make_shared<bool>(false);
     if ((cartChanged || !_pendingCancellations.isEmpty()) && unprinted && !_cartItems.isEmpty()) {
-        log(QStringLiteral("Auto-printing before navigating back..."));
+        orderSendActionsLog(QStringLiteral("Auto-printing before navigating back..."));
         QCoro::Task<POSSettings> settingsLoad = app.posSettingsService().loadSettings(_branchId);
         QCoro::Task<CurrentStaff> staffLoad = app.currentStaff().read();
         const POSSettings settings = co_await std::move(settingsLoad);
@@ -217,16 +217,16 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
             co_return;
         printPendingCancellations();
         if (!KitchenSendRules::printsSlips(settings)) {
-            log(QStringLiteral("Monitor mode: skipping auto-print on navigate back"));
+            orderSendActionsLog(QStringLiteral("Monitor mode: skipping auto-print on navigate back"));
         } else {
             const QList<LocalCartItem> lines = _cartItems;
             const KitchenSlipPrinting::SlipContext context{staff ? staff->fullName() : QStringLiteral("POS User"),
                                                            slipTableName(), !isKioskMode()};
             std::shared_ptr<CartSaveQueue> saves = _saves;
-            app.jobs().run(component, [&app, settings, lines, context, saves, saved, saveWorked]() -> QCoro::Task<> {
+            app.jobs().run(orderSendActionsComponent, [&app, settings, lines, context, saves, saved, saveWorked]() -> QCoro::Task<> {
                 const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
                 if (!printed)
-                    log(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
+                    orderSendActionsLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
                 co_await saved->wait();
                 if (!printed || !*saveWorked || !saves->cartId())
                     co_return;
@@ -236,12 +236,12 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
                     saves->setLastKnownUpdatedAt(co_await app.cartService().updateCart(
                         *saves->cartId(), KitchenSendRules::markingItems(marked), QStringLiteral("checkout")));
                 } catch (...) {
-                    log(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
+                    orderSendActionsLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
                 }
             });
         }
     } else if (!_pendingCancellations.isEmpty()) {
-        log(QStringLiteral("Auto-printing cancellations in background..."));
+        orderSendActionsLog(QStringLiteral("Auto-printing cancellations in background..."));
         printPendingCancellations();
     }
 
@@ -253,7 +253,7 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
         } catch (...) {
             saved->set();
             const std::exception_ptr error = std::current_exception();
-            log(QStringLiteral("❌ Could not save before leaving: ") + exceptionText(error));
+            orderSendActionsLog(QStringLiteral("❌ Could not save before leaving: ") + exceptionText(error));
             if (self && isShown())
                 ErrorHandler::showErrorSnackBar(app.messages(), error);
             co_return;
@@ -294,13 +294,13 @@ QCoro::Task<> OrderScreenState::doStornieren() {
         co_await app.cartService().clearSeat(_seatId);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("❌ Error clearing the seat: ") + exceptionText(error));
+        orderSendActionsLog(QStringLiteral("❌ Error clearing the seat: ") + exceptionText(error));
         if (self && isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Stornieren: ") + caughtErrorText(error), red);
         co_return;
     }
     if (!printedLines.isEmpty()) {
-        app.jobs().run(component, [&app, branchId, printedLines, context]() -> QCoro::Task<> {
+        app.jobs().run(orderSendActionsComponent, [&app, branchId, printedLines, context]() -> QCoro::Task<> {
             co_await KitchenSlipPrinting::printFullCancellation(app, branchId, printedLines, context);
         });
     }

@@ -26,9 +26,9 @@
 #include <QVariantMap>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderSplitActionsComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void orderSplitActionsLog(const QString &message) { Log::line(orderSplitActionsComponent, message); }
 void splitLog(const QString &message) { Log::line(QStringLiteral("Split"), message); }
 
 class SplitRecordNotStored : public AppError {
@@ -39,7 +39,7 @@ public:
 
 void OrderScreenState::openSplitDialog() {
     if (isBound() && isShown() && hasLines() && !_isSplitOpen)
-        runDetached(_showSplitDialog(), component);
+        runDetached(_showSplitDialog(), orderSplitActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::_showSplitDialog() {
@@ -105,7 +105,7 @@ void OrderScreenState::_checkoutSplitAmount(const SplitSelection &selection) {
         if (isShown())
             push(RoutePaths::checkout(_branchId, segments.user, segments.section, segments.seat, true));
     } catch (...) {
-        log(QStringLiteral("Error preparing split checkout: ") + exceptionText(std::current_exception()));
+        orderSplitActionsLog(QStringLiteral("Error preparing split checkout: ") + exceptionText(std::current_exception()));
         if (isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Vorbereiten der Zahlung"), ErrorColors::red);
     }
@@ -177,8 +177,8 @@ QCoro::Task<> OrderScreenState::_executeSplit(SplitSelection selection, QString 
         splitLog(QStringLiteral("Current cart saved"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("Error splitting bill: ") + exceptionText(error));
-        log(QStringLiteral("Stack trace: OrderScreenState::_executeSplit"));
+        orderSplitActionsLog(QStringLiteral("Error splitting bill: ") + exceptionText(error));
+        orderSplitActionsLog(QStringLiteral("Stack trace: OrderScreenState::_executeSplit"));
         if (!self || !isShown())
             co_return;
         showMoveFailure(QStringLiteral("Fehler beim Splitten: "), error, moveSent);

@@ -26,9 +26,9 @@
 #include <QVariantMap>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString orderTransferActionsComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(QStringLiteral("Transfer"), message); }
+void orderTransferActionsLog(const QString &message) { Log::line(QStringLiteral("Transfer"), message); }
 } // namespace
 
 std::shared_ptr<const MapData> OrderScreenState::mapDataForMoves() {
@@ -59,12 +59,12 @@ void OrderScreenState::reloadCartAfterLostReply() {
     _originalCartItems.clear();
     _saves->forgetCart();
     emit changed();
-    runDetached(loadExistingCart(), component);
+    runDetached(loadExistingCart(), orderTransferActionsComponent);
 }
 
 void OrderScreenState::openTransferDialog() {
     if (isBound() && isShown() && hasLines())
-        runDetached(_showTransferDialog(), component);
+        runDetached(_showTransferDialog(), orderTransferActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::_showTransferDialog() {
@@ -87,7 +87,7 @@ QCoro::Task<> OrderScreenState::_showTransferDialog() {
         answer = co_await app.dialogs().open(std::make_unique<SeatPickerDialogState>(std::move(input)));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("Error: ") + exceptionText(error));
+        orderTransferActionsLog(QStringLiteral("Error: ") + exceptionText(error));
         if (self && self->isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler: ") + caughtErrorText(error), ErrorColors::red);
         co_return;
@@ -106,17 +106,17 @@ QCoro::Task<> OrderScreenState::_executeTransfer(QString targetSeatId, QString t
     _isTransferring = true;
     emit changed();
 
-    log(QStringLiteral("Transferring entire cart to %1 (%2)").arg(targetSeatId, targetSeatName));
+    orderTransferActionsLog(QStringLiteral("Transferring entire cart to %1 (%2)").arg(targetSeatId, targetSeatName));
     const int count = cartItemCount();
-    log(QStringLiteral("Total items to move: %1").arg(count));
+    orderTransferActionsLog(QStringLiteral("Total items to move: %1").arg(count));
     const QString staffId = MoveRules::staffId(app.authState().value());
     const QString branchId = Ids::withBranchPrefix(_branchId);
     const QString sourceSeatId = prefixedSeatId();
-    log(QStringLiteral("Calling API with:"));
-    log(QStringLiteral("  branchId: ") + branchId);
-    log(QStringLiteral("  sourceSeatId: ") + sourceSeatId);
-    log(QStringLiteral("  targetSeatId: ") + targetSeatId);
-    log(QStringLiteral("  staffId: ") + staffId);
+    orderTransferActionsLog(QStringLiteral("Calling API with:"));
+    orderTransferActionsLog(QStringLiteral("  branchId: ") + branchId);
+    orderTransferActionsLog(QStringLiteral("  sourceSeatId: ") + sourceSeatId);
+    orderTransferActionsLog(QStringLiteral("  targetSeatId: ") + targetSeatId);
+    orderTransferActionsLog(QStringLiteral("  staffId: ") + staffId);
     // The key the checkout also removes after a payment, both parts as the route gives them.
     const QString localCartKey = QStringLiteral("cart_") + _branchId + QLatin1Char('_') + _seatId;
     const QString mapLocation = RoutePaths::map(_branchId);
@@ -125,21 +125,21 @@ QCoro::Task<> OrderScreenState::_executeTransfer(QString targetSeatId, QString t
     bool moveSent = false;
     try {
         if (!_cartItems.isEmpty()) {
-            log(QStringLiteral("Saving cart before transfer to ensure all items are persisted..."));
+            orderTransferActionsLog(QStringLiteral("Saving cart before transfer to ensure all items are persisted..."));
             co_await saveCart();
             if (!self)
                 co_return;
-            log(QStringLiteral("Cart saved, proceeding with transfer"));
+            orderTransferActionsLog(QStringLiteral("Cart saved, proceeding with transfer"));
         }
         moveSent = true;
         co_await app.cartOperationsService().transferTable(branchId, currentCartId(), lastKnownUpdatedAt(),
                                                            sourceSeatId, staffId, targetSeatId);
         moveSent = false;
-        log(QStringLiteral("Backend transfer successful"));
+        orderTransferActionsLog(QStringLiteral("Backend transfer successful"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("Error executing transfer: ") + exceptionText(error));
-        log(QStringLiteral("Stack trace: OrderScreenState::_executeTransfer"));
+        orderTransferActionsLog(QStringLiteral("Error executing transfer: ") + exceptionText(error));
+        orderTransferActionsLog(QStringLiteral("Stack trace: OrderScreenState::_executeTransfer"));
         if (!self || !isShown())
             co_return;
         showMoveFailure(QStringLiteral("Fehler beim Umbuchen: "), error, moveSent);
@@ -151,14 +151,14 @@ QCoro::Task<> OrderScreenState::_executeTransfer(QString targetSeatId, QString t
     // The backend has moved the cart; a key left behind is only a stale local copy, so its
     // removal failing must not bring the moved lines back to this seat.
     if (!app.preferences().remove(localCartKey))
-        log(QStringLiteral("Could not remove ") + localCartKey);
-    log(QStringLiteral("Local cart cleared"));
+        orderTransferActionsLog(QStringLiteral("Could not remove ") + localCartKey);
+    orderTransferActionsLog(QStringLiteral("Local cart cleared"));
     if (!self)
         co_return;
     _cartItems.clear();
     _originalCartItems.clear();
     emit changed();
-    log(QStringLiteral("Transfer complete! Navigating back to map..."));
+    orderTransferActionsLog(QStringLiteral("Transfer complete! Navigating back to map..."));
     if (isShown()) {
         showSnackBarText(app.messages(), QStringLiteral("%1 Artikel zu %2 umgebucht").arg(count).arg(targetSeatName),
                          successGreen);

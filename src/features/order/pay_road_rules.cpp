@@ -63,7 +63,7 @@ Json specialBookingBody(const std::optional<QString> &type, const QList<LocalCar
         items.push_back(std::move(item));
     }
     Json body = Json::object();
-    body["type"] = type ? Json(type->toStdString()) : Json(nullptr);
+    body["type"] = toJson(type);
     body["items"] = std::move(items);
     body["branchId"] = (QStringLiteral("/branch/") + branchId).toStdString();
     body["staffId"] = (QStringLiteral("/staff/") + staff.id).toStdString();

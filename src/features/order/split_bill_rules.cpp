@@ -124,11 +124,11 @@ QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCar
         item["printedQuantity"] = std::min(entry.second, line.printedUnits());
         item["tax"] = line.tax;
         item["selectedSides"] = std::move(sides);
-        item["notes"] = line.notes ? toJson(*line.notes) : Json(nullptr);
+        item["notes"] = toJson(line.notes);
         items.push_back(std::move(item));
     }
     Json record = Json::object();
-    record["cartId"] = cartId ? toJson(*cartId) : Json(nullptr);
+    record["cartId"] = toJson(cartId);
     record["items"] = std::move(items);
     return JsonText::dump(record);
 }

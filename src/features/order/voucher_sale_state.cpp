@@ -26,9 +26,9 @@
 #include <QVariantMap>
 
 namespace {
-const QString component = QStringLiteral("OrderScreen");
+const QString voucherSaleStateComponent = QStringLiteral("OrderScreen");
 
-void log(const QString &message) { Log::line(component, message); }
+void voucherSaleStateLog(const QString &message) { Log::line(voucherSaleStateComponent, message); }
 
 class VoucherSaleFailed : public AppError {
 public:
@@ -109,7 +109,7 @@ void VoucherSaleState::selectPaymentMethod(const QString &id) {
 
 void VoucherSaleState::sell() {
     if (_services && !_isSellingVoucher)
-        runDetached(sellVoucher(), component);
+        runDetached(sellVoucher(), voucherSaleStateComponent);
 }
 
 void VoucherSaleState::copyCode() {
@@ -132,7 +132,7 @@ QCoro::Task<> VoucherSaleState::loadPaymentMethods() {
             _selectedPaymentMethod = choice.selected;
         }
     } catch (...) {
-        log(QStringLiteral("❌ Payment methods for the voucher sale: ") + exceptionText(std::current_exception()));
+        voucherSaleStateLog(QStringLiteral("❌ Payment methods for the voucher sale: ") + exceptionText(std::current_exception()));
         if (self && isShown())
             showSnackBarText(app.messages(), QStringLiteral("Zahlungsmethoden konnten nicht geladen werden"),
                              ErrorColors::red);
@@ -179,7 +179,7 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
                              successGreen);
         co_await printVoucherReceiptFromSaleResponse(reply.data);
     } catch (...) {
-        log(QStringLiteral("Error selling voucher: ") + exceptionText(std::current_exception()));
+        voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(std::current_exception()));
         if (self && isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
     }
@@ -219,7 +219,7 @@ QCoro::Task<> VoucherSaleState::printVoucherReceiptFromSaleResponse(Json reply) 
             showSnackBarText(app.messages(), QStringLiteral("⚠️ Kein Drucker konfiguriert"), ErrorColors::orange);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("Error printing voucher receipt: ") + exceptionText(error));
+        voucherSaleStateLog(QStringLiteral("Error printing voucher receipt: ") + exceptionText(error));
         if (self && isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Drucken: ") + caughtErrorText(error),
                              ErrorColors::red);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("OrdersScreen");
+const QString ordersCorrectionActionsComponent = QStringLiteral("OrdersScreen");
 
 
 } // namespace
@@ -41,7 +41,7 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, 
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"), std::move(body));
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("Error cancelling invoice: ") + text);
+        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Error cancelling invoice: ") + text);
         toast(app, screen, QStringLiteral("Fehler: ") + text, ToastType::Info);
         co_return;
     }
@@ -76,7 +76,7 @@ QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, Order order, Q
         screen->reloadAfterCorrection(true);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("Error restoring invoice: ") + text);
+        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Error restoring invoice: ") + text);
         toast(app, screen, QStringLiteral("Fehler beim Wiederherstellen: ") + text, ToastType::Error);
     }
     if (shown(screen))
@@ -99,7 +99,7 @@ void OrdersScreenState::changePaymentTapped(const Order &order) {
     QStringList names;
     for (const OrderHistoryPaymentMethod &method : *methods.data)
         names.append(method.name);
-    runDetached(showChangePaymentDialog(services(), order, names, this), component);
+    runDetached(showChangePaymentDialog(services(), order, names, this), ordersCorrectionActionsComponent);
 }
 
 QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, Order order, QStringList methods,
@@ -120,7 +120,7 @@ QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString o
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body));
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("Error changing the payment method: ") + text);
+        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Error changing the payment method: ") + text);
         toast(app, screen, QStringLiteral("Fehler: ") + text, ToastType::Info);
         co_return;
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("OrdersScreen");
+const QString ordersOutputActionsComponent = QStringLiteral("OrdersScreen");
 
 // Which kind of printer took the receipt: the routing only tells whether it printed. When no
 // layout ran, the Bluetooth printer printed its test page.
@@ -65,17 +65,17 @@ QCoro::Task<> OrdersScreenState::printReceipt(AppServices &app, Order order, QPo
         const std::optional<bool> printed =
             co_await routePrintJob(app, PrintJobKind::receipt, job.printer, std::move(layouts));
         if (!printed) {
-            Log::line(component, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
+            Log::line(ordersOutputActionsComponent, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
                                      QStringLiteral(": no printer configured"));
             toast(app, screen, QStringLiteral("⚠️ Kein Drucker konfiguriert"), ToastType::Warning);
             co_return;
         }
-        Log::line(component, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
+        Log::line(ordersOutputActionsComponent, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
                                  (*printed ? QStringLiteral(": printed") : QStringLiteral(": not printed")));
         toast(app, screen, receiptToast(*printer, *printed), *printed ? ToastType::Success : ToastType::Error);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("Error printing receipt: ") + text);
+        Log::line(ordersOutputActionsComponent, QStringLiteral("Error printing receipt: ") + text);
         toast(app, screen, QStringLiteral("Fehler beim Drucken: ") + text, ToastType::Error);
     }
 }
@@ -87,7 +87,7 @@ QCoro::Task<> OrdersScreenState::printInvoicePdf(AppServices &app, Order order, 
         toast(app, screen, QStringLiteral("A4 Rechnung wurde an den Systemdruck übergeben"), ToastType::Success);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("Error printing A4 invoice PDF: ") + text);
+        Log::line(ordersOutputActionsComponent, QStringLiteral("Error printing A4 invoice PDF: ") + text);
         toast(app, screen, QStringLiteral("Fehler beim A4-Druck: ") + text, ToastType::Error);
     }
 }
@@ -108,7 +108,7 @@ QCoro::Task<> OrdersScreenState::shareDigitalReceipt(AppServices &app, Order ord
         toast(app, screen, QStringLiteral("✅ Rechnung wurde geteilt"), ToastType::Success);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("Error sharing receipt: ") + text);
+        Log::line(ordersOutputActionsComponent, QStringLiteral("Error sharing receipt: ") + text);
         toast(app, screen, QStringLiteral("Fehler beim Teilen: ") + text, ToastType::Error);
     }
 }

@@ -13,7 +13,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("OrdersScreen");
+const QString ordersScreenStateComponent = QStringLiteral("OrdersScreen");
 } // namespace
 
 OrdersScreenState::OrdersScreenState(QObject *parent) : ScreenState(parent) {}
@@ -80,7 +80,7 @@ void OrdersScreenState::load() {
     if (!isBound())
         return;
     _orders.isLoading = true;
-    runDetached(loadOrders(++_loadGeneration), component);
+    runDetached(loadOrders(++_loadGeneration), ordersScreenStateComponent);
 }
 
 QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
@@ -104,7 +104,7 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
         // The list loaded before stays for the next success; the error view shows meanwhile.
         _orders.error = error;
         _orders.errorText = caughtErrorText(error);
-        Log::line(component, QStringLiteral("❌ Error loading orders: ") + _orders.errorText);
+        Log::line(ordersScreenStateComponent, QStringLiteral("❌ Error loading orders: ") + _orders.errorText);
     } else {
         _orders.data = list;
         _orders.error = nullptr;
@@ -214,15 +214,15 @@ void OrdersScreenState::runAction(const QString &action) {
     if (action == QLatin1String("changePayment"))
         changePaymentTapped(order);
     else if (action == QLatin1String("cancel"))
-        runDetached(showCancelDialog(app, order, self), component);
+        runDetached(showCancelDialog(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("restore"))
-        runDetached(showRestoreDialog(app, order, self), component);
+        runDetached(showRestoreDialog(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printReceipt"))
-        runDetached(printReceipt(app, order, self), component);
+        runDetached(printReceipt(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printInvoicePdf"))
-        runDetached(printInvoicePdf(app, order, self), component);
+        runDetached(printInvoicePdf(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("shareDigitalReceipt"))
-        runDetached(shareDigitalReceipt(app, order, self), component);
+        runDetached(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
 }
 
 void OrdersScreenState::toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text,

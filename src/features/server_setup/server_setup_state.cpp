@@ -14,7 +14,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("ServerSetup");
+const QString serverSetupStateComponent = QStringLiteral("ServerSetup");
 
 bool hasScheme(const QString &text) {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
@@ -65,13 +65,13 @@ std::optional<QString> ServerSetupState::buildPreConfiguredUrl() {
 void ServerSetupState::start() {
     emit servicesBound();
     emit inputChanged();
-    runDetached(_checkPreConfiguredUrl(), component);
+    runDetached(_checkPreConfiguredUrl(), serverSetupStateComponent);
 }
 
 void ServerSetupState::connectServer() {
     if (_busy)
         return; // the button is disabled while a check runs
-    runDetached(_validateAndSave(), component);
+    runDetached(_validateAndSave(), serverSetupStateComponent);
 }
 
 void ServerSetupState::fail(const QString &message) {
@@ -82,7 +82,7 @@ void ServerSetupState::fail(const QString &message) {
 
 QCoro::Task<> ServerSetupState::_validateAndSave() {
     if (!isBound()) {
-        Log::line(component, QStringLiteral("Form state not available yet"));
+        Log::line(serverSetupStateComponent, QStringLiteral("Form state not available yet"));
         co_return;
     }
     // The form's one rule: something must be typed (blanks count).
@@ -131,7 +131,7 @@ QCoro::Task<> ServerSetupState::_checkPreConfiguredUrl() {
         const std::optional<QString> url = _preConfiguredSource();
         if (!url)
             co_return;
-        Log::line(component, QStringLiteral("Found pre-configured URL: ") + *url);
+        Log::line(serverSetupStateComponent, QStringLiteral("Found pre-configured URL: ") + *url);
         if (!isShown())
             co_return;
         setInput(*url);
@@ -143,7 +143,7 @@ QCoro::Task<> ServerSetupState::_checkPreConfiguredUrl() {
             co_return;
         co_await self->_validateAndSave();
     } catch (...) {
-        Log::line(component, QStringLiteral("Error in _checkPreConfiguredUrl: ") + exceptionText(std::current_exception()));
-        Log::line(component, QStringLiteral("Stack: (not available)"));
+        Log::line(serverSetupStateComponent, QStringLiteral("Error in _checkPreConfiguredUrl: ") + exceptionText(std::current_exception()));
+        Log::line(serverSetupStateComponent, QStringLiteral("Stack: (not available)"));
     }
 }

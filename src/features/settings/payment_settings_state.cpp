@@ -13,7 +13,7 @@
 #include "features/settings/payment_settings_view.h"
 
 namespace {
-const QString component = QStringLiteral("Settings");
+const QString paymentSettingsStateComponent = QStringLiteral("Settings");
 constexpr std::chrono::milliseconds startToastDuration{2000};
 constexpr std::chrono::milliseconds resultToastDuration{4000};
 // The rows of the ZVT card, in this order.
@@ -71,10 +71,10 @@ void PaymentSettingsState::setTabShown(bool shown) {
 void PaymentSettingsState::reload() {
     if (!isBound() || !isShown())
         return;
-    runDetached(_loadViva(), component);
+    runDetached(_loadViva(), paymentSettingsStateComponent);
     for (const ZvtRow &row : _zvt)
-        runDetached(_loadZvt(row.id), component);
-    runDetached(_loadSumUp(), component);
+        runDetached(_loadZvt(row.id), paymentSettingsStateComponent);
+    runDetached(_loadSumUp(), paymentSettingsStateComponent);
 }
 
 void PaymentSettingsState::loadFinished() {
@@ -146,9 +146,9 @@ QCoro::Task<> PaymentSettingsState::_loadSumUp() {
 
 // ---- Test sales ------------------------------------------------------------------------------
 
-void PaymentSettingsState::runVivaTest(bool tapToPay) { runDetached(_runVivaTest(tapToPay), component); }
+void PaymentSettingsState::runVivaTest(bool tapToPay) { runDetached(_runVivaTest(tapToPay), paymentSettingsStateComponent); }
 
-void PaymentSettingsState::runZvtTest(const QString &providerId) { runDetached(_runZvtTest(providerId), component); }
+void PaymentSettingsState::runZvtTest(const QString &providerId) { runDetached(_runZvtTest(providerId), paymentSettingsStateComponent); }
 
 QCoro::Task<> PaymentSettingsState::_runVivaTest(bool tapToPay) {
     const QVariantMap card = viva();
@@ -210,9 +210,9 @@ QCoro::Task<> PaymentSettingsState::_runZvtTest(QString providerId) {
 
 // ---- SumUp -----------------------------------------------------------------------------------
 
-void PaymentSettingsState::sumUpLogin() { runDetached(_sumUpLogin(), component); }
+void PaymentSettingsState::sumUpLogin() { runDetached(_sumUpLogin(), paymentSettingsStateComponent); }
 
-void PaymentSettingsState::sumUpLogout() { runDetached(_sumUpLogout(), component); }
+void PaymentSettingsState::sumUpLogout() { runDetached(_sumUpLogout(), paymentSettingsStateComponent); }
 
 QCoro::Task<> PaymentSettingsState::_sumUpLogin() {
     if (!isBound())

@@ -1,5 +1,7 @@
 #include "features/settings/payment_settings_view.h"
 
+#include "core/utils/optional_text.h"
+
 #include <QVariantList>
 
 namespace PaymentSettingsView {
@@ -88,14 +90,12 @@ void putStatus(QVariantMap &view, Status status) {
     view.insert(QStringLiteral("chipColour"), chipColour(status));
 }
 
-bool isFilled(const std::optional<QString> &text) { return text && !text->isEmpty(); }
-
 QVariantMap row(const QString &label, const QString &value) {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
 }
 
 QString messageOrStatus(const PaymentTerminalResult &result) {
-    return isFilled(result.message) ? *result.message : statusName(result.status);
+    return hasText(result.message) ? *result.message : statusName(result.status);
 }
 
 } // namespace
@@ -126,9 +126,9 @@ QVariantMap vivaCard(bool registered, const std::optional<VivaSettingsSnapshot> 
     QString terminal;
     if (shown.settings) {
         mode = shown.settings->mode;
-        if (isFilled(shown.settings->terminalId))
+        if (hasText(shown.settings->terminalId))
             terminal = *shown.settings->terminalId;
-        else if (isFilled(shown.settings->sourceTerminalId))
+        else if (hasText(shown.settings->sourceTerminalId))
             terminal = *shown.settings->sourceTerminalId;
     }
     view.insert(QStringLiteral("rows"),
@@ -208,7 +208,7 @@ PaymentRequest testSaleRequest(qint64 nowMs, const QString &title, bool preferTa
 
 SaleResultText vivaSaleResult(const PaymentTerminalResult &result) {
     if (result.isSuccess())
-        return {QStringLiteral("Zahlung erfolgreich (") + (isFilled(result.transactionCode) ? *result.transactionCode : dash) +
+        return {QStringLiteral("Zahlung erfolgreich (") + (hasText(result.transactionCode) ? *result.transactionCode : dash) +
                     QLatin1Char(')'),
                 green};
     return {QStringLiteral("Zahlung fehlgeschlagen: ") + messageOrStatus(result), red};

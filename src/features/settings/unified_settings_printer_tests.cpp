@@ -22,25 +22,25 @@
 // shows nothing.
 
 namespace {
-const QString component = QStringLiteral("Settings");
+const QString unifiedSettingsPrinterTestsComponent = QStringLiteral("Settings");
 } // namespace
 
 void UnifiedSettingsState::testBackendPrinter() {
     if (!_isTesting)
-        runDetached(_testBackendPrinter(), component);
+        runDetached(_testBackendPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 void UnifiedSettingsState::testPrinter() {
     if (!_isTesting)
-        runDetached(_testPrinter(), component);
+        runDetached(_testPrinter(), unifiedSettingsPrinterTestsComponent);
 }
-void UnifiedSettingsState::testCashDrawer() { runDetached(_testCashDrawer(), component); }
+void UnifiedSettingsState::testCashDrawer() { runDetached(_testCashDrawer(), unifiedSettingsPrinterTestsComponent); }
 void UnifiedSettingsState::testUsbPrinter() {
     if (!_isTesting)
-        runDetached(_testUsbPrinter(), component);
+        runDetached(_testUsbPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 void UnifiedSettingsState::testBluetoothPrinter() {
     if (!_isTesting)
-        runDetached(_testBluetoothPrinter(), component);
+        runDetached(_testBluetoothPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 
 void UnifiedSettingsState::setTesting(bool testing) {

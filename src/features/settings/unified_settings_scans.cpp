@@ -27,12 +27,12 @@
 // a choice through the stored preferences and the shared connection state.
 
 namespace {
-const QString component = QStringLiteral("Settings");
+const QString unifiedSettingsScansComponent = QStringLiteral("Settings");
 } // namespace
 
 void UnifiedSettingsState::scanUsbDevices() {
     if (!_isScanningUsb)
-        runDetached(_scanUsbDevices(), component);
+        runDetached(_scanUsbDevices(), unifiedSettingsScansComponent);
 }
 
 void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
@@ -41,17 +41,17 @@ void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
     const auto device = std::find_if(_usbDevices.cbegin(), _usbDevices.cend(),
                                      [&](const UsbPrinterDevice &candidate) { return candidate.name == deviceName; });
     if (device != _usbDevices.cend())
-        runDetached(_connectUsbPrinter(*device), component);
+        runDetached(_connectUsbPrinter(*device), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::disconnectUsbPrinter() { runDetached(_disconnectUsbPrinter(), component); }
+void UnifiedSettingsState::disconnectUsbPrinter() { runDetached(_disconnectUsbPrinter(), unifiedSettingsScansComponent); }
 
 void UnifiedSettingsState::startBluetoothScan() {
     if (!_isScanningBluetooth)
-        runDetached(_startBluetoothScan(), component);
+        runDetached(_startBluetoothScan(), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::disconnectBluetoothPrinter() { runDetached(_disconnectBluetoothPrinter(), component); }
+void UnifiedSettingsState::disconnectBluetoothPrinter() { runDetached(_disconnectBluetoothPrinter(), unifiedSettingsScansComponent); }
 
 // The printer choice reads these through cached providers: it sees the new printer only once
 // they are invalidated.
@@ -69,9 +69,9 @@ void UnifiedSettingsState::releaseSharedUsbPrinterUnlessStored() {
     UsbPrinterService &shared = services().usbPrinterService();
     const std::optional<QString> stored = services().preferences().getString(PrinterPreferenceKeys::usbPrinterDevice);
     if (shared.isConnected() && (!stored || shared.connectedPrinterName() != stored)) {
-        Log::line(component, QStringLiteral("Shared USB printer released: ") +
+        Log::line(unifiedSettingsScansComponent, QStringLiteral("Shared USB printer released: ") +
                                  shared.connectedPrinterName().value_or(QString()));
-        runDetached(shared.disconnectPrinter(), component);
+        runDetached(shared.disconnectPrinter(), unifiedSettingsScansComponent);
     }
 }
 
@@ -91,21 +91,21 @@ QCoro::Task<> UnifiedSettingsState::_scanUsbDevices() {
         // The name as the configuration load left it when the list arrived.
         const std::optional<QString> saved = _savedUsbDeviceName;
         if (saved && !saved->isEmpty()) {
-            Log::line(component, QStringLiteral("Attempting to reconnect to saved USB printer: ") + *saved);
+            Log::line(unifiedSettingsScansComponent, QStringLiteral("Attempting to reconnect to saved USB printer: ") + *saved);
             if (devices.isEmpty())
                 throw AppError(QStringLiteral("No devices"));
             const auto device = std::find_if(devices.cbegin(), devices.cend(),
                                              [&](const UsbPrinterDevice &candidate) { return candidate.name == *saved; });
             if (device != devices.cend()) {
-                Log::line(component, QStringLiteral("Found saved USB printer, reconnecting..."));
+                Log::line(unifiedSettingsScansComponent, QStringLiteral("Found saved USB printer, reconnecting..."));
                 co_await _reconnectUsbPrinter(*device);
             } else {
-                Log::line(component, QStringLiteral("Saved USB printer ") + *saved +
+                Log::line(unifiedSettingsScansComponent, QStringLiteral("Saved USB printer ") + *saved +
                                          QStringLiteral(" is not in the scan results"));
             }
         }
     } catch (...) {
-        Log::line(component, QStringLiteral("USB scan error: ") + exceptionText(std::current_exception()));
+        Log::line(unifiedSettingsScansComponent, QStringLiteral("USB scan error: ") + exceptionText(std::current_exception()));
         if (self && isShown()) {
             _isScanningUsb = false;
             emit changed();
@@ -129,12 +129,12 @@ QCoro::Task<> UnifiedSettingsState::_reconnectUsbPrinter(UsbPrinterDevice device
             invalidateUsbChoice();
             releaseSharedUsbPrinterUnlessStored();
             emit changed();
-            Log::line(component, QStringLiteral("✅ Auto-reconnected to USB printer: ") + device.name);
+            Log::line(unifiedSettingsScansComponent, QStringLiteral("✅ Auto-reconnected to USB printer: ") + device.name);
         } else {
-            Log::line(component, QStringLiteral("❌ Auto-reconnect failed for USB printer: ") + device.name);
+            Log::line(unifiedSettingsScansComponent, QStringLiteral("❌ Auto-reconnect failed for USB printer: ") + device.name);
         }
     } catch (...) {
-        Log::line(component, QStringLiteral("Auto-reconnect error: ") + exceptionText(std::current_exception()));
+        Log::line(unifiedSettingsScansComponent, QStringLiteral("Auto-reconnect error: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -240,7 +240,7 @@ QCoro::Task<> UnifiedSettingsState::_startBluetoothScan() {
         co_await wait;
         co_await bluetooth->stopScan();
     } catch (...) {
-        Log::line(component, QStringLiteral("Bluetooth scan error: ") + exceptionText(std::current_exception()));
+        Log::line(unifiedSettingsScansComponent, QStringLiteral("Bluetooth scan error: ") + exceptionText(std::current_exception()));
     }
     if (self && isShown()) {
         _isScanningBluetooth = false;

@@ -25,7 +25,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("Settings");
+const QString unifiedSettingsStateComponent = QStringLiteral("Settings");
 } // namespace
 
 UnifiedSettingsState::UnifiedSettingsState(QObject *parent) : ScreenState(parent) {}
@@ -34,7 +34,7 @@ UnifiedSettingsState::~UnifiedSettingsState() {
     // Only the screen's own printer services let go; the shared connection state and the stored
     // preferences keep what the screen gave them.
     if (_usbPrinterService)
-        runDetached(_usbPrinterService->disconnectPrinter(), component);
+        runDetached(_usbPrinterService->disconnectPrinter(), unifiedSettingsStateComponent);
     if (_bluetoothPrinterService)
         _bluetoothPrinterService->disconnectPrinter();
 }
@@ -59,10 +59,10 @@ void UnifiedSettingsState::start() {
             &UnifiedSettingsState::serverTextChanged);
 
     // The four run side by side; none waits for another.
-    runDetached(_loadCurrentConfig(), component);
+    runDetached(_loadCurrentConfig(), unifiedSettingsStateComponent);
     _checkSunmiPrinter();
-    runDetached(_checkBluetoothSupport(), component);
-    runDetached(_scanUsbDevices(), component);
+    runDetached(_checkBluetoothSupport(), unifiedSettingsStateComponent);
+    runDetached(_scanUsbDevices(), unifiedSettingsStateComponent);
 }
 
 std::optional<QString> UnifiedSettingsState::selectedBranchId() const {
@@ -132,7 +132,7 @@ QCoro::Task<> UnifiedSettingsState::_loadCurrentConfig() {
         _cashDrawerPin = pin;
         emit changed();
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading printer config: ") +
+        Log::line(unifiedSettingsStateComponent, QStringLiteral("Error loading printer config: ") +
                                  exceptionText(std::current_exception()));
     }
 }
@@ -185,7 +185,7 @@ bool UnifiedSettingsState::storeChoice(const QString &what, Write write, Invalid
     try {
         write(services().preferences());
     } catch (const PreferenceWriteError &error) {
-        Log::line(component, QStringLiteral("❌ Could not store ") + what + QStringLiteral(": ") +
+        Log::line(unifiedSettingsStateComponent, QStringLiteral("❌ Could not store ") + what + QStringLiteral(": ") +
                                  QString::fromUtf8(error.what()));
         emit changed(); // the control shows the value it had
         return false;
@@ -340,9 +340,9 @@ QString UnifiedSettingsState::serverText() const {
     return url && !url->isEmpty() ? *url : QStringLiteral("Nicht konfiguriert");
 }
 
-void UnifiedSettingsState::setLockAfterCheckout(bool on) { runDetached(_setLockAfterCheckout(on), component); }
+void UnifiedSettingsState::setLockAfterCheckout(bool on) { runDetached(_setLockAfterCheckout(on), unifiedSettingsStateComponent); }
 
-void UnifiedSettingsState::setShowAllCategories(bool on) { runDetached(_setShowAllCategories(on), component); }
+void UnifiedSettingsState::setShowAllCategories(bool on) { runDetached(_setShowAllCategories(on), unifiedSettingsStateComponent); }
 
 // The notifier shows the new value at once and keeps it for the run even when storing fails
 // (its readers rely on that); the failure is said, so nobody takes the choice for kept after a
@@ -355,7 +355,7 @@ QCoro::Task<> UnifiedSettingsState::_setLockAfterCheckout(bool on) {
         co_await services().deviceLockAfterCheckout().setLockAfterCheckout(on);
     } catch (...) {
         const QString error = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("❌ Device setting not stored: ") + error);
+        Log::line(unifiedSettingsStateComponent, QStringLiteral("❌ Device setting not stored: ") + error);
         if (self)
             _showError(QStringLiteral("Fehler beim Speichern: ") + error);
     }
@@ -369,7 +369,7 @@ QCoro::Task<> UnifiedSettingsState::_setShowAllCategories(bool on) {
         co_await services().deviceShowAllCategories().setShowAllCategories(on);
     } catch (...) {
         const QString error = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("❌ Device setting not stored: ") + error);
+        Log::line(unifiedSettingsStateComponent, QStringLiteral("❌ Device setting not stored: ") + error);
         if (self)
             _showError(QStringLiteral("Fehler beim Speichern: ") + error);
     }

@@ -23,7 +23,7 @@
 #include <algorithm>
 
 namespace {
-const QString component = QStringLiteral("ShiftClosure");
+const QString shiftClosureScreenStateComponent = QStringLiteral("ShiftClosure");
 const QString createPath = QStringLiteral("/api/pos/shift-closure/create");
 const QString receiptTitle = QStringLiteral("ZWISCHENABSCHLUSS");
 const QString createFailedPrefix = QStringLiteral("Fehler beim Erstellen: ");
@@ -32,9 +32,7 @@ const QString createFailedPrefix = QStringLiteral("Fehler beim Erstellen: ");
 std::optional<QString> replyError(const Json &reply) {
     if (!reply.is_object() || !reply.contains("error") || reply["error"].is_null())
         return std::nullopt;
-    const Json &error = reply["error"];
-    return error.is_string() ? QString::fromStdString(error.get<std::string>())
-                             : QString::fromUtf8(JsonText::dump(error));
+    return JsonText::asText(reply["error"]);
 }
 
 std::optional<QString> selectedStaffIdOf(const AsyncValue<AuthState> &session) {
@@ -102,11 +100,11 @@ void ShiftClosureScreenState::refresh() {
 }
 
 void ShiftClosureScreenState::showCreateDialog() {
-    runDetached(_showCreateDialog(), component);
+    runDetached(_showCreateDialog(), shiftClosureScreenStateComponent);
 }
 
 void ShiftClosureScreenState::printShiftClosureReceipt(const QString &shiftClosureId) {
-    runDetached(_printShiftClosureReceipt(shiftClosureId), component);
+    runDetached(_printShiftClosureReceipt(shiftClosureId), shiftClosureScreenStateComponent);
 }
 
 QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
@@ -156,7 +154,7 @@ QCoro::Task<bool> ShiftClosureScreenState::_verifyPosPin() {
         staff = co_await app.shiftClosureProviders().staffList().read(_branchId);
     } catch (...) {
         // The dialog has shown the failure already.
-        Log::line(component, QStringLiteral("❌ Staff list for the PIN check failed: ") +
+        Log::line(shiftClosureScreenStateComponent, QStringLiteral("❌ Staff list for the PIN check failed: ") +
                                  caughtErrorText(std::current_exception()));
         co_return false;
     }
@@ -210,7 +208,7 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         if (reply.data.is_object() && reply.data.contains("shiftClosureId") &&
             reply.data["shiftClosureId"].is_string())
             id = QString::fromStdString(reply.data["shiftClosureId"].get<std::string>());
-        Log::line(component, QStringLiteral("Shift closure created: ") +
+        Log::line(shiftClosureScreenStateComponent, QStringLiteral("Shift closure created: ") +
                                  id.value_or(QStringLiteral("(no id)")));
         // The closure exists now, whether or not the screen is still shown: the next visit lists
         // it.
@@ -223,7 +221,7 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
             co_await _printShiftClosureReceipt(*id); // reports its own failures
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        Log::line(component,
+        Log::line(shiftClosureScreenStateComponent,
                   QStringLiteral("❌ Creating the shift closure failed: ") + caughtErrorText(error));
         if (self && isShown())
             showAppToast(app.messages(), createFailedPrefix + caughtErrorText(error),
@@ -249,7 +247,7 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
         closure = co_await details.read(shiftClosureId);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
-        Log::line(component, QStringLiteral("❌ Shift closure for the receipt failed: ") + text);
+        Log::line(shiftClosureScreenStateComponent, QStringLiteral("❌ Shift closure for the receipt failed: ") + text);
         if (self && isShown())
             showAppToast(app.messages(), ClosingReceiptPrinting::printFailedPrefix + text,
                          ToastType::Error);

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 namespace {
-const QString component = QStringLiteral("StaffSelection");
+const QString staffSelectionStateComponent = QStringLiteral("StaffSelection");
 } // namespace
 
 StaffSelectionState::StaffSelectionState(QObject *parent) : ScreenState(parent) {}
@@ -121,7 +121,7 @@ void StaffSelectionState::rebuild() {
                 // The failure is the list's value: the screen shows it.
             }
         };
-        runDetached(read(services(), *branch), component);
+        runDetached(read(services(), *branch), staffSelectionStateComponent);
     }
     emit changed();
 }
@@ -129,7 +129,7 @@ void StaffSelectionState::rebuild() {
 void StaffSelectionState::selectStaff(const QString &staffId) {
     for (const StaffMember &member : members()) {
         if (member.id == staffId) {
-            runDetached(_selectStaff(member), component);
+            runDetached(_selectStaff(member), staffSelectionStateComponent);
             return;
         }
     }
@@ -154,7 +154,7 @@ QCoro::Task<> StaffSelectionState::_selectStaff(StaffMember member) {
         self->go(QStringLiteral("/map/") + Ids::branchKey(*branch));
 }
 
-void StaffSelectionState::changeBranch() { runDetached(_changeBranch(), component); }
+void StaffSelectionState::changeBranch() { runDetached(_changeBranch(), staffSelectionStateComponent); }
 
 QCoro::Task<> StaffSelectionState::_changeBranch() {
     QPointer<StaffSelectionState> self(this);
@@ -163,7 +163,7 @@ QCoro::Task<> StaffSelectionState::_changeBranch() {
         self->go(QStringLiteral("/select-branch"));
 }
 
-void StaffSelectionState::logout() { runDetached(_logout(), component); }
+void StaffSelectionState::logout() { runDetached(_logout(), staffSelectionStateComponent); }
 
 QCoro::Task<> StaffSelectionState::_logout() {
     QPointer<StaffSelectionState> self(this);

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("MapNewCustomer");
+const QString mapNewCustomerDialogStateComponent = QStringLiteral("MapNewCustomer");
 const QString business = QStringLiteral("business");
 } // namespace
 
@@ -57,7 +57,7 @@ void MapNewCustomerDialogState::setFields(const QString &type, const QString &co
 
 void MapNewCustomerDialogState::create() {
     if (!_isCreating)
-        runDetached(createCustomer(), component);
+        runDetached(createCustomer(), mapNewCustomerDialogStateComponent);
 }
 
 QCoro::Task<> MapNewCustomerDialogState::createCustomer() {
@@ -73,13 +73,13 @@ QCoro::Task<> MapNewCustomerDialogState::createCustomer() {
     emit changed();
     try {
         const QString id = co_await _service.createCustomer(draft());
-        Log::line(component, QStringLiteral("Customer created: ") + id);
+        Log::line(mapNewCustomerDialogStateComponent, QStringLiteral("Customer created: ") + id);
         if (self)
             close(true);
         co_return;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        Log::line(component, QStringLiteral("❌ Could not create the customer: ") + exceptionText(error));
+        Log::line(mapNewCustomerDialogStateComponent, QStringLiteral("❌ Could not create the customer: ") + exceptionText(error));
         if (self)
             showSnackBarText(messages, QStringLiteral("Fehler: ") + caughtErrorText(error), ErrorColors::red);
     }

@@ -7,12 +7,13 @@
 #include "core/utils/json.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
+#include "core/utils/optional_text.h"
 
 #include <QCoroTimer>
 #include <QSet>
 
 namespace {
-const QString component = QStringLiteral("PreOrder");
+const QString preorderCartLoadComponent = QStringLiteral("PreOrder");
 const QString loadPath = QStringLiteral("/api/pos/pre-orders/load-to-cart");
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString seatPrefix = QStringLiteral("/seat/");
@@ -22,8 +23,6 @@ QSet<QString> &running() {
     static QSet<QString> ids;
     return ids;
 }
-
-bool present(const std::optional<QString> &id) { return id && !id->isEmpty(); }
 
 // One poll: the cart is there when the reply is 200 with a "cart" that is not null.
 QCoro::Task<bool> cartReady(PlainHttpClient &http, QString seatId) {
@@ -44,15 +43,15 @@ bool isClosed(const Seat &seat) {
 }
 
 bool canLoad(const Seat &seat) {
-    return present(seat.preOrderId) && (present(seat.preOrderSeatId) || present(seat.preOrderCustomerId));
+    return hasText(seat.preOrderId) && (hasText(seat.preOrderSeatId) || hasText(seat.preOrderCustomerId));
 }
 
 std::optional<QString> orderLocation(const QString &branchId, const Seat &seat) {
-    if (present(seat.preOrderSeatId)) {
+    if (hasText(seat.preOrderSeatId)) {
         const QString &id = *seat.preOrderSeatId;
         return RoutePaths::order(branchId, id.startsWith(seatPrefix) ? id.mid(seatPrefix.size()) : id);
     }
-    if (present(seat.preOrderCustomerId)) {
+    if (hasText(seat.preOrderCustomerId)) {
         QString id = *seat.preOrderCustomerId;
         const qsizetype at = id.indexOf(customerPrefix);
         if (at >= 0)
@@ -75,7 +74,7 @@ QCoro::Task<> load(PlainHttpClient &http, QString preOrderId, QString branchId, 
     try {
         const HttpReply reply = co_await http.request("POST", loadPath, requestBody(preOrderId, branchId));
         if (reply.statusCode != 200) {
-            Log::line(component, QStringLiteral("Failed to load to cart: ") + QString::fromUtf8(reply.body));
+            Log::line(preorderCartLoadComponent, QStringLiteral("Failed to load to cart: ") + QString::fromUtf8(reply.body));
             co_return;
         }
         const Json body = JsonText::parse(reply.body);
@@ -86,7 +85,7 @@ QCoro::Task<> load(PlainHttpClient &http, QString preOrderId, QString branchId, 
             co_return; // nothing new in the cart: no reason to wait for it
         cartSeatId = seatId;
     } catch (...) {
-        Log::line(component, QStringLiteral("Error loading to cart: ") + exceptionText(std::current_exception()));
+        Log::line(preorderCartLoadComponent, QStringLiteral("Error loading to cart: ") + exceptionText(std::current_exception()));
         co_return;
     }
     for (int attempt = 1; attempt <= options.maxPolls; ++attempt) {
@@ -95,7 +94,7 @@ QCoro::Task<> load(PlainHttpClient &http, QString preOrderId, QString branchId, 
             co_return; // the map has gone: nobody opens the cart from here
         try {
             if (co_await cartReady(http, *cartSeatId)) {
-                Log::line(component, QStringLiteral("Cart ready after %1ms").arg(options.pollDelay.count() * attempt));
+                Log::line(preorderCartLoadComponent, QStringLiteral("Cart ready after %1ms").arg(options.pollDelay.count() * attempt));
                 co_return;
             }
         } catch (...) {

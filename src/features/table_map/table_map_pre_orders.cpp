@@ -15,7 +15,7 @@
 #include <algorithm>
 
 namespace {
-const QString component = QStringLiteral("TableMapScreen");
+const QString tableMapPreOrdersComponent = QStringLiteral("TableMapScreen");
 // The first day the date picker offers; the last is a year from today.
 const QDate firstPickableDate(2024, 1, 1);
 constexpr int pickableDaysAhead = 365;
@@ -50,7 +50,7 @@ void TableMapScreenState::choosePreOrderFilter(const QString &value) {
     if (!active())
         return;
     if (value == PreOrderFilter::pickDate)
-        runDetached(_pickPreOrderDate(), component);
+        runDetached(_pickPreOrderDate(), tableMapPreOrdersComponent);
     else if (isTimeChoice(value))
         setPreOrderFilter(value);
 }
@@ -88,7 +88,7 @@ void TableMapScreenState::openPreOrder(const QString &seatId) {
     const auto seat = std::find_if(_data->seats.cbegin(), _data->seats.cend(),
                                    [&](const Seat &candidate) { return candidate.id == seatId; });
     if (seat != _data->seats.cend())
-        runDetached(_openPreOrder(*seat), component);
+        runDetached(_openPreOrder(*seat), tableMapPreOrdersComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_openPreOrder(Seat seat) {

@@ -18,7 +18,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("TableMapScreen");
+const QString tableMapQrOrdersComponent = QStringLiteral("TableMapScreen");
 } // namespace
 
 void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &data) {
@@ -30,7 +30,7 @@ void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &dat
     const QList<NewQrOrderInfo> orders = notifications.checkForNewQrOrders(data->carts, data->seats);
     if (orders.isEmpty())
         return;
-    runDetached(notifications.playNotificationSound(), component);
+    runDetached(notifications.playNotificationSound(), tableMapQrOrdersComponent);
     const QPointer<TableMapScreenState> self(this);
     for (const NewQrOrderInfo &order : orders) {
         if (!active())
@@ -43,7 +43,7 @@ void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &dat
                 self->go(location);
         }));
         // Each table prints beside the others and to its end even when the map goes meanwhile.
-        app.jobs().run(component, [&app, branchId = _branchId, order] { return _printQrOrder(app, branchId, order); });
+        app.jobs().run(tableMapQrOrdersComponent, [&app, branchId = _branchId, order] { return _printQrOrder(app, branchId, order); });
     }
 }
 
@@ -52,17 +52,17 @@ QCoro::Task<> TableMapScreenState::_printQrOrder(AppServices &app, QString branc
         const std::optional<PrinterService> printer =
             co_await app.printerProviders().branchPrinterServiceProvider(branchId);
         if (!printer) {
-            Log::line(component, QStringLiteral("No printer configured for QR order"));
+            Log::line(tableMapQrOrdersComponent, QStringLiteral("No printer configured for QR order"));
             co_return;
         }
         const bool printed = co_await app.qrOrderNotifications().printQrOrder(order, *printer);
         if (!printed)
             co_return; // the units stay due for the table's next kitchen send
         // One cart's markings run one after another, so none overwrites another's raise.
-        app.jobs().runInTurn(QStringLiteral("qr-printed:") + order.orderId, component,
+        app.jobs().runInTurn(QStringLiteral("qr-printed:") + order.orderId, tableMapQrOrdersComponent,
                              [&app, order] { return _markQrItemsAsPrinted(app, order); });
     } catch (...) {
-        Log::line(component, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
+        Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -72,7 +72,7 @@ QCoro::Task<> TableMapScreenState::_markQrItemsAsPrinted(AppServices &app, NewQr
         // a line another device added since the map loaded, or an earlier marking, stays.
         const std::optional<Cart> cart = co_await app.cartService().getCart(order.seatId);
         if (!cart || cart->id != order.orderId) {
-            Log::line(component, QStringLiteral("Error marking QR items as printed: the open cart of ") + order.seatId +
+            Log::line(tableMapQrOrdersComponent, QStringLiteral("Error marking QR items as printed: the open cart of ") + order.seatId +
                                      QStringLiteral(" is no longer ") + order.orderId);
             co_return;
         }
@@ -81,7 +81,7 @@ QCoro::Task<> TableMapScreenState::_markQrItemsAsPrinted(AppServices &app, NewQr
             co_return; // nothing left to count, e.g. a kitchen send printed the units meanwhile
         co_await app.cartService().updateCart(cart->id, lines, cart->status);
     } catch (...) {
-        Log::line(component,
+        Log::line(tableMapQrOrdersComponent,
                   QStringLiteral("Error marking QR items as printed: ") + exceptionText(std::current_exception()));
     }
 }

@@ -30,7 +30,7 @@
 #include <algorithm>
 
 namespace {
-const QString component = QStringLiteral("TableMapScreen");
+const QString tableMapScreenStateComponent = QStringLiteral("TableMapScreen");
 
 bool allSpecialBookings(const QList<Section> &sections) {
     return std::all_of(sections.cbegin(), sections.cend(),
@@ -120,7 +120,7 @@ void TableMapScreenState::start() {
                     // Kept as the entry's error: the screen shows it.
                 }
             }(provider, _branchId),
-            component);
+            tableMapScreenStateComponent);
     }
     // The cache keeps each branch's data from earlier visits: opening the map always loads
     // fresh data once it is up. This also catches cart lines saved in order entry, which do not
@@ -167,8 +167,8 @@ void TableMapScreenState::showError(const AsyncValue<MapDataProvider::Value> &va
     _errorInfo = ErrorHandler::handleError(value.error);
     if (value.error != _loggedError) {
         _loggedError = value.error;
-        Log::line(component, QStringLiteral("Error: ") + value.errorText);
-        Log::line(component, QStringLiteral("Stack: (not available)"));
+        Log::line(tableMapScreenStateComponent, QStringLiteral("Error: ") + value.errorText);
+        Log::line(tableMapScreenStateComponent, QStringLiteral("Stack: (not available)"));
     }
 }
 
@@ -428,7 +428,7 @@ void TableMapScreenState::openKioskOrder() {
 }
 
 void TableMapScreenState::showSpecialBookingsDialog() {
-    runDetached(_showSpecialBookingsDialog(), component);
+    runDetached(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
@@ -527,7 +527,7 @@ void TableMapScreenState::loadLogo() {
     if (_left || _logoRequested)
         return;
     _logoRequested = true;
-    runDetached(_loadLogo(), component);
+    runDetached(_loadLogo(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_loadLogo() {
@@ -542,7 +542,7 @@ QCoro::Task<> TableMapScreenState::_loadLogo() {
     try {
         co_await app.heroImages().fetch(address);
     } catch (...) {
-        Log::line(component, QStringLiteral("Logo load error: ") + exceptionText(std::current_exception()));
+        Log::line(tableMapScreenStateComponent, QStringLiteral("Logo load error: ") + exceptionText(std::current_exception()));
         if (self) {
             self->_logoState = QStringLiteral("placeholder");
             emit self->headerChanged();
@@ -564,5 +564,5 @@ void TableMapScreenState::retry() {
 void TableMapScreenState::changeServer() {
     if (!active())
         return;
-    runDetached(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), component);
+    runDetached(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
 }

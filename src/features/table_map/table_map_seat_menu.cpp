@@ -28,12 +28,12 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("TableMapScreen");
+const QString tableMapSeatMenuComponent = QStringLiteral("TableMapScreen");
 } // namespace
 
 void TableMapScreenState::showSeatMenu(const Seat &seat, const MapDataProvider::Value &data) {
     if (active() && data)
-        runDetached(_showSeatContextMenu(seat, data), component);
+        runDetached(_showSeatContextMenu(seat, data), tableMapSeatMenuComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showSeatContextMenu(Seat seat, MapDataProvider::Value data) {
@@ -72,7 +72,7 @@ QCoro::Task<> TableMapScreenState::_deleteCart(Seat seat) {
         co_await app.cartService().clearSeat(seat.id);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        Log::line(component, QStringLiteral("Error clearing seat: ") + exceptionText(error));
+        Log::line(tableMapSeatMenuComponent, QStringLiteral("Error clearing seat: ") + exceptionText(error));
         if (self && self->active())
             showAppToastText(app.messages(), QStringLiteral("Fehler beim Löschen: ") + caughtErrorText(error),
                              ErrorColors::red);
@@ -142,7 +142,7 @@ QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::
 
 void TableMapScreenState::showCreateCustomerDialog() {
     if (active())
-        runDetached(_showCreateCustomerDialog(), component);
+        runDetached(_showCreateCustomerDialog(), tableMapSeatMenuComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showCreateCustomerDialog() {

@@ -21,7 +21,7 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("PosSidebarDrawer");
+const QString posSidebarDrawerStateComponent = QStringLiteral("PosSidebarDrawer");
 // The map's drawer logs as its screen.
 const QString mapComponent = QStringLiteral("TableMapScreen");
 constexpr std::chrono::milliseconds toastDuration{2000};
@@ -113,11 +113,11 @@ void PosSidebarDrawerState::openSpecialBooking(const QString &kind) {
     go(DrawerPaths::specialBooking(_branchId, kind));
 }
 
-void PosSidebarDrawerState::tapTimeClock() { runDetached(timeClock(), component); }
-void PosSidebarDrawerState::tapAdministration() { runDetached(administration(), component); }
-void PosSidebarDrawerState::tapSwitchUser() { runDetached(switchUser(), component); }
-void PosSidebarDrawerState::tapSwitchBranch() { runDetached(switchBranch(), component); }
-void PosSidebarDrawerState::tapLogout() { runDetached(logout(), component); }
+void PosSidebarDrawerState::tapTimeClock() { runDetached(timeClock(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapAdministration() { runDetached(administration(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapSwitchUser() { runDetached(switchUser(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapSwitchBranch() { runDetached(switchBranch(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapLogout() { runDetached(logout(), posSidebarDrawerStateComponent); }
 
 QCoro::Task<> PosSidebarDrawerState::timeClock() {
     if (!isBound())
@@ -175,7 +175,7 @@ QCoro::Task<> PosSidebarDrawerState::administration() {
             // Nobody has asked for the settings yet: this tap starts the load, as a read of a
             // value not yet loaded does, and finds it loading.
             runDetached([](CompanySettingsProvider &provider) -> QCoro::Task<> { co_await provider.read(); }(companySettings),
-                        component);
+                        posSidebarDrawerStateComponent);
             co_return;
         }
         if (!value.hasData() || !value.data->has_value())

@@ -12,7 +12,7 @@
 #include "core/utils/timer_source.h"
 
 namespace {
-const QString component = QStringLiteral("PreOrderAutoPrint");
+const QString preOrderAutoPrintControllerComponent = QStringLiteral("PreOrderAutoPrint");
 }
 
 PreOrderAutoPrintController::PreOrderAutoPrintController(AppServices &services, QString branchId, QObject *parent,
@@ -30,9 +30,9 @@ void PreOrderAutoPrintController::start() {
         return;
     _firstPoll = _services.timers().singleShot(firstPollDelay, [this] {
         if (!_disposed)
-            runDetached(_poll(), component);
+            runDetached(_poll(), preOrderAutoPrintControllerComponent);
     });
-    _timer = _services.timers().periodic(_pollInterval, [this] { runDetached(_poll(), component); });
+    _timer = _services.timers().periodic(_pollInterval, [this] { runDetached(_poll(), preOrderAutoPrintControllerComponent); });
 }
 
 void PreOrderAutoPrintController::stop() { _timer.reset(); }
@@ -55,7 +55,7 @@ QCoro::Task<> PreOrderAutoPrintController::_poll() {
         if (!self)
             co_return;
         if (due.disabled) {
-            Log::line(component, QStringLiteral("Filiale hat Auto-Print deaktiviert — überspringe Polling."));
+            Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Filiale hat Auto-Print deaktiviert — überspringe Polling."));
             _busy = false;
             co_return;
         }
@@ -75,12 +75,12 @@ QCoro::Task<> PreOrderAutoPrintController::_poll() {
         if (settings.isFallback) {
             // The stand-in knows no printers; taking that as "no printer" would mark every due
             // slot printed without a slip.
-            Log::line(component, QStringLiteral("POS-Einstellungen nicht geladen — nichts gedruckt oder "
+            Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("POS-Einstellungen nicht geladen — nichts gedruckt oder "
                                                 "markiert, nächster Versuch beim nächsten Poll."));
             _busy = false;
             co_return;
         }
-        Log::line(component, QString::number(due.items.size()) +
+        Log::line(preOrderAutoPrintControllerComponent, QString::number(due.items.size()) +
                                  QStringLiteral(" fällige Vorbestellung(en) gefunden — beginne Druck."));
         for (const DuePreOrder &preOrder : due.items) {
             for (const DueSlot &slot : preOrder.printSlots)
@@ -90,7 +90,7 @@ QCoro::Task<> PreOrderAutoPrintController::_poll() {
         if (!self)
             co_return;
         // C++ exceptions carry no stack; the second line names where the poll failed.
-        Log::line(component, QStringLiteral("Polling fehlgeschlagen: ") + exceptionText(std::current_exception()) +
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Polling fehlgeschlagen: ") + exceptionText(std::current_exception()) +
                                  QStringLiteral("\nPreOrderAutoPrintController::_poll (Filiale ") + branchId +
                                  QLatin1Char(')'));
     }
@@ -104,7 +104,7 @@ void PreOrderAutoPrintController::_startSlot(const DuePreOrder &preOrder, const 
     if (_inFlight.contains(key))
         return;
     _inFlight.insert(key);
-    runDetached(_runSlot(this, &_services, preOrder, slot, settings, key), component);
+    runDetached(_runSlot(this, &_services, preOrder, slot, settings, key), preOrderAutoPrintControllerComponent);
 }
 
 QCoro::Task<> PreOrderAutoPrintController::_runSlot(QPointer<PreOrderAutoPrintController> self,
@@ -126,7 +126,7 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
     const std::optional<PrinterInfo> printer =
         slot.slot == PreOrderPrintSlot::bar ? settings.barPrinter : settings.kitchenPrinter;
     if (!printer) {
-        Log::line(component, QStringLiteral("Slot ") + slotText +
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Slot ") + slotText +
                                  QStringLiteral(" hat keinen konfigurierten Drucker mehr — markiere als gedruckt "
                                                 "um Endloss-Polling zu vermeiden."));
         if (!self)
@@ -140,11 +140,11 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
         services, printer->ipAddress, printer->model, printer->port, PreOrderSlipTexts::receiptItemsFor(slot),
         staffName, PreOrderSlipTexts::headerLineFor(preOrder), PreOrderSlipTexts::titleFor(slot.slot));
     if (!printed) {
-        Log::line(component, QStringLiteral("❌ ") + slotText + QStringLiteral(" fehlgeschlagen für ") + preOrder.id +
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("❌ ") + slotText + QStringLiteral(" fehlgeschlagen für ") + preOrder.id +
                                  QStringLiteral(" — wird beim nächsten Poll erneut versucht."));
         co_return;
     }
-    Log::line(component, QStringLiteral("✅ ") + slotText + QStringLiteral(" gedruckt für ") + preOrder.id);
+    Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("✅ ") + slotText + QStringLiteral(" gedruckt für ") + preOrder.id);
     if (!self)
         co_return; // the server changed meanwhile: the new one knows nothing of this pre-order
     co_await _safeMarkPrinted(services, preOrder.id, printer->id, slot.slot);
@@ -162,7 +162,7 @@ QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(QPointer
     if (!services)
         co_return false;
     if (!target) {
-        Log::line(component, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") + backendIp +
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") + backendIp +
                                  QStringLiteral(", model=") + backendModel + QLatin1Char(')'));
         co_return false;
     }
@@ -181,7 +181,7 @@ QCoro::Task<> PreOrderAutoPrintController::_safeMarkPrinted(QPointer<AppServices
         PreOrderAutoPrintService service(services->apiClient());
         co_await service.markPrinted(preOrderId, printerId, slot);
     } catch (...) {
-        Log::line(component, QStringLiteral("mark-printed Aufruf fehlgeschlagen für ") + preOrderId +
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("mark-printed Aufruf fehlgeschlagen für ") + preOrderId +
                                  QStringLiteral(" (") + preOrderPrintSlotText(slot) + QStringLiteral("): ") +
                                  exceptionText(std::current_exception()));
     }

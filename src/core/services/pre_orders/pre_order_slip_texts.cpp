@@ -1,12 +1,12 @@
 #include "core/services/pre_orders/pre_order_slip_texts.h"
 
+#include "core/utils/optional_text.h"
+
 #include <QDateTime>
 
 namespace {
 
 QString afterLastSlash(const QString &id) { return id.section(QLatin1Char('/'), -1); }
-
-bool hasText(const std::optional<QString> &value) { return value && !value->isEmpty(); }
 
 } // namespace
 

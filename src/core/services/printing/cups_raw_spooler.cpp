@@ -6,7 +6,7 @@
 #include "core/utils/log.h"
 
 namespace {
-const QString component = QStringLiteral("UsbPrinter");
+const QString cupsRawSpoolerComponent = QStringLiteral("UsbPrinter");
 }
 
 QCoro::Task<bool> CupsRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile) {
@@ -21,13 +21,13 @@ QCoro::Task<bool> CupsRawSpooler::printRaw(QString printerName, QByteArray bytes
     try {
         const ProcessResult result = co_await _runner.run(request);
         if (result.exitCode != 0) {
-            Log::line(component, QStringLiteral("❌ lp failed: %1")
+            Log::line(cupsRawSpoolerComponent, QStringLiteral("❌ lp failed: %1")
                                      .arg(decodeConsoleText(result.standardError).trimmed()));
             co_return false;
         }
         co_return true;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
+        Log::line(cupsRawSpoolerComponent, QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
         co_return false;
     }
 }

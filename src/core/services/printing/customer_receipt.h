@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/printing/receipt_item.h"
+#include "core/utils/optional_text.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,5 +42,3 @@ struct CustomerReceipt {
     bool hasCustomerBlock() const;
 };
 
-// A present text that is not empty.
-inline bool hasText(const std::optional<QString> &text) { return text && !text->isEmpty(); }

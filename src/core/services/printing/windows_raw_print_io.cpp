@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString component = QStringLiteral("UsbPrinter");
+const QString windowsRawPrintIoComponent = QStringLiteral("UsbPrinter");
 
 #if defined(Q_OS_WIN) && defined(Q_PROCESSOR_X86_32)
 #define KPOS_WINAPI __stdcall
@@ -83,27 +83,27 @@ bool printWindowsRaw(const WinspoolCalls &calls, const QString &printerName, con
         quint32 written = 0;
 
         if (calls.openPrinter(reinterpret_cast<const char16_t *>(name.utf16()), &handle) == 0) {
-            Log::line(component, QStringLiteral("❌ OpenPrinterW failed: %1").arg(calls.lastError()));
+            Log::line(windowsRawPrintIoComponent, QStringLiteral("❌ OpenPrinterW failed: %1").arg(calls.lastError()));
             return false;
         }
         if (calls.startDocument(handle, &document) == 0) {
-            Log::line(component, QStringLiteral("❌ StartDocPrinterW failed: %1").arg(calls.lastError()));
+            Log::line(windowsRawPrintIoComponent, QStringLiteral("❌ StartDocPrinterW failed: %1").arg(calls.lastError()));
             calls.closePrinter(handle);
             return false;
         }
         if (calls.writePrinter(handle, bytes.constData(), length, &written) == 0) {
-            Log::line(component, QStringLiteral("❌ WritePrinter failed: %1").arg(calls.lastError()));
+            Log::line(windowsRawPrintIoComponent, QStringLiteral("❌ WritePrinter failed: %1").arg(calls.lastError()));
             calls.endDocument(handle);
             calls.closePrinter(handle);
             return false;
         }
-        Log::line(component, QStringLiteral("Native RAW written bytes: %1/%2").arg(written).arg(length));
+        Log::line(windowsRawPrintIoComponent, QStringLiteral("Native RAW written bytes: %1/%2").arg(written).arg(length));
         const bool complete = written == length;
         calls.endDocument(handle);
         calls.closePrinter(handle);
         return complete;
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
+        Log::line(windowsRawPrintIoComponent, QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
         return false;
     }
 }
@@ -114,7 +114,7 @@ bool printWindowsRaw(const QString &printerName, const QByteArray &bytes) {
     try {
         calls = loadWinspool(winspool);
     } catch (const std::exception &error) {
-        Log::line(component, QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
+        Log::line(windowsRawPrintIoComponent, QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
         return false;
     }
     return printWindowsRaw(calls, printerName, bytes);

@@ -13,8 +13,8 @@
 #include <memory>
 
 namespace {
-const QString component = QStringLiteral("SumUpService");
-void log(const QString &message) { Log::line(component, message); }
+const QString sumupServiceComponent = QStringLiteral("SumUpService");
+void sumupServiceLog(const QString &message) { Log::line(sumupServiceComponent, message); }
 } // namespace
 
 SumUpService::SumUpService(ApiClient &api, TimerSource &timers, Clock &clock, SumUpServiceOptions options,
@@ -34,7 +34,7 @@ QCoro::Task<std::optional<SumUpSettings>> SumUpService::loadSettings() {
             self->_settings = settings;
         co_return settings;
     } catch (...) {
-        log(QStringLiteral("Error loading SumUp settings: ") + caughtErrorText(std::current_exception()));
+        sumupServiceLog(QStringLiteral("Error loading SumUp settings: ") + caughtErrorText(std::current_exception()));
         co_return std::nullopt;
     }
 }
@@ -54,14 +54,14 @@ QCoro::Task<bool> SumUpService::isAvailable() {
 QCoro::Task<bool> SumUpService::initialize() {
     if (_initialized)
         co_return true;
-    log(QStringLiteral("Attempting to initialize SumUp SDK..."));
-    log(QStringLiteral("⚠️ SumUp is only supported on iOS and Android"));
+    sumupServiceLog(QStringLiteral("Attempting to initialize SumUp SDK..."));
+    sumupServiceLog(QStringLiteral("⚠️ SumUp is only supported on iOS and Android"));
     if (!_options.simulation) {
-        log(QStringLiteral("No card reader on ") + osFamilyName() +
+        sumupServiceLog(QStringLiteral("No card reader on ") + osFamilyName() +
             QStringLiteral(" and the simulation is off (\"sumUpSimulation\"): SumUp is unavailable"));
         co_return false;
     }
-    log(QStringLiteral("Running in mock mode for development on ") + osFamilyName());
+    sumupServiceLog(QStringLiteral("Running in mock mode for development on ") + osFamilyName());
     _initialized = true;
     co_return true;
 }
@@ -73,8 +73,8 @@ QCoro::Task<SumUpPaymentResult> SumUpService::processPayment(QString orderId, QS
         co_return SumUpPaymentResult{false, std::nullopt, QStringLiteral("SumUp ist nicht initialisiert")};
     if (!self)
         co_return SumUpPaymentResult{false, std::nullopt, QStringLiteral("SumUp ist nicht initialisiert")};
-    log(QStringLiteral("🧪 Mock payment processing on ") + osFamilyName());
-    log(QStringLiteral("Amount: €%1, Order: %2").arg(QString::number(amount, 'f', 2), orderId));
+    sumupServiceLog(QStringLiteral("🧪 Mock payment processing on ") + osFamilyName());
+    sumupServiceLog(QStringLiteral("Amount: €%1, Order: %2").arg(QString::number(amount, 'f', 2), orderId));
     const auto done = std::make_shared<AsyncEvent>();
     // Resumed from the event loop, not from inside the timer's own callback: the timer goes with
     // this frame.
@@ -96,11 +96,11 @@ QCoro::Task<bool> SumUpService::isLoggedIn() {
 QCoro::Task<bool> SumUpService::login() {
     if (!_initialized && !co_await initialize())
         co_return false;
-    log(QStringLiteral("OAuth login disabled. Using SumUp login dialog only."));
-    log(QStringLiteral("🔐 Opening SumUp login dialog..."));
+    sumupServiceLog(QStringLiteral("OAuth login disabled. Using SumUp login dialog only."));
+    sumupServiceLog(QStringLiteral("🔐 Opening SumUp login dialog..."));
     // The login dialog belongs to the reader SDK, which this platform does not have.
-    log(QStringLiteral("❌ SumUp login error: no SumUp card reader SDK on ") + osFamilyName());
-    log(QStringLiteral("Error type: UnsupportedPlatform"));
+    sumupServiceLog(QStringLiteral("❌ SumUp login error: no SumUp card reader SDK on ") + osFamilyName());
+    sumupServiceLog(QStringLiteral("Error type: UnsupportedPlatform"));
     co_return false;
 }
 

@@ -1,12 +1,12 @@
 #include "core/services/payment/viva/viva_settings.h"
 
 #include "core/utils/json_reader.h"
+#include "core/utils/optional_text.h"
 
 namespace {
-bool isFilled(const std::optional<QString> &text) { return text && !text->isEmpty(); }
 } // namespace
 
-bool VivaSettings::hasTerminal() const { return isFilled(terminalId) || isFilled(sourceTerminalId); }
+bool VivaSettings::hasTerminal() const { return hasText(terminalId) || hasText(sourceTerminalId); }
 
 VivaSettings VivaSettings::fromJson(const Json &body) {
     const JsonReader reader(body, QStringLiteral("Viva.com settings"));
@@ -23,7 +23,7 @@ VivaSettings VivaSettings::fromJson(const Json &body) {
 }
 
 VivaSettingsStatus vivaSettingsStatusOf(const VivaSettings &settings) {
-    if (!isFilled(settings.merchantId) && !settings.hasTerminal())
+    if (!hasText(settings.merchantId) && !settings.hasTerminal())
         return VivaSettingsStatus::notConfigured;
     return settings.isActive ? VivaSettingsStatus::active : VivaSettingsStatus::inactive;
 }

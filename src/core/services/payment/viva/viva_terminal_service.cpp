@@ -10,22 +10,19 @@
 #include <QPointer>
 
 namespace {
-const QString component = QStringLiteral("VivaTerminal");
-void log(const QString &message) { Log::line(component, message); }
+const QString vivaTerminalServiceComponent = QStringLiteral("VivaTerminal");
+void vivaTerminalServiceLog(const QString &message) { Log::line(vivaTerminalServiceComponent, message); }
 
 const QString notConfiguredText = QStringLiteral("Viva.com ist nicht konfiguriert (Merchant/Terminal fehlt)");
 const QString pluginFailedText = QStringLiteral("Viva.com Plugin konnte nicht initialisiert werden");
 
-Json nullable(const std::optional<QString> &text) { return text ? Json(text->toStdString()) : Json(nullptr); }
 
 // A reply value as text: strings as they are, numbers as written ("rrn": 123 gives "123").
 std::optional<QString> codeText(const Json &reply, const char *key) {
     const auto it = reply.find(key);
     if (it == reply.end() || it->is_null())
         return std::nullopt;
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromUtf8(JsonText::dump(*it));
+    return JsonText::asText(*it);
 }
 } // namespace
 
@@ -50,7 +47,7 @@ QCoro::Task<VivaSettingsSnapshot> VivaTerminalService::loadSettingsSnapshot(bool
         co_return VivaSettingsSnapshot::of(settings);
     } catch (...) {
         const QString error = caughtErrorText(std::current_exception());
-        log(QStringLiteral("Failed to load settings: ") + error);
+        vivaTerminalServiceLog(QStringLiteral("Failed to load settings: ") + error);
         co_return VivaSettingsSnapshot::unreachable(error);
     }
 }
@@ -81,9 +78,9 @@ QCoro::Task<bool> VivaTerminalService::initialize() {
         if (!bridge)
             throw VivaBridgeMissing();
         Json arguments = Json::object();
-        arguments["merchantId"] = nullable(settings->merchantId);
-        arguments["terminalId"] = nullable(settings->terminalId);
-        arguments["sourceTerminalId"] = nullable(settings->sourceTerminalId);
+        arguments["merchantId"] = toJson(settings->merchantId);
+        arguments["terminalId"] = toJson(settings->terminalId);
+        arguments["sourceTerminalId"] = toJson(settings->sourceTerminalId);
         arguments["currency"] = settings->currency.toStdString();
         arguments["mode"] = settings->mode.toStdString();
         arguments["tapToPayEnabled"] = settings->tapToPayEnabled;
@@ -93,9 +90,9 @@ QCoro::Task<bool> VivaTerminalService::initialize() {
         _initialized = true;
         co_return true;
     } catch (const VivaBridgeMissing &) {
-        log(QStringLiteral("Native plugin not available yet"));
+        vivaTerminalServiceLog(QStringLiteral("Native plugin not available yet"));
     } catch (...) {
-        log(QStringLiteral("initialize() failed: ") + caughtErrorText(std::current_exception()));
+        vivaTerminalServiceLog(QStringLiteral("initialize() failed: ") + caughtErrorText(std::current_exception()));
     }
     co_return false;
 }
@@ -124,9 +121,9 @@ QCoro::Task<PaymentTerminalResult> VivaTerminalService::startSale(PaymentRequest
             _buildClientTransactionId(request.orderId(), settings.clientTransactionPrefix,
                                       QDateTime::currentMSecsSinceEpoch())
                 .toStdString();
-        arguments["merchantId"] = nullable(settings.merchantId);
-        arguments["terminalId"] = nullable(settings.terminalId);
-        arguments["sourceTerminalId"] = nullable(settings.sourceTerminalId);
+        arguments["merchantId"] = toJson(settings.merchantId);
+        arguments["terminalId"] = toJson(settings.terminalId);
+        arguments["sourceTerminalId"] = toJson(settings.sourceTerminalId);
         arguments["preferTapToPay"] = request.preferTapToPay();
         arguments["mode"] = settings.mode.toStdString();
         arguments["title"] = request.title().toStdString();

@@ -12,8 +12,8 @@
 #include <utility>
 
 namespace {
-const QString component = QStringLiteral("ZvtSocket");
-void log(const QString &message) { Log::line(component, message); }
+const QString zvtSocketComponent = QStringLiteral("ZvtSocket");
+void zvtSocketLog(const QString &message) { Log::line(zvtSocketComponent, message); }
 } // namespace
 
 ZvtSocket::ZvtSocket(QString host, int port, QObject *parent)
@@ -29,7 +29,7 @@ QCoro::Task<> ZvtSocket::connect(std::chrono::milliseconds limit) {
     if (isConnected())
         co_return;
     dropTcp();
-    log(QStringLiteral("Connecting to %1:%2").arg(_host).arg(_port));
+    zvtSocketLog(QStringLiteral("Connecting to %1:%2").arg(_host).arg(_port));
     _buffer.clear();
     _inbox = std::make_shared<ZvtInbox>();
     auto inbox = _inbox;
@@ -78,13 +78,13 @@ void ZvtSocket::onError(QAbstractSocket::SocketError error) {
     if (error == QAbstractSocket::RemoteHostClosedError || !_tcp)
         return;
     const QString text = _tcp->errorString();
-    log(QStringLiteral("Socket error: ") + text);
+    zvtSocketLog(QStringLiteral("Socket error: ") + text);
     _inbox->error = text;
     _inbox->notify();
 }
 
 void ZvtSocket::onDisconnected() {
-    log(QStringLiteral("Socket closed by terminal"));
+    zvtSocketLog(QStringLiteral("Socket closed by terminal"));
     // Bytes that came with the close still count.
     onReadyRead();
     dropTcp(false); // inside the connection's own signal: no abort, only a later delete
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<ZvtFrame>> ZvtSocket::runTransaction(ZvtFrame request,
             } else if (Zvt::isNegativeAck(*frame)) {
                 co_return frame;
             } else if (Zvt::isTransactionEnd(*frame)) {
-                log(QStringLiteral("Dropping %1 from before this request").arg(frame->commandText()));
+                zvtSocketLog(QStringLiteral("Dropping %1 from before this request").arg(frame->commandText()));
             }
         }
         if (inbox->closed || deadline.hasExpired())

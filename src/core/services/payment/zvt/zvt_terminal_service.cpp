@@ -9,9 +9,9 @@
 #include <QSysInfo>
 
 namespace {
-const QString component = QStringLiteral("ZvtTerminal");
+const QString zvtTerminalServiceComponent = QStringLiteral("ZvtTerminal");
 const QString settingsPath = QStringLiteral("/api/zvt/settings");
-void log(const QString &message) { Log::line(component, message); }
+void zvtTerminalServiceLog(const QString &message) { Log::line(zvtTerminalServiceComponent, message); }
 } // namespace
 
 ZvtTerminalService::ZvtTerminalService(ApiClient &api, ZvtTerminalOptions options, QObject *parent)
@@ -70,7 +70,7 @@ QCoro::Task<ZvtSettingsSnapshot> ZvtTerminalService::loadSettingsSnapshot(bool f
         co_return ZvtSettingsSnapshot::of(settings);
     } catch (...) {
         const QString error = caughtErrorText(std::current_exception());
-        log(QStringLiteral("Failed to load settings: ") + error);
+        zvtTerminalServiceLog(QStringLiteral("Failed to load settings: ") + error);
         co_return ZvtSettingsSnapshot::unreachable(error);
     }
 }
@@ -102,7 +102,7 @@ QCoro::Task<bool> ZvtTerminalService::initialize() {
     if (!self || !settings || !settings->isActive || !settings->hasEndpoint())
         co_return false;
     if (!settings->password) {
-        log(QStringLiteral("initialize() failed: no terminal password: the settings carry none and "
+        zvtTerminalServiceLog(QStringLiteral("initialize() failed: no terminal password: the settings carry none and "
                            "neither \"zvtDefaultPassword\" in the config file nor "
                            "KELVARION_ZVT_PASSWORD is set"));
         co_return false;
@@ -121,7 +121,7 @@ QCoro::Task<bool> ZvtTerminalService::initialize() {
         if (!stillOurs())
             co_return false;
         if (!answer || !Zvt::isAck(*answer)) {
-            log(QStringLiteral("Registration not acknowledged"));
+            zvtTerminalServiceLog(QStringLiteral("Registration not acknowledged"));
             co_return false;
         }
         // The registration runs on to its own end at the terminal; taken here, it can never be
@@ -130,15 +130,15 @@ QCoro::Task<bool> ZvtTerminalService::initialize() {
         if (!stillOurs())
             co_return false;
         if (end && Zvt::isAbort(*end)) {
-            log(QStringLiteral("Registration not acknowledged"));
+            zvtTerminalServiceLog(QStringLiteral("Registration not acknowledged"));
             co_return false;
         }
         if (!end)
-            log(QStringLiteral("Registration end not received; going on"));
+            zvtTerminalServiceLog(QStringLiteral("Registration end not received; going on"));
         _initialized = true;
         co_return true;
     } catch (...) {
-        log(QStringLiteral("initialize() failed: ") + caughtErrorText(std::current_exception()));
+        zvtTerminalServiceLog(QStringLiteral("initialize() failed: ") + caughtErrorText(std::current_exception()));
         co_return false;
     }
 }
