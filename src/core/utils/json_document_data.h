@@ -76,6 +76,7 @@ inline constexpr quint64 lowMask = 0xFFFFFFFFu;
 inline constexpr quint64 countMask = (quint64(1) << (kindShift - countShift)) - 1;
 inline constexpr qint64 smallIntegerMax = (qint64(1) << (kindShift - 1)) - 1;
 inline constexpr qint64 smallIntegerMin = -(qint64(1) << (kindShift - 1));
+inline constexpr quint64 smallIntegerMask = (quint64(1) << kindShift) - 1;
 
 inline Kind kindOf(quint64 slot) { return Kind(slot >> kindShift); }
 inline quint64 make(Kind kind, quint64 high, quint64 low) {
@@ -114,7 +115,8 @@ public:
     }
     std::string_view string(std::size_t index) const {
         const quint64 s = _slots[index];
-        const char *base = JsonTape::kindOf(s) == JsonTape::Kind::String ? _text.constData() : _escaped.data();
+        const char *base =
+            JsonTape::kindOf(s) == JsonTape::Kind::String ? _text.constData() + _valueStart : _escaped.data();
         return {base + JsonTape::lowOf(s), std::size_t(JsonTape::countOf(s))};
     }
     template <typename T> T payload(std::size_t index) const {
@@ -132,13 +134,13 @@ public:
     }
 
 private:
-    friend class JsonTapeWriter;
     Json treeOf(std::size_t index) const; // throws JsonReadError when an object has a key twice
     void reserveSlots(std::size_t count);
     void shrinkSlots();
 
     QByteArray _text; // the body the strings point into (shared, not copied)
     qsizetype _textSize = 0;
+    qsizetype _valueStart = 0; // string offsets count from here (past a byte order mark)
     std::string _escaped; // strings written with escapes, unescaped
     quint64 *_slots = nullptr;
     std::size_t _slotCount = 0;

@@ -1,230 +1,268 @@
-// Parsing a body into a JsonDocument's compact form: the parser's on-demand walk over the text,
-// writing one slot per value and key (layout: json_document_data.h). Nothing is copied but the
-// few strings written with escapes, so the parse holds little beyond the parser's index of the
-// text's structure and the slots.
+// Parsing a body into a JsonDocument's compact form (layout: json_document_data.h). The parser's
+// first stage checks the text (UTF-8, control characters, closed strings) and lists where every
+// structural character and every value starts; one pass over that list then checks the grammar
+// and writes one slot per value and key. Nothing is copied but the few strings written with
+// escapes, so the parse holds little beyond that list (4 bytes per entry) and the slots.
+//
+// The pass is ours rather than the parser's on-demand walk: that walk took three times as long as
+// the parser's own tree-building pass, and the catalogue then read slower than QJsonDocument.
 #include "core/utils/json_document_data.h"
 #include "core/utils/json_reader.h"
 
 #include <new>
 
-namespace ondemand = simdjson::ondemand;
 using simdjson::error_code;
 using simdjson::SUCCESS;
 using JsonTape::Kind;
+namespace numberparsing = simdjson::SIMDJSON_BUILTIN_IMPLEMENTATION::numberparsing;
 
 namespace {
 
-// Only bodies parsed with one of these limits fit the slots.
+// Only bodies within these limits fit the slots.
 constexpr quint64 maxTextSize = JsonTape::lowMask;
 constexpr quint64 maxStringSize = JsonTape::countMask;
 constexpr quint64 countTooLarge = JsonTape::countMask; // "count them"
 
-ondemand::parser &sharedParser() {
-    // Everything runs on the UI thread; a parser per thread keeps tests with threads honest.
-    thread_local ondemand::parser parser;
-    return parser;
+using Stage1 = simdjson::internal::dom_parser_implementation;
+
+// The first stage and its list, one per thread, sized for the largest text so far (up to 16 MiB).
+std::unique_ptr<Stage1> &sharedStage1() {
+    thread_local std::unique_ptr<Stage1> stage1;
+    return stage1;
 }
+
+Stage1 &stage1For(std::size_t length) {
+    std::unique_ptr<Stage1> &stage1 = sharedStage1();
+    if (!stage1) {
+        if (simdjson::get_active_implementation()->create_dom_parser_implementation(length, JsonSimd::maxDepth,
+                                                                                    stage1) != SUCCESS)
+            throw std::bad_alloc();
+    } else if (stage1->capacity() < length) {
+        if (stage1->set_capacity(length) != SUCCESS)
+            throw std::bad_alloc();
+    }
+    return *stage1;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Why a parse failed, beyond the parser's own errors.
 enum class Problem { None, Parser, TooLarge };
 
-} // namespace
+// Takes a number from the parser's number reader (copies of it write to the same place).
+struct NumberOut {
+    Kind *kind;
+    quint64 *bits;
+    void append_s64(int64_t value) { store(Kind::Integer, value); }
+    void append_u64(uint64_t value) { store(Kind::Unsigned, value); }
+    void append_double(double value) { store(Kind::Double, value); }
+    void skip_double() { *kind = Kind::Double; }
+    template <typename T> void store(Kind k, T value) {
+        *kind = k;
+        std::memcpy(bits, &value, sizeof value);
+    }
+};
 
-// Writes the slots in one walk. Errors travel as return codes: the walk is the hot path of every
-// large body, and a failed body is answered by one exception at the end.
-class JsonTapeWriter {
+// Writes the slots in one pass over the first stage's list. Errors travel as return codes: the
+// pass is the hot path of every large body, and a failed body is answered by one exception.
+class TapeWriter {
 public:
-    JsonTapeWriter(JsonDocumentData &document, ondemand::parser &parser)
-        : _document(document), _parser(parser), _slots(document._slots), _capacity(document._slotCapacity) {}
+    TapeWriter(quint64 *slotBuffer, std::size_t capacity, const char *text, std::size_t length,
+               const Stage1 &stage1, std::string &escaped)
+        : _slots(slotBuffer), _capacity(capacity), _text(text), _length(length),
+          _positions(stage1.structural_indexes.get()), _count(stage1.n_structural_indexes), _stage1(stage1),
+          _escaped(escaped) {}
 
-    error_code root(ondemand::document &root) {
-        bool scalar = false;
-        if (const error_code error = root.is_scalar().get(scalar))
-            return error;
-        if (scalar) {
-            ondemand::json_type type;
-            if (const error_code error = root.type().get(type))
-                return error;
-            std::string_view token;
-            if (const error_code error = root.raw_json_token().get(token))
-                return error;
-            if (const error_code error = this->scalar(root, type, token))
-                return error;
-        } else {
-            ondemand::value value;
-            if (const error_code error = root.get_value().get(value))
-                return error;
-            if (const error_code error = this->value(value, 0))
+    error_code run() {
+        struct Open {
+            std::size_t slot;
+            quint64 count;
+            bool object;
+        };
+        Open open[JsonSimd::maxDepth + 1];
+        int depth = 0;
+        std::size_t i = 0; // the next entry of the list
+
+    value:
+        if (i >= _count)
+            return simdjson::INCOMPLETE_ARRAY_OR_OBJECT;
+        {
+            const std::size_t at = i++;
+            const char c = _text[_positions[at]];
+            if (c == '{' || c == '[') {
+                if (++depth > JsonSimd::maxDepth)
+                    return simdjson::DEPTH_ERROR;
+                const bool object = c == '{';
+                open[depth] = {_used, 0, object};
+                if (!push(0))
+                    return simdjson::CAPACITY;
+                if (i < _count && _text[_positions[i]] == (object ? '}' : ']')) {
+                    ++i;
+                    goto close;
+                }
+                if (object)
+                    goto key;
+                open[depth].count = 1;
+                goto value;
+            }
+            if (const error_code error = scalar(at))
                 return error;
         }
-        // Anything left after the value (a second value, a stray bracket) fails the body.
-        if (root.current_location().error() == SUCCESS)
-            return simdjson::TRAILING_CONTENT;
-        _document._slotCount = _used;
-        return SUCCESS;
+
+    afterValue:
+        if (depth == 0) {
+            if (i != _count)
+                return simdjson::TRAILING_CONTENT;
+            return SUCCESS;
+        }
+        if (i >= _count)
+            return simdjson::INCOMPLETE_ARRAY_OR_OBJECT;
+        {
+            const char c = _text[_positions[i++]];
+            if (c == ',') {
+                if (open[depth].object)
+                    goto key;
+                ++open[depth].count;
+                goto value;
+            }
+            if (c != (open[depth].object ? '}' : ']'))
+                return simdjson::TAPE_ERROR;
+        }
+
+    close: {
+        const Open &closed = open[depth--];
+        _slots[closed.slot] = JsonTape::make(closed.object ? Kind::Object : Kind::Array,
+                                             std::min(closed.count, countTooLarge), _used);
+        goto afterValue;
     }
 
+    key:
+        if (i + 1 >= _count || _text[_positions[i]] != '"' || _text[_positions[i + 1]] != ':')
+            return simdjson::TAPE_ERROR;
+        if (const error_code error = string(i))
+            return error;
+        ++open[depth].count;
+        i += 2;
+        goto value;
+    }
+
+    std::size_t slotCount() const { return _used; }
     Problem problem() const { return _tooLarge ? Problem::TooLarge : Problem::Parser; }
 
 private:
-    error_code value(ondemand::value &value, int depth) {
-        ondemand::json_type type;
-        if (const error_code error = value.type().get(type))
-            return error;
-        switch (type) {
-        case ondemand::json_type::object: {
-            ondemand::object object;
-            if (const error_code error = value.get_object().get(object))
-                return error;
-            return members(object, depth + 1);
-        }
-        case ondemand::json_type::array: {
-            ondemand::array array;
-            if (const error_code error = value.get_array().get(array))
-                return error;
-            return elements(array, depth + 1);
-        }
-        default:
-            return scalar(value, type, value.raw_json_token());
-        }
-    }
-
-    error_code members(ondemand::object &object, int depth) {
-        if (depth > JsonSimd::maxDepth)
-            return simdjson::DEPTH_ERROR;
-        const std::size_t at = _used;
-        if (!push(0))
-            return simdjson::CAPACITY;
-        quint64 count = 0;
-        for (auto result : object) {
-            ondemand::field field;
-            if (const error_code error = std::move(result).get(field))
-                return error;
-            ondemand::value &value = field.value();
-            if (const error_code error = key(field.key(), value.raw_json_token().data()))
-                return error;
-            if (const error_code error = this->value(value, depth))
-                return error;
-            ++count;
-        }
-        _slots[at] = JsonTape::make(Kind::Object, std::min(count, countTooLarge), _used);
-        return SUCCESS;
-    }
-
-    error_code elements(ondemand::array &array, int depth) {
-        if (depth > JsonSimd::maxDepth)
-            return simdjson::DEPTH_ERROR;
-        const std::size_t at = _used;
-        if (!push(0))
-            return simdjson::CAPACITY;
-        quint64 count = 0;
-        for (auto result : array) {
-            ondemand::value element;
-            if (const error_code error = std::move(result).get(element))
-                return error;
-            if (const error_code error = value(element, depth))
-                return error;
-            ++count;
-        }
-        _slots[at] = JsonTape::make(Kind::Array, std::min(count, countTooLarge), _used);
-        return SUCCESS;
-    }
-
-    // `token` is where the value starts in the text (up to the next comma, bracket or end).
-    template <typename Source> error_code scalar(Source &source, ondemand::json_type type, std::string_view token) {
-        switch (type) {
-        case ondemand::json_type::string: {
-            ondemand::raw_json_string raw;
-            if (const error_code error = source.get_raw_json_string().get(raw))
-                return error;
-            // The closing quote is the token's last one (whitespace may follow it).
-            std::size_t end = token.size();
-            while (end > 1 && token[end - 1] != '"')
-                --end;
-            return string(raw, token.data() + end - 1);
-        }
-        case ondemand::json_type::number: {
-            ondemand::number number;
-            if (const error_code error = source.get_number().get(number))
-                return error;
-            switch (number.get_number_type()) {
-            case ondemand::number_type::signed_integer:
-                return integer(number.get_int64()) ? SUCCESS : simdjson::CAPACITY;
-            case ondemand::number_type::unsigned_integer:
-                return withPayload(Kind::Unsigned, number.get_uint64()) ? SUCCESS : simdjson::CAPACITY;
-            default:
-                return withPayload(Kind::Double, number.get_double()) ? SUCCESS : simdjson::CAPACITY;
-            }
-        }
-        case ondemand::json_type::boolean: {
-            bool flag = false;
-            if (const error_code error = source.get_bool().get(flag))
-                return error;
-            return push(JsonTape::make(flag ? Kind::True : Kind::False, 0, 0)) ? SUCCESS : simdjson::CAPACITY;
-        }
-        case ondemand::json_type::null: {
-            bool null = false;
-            if (const error_code error = source.is_null().get(null))
-                return error;
-            if (!null)
-                return simdjson::N_ATOM_ERROR;
-            return push(JsonTape::make(Kind::Null, 0, 0)) ? SUCCESS : simdjson::CAPACITY;
-        }
-        default:
-            return simdjson::TAPE_ERROR;
-        }
-    }
-
-    // A key ends with the last quote before the colon ahead of its value.
-    error_code key(ondemand::raw_json_string raw, const char *valueStart) {
-        const char *end = valueStart - 1;
-        while (*end != ':')
+    // Where the value or key at entry `at` ends: before the blanks ahead of the next entry.
+    const char *tokenEnd(std::size_t at) const {
+        const char *end = _text + (at + 1 < _count ? _positions[at + 1] : _length);
+        while (isBlank(end[-1]))
             --end;
-        --end;
-        while (*end != '"')
-            --end;
-        return string(raw, end);
+        return end;
     }
 
-    // A string from just after its opening quote to its closing quote: in place when written
-    // without escapes (the text's UTF-8 and control characters were checked as the parser indexed
-    // it), else unescaped (and its escapes checked) into the side buffer.
-    error_code string(ondemand::raw_json_string raw, const char *closingQuote) {
-        const char *start = raw.raw();
-        const std::size_t length = std::size_t(closingQuote - start);
+    error_code scalar(std::size_t at) {
+        const char *start = _text + _positions[at];
+        switch (*start) {
+        case '"':
+            return string(at);
+        case 't':
+            return atom(at, "true", Kind::True);
+        case 'f':
+            return atom(at, "false", Kind::False);
+        case 'n':
+            return atom(at, "null", Kind::Null);
+        default:
+            return number(at);
+        }
+    }
+
+    error_code atom(std::size_t at, std::string_view word, Kind kind) {
+        const char *start = _text + _positions[at];
+        if (std::string_view(start, std::size_t(tokenEnd(at) - start)) != word)
+            return simdjson::T_ATOM_ERROR;
+        return push(JsonTape::make(kind, 0, 0)) ? SUCCESS : simdjson::CAPACITY;
+    }
+
+    error_code number(std::size_t at) {
+        const uint8_t *start = reinterpret_cast<const uint8_t *>(_text + _positions[at]);
+        Kind kind = Kind::Null;
+        quint64 bits = 0;
+        NumberOut out{&kind, &bits};
+        if (at + 1 < _count) {
+            if (const error_code error = numberparsing::parse_number(start, out))
+                return error;
+        } else {
+            // The reader needs a blank or bracket after the number: a body that is one number ends
+            // in the spare bytes, so that number is read from a copy.
+            const std::size_t length = std::size_t(reinterpret_cast<const uint8_t *>(tokenEnd(at)) - start);
+            if (length > 1024)
+                return simdjson::NUMBER_ERROR;
+            uint8_t copy[1024 + simdjson::SIMDJSON_PADDING];
+            std::memcpy(copy, start, length);
+            std::memset(copy + length, ' ', simdjson::SIMDJSON_PADDING);
+            if (const error_code error = numberparsing::parse_number(copy, out))
+                return error;
+        }
+        if (kind == Kind::Integer) {
+            qint64 value;
+            std::memcpy(&value, &bits, sizeof value);
+            if (value >= JsonTape::smallIntegerMin && value <= JsonTape::smallIntegerMax)
+                return push(JsonTape::make(Kind::SmallInteger, 0, 0) | (bits & JsonTape::smallIntegerMask))
+                           ? SUCCESS
+                           : simdjson::CAPACITY;
+        }
+        return push(JsonTape::make(kind, 0, 0)) && push(bits) ? SUCCESS : simdjson::CAPACITY;
+    }
+
+    // A string or key: in place when written without escapes (the first stage checked its UTF-8
+    // and control characters), else unescaped (and its escapes checked) into the side buffer.
+    error_code string(std::size_t at) {
+        const char *quote = _text + _positions[at];
+        if (*quote != '"')
+            return simdjson::STRING_ERROR;
+        const char *start = quote + 1;
+        const char *end = tokenEnd(at) - 1; // the closing quote
+        if (end < start || *end != '"')
+            return simdjson::STRING_ERROR;
+        const std::size_t length = std::size_t(end - start);
         if (length > maxStringSize) {
             _tooLarge = true;
             return simdjson::CAPACITY;
         }
-        if (!std::memchr(start, '\\', length)) {
-            const quint64 offset = quint64(start - _document._text.constData());
+        if (!hasEscape(start, end)) {
+            const quint64 offset = quint64(start - _text);
             return push(JsonTape::make(Kind::String, length, offset)) ? SUCCESS : simdjson::CAPACITY;
         }
-        std::string &escaped = _document._escaped;
-        const std::size_t offset = escaped.size();
+        const std::size_t offset = _escaped.size();
         if (offset + length > maxTextSize) {
             _tooLarge = true;
             return simdjson::CAPACITY;
         }
-        escaped.resize(offset + length + simdjson::SIMDJSON_PADDING);
-        uint8_t *destination = reinterpret_cast<uint8_t *>(escaped.data() + offset);
-        std::string_view unescaped;
-        if (const error_code error = _parser.unescape(raw, destination).get(unescaped))
-            return error;
-        escaped.resize(offset + unescaped.size());
-        return push(JsonTape::make(Kind::EscapedString, unescaped.size(), offset)) ? SUCCESS : simdjson::CAPACITY;
+        _escaped.resize(offset + length + simdjson::SIMDJSON_PADDING);
+        uint8_t *destination = reinterpret_cast<uint8_t *>(_escaped.data() + offset);
+        const uint8_t *written = _stage1.parse_string(reinterpret_cast<const uint8_t *>(start), destination);
+        if (!written)
+            return simdjson::STRING_ERROR;
+        const std::size_t unescaped = std::size_t(written - destination);
+        _escaped.resize(offset + unescaped);
+        return push(JsonTape::make(Kind::EscapedString, unescaped, offset)) ? SUCCESS : simdjson::CAPACITY;
     }
 
-    bool integer(int64_t value) {
-        if (value >= JsonTape::smallIntegerMin && value <= JsonTape::smallIntegerMax)
-            return push(JsonTape::make(Kind::SmallInteger, 0, 0) | (quint64(value) & ~(quint64(0xF) << JsonTape::kindShift)));
-        return withPayload(Kind::Integer, value);
-    }
-
-    template <typename T> bool withPayload(Kind kind, T value) {
-        quint64 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return push(JsonTape::make(kind, 0, 0)) && push(bits);
+    // Eight bytes at a time (a byte equal to the backslash leaves a zero byte in `x`); strings
+    // are mostly short, so a call to memchr would cost more than it saves.
+    static bool hasEscape(const char *from, const char *to) {
+        constexpr quint64 ones = 0x0101010101010101u;
+        constexpr quint64 highBits = 0x8080808080808080u;
+        for (; to - from >= 8; from += 8) {
+            quint64 word;
+            std::memcpy(&word, from, sizeof word);
+            const quint64 x = word ^ (ones * quint64('\\'));
+            if ((x - ones) & ~x & highBits)
+                return true;
+        }
+        for (; from != to; ++from) {
+            if (*from == '\\')
+                return true;
+        }
+        return false;
     }
 
     // The slots were reserved for the largest count a text of this size can need; the check
@@ -236,13 +274,19 @@ private:
         return true;
     }
 
-    JsonDocumentData &_document;
-    ondemand::parser &_parser;
     quint64 *_slots;
     std::size_t _capacity;
+    const char *_text; // where the value starts; string offsets count from here
+    std::size_t _length;
+    const uint32_t *_positions;
+    std::size_t _count;
+    const Stage1 &_stage1;
+    std::string &_escaped;
     std::size_t _used = 0;
     bool _tooLarge = false;
 };
+
+} // namespace
 
 void JsonDocumentData::parse(const QByteArray &text) {
     clear();
@@ -253,28 +297,30 @@ void JsonDocumentData::parse(const QByteArray &text) {
         _text.reserve(text.size() + jsonParserPadding);
         _text.append(text);
     }
-    const qsizetype start = JsonSimd::valueStart(_text);
-    const std::size_t length = std::size_t(_text.size() - start);
+    _textSize = text.size();
     if (quint64(_text.size()) > maxTextSize)
         throw JsonReadError(QStringLiteral("reply is too large"));
+    const qsizetype start = JsonSimd::valueStart(_text);
+    _valueStart = start;
+    const char *value = _text.constData() + start;
+    const std::size_t length = std::size_t(_text.size() - start);
     // Every slot stands for at least one byte of text (a number taking two slots for two), so
     // this many always do; untouched, the reserve costs no memory.
     reserveSlots(length + 1);
 
-    ondemand::parser &parser = sharedParser();
-    ondemand::document root;
-    error_code error =
-        parser.iterate(_text.constData() + start, length, std::size_t(_text.capacity() - start)).get(root);
+    Stage1 &stage1 = stage1For(std::max<std::size_t>(length, 1));
+    error_code error = stage1.stage1(reinterpret_cast<const uint8_t *>(value), length, simdjson::stage1_mode::regular);
     Problem problem = error ? Problem::Parser : Problem::None;
     if (!error) {
-        JsonTapeWriter writer(*this, parser);
-        error = writer.root(root);
+        TapeWriter writer(_slots, _slotCapacity, value, length, stage1, _escaped);
+        error = writer.run();
         if (error)
             problem = writer.problem();
+        else
+            _slotCount = writer.slotCount();
     }
-    _textSize = text.size();
     if (!buffersWorthKeeping())
-        parser = ondemand::parser();
+        sharedStage1().reset();
     if (problem != Problem::None) {
         clear();
         if (problem == Problem::TooLarge)
