@@ -151,14 +151,14 @@ public:
 
 private:
     // Where the value or key at entry `at` ends: before the blanks ahead of the next entry.
-    const char *tokenEnd(std::size_t at) const {
+    [[gnu::always_inline]] const char *tokenEnd(std::size_t at) const {
         const char *end = _text + (at + 1 < _count ? _positions[at + 1] : _length);
         while (isBlank(end[-1]))
             --end;
         return end;
     }
 
-    error_code scalar(std::size_t at) {
+    [[gnu::always_inline]] error_code scalar(std::size_t at) {
         const char *start = _text + _positions[at];
         switch (*start) {
         case '"':
@@ -174,7 +174,7 @@ private:
         }
     }
 
-    error_code atom(std::size_t at, std::string_view word, Kind kind) {
+    [[gnu::always_inline]] error_code atom(std::size_t at, std::string_view word, Kind kind) {
         const char *start = _text + _positions[at];
         if (std::string_view(start, std::size_t(tokenEnd(at) - start)) != word)
             return simdjson::T_ATOM_ERROR;
@@ -214,7 +214,7 @@ private:
 
     // A string or key: in place when written without escapes (the first stage checked its UTF-8
     // and control characters), else unescaped (and its escapes checked) into the side buffer.
-    error_code string(std::size_t at) {
+    [[gnu::always_inline]] error_code string(std::size_t at) {
         const char *quote = _text + _positions[at];
         if (*quote != '"')
             return simdjson::STRING_ERROR;
@@ -248,7 +248,7 @@ private:
 
     // Eight bytes at a time (a byte equal to the backslash leaves a zero byte in `x`); strings
     // are mostly short, so a call to memchr would cost more than it saves.
-    static bool hasEscape(const char *from, const char *to) {
+    [[gnu::always_inline]] static bool hasEscape(const char *from, const char *to) {
         constexpr quint64 ones = 0x0101010101010101u;
         constexpr quint64 highBits = 0x8080808080808080u;
         for (; to - from >= 8; from += 8) {
@@ -267,7 +267,7 @@ private:
 
     // The slots were reserved for the largest count a text of this size can need; the check
     // only guards that reckoning.
-    bool push(quint64 slot) {
+    [[gnu::always_inline]] bool push(quint64 slot) {
         if (_used == _capacity)
             return false;
         _slots[_used++] = slot;
