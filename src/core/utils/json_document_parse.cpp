@@ -246,23 +246,28 @@ private:
         return push(JsonTape::make(Kind::EscapedString, unescaped, offset)) ? SUCCESS : simdjson::CAPACITY;
     }
 
-    // Eight bytes at a time (a byte equal to the backslash leaves a zero byte in `x`); strings
-    // are mostly short, so a call to memchr would cost more than it saves.
+    // Eight bytes at a time (a byte equal to the backslash leaves a zero byte in `x`), the last
+    // few too: the text has spare bytes after it, and those past the string are masked off. No
+    // loop of unforeseeable length per string, and no call: strings are mostly short.
     [[gnu::always_inline]] static bool hasEscape(const char *from, const char *to) {
         constexpr quint64 ones = 0x0101010101010101u;
         constexpr quint64 highBits = 0x8080808080808080u;
+        constexpr quint64 backslashes = ones * quint64('\\');
         for (; to - from >= 8; from += 8) {
             quint64 word;
             std::memcpy(&word, from, sizeof word);
-            const quint64 x = word ^ (ones * quint64('\\'));
+            const quint64 x = word ^ backslashes;
             if ((x - ones) & ~x & highBits)
                 return true;
         }
-        for (; from != to; ++from) {
-            if (*from == '\\')
-                return true;
-        }
-        return false;
+        if (from == to)
+            return false;
+        quint64 word;
+        std::memcpy(&word, from, sizeof word);
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the mask keeps the first bytes");
+        const quint64 beyond = ~quint64(0) << (8 * (to - from)); // bytes past the string: never zero
+        const quint64 x = (word ^ backslashes) | beyond;
+        return (x - ones) & ~x & highBits;
     }
 
     // The slots were reserved for the largest count a text of this size can need; the check

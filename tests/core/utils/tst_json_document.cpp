@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("key written with escapes")
             << QByteArray("{\"gr\\u00f6\\u00dfe\":\"X\\/L\"}") << "sizeKey" << "X/L";
         QTest::newRow("empty text") << QByteArray("{\"k\":\"\"}") << "string" << "";
+        QTest::newRow("escape in the last bytes") << QByteArray("{\"k\":\"Schnitzel\\\"\"}") << "string" << "Schnitzel\"";
         // Integers of up to 60 bits and wider ones are kept apart inside the document.
         QTest::newRow("largest integer") << QByteArray("{\"k\":9223372036854775807}") << "int" << "9223372036854775807";
         QTest::newRow("integer just past 60 bits") << QByteArray("{\"k\":576460752303423488}") << "int"
