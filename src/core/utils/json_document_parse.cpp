@@ -11,6 +11,9 @@
 
 #include <new>
 
+// In a namespace of its own: the library is compiled several sources to a unit.
+namespace jsonDocumentParse {
+
 using simdjson::error_code;
 using simdjson::SUCCESS;
 using JsonTape::Kind;
@@ -292,8 +295,10 @@ private:
 };
 
 } // namespace
+} // namespace jsonDocumentParse
 
 void JsonDocumentData::parse(const QByteArray &text) {
+    using namespace jsonDocumentParse;
     clear();
     // The strings stay in the body: share it, or copy it once when it lacks the parser's room.
     if (JsonSimd::hasParserPadding(text)) {
@@ -368,6 +373,7 @@ void JsonDocumentData::shrinkSlots() {
 }
 
 Json JsonDocumentData::treeOf(std::size_t index) const {
+    using JsonTape::Kind;
     const quint64 s = _slots[index];
     switch (JsonTape::kindOf(s)) {
     case Kind::Object: {

@@ -5,7 +5,6 @@
 
 #include <limits>
 
-using JsonTape::Kind;
 
 namespace {
 
@@ -45,7 +44,7 @@ bool jsonKeyEquals(std::string_view utf8Key, const QString &key) {
 char JsonValue::tapeType() const { return char(_document->kind(_index)); }
 
 namespace {
-bool isKind(const JsonDocumentData *document, std::size_t index, Kind kind) {
+bool documentValueIs(const JsonDocumentData *document, std::size_t index, JsonTape::Kind kind) {
     return document && document->kind(index) == kind;
 }
 } // namespace
@@ -53,28 +52,28 @@ bool isKind(const JsonDocumentData *document, std::size_t index, Kind kind) {
 bool JsonValue::is_null() const {
     if (_tree)
         return _tree->is_null();
-    return !_document || _document->kind(_index) == Kind::Null;
+    return !_document || _document->kind(_index) == JsonTape::Kind::Null;
 }
 
-bool JsonValue::is_object() const { return _tree ? _tree->is_object() : isKind(_document, _index, Kind::Object); }
-bool JsonValue::is_array() const { return _tree ? _tree->is_array() : isKind(_document, _index, Kind::Array); }
+bool JsonValue::is_object() const { return _tree ? _tree->is_object() : documentValueIs(_document, _index, JsonTape::Kind::Object); }
+bool JsonValue::is_array() const { return _tree ? _tree->is_array() : documentValueIs(_document, _index, JsonTape::Kind::Array); }
 
 bool JsonValue::is_string() const {
     if (_tree)
         return _tree->is_string();
-    return isKind(_document, _index, Kind::String) || isKind(_document, _index, Kind::EscapedString);
+    return documentValueIs(_document, _index, JsonTape::Kind::String) || documentValueIs(_document, _index, JsonTape::Kind::EscapedString);
 }
 
 bool JsonValue::is_boolean() const {
     if (_tree)
         return _tree->is_boolean();
-    return isKind(_document, _index, Kind::True) || isKind(_document, _index, Kind::False);
+    return documentValueIs(_document, _index, JsonTape::Kind::True) || documentValueIs(_document, _index, JsonTape::Kind::False);
 }
 
 bool JsonValue::is_number() const {
     if (_tree)
         return _tree->is_number();
-    return is_number_integer() || isKind(_document, _index, Kind::Double);
+    return is_number_integer() || documentValueIs(_document, _index, JsonTape::Kind::Double);
 }
 
 bool JsonValue::is_number_integer() const {
@@ -82,8 +81,8 @@ bool JsonValue::is_number_integer() const {
         return _tree->is_number_integer();
     if (!_document)
         return false;
-    const Kind kind = _document->kind(_index);
-    return kind == Kind::SmallInteger || kind == Kind::Integer || kind == Kind::Unsigned;
+    const JsonTape::Kind kind = _document->kind(_index);
+    return kind == JsonTape::Kind::SmallInteger || kind == JsonTape::Kind::Integer || kind == JsonTape::Kind::Unsigned;
 }
 
 bool JsonValue::is_number_unsigned() const {
@@ -93,11 +92,11 @@ bool JsonValue::is_number_unsigned() const {
     if (!_document)
         return false;
     switch (_document->kind(_index)) {
-    case Kind::SmallInteger:
+    case JsonTape::Kind::SmallInteger:
         return JsonTape::smallIntegerOf(_document->slot(_index)) >= 0;
-    case Kind::Integer:
+    case JsonTape::Kind::Integer:
         return _document->payload<qint64>(_index) >= 0;
-    case Kind::Unsigned:
+    case JsonTape::Kind::Unsigned:
         return true;
     default:
         return false;
@@ -107,7 +106,7 @@ bool JsonValue::is_number_unsigned() const {
 bool JsonValue::is_number_float() const {
     if (_tree)
         return _tree->is_number_float();
-    return isKind(_document, _index, Kind::Double);
+    return documentValueIs(_document, _index, JsonTape::Kind::Double);
 }
 
 std::size_t JsonValue::size() const {
@@ -115,10 +114,10 @@ std::size_t JsonValue::size() const {
         return _tree->size();
     if (!_document)
         return 0;
-    const Kind kind = _document->kind(_index);
-    if (kind == Kind::Null)
+    const JsonTape::Kind kind = _document->kind(_index);
+    if (kind == JsonTape::Kind::Null)
         return 0;
-    if (kind != Kind::Array && kind != Kind::Object)
+    if (kind != JsonTape::Kind::Array && kind != JsonTape::Kind::Object)
         return 1;
     const quint64 slot = _document->slot(_index);
     const std::size_t count = JsonTape::countOf(slot);
@@ -127,7 +126,7 @@ std::size_t JsonValue::size() const {
     std::size_t counted = 0;
     const std::size_t end = JsonTape::lowOf(slot);
     for (std::size_t i = _index + 1; i < end; ++counted) {
-        if (kind == Kind::Object)
+        if (kind == JsonTape::Kind::Object)
             ++i; // the key
         i = _document->after(i);
     }
@@ -158,7 +157,7 @@ bool JsonValue::toBool() const {
     }
     if (!is_boolean())
         wrongType("a boolean");
-    return _document->kind(_index) == Kind::True;
+    return _document->kind(_index) == JsonTape::Kind::True;
 }
 
 qint64 JsonValue::toInt64() const {
@@ -172,13 +171,13 @@ qint64 JsonValue::toInt64() const {
             wrongType("an integer");
         return _tree->get<qint64>();
     }
-    const Kind kind = _document ? _document->kind(_index) : Kind::Null;
+    const JsonTape::Kind kind = _document ? _document->kind(_index) : JsonTape::Kind::Null;
     switch (kind) {
-    case Kind::SmallInteger:
+    case JsonTape::Kind::SmallInteger:
         return JsonTape::smallIntegerOf(_document->slot(_index));
-    case Kind::Integer:
+    case JsonTape::Kind::Integer:
         return _document->payload<qint64>(_index);
-    case Kind::Unsigned:
+    case JsonTape::Kind::Unsigned:
         wrongType("an integer in range");
     default:
         wrongType("an integer");
@@ -193,7 +192,7 @@ quint64 JsonValue::toUInt64() const {
             wrongType("an unsigned integer");
         return quint64(_tree->get<qint64>());
     }
-    if (isKind(_document, _index, Kind::Unsigned))
+    if (documentValueIs(_document, _index, JsonTape::Kind::Unsigned))
         return _document->payload<quint64>(_index);
     const qint64 value = toInt64();
     if (value < 0)
@@ -207,15 +206,15 @@ double JsonValue::toDouble() const {
             wrongType("a number");
         return _tree->get<double>();
     }
-    const Kind kind = _document ? _document->kind(_index) : Kind::Null;
+    const JsonTape::Kind kind = _document ? _document->kind(_index) : JsonTape::Kind::Null;
     switch (kind) {
-    case Kind::Double:
+    case JsonTape::Kind::Double:
         return _document->payload<double>(_index);
-    case Kind::SmallInteger:
+    case JsonTape::Kind::SmallInteger:
         return double(JsonTape::smallIntegerOf(_document->slot(_index)));
-    case Kind::Integer:
+    case JsonTape::Kind::Integer:
         return double(_document->payload<qint64>(_index));
-    case Kind::Unsigned:
+    case JsonTape::Kind::Unsigned:
         return double(_document->payload<quint64>(_index));
     default:
         wrongType("a number");
@@ -248,7 +247,7 @@ JsonValue JsonValue::member(const QString &key, bool *duplicate) const {
                 }
             }
         }
-    } else if (isKind(_document, _index, Kind::Object)) {
+    } else if (documentValueIs(_document, _index, JsonTape::Kind::Object)) {
         const std::size_t end = JsonTape::lowOf(_document->slot(_index));
         for (std::size_t i = _index + 1; i < end; i = _document->after(i + 1)) {
             if (jsonKeyEquals(_document->string(i), key)) {
@@ -277,7 +276,7 @@ JsonValue::Iterator JsonValue::begin() const {
     if (_tree) {
         if (_tree->is_array() && !_tree->empty())
             it._tree = &_tree->front();
-    } else if (isKind(_document, _index, Kind::Array)) {
+    } else if (documentValueIs(_document, _index, JsonTape::Kind::Array)) {
         it._document = _document;
         it._index = _index + 1;
     }
@@ -289,7 +288,7 @@ JsonValue::Iterator JsonValue::end() const {
     if (_tree) {
         if (_tree->is_array() && !_tree->empty())
             it._tree = &_tree->back() + 1; // the elements of an nlohmann array are one vector
-    } else if (isKind(_document, _index, Kind::Array)) {
+    } else if (documentValueIs(_document, _index, JsonTape::Kind::Array)) {
         it._document = _document;
         it._index = JsonTape::lowOf(_document->slot(_index));
     }
