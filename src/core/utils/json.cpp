@@ -6,18 +6,23 @@
 using simdjson::internal::tape_ref;
 using simdjson::internal::tape_type;
 
+namespace JsonSimd {
+
+QString problemText(simdjson::error_code error) {
+    if (error == simdjson::DEPTH_ERROR)
+        return QStringLiteral("reply is nested deeper than %1 levels").arg(maxDepth);
+    return QStringLiteral("reply is not valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error)));
+}
+
+} // namespace JsonSimd
+
 namespace {
 
-// Deepest nesting of lists and objects a text may have. Copying, writing and freeing a value
-// recurse once per level, so a hostile body nested tens of thousands deep overflowed the stack
-// long after parsing (the session restore crashed at every start). No body of ours comes near.
-constexpr int maxDepth = 256;
+using JsonSimd::keptParserCapacity;
+using JsonSimd::maxDepth;
 
-// A text larger than this leaves the shared parser at its small size again afterwards, so one
-// huge body does not keep the parser's buffers (a few times the text) for the whole run. Up to
-// this size they are kept: fresh buffers of several megabytes cost more than the parse itself
-// (every page is faulted in anew), and a catalogue of 20,000 products is 7 MB of text.
-constexpr qsizetype keptParserCapacity = 16 << 20;
+// The root value's place on a document's tape (0 holds the root marker).
+constexpr std::size_t rootIndex = 1;
 
 simdjson::dom::parser &sharedParser() {
     // Everything runs on the UI thread; a parser per thread keeps tests with threads honest.
@@ -35,41 +40,24 @@ void shrinkParserAfter(qsizetype textSize) {
         sharedParser() = simdjson::dom::parser();
 }
 
-QString problemText(simdjson::error_code error) {
-    if (error == simdjson::DEPTH_ERROR)
-        return QStringLiteral("reply is nested deeper than %1 levels").arg(maxDepth);
-    return QStringLiteral("reply is not valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error)));
-}
-
-// The parser reads up to 64 bytes past the text; a QByteArray with that much room is parsed in
-// place, any other is copied once.
-bool hasParserPadding(const QByteArray &text) {
-    static_assert(jsonParserPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
-    return text.capacity() - text.size() >= jsonParserPadding;
-}
-
-} // namespace
-
-namespace JsonSimd {
-
+// Parses `text` into `document`; throws JsonReadError when it is not JSON (or nested too deep).
 void parseInto(simdjson::dom::document &document, const QByteArray &text) {
     simdjson::dom::parser &parser = sharedParser();
     if (parser.max_depth() != std::size_t(maxDepth)) { // a parser shrunk after a large text
         if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, maxDepth) != simdjson::SUCCESS)
             throw std::bad_alloc();
     }
-    qsizetype start = 0;
-    if (text.startsWith("\xEF\xBB\xBF")) // a byte order mark is no part of the value
-        start = 3;
+    const qsizetype start = JsonSimd::valueStart(text);
     const simdjson::error_code error =
         parser.parse_into_document(document, text.constData() + start, std::size_t(text.size() - start),
-                                   !hasParserPadding(text))
+                                   !JsonSimd::hasParserPadding(text))
             .error();
     shrinkParserAfter(text.size());
     if (error != simdjson::SUCCESS)
-        throw JsonReadError(problemText(error));
+        throw JsonReadError(JsonSimd::problemText(error));
 }
 
+// The nlohmann value of one tape element. Throws JsonReadError when an object has a key twice.
 Json treeOf(const tape_ref &element) {
     switch (element.tape_ref_type()) {
     case tape_type::START_OBJECT: {
@@ -120,7 +108,7 @@ Json treeOf(const tape_ref &element) {
     }
 }
 
-} // namespace JsonSimd
+} // namespace
 
 namespace JsonText {
 
@@ -130,12 +118,12 @@ Json parse(const QByteArray &text) {
     // record would get is not for the reader to guess.
     if (text.size() > keptParserCapacity) {
         simdjson::dom::document document; // freed with the call, not kept at this size
-        JsonSimd::parseInto(document, text);
-        return JsonSimd::treeOf(tape_ref(&document, JsonSimd::rootIndex));
+        parseInto(document, text);
+        return treeOf(tape_ref(&document, rootIndex));
     }
     thread_local simdjson::dom::document document;
-    JsonSimd::parseInto(document, text);
-    return JsonSimd::treeOf(tape_ref(&document, JsonSimd::rootIndex));
+    parseInto(document, text);
+    return treeOf(tape_ref(&document, rootIndex));
 }
 
 Json tryParse(const QByteArray &text) {

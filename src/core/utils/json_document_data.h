@@ -1,47 +1,149 @@
 #pragma once
 
-// The simdjson side of JsonDocument and JsonText, kept out of every other header (simdjson.h is
+// The parser side of JsonDocument and JsonText, kept out of every other header (simdjson.h is
 // large).
 #include "core/utils/json.h"
 
 #include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 // As the library was built (its CMake package asks every user for it).
 #ifndef SIMDJSON_THREADS_ENABLED
 #define SIMDJSON_THREADS_ENABLED 1
 #endif
 #include <simdjson.h>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace JsonSimd {
 
-// The root value's place on a document's tape (0 holds the root marker).
-inline constexpr std::size_t rootIndex = 1;
+// Deepest nesting of lists and objects a text may have. Copying, writing and freeing a value
+// recurse once per level, so a hostile body nested tens of thousands deep overflowed the stack
+// long after parsing (the session restore crashed at every start). No body of ours comes near.
+inline constexpr int maxDepth = 256;
 
-// Parses `text` into `document`; throws JsonReadError when it is not JSON (or nested deeper than
-// JsonText allows).
-void parseInto(simdjson::dom::document &document, const QByteArray &text);
+// A text larger than this leaves the parsers at their small size again afterwards, so one huge
+// body does not keep their buffers (a few times the text) for the whole run. Up to this size they
+// are kept: fresh buffers of several megabytes cost more than the parse itself (every page is
+// faulted in anew), and a catalogue of 20,000 products is 7 MB of text.
+inline constexpr qsizetype keptParserCapacity = 16 << 20;
 
-// The nlohmann value of one tape element. Throws JsonReadError when an object has a key twice.
-Json treeOf(const simdjson::internal::tape_ref &element);
+// The parser reads up to 64 bytes past the text; a QByteArray with that much room is parsed in
+// place, any other is copied once.
+inline bool hasParserPadding(const QByteArray &text) {
+    static_assert(jsonParserPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+    return text.capacity() - text.size() >= jsonParserPadding;
+}
+
+// Where the value starts: a byte order mark is no part of it.
+inline qsizetype valueStart(const QByteArray &text) { return text.startsWith("\xEF\xBB\xBF") ? 3 : 0; }
+
+QString problemText(simdjson::error_code error);
 
 } // namespace JsonSimd
 
+// The compact form a JsonDocument keeps: one 64-bit slot per value and per object key, in
+// document order, the key right before its value. The top four bits say what a slot holds:
+// - a string or key: where its UTF-8 bytes start (bits 0-31) and how many there are (32-59),
+//   in the body itself or, for the few written with escapes, in the document's side buffer;
+// - a list or object: the slot just past its last member (0-31) and how many elements or members
+//   it has (32-59; the largest value means "count them");
+// - an integer within 60 bits, signed; any other number takes the next slot as well (its 64 bits);
+// - null, true, false: nothing more.
+// Strings are thus never copied, and a member's value is skipped in one step.
+namespace JsonTape {
+
+enum class Kind : quint8 {
+    Null,
+    True,
+    False,
+    SmallInteger, // the value in bits 0-59
+    Integer,      // int64 in the next slot
+    Unsigned,     // uint64 beyond the signed range, in the next slot
+    Double,       // in the next slot
+    String,       // in the body
+    EscapedString,
+    Array,
+    Object,
+};
+
+inline constexpr int kindShift = 60;
+inline constexpr int countShift = 32;
+inline constexpr quint64 lowMask = 0xFFFFFFFFu;
+inline constexpr quint64 countMask = (quint64(1) << (kindShift - countShift)) - 1;
+inline constexpr qint64 smallIntegerMax = (qint64(1) << (kindShift - 1)) - 1;
+inline constexpr qint64 smallIntegerMin = -(qint64(1) << (kindShift - 1));
+inline constexpr quint64 smallIntegerMask = (quint64(1) << kindShift) - 1;
+
+inline Kind kindOf(quint64 slot) { return Kind(slot >> kindShift); }
+inline quint64 make(Kind kind, quint64 high, quint64 low) {
+    return (quint64(kind) << kindShift) | (high << countShift) | low;
+}
+inline quint64 lowOf(quint64 slot) { return slot & lowMask; }
+inline quint64 countOf(quint64 slot) { return (slot >> countShift) & countMask; }
+inline qint64 smallIntegerOf(quint64 slot) { return qint64(slot << (64 - kindShift)) >> (64 - kindShift); }
+inline bool takesTwoSlots(Kind kind) { return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Double; }
+
+} // namespace JsonTape
+
 class JsonDocumentData {
 public:
-    simdjson::internal::tape_ref at(std::size_t index) const { return {&document, index}; }
-    // The nlohmann copy of one element, built at its first request and kept with the document.
+    JsonDocumentData() = default;
+    JsonDocumentData(const JsonDocumentData &) = delete;
+    JsonDocumentData &operator=(const JsonDocumentData &) = delete;
+    ~JsonDocumentData() { std::free(_slots); }
+
+    // Parses `text` into this document (the rules of JsonText::parse); throws JsonReadError.
+    void parse(const QByteArray &text);
+    // Lets go of the body and the trees; the buffers stay for the next parse.
+    void clear();
+    // Whether the buffers are worth keeping for the next body (those of a huge one are not).
+    bool buffersWorthKeeping() const { return _textSize <= JsonSimd::keptParserCapacity; }
+
+    quint64 slot(std::size_t index) const { return _slots[index]; }
+    JsonTape::Kind kind(std::size_t index) const { return JsonTape::kindOf(_slots[index]); }
+    // The slot just past the value at `index`.
+    std::size_t after(std::size_t index) const {
+        const quint64 s = _slots[index];
+        const JsonTape::Kind k = JsonTape::kindOf(s);
+        if (k == JsonTape::Kind::Array || k == JsonTape::Kind::Object)
+            return std::size_t(JsonTape::lowOf(s));
+        return index + (JsonTape::takesTwoSlots(k) ? 2 : 1);
+    }
+    std::string_view string(std::size_t index) const {
+        const quint64 s = _slots[index];
+        const char *base =
+            JsonTape::kindOf(s) == JsonTape::Kind::String ? _text.constData() + _valueStart : _escaped.data();
+        return {base + JsonTape::lowOf(s), std::size_t(JsonTape::countOf(s))};
+    }
+    template <typename T> T payload(std::size_t index) const {
+        T value;
+        std::memcpy(&value, &_slots[index + 1], sizeof value);
+        return value;
+    }
+
+    // The nlohmann copy of one value, built at its first request and kept with the document.
     const Json &treeAt(std::size_t index) const {
         std::unique_ptr<Json> &tree = _trees[index];
         if (!tree)
-            tree = std::make_unique<Json>(JsonSimd::treeOf(at(index)));
+            tree = std::make_unique<Json>(treeOf(index));
         return *tree;
     }
 
-    void clearTrees() { _trees.clear(); }
-
-    simdjson::dom::document document;
-
 private:
+    Json treeOf(std::size_t index) const; // throws JsonReadError when an object has a key twice
+    void reserveSlots(std::size_t count);
+    void shrinkSlots();
+
+    QByteArray _text; // the body the strings point into (shared, not copied)
+    qsizetype _textSize = 0;
+    qsizetype _valueStart = 0; // string offsets count from here (past a byte order mark)
+    std::string _escaped; // strings written with escapes, unescaped
+    quint64 *_slots = nullptr;
+    std::size_t _slotCount = 0;
+    std::size_t _slotCapacity = 0;
     mutable std::unordered_map<std::size_t, std::unique_ptr<Json>> _trees;
 };

@@ -5,8 +5,6 @@
 
 #include <limits>
 
-using simdjson::internal::tape_ref;
-using simdjson::internal::tape_type;
 
 namespace {
 
@@ -43,36 +41,39 @@ bool jsonKeyEquals(std::string_view utf8Key, const QString &key) {
     return utf8Key == std::string_view(utf8.constData(), std::size_t(utf8.size()));
 }
 
-char JsonValue::tapeType() const {
-    return char(_document->at(_index).tape_ref_type());
+char JsonValue::tapeType() const { return char(_document->kind(_index)); }
+
+namespace {
+bool documentValueIs(const JsonDocumentData *document, std::size_t index, JsonTape::Kind kind) {
+    return document && document->kind(index) == kind;
 }
+} // namespace
 
 bool JsonValue::is_null() const {
     if (_tree)
         return _tree->is_null();
-    return !_document || tapeType() == 'n';
+    return !_document || _document->kind(_index) == JsonTape::Kind::Null;
 }
 
-bool JsonValue::is_object() const { return _tree ? _tree->is_object() : _document && tapeType() == '{'; }
-bool JsonValue::is_array() const { return _tree ? _tree->is_array() : _document && tapeType() == '['; }
-bool JsonValue::is_string() const { return _tree ? _tree->is_string() : _document && tapeType() == '"'; }
+bool JsonValue::is_object() const { return _tree ? _tree->is_object() : documentValueIs(_document, _index, JsonTape::Kind::Object); }
+bool JsonValue::is_array() const { return _tree ? _tree->is_array() : documentValueIs(_document, _index, JsonTape::Kind::Array); }
+
+bool JsonValue::is_string() const {
+    if (_tree)
+        return _tree->is_string();
+    return documentValueIs(_document, _index, JsonTape::Kind::String) || documentValueIs(_document, _index, JsonTape::Kind::EscapedString);
+}
 
 bool JsonValue::is_boolean() const {
     if (_tree)
         return _tree->is_boolean();
-    if (!_document)
-        return false;
-    const char type = tapeType();
-    return type == 't' || type == 'f';
+    return documentValueIs(_document, _index, JsonTape::Kind::True) || documentValueIs(_document, _index, JsonTape::Kind::False);
 }
 
 bool JsonValue::is_number() const {
     if (_tree)
         return _tree->is_number();
-    if (!_document)
-        return false;
-    const char type = tapeType();
-    return type == 'l' || type == 'u' || type == 'd';
+    return is_number_integer() || documentValueIs(_document, _index, JsonTape::Kind::Double);
 }
 
 bool JsonValue::is_number_integer() const {
@@ -80,25 +81,32 @@ bool JsonValue::is_number_integer() const {
         return _tree->is_number_integer();
     if (!_document)
         return false;
-    const char type = tapeType();
-    return type == 'l' || type == 'u';
+    const JsonTape::Kind kind = _document->kind(_index);
+    return kind == JsonTape::Kind::SmallInteger || kind == JsonTape::Kind::Integer || kind == JsonTape::Kind::Unsigned;
 }
 
 bool JsonValue::is_number_unsigned() const {
-    // As nlohmann has it: an integer without sign (the tape keeps only those beyond the signed
-    // range apart).
+    // As nlohmann has it: an integer without sign.
     if (_tree)
         return _tree->is_number_unsigned();
     if (!_document)
         return false;
-    const char type = tapeType();
-    return type == 'u' || (type == 'l' && _document->at(_index).next_tape_value<int64_t>() >= 0);
+    switch (_document->kind(_index)) {
+    case JsonTape::Kind::SmallInteger:
+        return JsonTape::smallIntegerOf(_document->slot(_index)) >= 0;
+    case JsonTape::Kind::Integer:
+        return _document->payload<qint64>(_index) >= 0;
+    case JsonTape::Kind::Unsigned:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool JsonValue::is_number_float() const {
     if (_tree)
         return _tree->is_number_float();
-    return _document && tapeType() == 'd';
+    return documentValueIs(_document, _index, JsonTape::Kind::Double);
 }
 
 std::size_t JsonValue::size() const {
@@ -106,28 +114,23 @@ std::size_t JsonValue::size() const {
         return _tree->size();
     if (!_document)
         return 0;
-    const tape_ref tape = _document->at(_index);
-    switch (tape.tape_ref_type()) {
-    case tape_type::NULL_VALUE:
+    const JsonTape::Kind kind = _document->kind(_index);
+    if (kind == JsonTape::Kind::Null)
         return 0;
-    case tape_type::START_ARRAY:
-    case tape_type::START_OBJECT: {
-        const std::size_t count = tape.scope_count();
-        if (count < 0xFFFFFF) // the tape saturates larger counts
-            return count;
-        std::size_t counted = 0;
-        const std::size_t end = tape.after_element() - 1;
-        const bool object = tape.tape_ref_type() == tape_type::START_OBJECT;
-        for (std::size_t i = _index + 1; i < end; ++counted) {
-            if (object)
-                ++i; // the key
-            i = _document->at(i).after_element();
-        }
-        return counted;
-    }
-    default:
+    if (kind != JsonTape::Kind::Array && kind != JsonTape::Kind::Object)
         return 1;
+    const quint64 slot = _document->slot(_index);
+    const std::size_t count = JsonTape::countOf(slot);
+    if (count < JsonTape::countMask) // larger counts are not kept
+        return count;
+    std::size_t counted = 0;
+    const std::size_t end = JsonTape::lowOf(slot);
+    for (std::size_t i = _index + 1; i < end; ++counted) {
+        if (kind == JsonTape::Kind::Object)
+            ++i; // the key
+        i = _document->after(i);
     }
+    return counted;
 }
 
 std::string_view JsonValue::stringView() const {
@@ -138,7 +141,7 @@ std::string_view JsonValue::stringView() const {
     }
     if (!is_string())
         wrongType("a string");
-    return _document->at(_index).get_string_view();
+    return _document->string(_index);
 }
 
 QString JsonValue::toQString() const {
@@ -154,7 +157,7 @@ bool JsonValue::toBool() const {
     }
     if (!is_boolean())
         wrongType("a boolean");
-    return tapeType() == 't';
+    return _document->kind(_index) == JsonTape::Kind::True;
 }
 
 qint64 JsonValue::toInt64() const {
@@ -168,9 +171,17 @@ qint64 JsonValue::toInt64() const {
             wrongType("an integer");
         return _tree->get<qint64>();
     }
-    if (!_document || tapeType() != 'l')
-        wrongType(_document && tapeType() == 'u' ? "an integer in range" : "an integer");
-    return _document->at(_index).next_tape_value<int64_t>();
+    const JsonTape::Kind kind = _document ? _document->kind(_index) : JsonTape::Kind::Null;
+    switch (kind) {
+    case JsonTape::Kind::SmallInteger:
+        return JsonTape::smallIntegerOf(_document->slot(_index));
+    case JsonTape::Kind::Integer:
+        return _document->payload<qint64>(_index);
+    case JsonTape::Kind::Unsigned:
+        wrongType("an integer in range");
+    default:
+        wrongType("an integer");
+    }
 }
 
 quint64 JsonValue::toUInt64() const {
@@ -181,8 +192,8 @@ quint64 JsonValue::toUInt64() const {
             wrongType("an unsigned integer");
         return quint64(_tree->get<qint64>());
     }
-    if (_document && tapeType() == 'u')
-        return _document->at(_index).next_tape_value<uint64_t>();
+    if (documentValueIs(_document, _index, JsonTape::Kind::Unsigned))
+        return _document->payload<quint64>(_index);
     const qint64 value = toInt64();
     if (value < 0)
         wrongType("an unsigned integer");
@@ -195,16 +206,16 @@ double JsonValue::toDouble() const {
             wrongType("a number");
         return _tree->get<double>();
     }
-    if (!_document)
-        wrongType("a number");
-    const tape_ref tape = _document->at(_index);
-    switch (tape.tape_ref_type()) {
-    case tape_type::DOUBLE:
-        return tape.next_tape_value<double>();
-    case tape_type::INT64:
-        return double(tape.next_tape_value<int64_t>());
-    case tape_type::UINT64:
-        return double(tape.next_tape_value<uint64_t>());
+    const JsonTape::Kind kind = _document ? _document->kind(_index) : JsonTape::Kind::Null;
+    switch (kind) {
+    case JsonTape::Kind::Double:
+        return _document->payload<double>(_index);
+    case JsonTape::Kind::SmallInteger:
+        return double(JsonTape::smallIntegerOf(_document->slot(_index)));
+    case JsonTape::Kind::Integer:
+        return double(_document->payload<qint64>(_index));
+    case JsonTape::Kind::Unsigned:
+        return double(_document->payload<quint64>(_index));
     default:
         wrongType("a number");
     }
@@ -236,18 +247,15 @@ JsonValue JsonValue::member(const QString &key, bool *duplicate) const {
                 }
             }
         }
-    } else if (_document && tapeType() == '{') {
-        const std::size_t end = _document->at(_index).after_element() - 1;
-        for (std::size_t i = _index + 1; i < end;) {
-            const tape_ref name = _document->at(i);
-            const tape_ref value = _document->at(i + 1);
-            if (jsonKeyEquals(name.get_string_view(), key)) {
+    } else if (documentValueIs(_document, _index, JsonTape::Kind::Object)) {
+        const std::size_t end = JsonTape::lowOf(_document->slot(_index));
+        for (std::size_t i = _index + 1; i < end; i = _document->after(i + 1)) {
+            if (jsonKeyEquals(_document->string(i), key)) {
                 if (found._document)
                     twice = true;
                 else
                     found = JsonValue(_document, i + 1);
             }
-            i = value.after_element();
         }
     }
     if (duplicate)
@@ -268,7 +276,7 @@ JsonValue::Iterator JsonValue::begin() const {
     if (_tree) {
         if (_tree->is_array() && !_tree->empty())
             it._tree = &_tree->front();
-    } else if (_document && tapeType() == '[') {
+    } else if (documentValueIs(_document, _index, JsonTape::Kind::Array)) {
         it._document = _document;
         it._index = _index + 1;
     }
@@ -280,9 +288,9 @@ JsonValue::Iterator JsonValue::end() const {
     if (_tree) {
         if (_tree->is_array() && !_tree->empty())
             it._tree = &_tree->back() + 1; // the elements of an nlohmann array are one vector
-    } else if (_document && tapeType() == '[') {
+    } else if (documentValueIs(_document, _index, JsonTape::Kind::Array)) {
         it._document = _document;
-        it._index = _document->at(_index).after_element() - 1;
+        it._index = JsonTape::lowOf(_document->slot(_index));
     }
     return it;
 }
@@ -297,7 +305,7 @@ JsonValue::Iterator &JsonValue::Iterator::operator++() {
     if (_tree)
         ++_tree;
     else
-        _index = _document->at(_index).after_element();
+        _index = _document->after(_index);
     return *this;
 }
 
@@ -306,8 +314,7 @@ JsonValue::Iterator &JsonValue::Iterator::operator++() {
 namespace {
 // The buffers of the last document read, kept for the next one: the map data comes every few
 // seconds at much the same size, and fresh buffers of several megabytes each time cost more than
-// the parse. Only documents up to 16 MiB of text are kept (as the shared parser's buffers).
-constexpr std::size_t keptDocumentCapacity = 16 << 20;
+// the parse. Only the buffers of a text up to 16 MiB are kept (as the parser's).
 thread_local std::unique_ptr<JsonDocumentData> spareDocument;
 } // namespace
 
@@ -316,17 +323,18 @@ JsonDocument::JsonDocument(JsonDocument &&) noexcept = default;
 JsonDocument &JsonDocument::operator=(JsonDocument &&) noexcept = default;
 
 JsonDocument::~JsonDocument() {
-    if (_data && !spareDocument && _data->document.capacity() <= keptDocumentCapacity) {
-        _data->clearTrees();
+    if (!_data || spareDocument)
+        return;
+    _data->clear(); // the body is not kept alive by a spare
+    if (_data->buffersWorthKeeping())
         spareDocument = std::move(_data);
-    }
 }
 
 JsonDocument JsonDocument::parse(const QByteArray &text) {
     std::unique_ptr<JsonDocumentData> data = spareDocument ? std::move(spareDocument)
                                                            : std::make_unique<JsonDocumentData>();
-    JsonSimd::parseInto(data->document, text);
+    data->parse(text);
     return JsonDocument(std::move(data));
 }
 
-JsonValue JsonDocument::root() const { return JsonValue(_data.get(), JsonSimd::rootIndex); }
+JsonValue JsonDocument::root() const { return JsonValue(_data.get(), 0); }

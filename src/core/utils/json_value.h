@@ -95,9 +95,9 @@ template <> qint64 JsonValue::get<qint64>() const;
 template <> quint64 JsonValue::get<quint64>() const;
 template <> int JsonValue::get<int>() const;
 
-// A JSON body parsed into a compact read-only form (simdjson's tape: tags, numbers and the
-// strings once unescaped), read through JsonValue views. Several times faster to build than an
-// nlohmann tree and a fraction of its size; meant for the large bodies read on the UI thread
+// A JSON body parsed into a compact read-only form (8 bytes per value and key; strings stay in the
+// body, which the document shares), read through JsonValue views. Several times faster to build
+// than an nlohmann tree and a fraction of its size; for the large bodies read on the UI thread
 // (catalogue, map data). Views of it live as long as the document.
 class JsonDocument {
 public:

@@ -61,6 +61,18 @@ private slots:
         QTest::newRow("text") << QByteArray("{\"k\":\"Käse \\\"alt\\\" \\u20ac\"}") << "string" << "Käse \"alt\" €";
         QTest::newRow("number is no text") << QByteArray("{\"k\":1}") << "string" << "error: T.k: expected a string";
         QTest::newRow("non-ASCII key") << QByteArray("{\"größe\":\"XL\"}") << "sizeKey" << "XL";
+        QTest::newRow("key written with escapes")
+            << QByteArray("{\"gr\\u00f6\\u00dfe\":\"X\\/L\"}") << "sizeKey" << "X/L";
+        QTest::newRow("empty text") << QByteArray("{\"k\":\"\"}") << "string" << "";
+        QTest::newRow("escape in the last bytes") << QByteArray("{\"k\":\"Schnitzel\\\"\"}") << "string" << "Schnitzel\"";
+        // Integers of up to 60 bits and wider ones are kept apart inside the document.
+        QTest::newRow("largest integer") << QByteArray("{\"k\":9223372036854775807}") << "int" << "9223372036854775807";
+        QTest::newRow("integer just past 60 bits") << QByteArray("{\"k\":576460752303423488}") << "int"
+                                                   << "576460752303423488";
+        QTest::newRow("negative just past 60 bits") << QByteArray("{\"k\":-576460752303423489}") << "int"
+                                                    << "-576460752303423489";
+        QTest::newRow("largest 60-bit integer") << QByteArray("{\"k\":[576460752303423487,-576460752303423488]}")
+                                                << "intList" << "576460752303423487,-576460752303423488";
         QTest::newRow("boolean") << QByteArray("{\"k\":false}") << "bool" << "false";
         QTest::newRow("0 is no boolean") << QByteArray("{\"k\":0}") << "bool" << "error: T.k: expected a boolean";
         QTest::newRow("id list") << QByteArray("{\"k\":[\"a\",\"b\"]}") << "stringList" << "a,b";
@@ -86,6 +98,13 @@ private slots:
             {"sizeKey", [&](const JsonReader &r) { return r.requireString(QStringLiteral("größe")); }},
             {"bool", [&](const JsonReader &r) { return QVariant(r.requireBool(key)).toString(); }},
             {"stringList", [&](const JsonReader &r) { return r.requireStringList(key).join(','); }},
+            {"intList",
+             [&](const JsonReader &r) {
+                 QStringList numbers;
+                 for (const JsonValue number : r.requireArray(key))
+                     numbers << QString::number(number.toInt64());
+                 return numbers.join(',');
+             }},
             {"optionalArray", [&](const JsonReader &r) { return QString::number(r.optionalArray(key).size()); }},
         };
         const Read read = reads.value(kind);
@@ -117,6 +136,12 @@ private slots:
         QTest::newRow("price named twice") << replaced("\"price\":24.9", "\"price\":24.9,\"price\":2.49");
         QTest::newRow("invalid UTF-8") << replaced("Pommes", "Pomm\xC3\x28s");
         QTest::newRow("control character in a text") << replaced("Pommes", "Pom\nmes");
+        QTest::newRow("unknown escape") << replaced("Pommes", "Pom\\qmes");
+        QTest::newRow("half a surrogate pair") << replaced("Pommes", "Pom\\ud800mes");
+        QTest::newRow("unknown escape in a key nobody reads") << replaced("\"tax\":7}]}", "\"tax\":7,\"n\\x\":1}]}");
+        QTest::newRow("second value after the body") << catalogue + " {}";
+        QTest::newRow("truncated after a key") << catalogue.left(catalogue.indexOf("\"price\"") + 8);
+        QTest::newRow("true misspelt") << replaced("true", "tru");
         QTest::newRow("257 levels deep")
             << replaced("\"metaCategories\":[]", "\"metaCategories\":" + QByteArray(257, '[') + QByteArray(257, ']'));
         QTest::newRow("100000 levels deep") << QByteArray(100000, '[') + QByteArray(100000, ']');
@@ -141,6 +166,54 @@ private slots:
         QCOMPARE(JsonText::dump(fromDocument.sides.first().toJson()), JsonText::dump(fromTree.sides.first().toJson()));
         QCOMPARE(JsonText::dump(fromDocument.categories.first().toJson()),
                  JsonText::dump(fromTree.categories.first().toJson()));
+    }
+
+    // A document reads its texts from the body it was given: it must keep those bytes whatever
+    // the caller then does with its array (with the parser's spare room or without, with a byte
+    // order mark or without), and a second document must not disturb the first.
+    void documentsKeepTheirBody() {
+        QByteArray padded("\xEF\xBB\xBF{\"name\":\"Schnitzel\",\"note\":\"ohne \\\"Zitrone\\\"\",\"n\":[1,2.5,-3]}");
+        padded.reserve(padded.size() + jsonParserPadding);
+        static const char raw[] = "[\"Pommes\",{\"k\":\"Salat\"}]";
+        const QByteArray unpadded = QByteArray::fromRawData(raw, sizeof raw - 1); // no room to spare
+        const JsonDocument first = JsonDocument::parse(padded);
+        const JsonDocument second = JsonDocument::parse(unpadded);
+        padded.fill('x'); // detaches: the document still holds the bytes it read
+        padded.clear();
+        {
+            const JsonDocument gone = JsonDocument::parse("{\"name\":\"Suppe\"}"); // its buffers kept for the next
+        }
+        const JsonDocument third = JsonDocument::parse("{\"name\":\"Eis\",\"n\":[]}");
+        const JsonReader r(first.root());
+        QCOMPARE(r.requireString(QStringLiteral("name")), QStringLiteral("Schnitzel"));
+        QCOMPARE(r.requireString(QStringLiteral("note")), QStringLiteral("ohne \"Zitrone\""));
+        QCOMPARE(JsonText::dump(r.requireArray(QStringLiteral("n"))), QByteArray("[1,2.5,-3]"));
+        QCOMPARE(JsonText::dump(second.root()), QByteArray("[\"Pommes\",{\"k\":\"Salat\"}]"));
+        QCOMPARE(JsonText::dump(third.root()), QByteArray("{\"name\":\"Eis\",\"n\":[]}"));
+    }
+
+    // A body may be a single value; anything after it fails the parse.
+    void scalarBodies_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("expected"); // the value written back, or "error"
+        QTest::newRow("text") << QByteArray(" \"a\\u00e4\" ") << QByteArray("\"aä\"");
+        QTest::newRow("number") << QByteArray("-2.5") << QByteArray("-2.5");
+        QTest::newRow("null") << QByteArray("null") << QByteArray("null");
+        QTest::newRow("two numbers") << QByteArray("1 2") << QByteArray("error");
+        QTest::newRow("two texts") << QByteArray("\"a\" \"b\"") << QByteArray("error");
+        QTest::newRow("a list and a bracket") << QByteArray("[1]]") << QByteArray("error");
+        QTest::newRow("only blanks") << QByteArray("  ") << QByteArray("error");
+    }
+    void scalarBodies() {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, expected);
+        if (expected == "error") {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, JsonDocument::parse(json));
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, JsonText::parse(json));
+            return;
+        }
+        QCOMPARE(JsonText::dump(JsonDocument::parse(json).root()), expected);
+        QCOMPARE(JsonText::dump(JsonText::parse(json)), expected);
     }
 
     // Reading code written for `const Json &` still reads a document correctly: the view hands
