@@ -66,8 +66,10 @@ struct NumberOut {
     }
 };
 
-// Writes the slots in one pass over the first stage's list. Errors travel as return codes: the
-// pass is the hot path of every large body, and a failed body is answered by one exception.
+// Writes the slots in one pass over the first stage's list (`structural_indexes`, public in
+// simdjson 3.0.1 but documented there as kept for benchmarks: check it on a simdjson upgrade).
+// Errors travel as return codes: the pass is the hot path of every large body, and a failed body
+// is answered by one exception.
 class TapeWriter {
 public:
     TapeWriter(quint64 *slotBuffer, std::size_t capacity, const char *text, std::size_t length,
