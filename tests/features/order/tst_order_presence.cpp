@@ -170,11 +170,16 @@ private slots:
         QTRY_VERIFY(!state->isLoadingCart());
         QTRY_VERIFY(state->isPolling());
         backend().clearLog();
+        const int changesBeforeTick = presenceChanges;
         for (int second = 1; second <= 3; ++second) { // one cart request per second
             timers->advance(1s);
             QTRY_COMPARE(requestCount(cartPath, "GET"), second);
             QTRY_VERIFY(!state->isSyncing());
         }
+        // The third second is also the presence timer's tick: its round ends before the next one
+        // is counted (on a busy machine its request could otherwise land inside that count).
+        QTRY_COMPARE(requestCount(presencePath, "POST"), 1);
+        QTRY_VERIFY(presenceChanges > changesBeforeTick);
         presenceStatus = 500;
         presenceRound(state);
         QVERIFY(state->isPolling());
