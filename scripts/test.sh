@@ -17,6 +17,28 @@ export XDG_RUNTIME_DIR="$(mktemp -d)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 started=$SECONDS
 
+# The Release tree and the fuzzing run beside the sanitizer tree, at a lower priority: the
+# sanitizer tree's build is the longest road, and the others fill the cores it leaves idle (its
+# serial start, its last links, the test run). Their output is shown when each has finished.
+logs="$(mktemp -d)"
+export jobs
+release_and_benchmarks() {
+    set -euo pipefail
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKPOS_BUILD_TESTS=OFF >/dev/null
+    cmake --build build/release -j "$jobs"
+    echo "[Test] Running the benchmarks once"
+    bash scripts/run-benchmarks.sh build/release --quick
+    bash scripts/check-demo-script.sh
+}
+export -f release_and_benchmarks
+echo "[Test] Building build/release and fuzzing the ZVT frames beside build/asan"
+# Each in a process group of its own, so that a failure here can stop it with its compilers.
+setsid -w nice -n 10 bash -c release_and_benchmarks >"$logs/release.log" 2>&1 &
+release_job=$!
+KPOS_JOBS="$jobs" setsid -w nice -n 10 bash scripts/fuzz-zvt.sh 60 >"$logs/fuzz.log" 2>&1 &
+fuzz_job=$!
+trap 'kill -- -$release_job -$fuzz_job 2>/dev/null || true' EXIT
+
 echo "[Test] Building build/asan"
 # Debug keeps assertions; -g1 (line tables only) keeps stack traces readable and links fast.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
@@ -25,14 +47,19 @@ cmake --build build/asan -j "$jobs"
 echo "[Test] Running build/asan"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-echo "[Test] Building build/release"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKPOS_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release -j "$jobs"
-echo "[Test] Running the benchmarks once"
-bash scripts/run-benchmarks.sh build/release --quick
-bash scripts/check-demo-script.sh
-
-echo "[Test] Fuzzing the ZVT frames"
-KPOS_JOBS="$jobs" bash scripts/fuzz-zvt.sh 60
+# Prints a background job's output and fails the run when the job failed.
+finish() {
+    local name=$1 job=$2 status=0
+    wait "$job" || status=$?
+    echo "[Test] ---- $name ----"
+    cat "$logs/$name.log"
+    if [ "$status" -ne 0 ]; then
+        echo "[Test] ❌ $name failed (exit $status)"
+        exit "$status"
+    fi
+}
+finish release "$release_job"
+finish fuzz "$fuzz_job"
+trap - EXIT
 
 echo "[Test] Done in $((SECONDS - started)) s"

@@ -1,3 +1,4 @@
+#include "demo_ids.h"
 #include "demo_routes.h"
 
 #include "fake_backend.h"
@@ -16,12 +17,7 @@ const QString cartsKey = QStringLiteral("carts");
 const QString operationsKey = QStringLiteral("cartOperations");
 const QString clockKey = QStringLiteral("cartClockMs");
 
-QString seatKey(const QString &seatId) {
-    const QString prefix = QStringLiteral("/seat/");
-    return seatId.startsWith(prefix) ? seatId.mid(prefix.size()) : seatId;
-}
-
-QString prefixedSeat(const QString &seatId) { return QStringLiteral("/seat/") + seatKey(seatId); }
+QString prefixedSeat(const QString &seatId) { return QStringLiteral("/seat/") + demoSeatKey(seatId); }
 
 // Every change gets a later timestamp than the one before, even within one millisecond, so the
 // clients' idempotency keys ("<cartId>_<updatedAt>") differ after every change.
@@ -39,7 +35,7 @@ void storeCarts(FakeBackend &backend, const QJsonArray &list) { backend.state().
 
 int indexOfSeat(const QJsonArray &list, const QString &seatId) {
     for (int i = 0; i < list.size(); ++i) {
-        if (seatKey(list.at(i).toObject().value(QStringLiteral("seatId")).toString()) == seatKey(seatId))
+        if (demoSeatKey(list.at(i).toObject().value(QStringLiteral("seatId")).toString()) == demoSeatKey(seatId))
             return i;
     }
     return -1;
@@ -179,7 +175,7 @@ FakeResponse transfer(FakeBackend &backend, const QJsonObject &request) {
         return FakeResponse::error(404, QStringLiteral("Kein offener Warenkorb am Quelltisch"));
     const QString targetSeatId = request.value(QStringLiteral("targetSeatId")).toString();
     QJsonObject cart = list.at(source).toObject();
-    if (seatKey(cart.value(QStringLiteral("seatId")).toString()) == seatKey(targetSeatId))
+    if (demoSeatKey(cart.value(QStringLiteral("seatId")).toString()) == demoSeatKey(targetSeatId))
         return FakeResponse::error(400, QStringLiteral("Quell- und Zieltisch sind gleich"));
     const QString now = nextTimestamp(backend);
     const QJsonObject moved{{QStringLiteral("fromSeatId"), cart.value(QStringLiteral("seatId"))},
@@ -216,7 +212,7 @@ FakeResponse split(FakeBackend &backend, const QJsonObject &request) {
         return FakeResponse::error(404, QStringLiteral("Kein offener Warenkorb am Quelltisch"));
     const QString targetSeatId = request.value(QStringLiteral("targetSeatId")).toString();
     QJsonObject cart = list.at(source).toObject();
-    if (seatKey(cart.value(QStringLiteral("seatId")).toString()) == seatKey(targetSeatId))
+    if (demoSeatKey(cart.value(QStringLiteral("seatId")).toString()) == demoSeatKey(targetSeatId))
         return FakeResponse::error(400, QStringLiteral("Quell- und Zieltisch sind gleich"));
     QJsonArray items = cart.value(QStringLiteral("items")).toArray();
     QJsonArray moved;
@@ -308,7 +304,7 @@ void installCartRoutes(FakeBackend &backend) {
         QJsonArray list = carts(backend);
         int count = 0;
         for (int i = int(list.size()) - 1; i >= 0; --i) {
-            if (seatKey(list.at(i).toObject().value(QStringLiteral("seatId")).toString()) == seatKey(seatId)) {
+            if (demoSeatKey(list.at(i).toObject().value(QStringLiteral("seatId")).toString()) == demoSeatKey(seatId)) {
                 const QJsonObject cleared = list.at(i).toObject();
                 QJsonObject empty = cleared;
                 empty.insert(QStringLiteral("items"), QJsonArray());

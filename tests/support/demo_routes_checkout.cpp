@@ -1,5 +1,6 @@
 // Demo backend: the checkout (a seat's cart, or units of it, becomes an invoice with the next
 // invoice number; a cart paid in full frees its seat) and the order history of a branch.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -12,10 +13,6 @@
 
 namespace {
 
-QString lastSegment(const QString &id) { return id.section(QLatin1Char('/'), -1); }
-
-double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
-
 QJsonObject findById(const QJsonArray &list, const QString &id) {
     for (const QJsonValue &v : list) {
         if (v[QStringLiteral("id")].toString() == id)
@@ -26,7 +23,7 @@ QJsonObject findById(const QJsonArray &list, const QString &id) {
 
 QJsonObject findByKey(const QJsonArray &list, const QString &id) {
     for (const QJsonValue &v : list) {
-        if (lastSegment(v[QStringLiteral("id")].toString()) == lastSegment(id))
+        if (demoIdKey(v[QStringLiteral("id")].toString()) == demoIdKey(id))
             return v.toObject();
     }
     return {};
@@ -87,8 +84,8 @@ QJsonObject invoiceLine(const QJsonObject &line, double &gross, double &vat) {
     const int quantity = line.value(QStringLiteral("quantity")).toInt();
     const double unit = unitPrice(line);
     const double rate = line.value(QStringLiteral("tax")).toDouble();
-    const double total = cents(unit * quantity);
-    const double lineVat = cents(total - total / (1.0 + rate / 100.0));
+    const double total = demoCents(unit * quantity);
+    const double lineVat = demoCents(total - total / (1.0 + rate / 100.0));
     gross += total;
     vat += lineVat;
     QJsonArray modifiers;
@@ -204,7 +201,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     const QString payment = body.value(QStringLiteral("payment")).toString();
     if (seat.isEmpty() || payment.isEmpty())
         return FakeResponse::error(400, QStringLiteral("seat und payment sind erforderlich"));
-    const QString seatId = QStringLiteral("/seat/") + lastSegment(seat);
+    const QString seatId = QStringLiteral("/seat/") + demoIdKey(seat);
     const QString cartId = body.value(QStringLiteral("cartId")).toString();
 
     QJsonArray carts = state.value(QStringLiteral("carts")).toArray();
@@ -213,7 +210,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
         const QJsonObject cart = carts.at(i).toObject();
         const bool sameCart = !cartId.isEmpty() && cart.value(QStringLiteral("id")).toString() == cartId;
         const bool sameSeat = cartId.isEmpty() &&
-                              lastSegment(cart.value(QStringLiteral("seatId")).toString()) == lastSegment(seat);
+                              demoIdKey(cart.value(QStringLiteral("seatId")).toString()) == demoIdKey(seat);
         if (sameCart || sameSeat) {
             cartIndex = i;
             break;
@@ -261,8 +258,8 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     QJsonArray items;
     for (const QJsonValue &line : paidLines)
         items.append(invoiceLine(line.toObject(), gross, vat));
-    gross = cents(gross);
-    vat = cents(vat);
+    gross = demoCents(gross);
+    vat = demoCents(vat);
 
     const QJsonArray methods = state.value(QStringLiteral("paymentMethods")).toArray();
     QString methodText = paymentName(methods, payment);
@@ -287,7 +284,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     QString staffName = cart.value(QStringLiteral("staffName")).toString();
     if (staffName.isEmpty()) {
         const QJsonObject member = findById(state.value(QStringLiteral("staff")).toArray(),
-                                            lastSegment(cart.value(QStringLiteral("staffId")).toString()));
+                                            demoIdKey(cart.value(QStringLiteral("staffId")).toString()));
         staffName = (member.value(QStringLiteral("firstName")).toString() + QLatin1Char(' ') +
                      member.value(QStringLiteral("lastName")).toString())
                         .trimmed();
@@ -308,9 +305,9 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
         {QStringLiteral("cartId"), cart.value(QStringLiteral("id"))},
         {QStringLiteral("seatId"), seatId},
         {QStringLiteral("sectionId"), sectionId},
-        {QStringLiteral("seatName"), seatRecord.value(QStringLiteral("name")).toString(lastSegment(seat))},
+        {QStringLiteral("seatName"), seatRecord.value(QStringLiteral("name")).toString(demoIdKey(seat))},
         {QStringLiteral("sectionName"), section.value(QStringLiteral("name")).toString()},
-        {QStringLiteral("subtotal"), cents(gross - vat)},
+        {QStringLiteral("subtotal"), demoCents(gross - vat)},
         {QStringLiteral("tax"), vat},
         {QStringLiteral("total"), gross},
         {QStringLiteral("tip"), body.value(QStringLiteral("tipAmount")).toDouble(0.0)},
@@ -365,11 +362,11 @@ void installCheckoutRoutes(FakeBackend &backend) {
 
     // The order history of a branch, newest first. The branch may come bare or with "/branch/".
     backend.route("GET", QStringLiteral("/api/pos/orders/*"), [&backend](const FakeRequest &request) {
-        const QString branchKey = lastSegment(request.params.value(QStringLiteral("*")));
+        const QString branchKey = demoIdKey(request.params.value(QStringLiteral("*")));
         QJsonArray orders;
         for (const QJsonValue &order : backend.state().value(QStringLiteral("orders")).toArray()) {
             const QString orderBranch = order[QStringLiteral("branchId")].toString();
-            if (orderBranch.isEmpty() || lastSegment(orderBranch) == branchKey)
+            if (orderBranch.isEmpty() || demoIdKey(orderBranch) == branchKey)
                 orders.append(order);
         }
         return FakeResponse::json(QJsonObject{{QStringLiteral("orders"), orders}});

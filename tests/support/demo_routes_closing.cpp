@@ -5,6 +5,7 @@
 // special bookings (own consumption, breakage...) are listed apart and are no revenue; voucher
 // sales ("isVoucher" lines) are no revenue either; payment splits of "Gutschein" are redeemed
 // vouchers.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -15,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QString keyOf(const QString &id) { return id.section(QLatin1Char('/'), -1); }
-double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
-QString text(const QJsonObject &object, const char *key) { return object.value(QLatin1String(key)).toString(); }
 
 const QString voucherMethod = QStringLiteral("Gutschein");
 
@@ -37,17 +34,17 @@ QJsonArray openOrders(const QJsonObject &state, const QString &branchId, const Q
     QList<QJsonObject> found;
     for (const QJsonValue &value : state.value(QStringLiteral("orders")).toArray()) {
         const QJsonObject order = value.toObject();
-        if (keyOf(text(order, "branchId")) != keyOf(branchId) || closed.contains(text(order, "id")))
+        if (demoIdKey(demoText(order, "branchId")) != demoIdKey(branchId) || closed.contains(demoText(order, "id")))
             continue;
         // An invoice not paid yet belongs to no closing.
         if (!order.value(QStringLiteral("isPaid")).toBool(true))
             continue;
-        const QDateTime created = QDateTime::fromString(text(order, "createdAt"), Qt::ISODateWithMs);
+        const QDateTime created = QDateTime::fromString(demoText(order, "createdAt"), Qt::ISODateWithMs);
         if (created.isValid() && created.toLocalTime().date() <= date)
             found.append(order);
     }
     std::sort(found.begin(), found.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return text(a, "createdAt") < text(b, "createdAt");
+        return demoText(a, "createdAt") < demoText(b, "createdAt");
     });
     QJsonArray out;
     for (const QJsonObject &order : found)
@@ -69,7 +66,7 @@ QList<QPair<QString, double>> paymentsOf(const QJsonObject &order) {
     for (const QJsonValue &split : order.value(QStringLiteral("paymentSplits")).toArray())
         payments.append({split[QStringLiteral("paymentMethod")].toString(), split[QStringLiteral("amount")].toDouble()});
     if (payments.isEmpty())
-        payments.append({text(order, "paymentMethod"), order.value(QStringLiteral("total")).toDouble()});
+        payments.append({demoText(order, "paymentMethod"), order.value(QStringLiteral("total")).toDouble()});
     return payments;
 }
 
@@ -105,8 +102,8 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
     for (const QJsonValue &value : orders) {
         const QJsonObject order = value.toObject();
         if (fromDate.isEmpty())
-            fromDate = text(order, "createdAt");
-        toDate = text(order, "createdAt");
+            fromDate = demoText(order, "createdAt");
+        toDate = demoText(order, "createdAt");
         const double total = order.value(QStringLiteral("total")).toDouble();
         if (order.value(QStringLiteral("isCanceled")).toBool()) {
             ++canceled;
@@ -114,12 +111,12 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
             continue;
         }
         if (order.value(QStringLiteral("isSpecialOrder")).toBool()) {
-            specials.append(QJsonObject{{"amount", cents(-total)},
-                                        {"category", text(order, "specialCategory")},
+            specials.append(QJsonObject{{"amount", demoCents(-total)},
+                                        {"category", demoText(order, "specialCategory")},
                                         {"type", QStringLiteral("special")},
-                                        {"description", text(order, "seatName")},
-                                        {"createdAt", text(order, "createdAt")},
-                                        {"createdBy", text(order, "staffName")}});
+                                        {"description", demoText(order, "seatName")},
+                                        {"createdAt", demoText(order, "createdAt")},
+                                        {"createdBy", demoText(order, "staffName")}});
             continue;
         }
         ++paid;
@@ -135,8 +132,8 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
             orderRevenue += lineTotal;
             tax += lineTax(line);
             byRate[lineRate(line)] += lineTax(line);
-            const QString category = text(line, "categoryName").isEmpty() ? QStringLiteral("Sonstiges")
-                                                                           : text(line, "categoryName");
+            const QString category = demoText(line, "categoryName").isEmpty() ? QStringLiteral("Sonstiges")
+                                                                           : demoText(line, "categoryName");
             if (!byCategory.contains(category))
                 categoryOrder.append(category);
             byCategory[category].count += line.value(QStringLiteral("quantity")).toInt(1);
@@ -151,7 +148,7 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
             byMethod[method].count += 1;
             byMethod[method].amount += amount;
         }
-        const QString staff = text(order, "staffName");
+        const QString staff = demoText(order, "staffName");
         if (!byStaff.contains(staff))
             staffOrder.append(staff);
         byStaff[staff].count += 1;
@@ -162,36 +159,36 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
     for (const QString &method : methodOrder) {
         const QJsonObject known = paymentMethodNamed(state, method);
         const Tally tally = byMethod.value(method);
-        QJsonObject line{{"paymentMethod", method}, {"count", tally.count}, {"amount", cents(tally.amount)},
+        QJsonObject line{{"paymentMethod", method}, {"count", tally.count}, {"amount", demoCents(tally.amount)},
                          {"isCash", known.value(QStringLiteral("isCash")).toBool()},
                          {"isCard", known.value(QStringLiteral("isCard")).toBool()}};
         if (known.value(QStringLiteral("icon")).isString())
             line.insert(QStringLiteral("icon"), known.value(QStringLiteral("icon")));
         revenueByPayment.append(line);
         paymentSummary.append(QJsonObject{{"paymentMethodName", method}, {"orderCount", tally.count},
-                                          {"totalAmount", cents(tally.amount)}});
+                                          {"totalAmount", demoCents(tally.amount)}});
     }
     for (const QString &staff : staffOrder)
         staffSummary.append(QJsonObject{{"staffName", staff}, {"orderCount", byStaff.value(staff).count},
-                                        {"totalRevenue", cents(byStaff.value(staff).amount)}});
+                                        {"totalRevenue", demoCents(byStaff.value(staff).amount)}});
     for (const QString &category : categoryOrder)
         categorySummary.append(QJsonObject{{"categoryName", category}, {"totalQuantity", byCategory.value(category).count},
-                                           {"totalRevenue", cents(byCategory.value(category).amount)}});
+                                           {"totalRevenue", demoCents(byCategory.value(category).amount)}});
     for (auto it = byRate.cbegin(); it != byRate.cend(); ++it)
-        taxSummary.append(QJsonObject{{"rate", it.key()}, {"amount", cents(it.value())}});
+        taxSummary.append(QJsonObject{{"rate", it.key()}, {"amount", demoCents(it.value())}});
 
     QJsonObject closing{
         {"date", date},
         {"summary", QJsonObject{{"totalOrders", qint64(orders.size())},
                                 {"paidOrders", paid},
                                 {"canceledOrders", canceled},
-                                {"totalRevenue", cents(revenue)},
-                                {"totalTax", cents(tax)},
-                                {"averageOrder", paid > 0 ? cents(revenue / double(paid)) : 0.0},
-                                {"canceledValue", cents(canceledValue)},
-                                {"voucherSalesTotal", cents(voucherSales)},
+                                {"totalRevenue", demoCents(revenue)},
+                                {"totalTax", demoCents(tax)},
+                                {"averageOrder", paid > 0 ? demoCents(revenue / double(paid)) : 0.0},
+                                {"canceledValue", demoCents(canceledValue)},
+                                {"voucherSalesTotal", demoCents(voucherSales)},
                                 {"voucherSalesCount", voucherCount},
-                                {"voucherRedeemedTotal", cents(voucherRedeemed)}}},
+                                {"voucherRedeemedTotal", demoCents(voucherRedeemed)}}},
         {"revenueByPayment", revenueByPayment},
         {"paymentSummary", paymentSummary},
         {"categorySummary", categorySummary},
@@ -222,17 +219,17 @@ QJsonArray ordersWithIds(const QJsonObject &state, const QJsonArray &ids) {
 QJsonObject historyEntry(const QJsonObject &state, const QJsonObject &turnover) {
     const QJsonObject figures =
         closingFigures(state, ordersWithIds(state, turnover.value(QStringLiteral("includedOrderIds")).toArray()),
-                       text(turnover, "date"));
+                       demoText(turnover, "date"));
     const QJsonObject summary = figures.value(QStringLiteral("summary")).toObject();
-    QJsonObject entry{{"id", text(turnover, "id")},
-                      {"date", text(turnover, "date")},
-                      {"createdAt", text(turnover, "createdAt")},
+    QJsonObject entry{{"id", demoText(turnover, "id")},
+                      {"date", demoText(turnover, "date")},
+                      {"createdAt", demoText(turnover, "createdAt")},
                       {"totalRevenue", summary.value(QStringLiteral("totalRevenue"))},
                       {"totalOrders", summary.value(QStringLiteral("totalOrders"))},
                       {"totalCanceledOrders", summary.value(QStringLiteral("canceledOrders"))},
                       {"totalCanceledAmount", summary.value(QStringLiteral("canceledValue"))},
-                      {"staffName", text(turnover, "staffName")},
-                      {"status", text(turnover, "status")},
+                      {"staffName", demoText(turnover, "staffName")},
+                      {"status", demoText(turnover, "status")},
                       {"isAutomated", turnover.value(QStringLiteral("isAutomated")).toBool()}};
     for (const char *key : {"fromDate", "toDate"}) {
         if (turnover.value(QLatin1String(key)).isString())
@@ -253,7 +250,7 @@ QJsonArray demoOpenOrders(const QJsonObject &state, const QString &branchId, con
 
 QJsonObject demoStoredClosing(const QJsonObject &state, const QJsonObject &turnover) {
     QJsonObject closing = closingFigures(
-        state, ordersWithIds(state, turnover.value(QStringLiteral("includedOrderIds")).toArray()), text(turnover, "date"));
+        state, ordersWithIds(state, turnover.value(QStringLiteral("includedOrderIds")).toArray()), demoText(turnover, "date"));
     for (const char *key : {"fromDate", "toDate"}) {
         if (turnover.value(QLatin1String(key)).isString())
             closing.insert(QLatin1String(key), turnover.value(QLatin1String(key)));
@@ -274,7 +271,7 @@ void installClosingRoutes(FakeBackend &backend) {
     backend.route("GET", QStringLiteral("/api/pos/turnover/:id"), [&backend](const FakeRequest &request) {
         const QString id = request.params.value(QStringLiteral("id"));
         for (const QJsonValue &turnover : backend.state().value(QStringLiteral("turnovers")).toArray()) {
-            if (keyOf(turnover[QStringLiteral("id")].toString()) == id)
+            if (demoIdKey(turnover[QStringLiteral("id")].toString()) == id)
                 return FakeResponse::json(demoStoredClosing(backend.state(), turnover.toObject()));
         }
         return FakeResponse::error(404, QStringLiteral("Turnover not found"));
@@ -283,8 +280,8 @@ void installClosingRoutes(FakeBackend &backend) {
     // cancellations); nothing open is refused as the backend does.
     backend.route("POST", QStringLiteral("/api/pos/turnover/create"), [&backend](const FakeRequest &request) {
         const QJsonObject body = request.jsonObject();
-        const QString branchKey = keyOf(text(body, "branchId"));
-        const QDate date = QDate::fromString(text(body, "date"), Qt::ISODate);
+        const QString branchKey = demoIdKey(demoText(body, "branchId"));
+        const QDate date = QDate::fromString(demoText(body, "date"), Qt::ISODate);
         if (branchKey.isEmpty() || !date.isValid())
             return FakeResponse::error(400, QStringLiteral("Invalid request"));
         const QJsonArray orders = openOrders(backend.state(), branchKey, date);
@@ -300,9 +297,9 @@ void installClosingRoutes(FakeBackend &backend) {
             {"branchId", QStringLiteral("/branch/") + branchKey},
             {"date", date.toString(Qt::ISODate)},
             {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-            {"fromDate", text(orders.first().toObject(), "createdAt")},
-            {"toDate", text(orders.last().toObject(), "createdAt")},
-            {"staffName", text(body, "staffName")},
+            {"fromDate", demoText(orders.first().toObject(), "createdAt")},
+            {"toDate", demoText(orders.last().toObject(), "createdAt")},
+            {"staffName", demoText(body, "staffName")},
             {"status", QStringLiteral("finalized")},
             {"isAutomated", body.value(QStringLiteral("isAutomated")).toBool()},
             {"includedOrderIds", included},
@@ -317,11 +314,11 @@ void installClosingRoutes(FakeBackend &backend) {
         const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
         QList<QJsonObject> turnovers;
         for (const QJsonValue &turnover : backend.state().value(QStringLiteral("turnovers")).toArray()) {
-            if (keyOf(turnover[QStringLiteral("branchId")].toString()) == keyOf(branchId))
+            if (demoIdKey(turnover[QStringLiteral("branchId")].toString()) == demoIdKey(branchId))
                 turnovers.append(turnover.toObject());
         }
         std::sort(turnovers.begin(), turnovers.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return text(a, "createdAt") > text(b, "createdAt");
+            return demoText(a, "createdAt") > demoText(b, "createdAt");
         });
         QJsonArray entries;
         for (const QJsonObject &turnover : turnovers) {

@@ -1,6 +1,7 @@
 // Demo backend: the map data of a branch, built from the live state (so carts saved, sent or
 // moved through the cart routes show on the map and the kitchen monitor), and the kitchen
 // monitor's completion of a cart.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -9,8 +10,6 @@
 #include <QUrl>
 
 namespace {
-
-QString keyOf(const QString &id) { return id.section(QLatin1Char('/'), -1); }
 
 QJsonArray stateList(FakeBackend &backend, const QString &key) { return backend.state().value(key).toArray(); }
 
@@ -30,11 +29,11 @@ FakeResponse mapData(FakeBackend &backend, const FakeRequest &request) {
     const QString branchId = request.query.queryItemValue(QStringLiteral("branchId"), QUrl::FullyDecoded);
     if (branchId.isEmpty())
         return FakeResponse::error(400, QStringLiteral("branchId fehlt"));
-    const QString branchKey = keyOf(branchId);
+    const QString branchKey = demoIdKey(branchId);
 
     QJsonObject branch;
     for (const QJsonValue &stored : stateList(backend, QStringLiteral("branches"))) {
-        if (keyOf(stored[QStringLiteral("id")].toString()) == branchKey)
+        if (demoIdKey(stored[QStringLiteral("id")].toString()) == branchKey)
             branch = branchRecord(stored.toObject());
     }
     if (branch.isEmpty())
@@ -43,7 +42,7 @@ FakeResponse mapData(FakeBackend &backend, const FakeRequest &request) {
     QJsonArray sections;
     QStringList sectionIds;
     for (const QJsonValue &section : stateList(backend, QStringLiteral("sections"))) {
-        if (keyOf(section[QStringLiteral("branch")].toString()) == branchKey) {
+        if (demoIdKey(section[QStringLiteral("branch")].toString()) == branchKey) {
             sections.append(section);
             sectionIds.append(section[QStringLiteral("id")].toString());
         }
@@ -53,20 +52,20 @@ FakeResponse mapData(FakeBackend &backend, const FakeRequest &request) {
     for (const QJsonValue &seat : stateList(backend, QStringLiteral("seats"))) {
         if (sectionIds.contains(seat[QStringLiteral("section")].toString())) {
             seats.append(seat);
-            seatKeys.append(keyOf(seat[QStringLiteral("id")].toString()));
+            seatKeys.append(demoIdKey(seat[QStringLiteral("id")].toString()));
         }
     }
     QJsonArray carts;
     for (const QJsonValue &cart : stateList(backend, QStringLiteral("carts"))) {
         const QJsonValue cartBranch = cart[QStringLiteral("branchId")];
-        const bool inBranch = cartBranch.isString() ? keyOf(cartBranch.toString()) == branchKey
-                                                    : seatKeys.contains(keyOf(cart[QStringLiteral("seatId")].toString()));
+        const bool inBranch = cartBranch.isString() ? demoIdKey(cartBranch.toString()) == branchKey
+                                                    : seatKeys.contains(demoIdKey(cart[QStringLiteral("seatId")].toString()));
         if (inBranch && cart[QStringLiteral("status")].toString() != QStringLiteral("completed"))
             carts.append(cart);
     }
     QJsonArray staff;
     for (const QJsonValue &member : stateList(backend, QStringLiteral("staff"))) {
-        if (keyOf(member[QStringLiteral("branch")].toString()) == branchKey)
+        if (demoIdKey(member[QStringLiteral("branch")].toString()) == branchKey)
             staff.append(QJsonObject{{QStringLiteral("id"), member[QStringLiteral("id")]},
                                      {QStringLiteral("firstName"), member[QStringLiteral("firstName")]},
                                      {QStringLiteral("lastName"), member[QStringLiteral("lastName")]}});

@@ -1,5 +1,6 @@
 // Demo backend: one stored invoice for a reprint, and the corrections of the order history
 // (cancel with a reason, restore, change of payment method), all on state "orders".
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -8,8 +9,6 @@
 #include <functional>
 
 namespace {
-
-QString lastSegment(const QString &id) { return id.section(QLatin1Char('/'), -1); }
 
 // The index of the invoice with this id in state "orders", -1 when there is none.
 qsizetype invoiceIndex(const QJsonArray &orders, const QString &id) {
@@ -21,9 +20,9 @@ qsizetype invoiceIndex(const QJsonArray &orders, const QString &id) {
 }
 
 QJsonObject branchOf(const QJsonObject &state, const QJsonObject &invoice) {
-    const QString key = lastSegment(invoice.value(QStringLiteral("branchId")).toString(QStringLiteral("mitte")));
+    const QString key = demoIdKey(invoice.value(QStringLiteral("branchId")).toString(QStringLiteral("mitte")));
     for (const QJsonValue &branch : state.value(QStringLiteral("branches")).toArray()) {
-        if (lastSegment(branch[QStringLiteral("id")].toString()) == key)
+        if (demoIdKey(branch[QStringLiteral("id")].toString()) == key)
             return branch.toObject();
     }
     return {};
@@ -87,7 +86,7 @@ void reopenSeat(QJsonObject &state, const QJsonObject &invoice) {
     QJsonArray carts = state.value(QStringLiteral("carts")).toArray();
     for (qsizetype i = 0; i < carts.size(); ++i) {
         QJsonObject cart = carts.at(i).toObject();
-        if (lastSegment(cart.value(QStringLiteral("seatId")).toString()) != lastSegment(seatId))
+        if (demoIdKey(cart.value(QStringLiteral("seatId")).toString()) != demoIdKey(seatId))
             continue;
         QJsonArray items = cart.value(QStringLiteral("items")).toArray();
         for (const QJsonValue &line : lines)

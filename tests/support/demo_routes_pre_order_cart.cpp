@@ -4,6 +4,7 @@
 // the demo's "now" (tests keep the fixture times). POST /api/pos/pre-orders/load-to-cart copies
 // a pre-order's items into the cart of its table seat or customer once; a second load of the same
 // pre-order adds nothing (state "preOrderCartLoads").
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -15,8 +16,6 @@ namespace {
 const QString seatPrefix = QStringLiteral("/seat/");
 const QString customerPrefix = QStringLiteral("/customer/");
 const QString loadsKey = QStringLiteral("preOrderCartLoads");
-
-QString seatKey(const QString &seatId) { return seatId.startsWith(seatPrefix) ? seatId.mid(seatPrefix.size()) : seatId; }
 
 QJsonValue movedTime(const QJsonValue &value, qint64 seconds) {
     const QDateTime time = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
@@ -58,7 +57,7 @@ QString nextTimestamp(QJsonObject &state) {
 QString targetSeat(const QJsonObject &seat) {
     const QString table = seat.value(QStringLiteral("preOrderSeatId")).toString();
     if (!table.isEmpty())
-        return seatPrefix + seatKey(table);
+        return seatPrefix + demoSeatKey(table);
     QString customer = seat.value(QStringLiteral("preOrderCustomerId")).toString();
     if (customer.isEmpty())
         return {};
@@ -115,7 +114,7 @@ FakeResponse loadToCart(FakeBackend &backend, const FakeRequest &request) {
     int index = -1;
     for (int i = 0; i < carts.size(); ++i) {
         const QJsonObject cart = carts.at(i).toObject();
-        if (seatKey(cart.value(QStringLiteral("seatId")).toString()) == seatKey(target) &&
+        if (demoSeatKey(cart.value(QStringLiteral("seatId")).toString()) == demoSeatKey(target) &&
             cart.value(QStringLiteral("status")).toString() != QLatin1String("completed"))
             index = i;
     }

@@ -2,6 +2,7 @@
 // reports. State "preOrders" holds each pre-order with its slots and the slots already printed
 // ("printedSlots"); state "preOrderAutoPrint" the lead time in minutes and the branches whose
 // auto print is switched off.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -9,8 +10,6 @@
 #include <QJsonArray>
 
 namespace {
-
-QString keyOf(const QString &id) { return id.section(QLatin1Char('/'), -1); }
 
 const QString preOrdersKey = QStringLiteral("preOrders");
 
@@ -40,7 +39,7 @@ void installPreOrderRoutes(FakeBackend &backend) {
         const int leadMinutes = settings.value(QStringLiteral("leadMinutes")).toInt(30);
         QJsonObject reply{{"branchId", branchId}, {"leadMinutes", leadMinutes}};
         for (const QJsonValue &disabled : settings.value(QStringLiteral("disabledBranches")).toArray()) {
-            if (keyOf(disabled.toString()) == keyOf(branchId)) {
+            if (demoIdKey(disabled.toString()) == demoIdKey(branchId)) {
                 reply.insert(QStringLiteral("disabled"), true);
                 reply.insert(QStringLiteral("items"), QJsonArray());
                 return FakeResponse::json(reply);
@@ -50,7 +49,7 @@ void installPreOrderRoutes(FakeBackend &backend) {
         QJsonArray items;
         for (const QJsonValue &value : backend.state().value(preOrdersKey).toArray()) {
             const QJsonObject preOrder = value.toObject();
-            if (keyOf(preOrder.value(QStringLiteral("branchId")).toString()) != keyOf(branchId))
+            if (demoIdKey(preOrder.value(QStringLiteral("branchId")).toString()) != demoIdKey(branchId))
                 continue;
             QJsonArray dueSlots;
             for (const QJsonValue &slot : preOrder.value(QStringLiteral("slots")).toArray()) {
@@ -77,7 +76,7 @@ void installPreOrderRoutes(FakeBackend &backend) {
         QJsonArray preOrders = backend.state().value(preOrdersKey).toArray();
         for (qsizetype i = 0; i < preOrders.size(); ++i) {
             QJsonObject preOrder = preOrders.at(i).toObject();
-            if (keyOf(preOrder.value(QStringLiteral("id")).toString()) != id)
+            if (demoIdKey(preOrder.value(QStringLiteral("id")).toString()) != id)
                 continue;
             QJsonArray printed = preOrder.value(QStringLiteral("printedSlots")).toArray();
             if (!printed.contains(slot))

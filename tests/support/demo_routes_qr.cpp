@@ -1,6 +1,7 @@
 // Demo backend only: a guest orders through the QR code at a demo table, as the business's guest
 // ordering page would, so the table map's QR notice and slip can be tried out. The real backend
 // has no such request.
+#include "demo_ids.h"
 #include "demo_routes.h"
 
 #include "fake_backend.h"
@@ -12,11 +13,9 @@ namespace {
 
 const QString cartsKey = QStringLiteral("carts");
 
-QString keyOf(const QString &id) { return id.section(QLatin1Char('/'), -1); }
-
 QJsonObject findIn(const QJsonArray &list, const QString &key, const QString &wanted) {
     for (const QJsonValue &entry : list) {
-        if (keyOf(entry[key].toString()) == keyOf(wanted))
+        if (demoIdKey(entry[key].toString()) == demoIdKey(wanted))
             return entry.toObject();
     }
     return {};
@@ -68,13 +67,13 @@ FakeResponse placeQrOrder(FakeBackend &backend, const FakeRequest &request) {
     int index = -1;
     for (int i = 0; i < carts.size(); ++i) {
         const QJsonObject cart = carts.at(i).toObject();
-        if (keyOf(cart.value(QStringLiteral("seatId")).toString()) == keyOf(seatId) &&
+        if (demoIdKey(cart.value(QStringLiteral("seatId")).toString()) == demoIdKey(seatId) &&
             cart.value(QStringLiteral("status")).toString() != QStringLiteral("completed"))
             index = i;
     }
     if (index < 0) {
         carts.append(QJsonObject{{QStringLiteral("id"), newCartId(backend, carts)},
-                                 {QStringLiteral("seatId"), QStringLiteral("/seat/") + keyOf(seatId)},
+                                 {QStringLiteral("seatId"), QStringLiteral("/seat/") + demoIdKey(seatId)},
                                  {QStringLiteral("branchId"), section.value(QStringLiteral("branch"))},
                                  {QStringLiteral("items"), QJsonArray()},
                                  {QStringLiteral("status"), QStringLiteral("active")},

@@ -1,4 +1,5 @@
 // Demo backend: POS settings per branch, company settings, the header image and payment methods.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -9,8 +10,6 @@
 #include <QJsonArray>
 
 namespace {
-
-QString branchKeyOf(const QString &id) { return id.section(QLatin1Char('/'), -1); }
 
 // A dining room at night, out of focus: a warm gradient with soft lights, made at run time so
 // that the repository carries no binary for it. Large enough to cover a landscape or portrait till.
@@ -55,7 +54,7 @@ void installSettingsRoutes(FakeBackend &backend) {
         if (branchId.isEmpty())
             return FakeResponse::error(400, QStringLiteral("branchId fehlt"));
         for (const QJsonValue &settings : backend.state().value(QStringLiteral("posSettings")).toArray()) {
-            if (branchKeyOf(settings[QStringLiteral("branchId")].toString()) == branchKeyOf(branchId))
+            if (demoIdKey(settings[QStringLiteral("branchId")].toString()) == demoIdKey(branchId))
                 return FakeResponse::json(settings);
         }
         return FakeResponse::error(404, QStringLiteral("Keine Einstellungen für diesen Standort"));

@@ -2,6 +2,7 @@
 // was made for and the invoices it includes; its figures are those of a closing of these invoices
 // plus the tips of the paid ones. A new closure takes the branch's paid invoices up to its date
 // that the chosen staff took and no earlier shift closure includes.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -11,13 +12,6 @@
 #include <cmath>
 
 namespace {
-
-QString keyOf(const QString &id) {
-    return id.section(QLatin1Char('/'), -1);
-}
-QString text(const QJsonObject &object, const char *key) {
-    return object.value(QLatin1String(key)).toString();
-}
 
 QJsonArray closures(FakeBackend &backend) {
     return backend.state().value(QStringLiteral("shiftClosures")).toArray();
@@ -30,7 +24,7 @@ double tipsOf(const QJsonObject &state, const QJsonArray &orderIds) {
     double tips = 0;
     for (const QJsonValue &value : state.value(QStringLiteral("orders")).toArray()) {
         const QJsonObject order = value.toObject();
-        if (wanted.contains(text(order, "id")) &&
+        if (wanted.contains(demoText(order, "id")) &&
             !order.value(QStringLiteral("isCanceled")).toBool())
             tips += order.value(QStringLiteral("tip")).toDouble();
     }
@@ -50,9 +44,9 @@ QJsonObject detailOf(const QJsonObject &state, const QJsonObject &closure) {
 QJsonObject historyEntryOf(const QJsonObject &state, const QJsonObject &closure) {
     const QJsonObject summary =
         detailOf(state, closure).value(QStringLiteral("summary")).toObject();
-    QJsonObject entry{{"id", text(closure, "id")},
-                      {"date", text(closure, "date")},
-                      {"createdAt", text(closure, "createdAt")},
+    QJsonObject entry{{"id", demoText(closure, "id")},
+                      {"date", demoText(closure, "date")},
+                      {"createdAt", demoText(closure, "createdAt")},
                       {"totalRevenue", summary.value(QStringLiteral("totalRevenue"))},
                       {"totalOrders", summary.value(QStringLiteral("totalOrders"))},
                       {"totalCanceledOrders", summary.value(QStringLiteral("canceledOrders"))},
@@ -79,16 +73,16 @@ QJsonArray openOrdersOf(const QJsonObject &state, const QJsonArray &existing,
     for (const QJsonValue &value : state.value(QStringLiteral("orders")).toArray()) {
         const QJsonObject order = value.toObject();
         const QDateTime created =
-            QDateTime::fromString(text(order, "createdAt"), Qt::ISODateWithMs);
-        if (keyOf(text(order, "branchId")) != branchKey || closed.contains(text(order, "id")) ||
+            QDateTime::fromString(demoText(order, "createdAt"), Qt::ISODateWithMs);
+        if (demoIdKey(demoText(order, "branchId")) != branchKey || closed.contains(demoText(order, "id")) ||
             !order.value(QStringLiteral("isPaid")).toBool(true) ||
-            !staffNames.contains(text(order, "staffName")) || !created.isValid() ||
+            !staffNames.contains(demoText(order, "staffName")) || !created.isValid() ||
             created.toLocalTime().date() > date)
             continue;
         found.append(order);
     }
     std::sort(found.begin(), found.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return text(a, "createdAt") < text(b, "createdAt");
+        return demoText(a, "createdAt") < demoText(b, "createdAt");
     });
     QJsonArray out;
     for (const QJsonObject &order : found)
@@ -103,15 +97,15 @@ void installShiftClosureRoutes(FakeBackend &backend) {
     backend.route(
         "GET", QStringLiteral("/api/pos/shift-closure/history/*"),
         [&backend](const FakeRequest &request) {
-            const QString branchKey = keyOf(request.params.value(QStringLiteral("*")));
+            const QString branchKey = demoIdKey(request.params.value(QStringLiteral("*")));
             const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
             QList<QJsonObject> found;
             for (const QJsonValue &closure : closures(backend)) {
-                if (keyOf(closure[QStringLiteral("branchId")].toString()) == branchKey)
+                if (demoIdKey(closure[QStringLiteral("branchId")].toString()) == branchKey)
                     found.append(closure.toObject());
             }
             std::sort(found.begin(), found.end(), [](const QJsonObject &a, const QJsonObject &b) {
-                return text(a, "createdAt") > text(b, "createdAt");
+                return demoText(a, "createdAt") > demoText(b, "createdAt");
             });
             QJsonArray entries;
             for (const QJsonObject &closure : found) {
@@ -125,7 +119,7 @@ void installShiftClosureRoutes(FakeBackend &backend) {
                   [&backend](const FakeRequest &request) {
                       const QString id = request.params.value(QStringLiteral("id"));
                       for (const QJsonValue &closure : closures(backend)) {
-                          if (keyOf(closure[QStringLiteral("id")].toString()) == id)
+                          if (demoIdKey(closure[QStringLiteral("id")].toString()) == id)
                               return FakeResponse::json(
                                   detailOf(backend.state(), closure.toObject()));
                       }
@@ -135,8 +129,8 @@ void installShiftClosureRoutes(FakeBackend &backend) {
         "POST", QStringLiteral("/api/pos/shift-closure/create"),
         [&backend](const FakeRequest &request) {
             const QJsonObject body = request.jsonObject();
-            const QString branchKey = keyOf(text(body, "branchId"));
-            const QDate date = QDate::fromString(text(body, "date"), Qt::ISODate);
+            const QString branchKey = demoIdKey(demoText(body, "branchId"));
+            const QDate date = QDate::fromString(demoText(body, "date"), Qt::ISODate);
             const QJsonArray staffIds = body.value(QStringLiteral("staffIds")).toArray();
             if (branchKey.isEmpty() || !date.isValid() || staffIds.isEmpty())
                 return FakeResponse::error(400, QStringLiteral("Invalid request"));
@@ -163,9 +157,9 @@ void installShiftClosureRoutes(FakeBackend &backend) {
                 {"includedOrderIds", included}};
             if (!orders.isEmpty()) {
                 closure.insert(QStringLiteral("fromDate"),
-                               text(orders.first().toObject(), "createdAt"));
+                               demoText(orders.first().toObject(), "createdAt"));
                 closure.insert(QStringLiteral("toDate"),
-                               text(orders.last().toObject(), "createdAt"));
+                               demoText(orders.last().toObject(), "createdAt"));
             }
             existing.append(closure);
             backend.state().insert(QStringLiteral("shiftClosures"), existing);

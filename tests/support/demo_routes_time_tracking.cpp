@@ -1,4 +1,5 @@
 // Demo backend: the staff's working time, one open time entry per staff member at most.
+#include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
@@ -9,13 +10,11 @@ namespace {
 
 const QString entriesKey = QStringLiteral("timeEntries");
 
-QString branchKeyOf(const QString &branchId) { return branchId.section(QLatin1Char('/'), -1); }
-
 bool staffWorksAt(FakeBackend &backend, const QString &staffId, const QString &branchId) {
     for (const QJsonValue &member : backend.state().value(QStringLiteral("staff")).toArray()) {
         const QJsonObject m = member.toObject();
         if (m.value(QStringLiteral("id")).toString() == staffId)
-            return m.value(QStringLiteral("branch")).toString() == branchKeyOf(branchId);
+            return m.value(QStringLiteral("branch")).toString() == demoIdKey(branchId);
     }
     return false;
 }
