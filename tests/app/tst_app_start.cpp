@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_app_start {
+
 class TestAppStart : public QObject {
     Q_OBJECT
 private slots:
@@ -53,5 +55,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppStart)
+} // namespace tst_app_start
+
+QTEST_GUILESS_MAIN(tst_app_start::TestAppStart)
 #include "tst_app_start.moc"

@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_checkout_screenshots {
+
 class TestCheckoutScreenshots : public QObject {
     Q_OBJECT
 
@@ -102,5 +104,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutScreenshots)
+} // namespace tst_checkout_screenshots
+
+QTEST_MAIN(tst_checkout_screenshots::TestCheckoutScreenshots)
 #include "tst_checkout_screenshots.moc"

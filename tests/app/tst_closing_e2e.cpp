@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_closing_e2e {
+
 namespace {
 bool pythonHasAtspi() {
     QProcess python;
@@ -108,5 +110,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosingEndToEnd)
+} // namespace tst_closing_e2e
+
+QTEST_GUILESS_MAIN(tst_closing_e2e::TestClosingEndToEnd)
 #include "tst_closing_e2e.moc"

@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_closing_screenshots {
+
 class TestClosingScreenshots : public QObject {
     Q_OBJECT
 
@@ -48,5 +50,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClosingScreenshots)
+} // namespace tst_closing_screenshots
+
+QTEST_MAIN(tst_closing_screenshots::TestClosingScreenshots)
 #include "tst_closing_screenshots.moc"

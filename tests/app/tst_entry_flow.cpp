@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_entry_flow {
+
 namespace {
 QStringList &qtWarnings = collectedQtWarnings();
 } // namespace
@@ -200,5 +202,7 @@ private:
     int runs = 0;
 };
 
-QTEST_MAIN(TestEntryFlow)
+} // namespace tst_entry_flow
+
+QTEST_MAIN(tst_entry_flow::TestEntryFlow)
 #include "tst_entry_flow.moc"

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_entry_screenshots {
+
 namespace {
 class NoBrowser : public UrlOpener {
 public:
@@ -181,5 +183,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntryScreenshots)
+} // namespace tst_entry_screenshots
+
+QTEST_MAIN(tst_entry_screenshots::TestEntryScreenshots)
 #include "tst_entry_screenshots.moc"

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_layering {
+
 class TestLayering : public QObject {
     Q_OBJECT
 private slots:
@@ -28,5 +30,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLayering)
+} // namespace tst_layering
+
+QTEST_GUILESS_MAIN(tst_layering::TestLayering)
 #include "tst_layering.moc"

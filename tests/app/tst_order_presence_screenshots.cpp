@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_order_presence_screenshots {
+
 namespace {
 // Two other devices at Tisch 2, seen just now.
 void addOtherDevices(FakeBackend &backend) {
@@ -115,5 +117,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderPresenceScreenshots)
+} // namespace tst_order_presence_screenshots
+
+QTEST_MAIN(tst_order_presence_screenshots::TestOrderPresenceScreenshots)
 #include "tst_order_presence_screenshots.moc"

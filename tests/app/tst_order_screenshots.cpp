@@ -21,6 +21,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_order_screenshots {
+
 class TestOrderScreenshots : public QObject {
     Q_OBJECT
 
@@ -217,5 +219,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderScreenshots)
+} // namespace tst_order_screenshots
+
+QTEST_MAIN(tst_order_screenshots::TestOrderScreenshots)
 #include "tst_order_screenshots.moc"

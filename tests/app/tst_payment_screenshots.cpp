@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_payment_screenshots {
+
 class TestPaymentScreenshots : public QObject {
     Q_OBJECT
 
@@ -63,5 +65,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaymentScreenshots)
+} // namespace tst_payment_screenshots
+
+QTEST_MAIN(tst_payment_screenshots::TestPaymentScreenshots)
 #include "tst_payment_screenshots.moc"

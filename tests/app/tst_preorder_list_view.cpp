@@ -19,6 +19,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_preorder_list_view {
+
 class TestPreOrderListView : public QObject {
     Q_OBJECT
 
@@ -111,5 +113,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreOrderListView)
+} // namespace tst_preorder_list_view
+
+QTEST_MAIN(tst_preorder_list_view::TestPreOrderListView)
 #include "tst_preorder_list_view.moc"

@@ -10,6 +10,7 @@
 #include <QQuickStyle>
 #include <QTest>
 
+namespace tst_qml_load {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -130,5 +131,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQmlLoad)
+} // namespace tst_qml_load
+
+QTEST_MAIN(tst_qml_load::TestQmlLoad)
 #include "tst_qml_load.moc"

@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_seat_menu_screenshots {
+
 class TestSeatMenuScreenshots : public QObject {
     Q_OBJECT
 
@@ -95,5 +97,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeatMenuScreenshots)
+} // namespace tst_seat_menu_screenshots
+
+QTEST_MAIN(tst_seat_menu_screenshots::TestSeatMenuScreenshots)
 #include "tst_seat_menu_screenshots.moc"

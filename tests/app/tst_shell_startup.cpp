@@ -23,6 +23,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_shell_startup {
+
 namespace {
 QStringList &qtWarnings = collectedQtWarnings();
 // A stored session of branch "zentrum" whose backend is out of reach (the cached account).
@@ -261,5 +263,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShellStartup)
+} // namespace tst_shell_startup
+
+QTEST_MAIN(tst_shell_startup::TestShellStartup)
 #include "tst_shell_startup.moc"

@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_special_bookings_screenshots {
+
 class TestSpecialBookingsScreenshots : public QObject {
     Q_OBJECT
 
@@ -46,5 +48,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpecialBookingsScreenshots)
+} // namespace tst_special_bookings_screenshots
+
+QTEST_MAIN(tst_special_bookings_screenshots::TestSpecialBookingsScreenshots)
 #include "tst_special_bookings_screenshots.moc"

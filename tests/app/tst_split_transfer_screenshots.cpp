@@ -15,6 +15,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_split_transfer_screenshots {
+
 class TestSplitTransferScreenshots : public QObject {
     Q_OBJECT
 
@@ -81,5 +83,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplitTransferScreenshots)
+} // namespace tst_split_transfer_screenshots
+
+QTEST_MAIN(tst_split_transfer_screenshots::TestSplitTransferScreenshots)
 #include "tst_split_transfer_screenshots.moc"

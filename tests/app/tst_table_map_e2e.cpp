@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_table_map_e2e {
+
 namespace {
 const QString python = QStringLiteral("/usr/bin/python3");
 
@@ -68,5 +70,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTableMapE2e)
+} // namespace tst_table_map_e2e
+
+QTEST_GUILESS_MAIN(tst_table_map_e2e::TestTableMapE2e)
 #include "tst_table_map_e2e.moc"

@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_table_map_qr_screenshots {
+
 class TestTableMapQrScreenshots : public QObject {
     Q_OBJECT
 
@@ -58,5 +60,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableMapQrScreenshots)
+} // namespace tst_table_map_qr_screenshots
+
+QTEST_MAIN(tst_table_map_qr_screenshots::TestTableMapQrScreenshots)
 #include "tst_table_map_qr_screenshots.moc"

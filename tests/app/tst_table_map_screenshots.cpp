@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_table_map_screenshots {
+
 class TestTableMapScreenshots : public QObject {
     Q_OBJECT
 
@@ -60,5 +62,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableMapScreenshots)
+} // namespace tst_table_map_screenshots
+
+QTEST_MAIN(tst_table_map_screenshots::TestTableMapScreenshots)
 #include "tst_table_map_screenshots.moc"

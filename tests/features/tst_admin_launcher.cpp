@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tst_admin_launcher {
+
 namespace {
 class RecordingUrlOpener : public UrlOpener {
 public:
@@ -124,5 +126,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdminLauncher)
+} // namespace tst_admin_launcher
+
+QTEST_MAIN(tst_admin_launcher::TestAdminLauncher)
 #include "tst_admin_launcher.moc"

@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+namespace tst_change_server {
+
 class TestChangeServer : public QObject {
     Q_OBJECT
 
@@ -145,5 +147,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChangeServer)
+} // namespace tst_change_server
+
+QTEST_MAIN(tst_change_server::TestChangeServer)
 #include "tst_change_server.moc"

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTest>
 
+namespace tst_entry_selection {
+
 namespace {
 QJsonObject account(const QString &username, const QJsonValue &branches) {
     QJsonObject user{{"id", "u-" + username}, {"email", username + "@example.org"}, {"firstName", "Test"},
@@ -209,5 +211,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntrySelection)
+} // namespace tst_entry_selection
+
+QTEST_MAIN(tst_entry_selection::TestEntrySelection)
 #include "tst_entry_selection.moc"

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace tst_login {
+
 class TestLogin : public QObject {
     Q_OBJECT
 
@@ -163,5 +165,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+} // namespace tst_login
+
+QTEST_MAIN(tst_login::TestLogin)
 #include "tst_login.moc"

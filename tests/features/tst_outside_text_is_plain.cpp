@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+namespace tst_outside_text_is_plain {
 
 namespace {
 void collectTexts(QQuickItem *item, QStringList &texts) {
@@ -192,5 +193,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOutsideTextIsPlain)
+} // namespace tst_outside_text_is_plain
+
+QTEST_MAIN(tst_outside_text_is_plain::TestOutsideTextIsPlain)
 #include "tst_outside_text_is_plain.moc"

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace tst_server_setup {
+
 using namespace std::chrono_literals;
 
 class TestServerSetup : public QObject {
@@ -142,5 +144,7 @@ private slots:
     void noPreConfiguredAddressInTheStandardBuild() { QCOMPARE(ServerSetupState::buildPreConfiguredUrl(), std::nullopt); }
 };
 
-QTEST_MAIN(TestServerSetup)
+} // namespace tst_server_setup
+
+QTEST_MAIN(tst_server_setup::TestServerSetup)
 #include "tst_server_setup.moc"

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <memory>
 
+namespace tst_message_area {
+
 namespace {
 SnackBar withAction(const QString &text) {
     SnackBar snack;
@@ -82,5 +84,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessageArea)
+} // namespace tst_message_area
+
+QTEST_MAIN(tst_message_area::TestMessageArea)
 #include "tst_message_area.moc"

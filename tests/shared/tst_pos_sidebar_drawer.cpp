@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_pos_sidebar_drawer {
 
 namespace {
 const QString companyPath = QStringLiteral("/api/pos/company-settings");
@@ -466,5 +467,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPosSidebarDrawer)
+} // namespace tst_pos_sidebar_drawer
+
+QTEST_MAIN(tst_pos_sidebar_drawer::TestPosSidebarDrawer)
 #include "tst_pos_sidebar_drawer.moc"

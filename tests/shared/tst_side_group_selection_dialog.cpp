@@ -7,6 +7,8 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
+namespace tst_side_group_selection_dialog {
+
 namespace {
 Side side(const QString &id, double price, std::optional<QList<SideSubOption>> options = std::nullopt,
           std::optional<QString> mode = std::nullopt, std::optional<int> freeOptions = std::nullopt) {
@@ -263,5 +265,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSideGroupSelectionDialog)
+} // namespace tst_side_group_selection_dialog
+
+QTEST_MAIN(tst_side_group_selection_dialog::TestSideGroupSelectionDialog)
 #include "tst_side_group_selection_dialog.moc"

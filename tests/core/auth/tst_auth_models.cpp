@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_auth_models {
+
 namespace {
 // JSON written with single quotes, to keep the test readable.
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
@@ -75,5 +77,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthModels)
+} // namespace tst_auth_models
+
+QTEST_MAIN(tst_auth_models::TestAuthModels)
 #include "tst_auth_models.moc"

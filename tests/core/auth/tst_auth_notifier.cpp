@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_auth_notifier {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -182,5 +184,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_MAIN(TestAuthNotifier)
+} // namespace tst_auth_notifier
+
+QTEST_MAIN(tst_auth_notifier::TestAuthNotifier)
 #include "tst_auth_notifier.moc"

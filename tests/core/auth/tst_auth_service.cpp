@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+namespace tst_auth_service {
+
 namespace {
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 
@@ -171,5 +173,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_MAIN(TestAuthService)
+} // namespace tst_auth_service
+
+QTEST_MAIN(tst_auth_service::TestAuthService)
 #include "tst_auth_service.moc"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_api_config {
+
 class TestApiConfig : public QObject {
     Q_OBJECT
 private slots:
@@ -102,5 +104,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiConfig)
+} // namespace tst_api_config
+
+QTEST_GUILESS_MAIN(tst_api_config::TestApiConfig)
 #include "tst_api_config.moc"

@@ -17,6 +17,8 @@
 #include <QCoroTimer>
 #include <QTimer>
 
+namespace tst_server_config {
+
 namespace {
 // A store whose reads take their time or fail, for the initial load's limits.
 class SlowService : public ServerConfigService {
@@ -284,5 +286,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerConfig)
+} // namespace tst_server_config
+
+QTEST_GUILESS_MAIN(tst_server_config::TestServerConfig)
 #include "tst_server_config.moc"

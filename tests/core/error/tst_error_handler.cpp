@@ -5,6 +5,10 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+namespace tst_error_handler {
+
 namespace {
 std::exception_ptr requestFailure(RequestFailureKind kind, std::optional<int> status = {},
                                   std::optional<QNetworkReply::NetworkError> underlying = {}) {
@@ -17,7 +21,6 @@ std::exception_ptr requestFailure(RequestFailureKind kind, std::optional<int> st
 }
 } // namespace
 
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 class TestErrorHandler : public QObject {
     Q_OBJECT
@@ -145,5 +148,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestErrorHandler)
+} // namespace tst_error_handler
+
+QTEST_MAIN(tst_error_handler::TestErrorHandler)
 #include "tst_error_handler.moc"

@@ -7,9 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ToastType)
+
+namespace tst_messages {
+
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(ToastType)
 
 class TestMessages : public QObject {
     Q_OBJECT
@@ -136,5 +139,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessages)
+} // namespace tst_messages
+
+QTEST_MAIN(tst_messages::TestMessages)
 #include "tst_messages.moc"

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+namespace tst_cart_models {
+
 namespace {
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
 Json json(const char *singleQuoted) { return JsonText::parse(text(singleQuoted)); }
@@ -138,5 +140,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCartModels)
+} // namespace tst_cart_models
+
+QTEST_GUILESS_MAIN(tst_cart_models::TestCartModels)
 #include "tst_cart_models.moc"

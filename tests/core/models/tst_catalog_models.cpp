@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_catalog_models {
+
 namespace {
 // JSON written with single quotes, so the cases stay readable.
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
@@ -190,5 +192,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogModels)
+} // namespace tst_catalog_models
+
+QTEST_GUILESS_MAIN(tst_catalog_models::TestCatalogModels)
 #include "tst_catalog_models.moc"

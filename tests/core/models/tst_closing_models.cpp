@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_closing_models {
+
 namespace {
 // JSON written with single quotes, which read better in C++ literals.
 Json parse(const QString &text) { return Json::parse(QString(text).replace('\'', '"').toStdString()); }
@@ -119,5 +121,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosingModels)
+} // namespace tst_closing_models
+
+QTEST_GUILESS_MAIN(tst_closing_models::TestClosingModels)
 #include "tst_closing_models.moc"

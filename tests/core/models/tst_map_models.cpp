@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_map_models {
+
 namespace {
 // JSON written with single quotes, so the tests need no raw strings.
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
@@ -119,5 +121,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMapModels)
+} // namespace tst_map_models
+
+QTEST_GUILESS_MAIN(tst_map_models::TestMapModels)
 #include "tst_map_models.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+namespace tst_order_customer_models {
+
 namespace {
 // JSON written with single quotes, so the tests need no raw strings.
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
@@ -144,5 +146,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderCustomerModels)
+} // namespace tst_order_customer_models
+
+QTEST_GUILESS_MAIN(tst_order_customer_models::TestOrderCustomerModels)
 #include "tst_order_customer_models.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_settings_models {
+
 namespace {
 // JSON written with single quotes, so the tests need no raw strings.
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
@@ -126,5 +128,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsModels)
+} // namespace tst_settings_models
+
+QTEST_GUILESS_MAIN(tst_settings_models::TestSettingsModels)
 #include "tst_settings_models.moc"

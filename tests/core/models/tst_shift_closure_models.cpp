@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_shift_closure_models {
+
 namespace {
 // JSON written with single quotes, which read better in C++ literals.
 Json parse(const QString &text) { return Json::parse(QString(text).replace('\'', '"').toStdString()); }
@@ -124,5 +126,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShiftClosureModels)
+} // namespace tst_shift_closure_models
+
+QTEST_GUILESS_MAIN(tst_shift_closure_models::TestShiftClosureModels)
 #include "tst_shift_closure_models.moc"

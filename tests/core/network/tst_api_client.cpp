@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+namespace tst_api_client {
+
 using namespace std::chrono_literals;
 
 class TestApiClient : public QObject {
@@ -147,5 +149,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestApiClient)
+} // namespace tst_api_client
+
+QTEST_GUILESS_MAIN(tst_api_client::TestApiClient)
 #include "tst_api_client.moc"

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+namespace tst_plain_http_client {
+
 using namespace std::chrono_literals;
 
 class TestPlainHttpClient : public QObject {
@@ -76,5 +78,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestPlainHttpClient)
+} // namespace tst_plain_http_client
+
+QTEST_GUILESS_MAIN(tst_plain_http_client::TestPlainHttpClient)
 #include "tst_plain_http_client.moc"

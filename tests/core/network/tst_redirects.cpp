@@ -20,6 +20,8 @@
 #include <QTest>
 #include <functional>
 
+namespace tst_redirects {
+
 namespace {
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 
@@ -221,5 +223,7 @@ private:
     std::unique_ptr<RawHttpServer> elsewhere;
 };
 
-QTEST_MAIN(TestRedirects)
+} // namespace tst_redirects
+
+QTEST_MAIN(tst_redirects::TestRedirects)
 #include "tst_redirects.moc"

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+namespace tst_media_sound_player {
+
 class TestMediaSoundPlayer : public QObject {
     Q_OBJECT
 private slots:
@@ -36,5 +38,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMediaSoundPlayer)
+} // namespace tst_media_sound_player
+
+QTEST_MAIN(tst_media_sound_player::TestMediaSoundPlayer)
 #include "tst_media_sound_player.moc"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_qt_process_runner {
+
 using namespace std::chrono_literals;
 
 class TestQtProcessRunner : public QObject {
@@ -50,5 +52,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQtProcessRunner)
+} // namespace tst_qt_process_runner
+
+QTEST_GUILESS_MAIN(tst_qt_process_runner::TestQtProcessRunner)
 #include "tst_qt_process_runner.moc"

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_receipt_link_opener {
+
 class TestReceiptLinkOpener : public QObject {
     Q_OBJECT
 private slots:
@@ -56,5 +58,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReceiptLinkOpener)
+} // namespace tst_receipt_link_opener
+
+QTEST_MAIN(tst_receipt_link_opener::TestReceiptLinkOpener)
 #include "tst_receipt_link_opener.moc"

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_printer_preferences {
+
 namespace {
 
 QJsonObject storedValues(const PreferencesStore &store) {
@@ -196,5 +198,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrinterPreferences)
+} // namespace tst_printer_preferences
+
+QTEST_GUILESS_MAIN(tst_printer_preferences::TestPrinterPreferences)
 #include "tst_printer_preferences.moc"

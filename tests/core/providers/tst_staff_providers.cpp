@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_staff_providers {
+
 namespace {
 QJsonObject member(const QString &id, const QString &first, const QString &last, const QJsonValue &pin) {
     return {{"id", id}, {"firstName", first}, {"lastName", last}, {"emailAddress", id + "@example.org"}, {"posPin", pin}};
@@ -140,5 +142,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStaffProviders)
+} // namespace tst_staff_providers
+
+QTEST_MAIN(tst_staff_providers::TestStaffProviders)
 #include "tst_staff_providers.moc"

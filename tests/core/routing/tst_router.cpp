@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_router {
+
 namespace {
 RouteSession session(bool user, bool needsBranch, const QString &branch, const QString &staff) {
     RouteSession s;
@@ -371,5 +373,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRouter)
+} // namespace tst_router
+
+QTEST_GUILESS_MAIN(tst_router::TestRouter)
 #include "tst_router.moc"

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_business_settings {
+
 namespace {
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 const QString settingsPath = QStringLiteral("/api/pos/settings");
@@ -225,5 +227,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestBusinessSettings)
+} // namespace tst_business_settings
+
+QTEST_GUILESS_MAIN(tst_business_settings::TestBusinessSettings)
 #include "tst_business_settings.moc"

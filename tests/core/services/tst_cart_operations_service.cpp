@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_cart_operations_service {
+
 namespace {
 const QString operationsPath = QStringLiteral("/api/pos/cart-operations");
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
@@ -140,5 +142,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestCartOperationsService)
+} // namespace tst_cart_operations_service
+
+QTEST_GUILESS_MAIN(tst_cart_operations_service::TestCartOperationsService)
 #include "tst_cart_operations_service.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_cart_service {
+
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
@@ -218,5 +220,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestCartService)
+} // namespace tst_cart_service
+
+QTEST_GUILESS_MAIN(tst_cart_service::TestCartService)
 #include "tst_cart_service.moc"

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tst_cash_drawer {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -150,5 +152,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCashDrawer)
+} // namespace tst_cash_drawer
+
+QTEST_MAIN(tst_cash_drawer::TestCashDrawer)
 #include "tst_cash_drawer.moc"

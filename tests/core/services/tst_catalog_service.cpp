@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_catalog_service {
+
 namespace {
 const QString catalogPath = QStringLiteral("/api/pos/catalog");
 
@@ -91,5 +93,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestCatalogService)
+} // namespace tst_catalog_service
+
+QTEST_GUILESS_MAIN(tst_catalog_service::TestCatalogService)
 #include "tst_catalog_service.moc"

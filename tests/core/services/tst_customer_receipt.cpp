@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_customer_receipt {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -483,5 +485,7 @@ private:
     quint16 port = 0;
 };
 
-QTEST_MAIN(TestCustomerReceipt)
+} // namespace tst_customer_receipt
+
+QTEST_MAIN(tst_customer_receipt::TestCustomerReceipt)
 #include "tst_customer_receipt.moc"

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_customers {
+
 namespace {
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 const QString customersPath = QStringLiteral("/api/pos/customers");
@@ -119,5 +121,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestCustomers)
+} // namespace tst_customers
+
+QTEST_GUILESS_MAIN(tst_customers::TestCustomers)
 #include "tst_customers.moc"

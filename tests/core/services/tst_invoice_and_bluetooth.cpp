@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_invoice_and_bluetooth {
+
 namespace {
 
 // Records what the system print dialog would have shown; the user "cancels" each time.
@@ -122,5 +124,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceAndBluetooth)
+} // namespace tst_invoice_and_bluetooth
+
+QTEST_MAIN(tst_invoice_and_bluetooth::TestInvoiceAndBluetooth)
 #include "tst_invoice_and_bluetooth.moc"

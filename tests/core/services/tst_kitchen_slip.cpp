@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+namespace tst_kitchen_slip {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -227,5 +229,7 @@ private:
     quint16 port = 0;
 };
 
-QTEST_GUILESS_MAIN(TestKitchenSlip)
+} // namespace tst_kitchen_slip
+
+QTEST_GUILESS_MAIN(tst_kitchen_slip::TestKitchenSlip)
 #include "tst_kitchen_slip.moc"

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_map_service {
+
 namespace {
 const QString mapDataPath = QStringLiteral("/api/pos/map-data");
 } // namespace
@@ -139,5 +141,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestMapService)
+} // namespace tst_map_service
+
+QTEST_GUILESS_MAIN(tst_map_service::TestMapService)
 #include "tst_map_service.moc"

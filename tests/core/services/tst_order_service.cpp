@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_order_service {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -161,5 +163,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestOrderService)
+} // namespace tst_order_service
+
+QTEST_GUILESS_MAIN(tst_order_service::TestOrderService)
 #include "tst_order_service.moc"

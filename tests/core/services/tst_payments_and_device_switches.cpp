@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_payments_and_device_switches {
+
 namespace {
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 const QString paymentsPath = QStringLiteral("/api/pos/payments");
@@ -150,5 +152,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestPaymentsAndDeviceSwitches)
+} // namespace tst_payments_and_device_switches
+
+QTEST_GUILESS_MAIN(tst_payments_and_device_switches::TestPaymentsAndDeviceSwitches)
 #include "tst_payments_and_device_switches.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_printer_availability {
+
 using namespace std::chrono_literals;
 
 // The per-address memory of the network print jobs, on an injected clock.
@@ -66,5 +68,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrinterAvailability)
+} // namespace tst_printer_availability
+
+QTEST_GUILESS_MAIN(tst_printer_availability::TestPrinterAvailability)
 #include "tst_printer_availability.moc"

@@ -10,6 +10,8 @@
 #include <QNetworkProxy>
 #include <QTest>
 
+namespace tst_printer_epos_transport {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -229,5 +231,7 @@ private:
     std::unique_ptr<FakeEposPrinter> printer;
 };
 
-QTEST_GUILESS_MAIN(TestPrinterEposTransport)
+} // namespace tst_printer_epos_transport
+
+QTEST_GUILESS_MAIN(tst_printer_epos_transport::TestPrinterEposTransport)
 #include "tst_printer_epos_transport.moc"

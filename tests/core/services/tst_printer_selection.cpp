@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace tst_printer_selection {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -227,5 +229,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrinterSelection)
+} // namespace tst_printer_selection
+
+QTEST_MAIN(tst_printer_selection::TestPrinterSelection)
 #include "tst_printer_selection.moc"

@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+namespace tst_printer_tcp_transport {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -182,5 +184,7 @@ private:
     quint16 port = 0;
 };
 
-QTEST_GUILESS_MAIN(TestPrinterTcpTransport)
+} // namespace tst_printer_tcp_transport
+
+QTEST_GUILESS_MAIN(tst_printer_tcp_transport::TestPrinterTcpTransport)
 #include "tst_printer_tcp_transport.moc"

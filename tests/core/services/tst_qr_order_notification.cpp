@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTest>
 
+namespace tst_qr_order_notification {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -294,5 +296,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQrOrderNotification)
+} // namespace tst_qr_order_notification
+
+QTEST_MAIN(tst_qr_order_notification::TestQrOrderNotification)
 #include "tst_qr_order_notification.moc"

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+namespace tst_seat_presence_service {
+
 namespace {
 const QString presencePath = QStringLiteral("/api/pos/seat-presence");
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
@@ -117,5 +119,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestSeatPresenceService)
+} // namespace tst_seat_presence_service
+
+QTEST_GUILESS_MAIN(tst_seat_presence_service::TestSeatPresenceService)
 #include "tst_seat_presence_service.moc"

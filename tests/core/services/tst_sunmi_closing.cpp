@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_sunmi_closing {
+
 namespace {
 
 ClosingReport shiftClosure() {
@@ -76,5 +78,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSunmiClosing)
+} // namespace tst_sunmi_closing
+
+QTEST_GUILESS_MAIN(tst_sunmi_closing::TestSunmiClosing)
 #include "tst_sunmi_closing.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_sunmi_receipt {
+
 namespace {
 
 ReceiptItem item(qint64 quantity, const QString &name, double unitPrice, std::optional<double> taxRate) {
@@ -143,5 +145,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSunmiReceipt)
+} // namespace tst_sunmi_receipt
+
+QTEST_GUILESS_MAIN(tst_sunmi_receipt::TestSunmiReceipt)
 #include "tst_sunmi_receipt.moc"

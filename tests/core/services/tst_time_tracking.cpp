@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_time_tracking {
+
 namespace {
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
 const QString clockIn = TimeTrackingService::clockInPath;
@@ -165,5 +167,7 @@ private:
     std::unique_ptr<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestTimeTracking)
+} // namespace tst_time_tracking
+
+QTEST_GUILESS_MAIN(tst_time_tracking::TestTimeTracking)
 #include "tst_time_tracking.moc"

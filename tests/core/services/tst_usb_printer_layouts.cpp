@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_usb_printer_layouts {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -129,5 +131,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsbPrinterLayouts)
+} // namespace tst_usb_printer_layouts
+
+QTEST_GUILESS_MAIN(tst_usb_printer_layouts::TestUsbPrinterLayouts)
 #include "tst_usb_printer_layouts.moc"

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_usb_printer_service {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -397,5 +399,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsbPrinterService)
+} // namespace tst_usb_printer_service
+
+QTEST_GUILESS_MAIN(tst_usb_printer_service::TestUsbPrinterService)
 #include "tst_usb_printer_service.moc"

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_async_helpers {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -97,5 +99,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAsyncHelpers)
+} // namespace tst_async_helpers
+
+QTEST_GUILESS_MAIN(tst_async_helpers::TestAsyncHelpers)
 #include "tst_async_helpers.moc"

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_json {
+
 class TestJson : public QObject {
     Q_OBJECT
 private slots:
@@ -107,5 +109,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJson)
+} // namespace tst_json
+
+QTEST_GUILESS_MAIN(tst_json::TestJson)
 #include "tst_json.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <functional>
 
+namespace tst_json_document {
+
 namespace {
 
 // A small catalogue that reads; the rows below break it in one place each.
@@ -267,5 +269,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonDocument)
+} // namespace tst_json_document
+
+QTEST_GUILESS_MAIN(tst_json_document::TestJsonDocument)
 #include "tst_json_document.moc"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+namespace tst_keyed_cache {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -156,5 +158,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyedCache)
+} // namespace tst_keyed_cache
+
+QTEST_GUILESS_MAIN(tst_keyed_cache::TestKeyedCache)
 #include "tst_keyed_cache.moc"

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+namespace tst_money_ids {
+
 class TestMoneyIds : public QObject {
     Q_OBJECT
 private slots:
@@ -108,5 +110,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyIds)
+} // namespace tst_money_ids
+
+QTEST_GUILESS_MAIN(tst_money_ids::TestMoneyIds)
 #include "tst_money_ids.moc"

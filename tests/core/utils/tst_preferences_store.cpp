@@ -7,6 +7,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+namespace tst_preferences_store {
+
 namespace {
 // The permission bits as the system has them.
 int modeOf(const QString &path) {
@@ -126,5 +128,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPreferencesStore)
+} // namespace tst_preferences_store
+
+QTEST_GUILESS_MAIN(tst_preferences_store::TestPreferencesStore)
 #include "tst_preferences_store.moc"

@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_pin_dialog {
 
 using namespace std::chrono_literals;
 
@@ -204,5 +205,7 @@ private:
     }
 };
 
-QTEST_MAIN(TestPinDialog)
+} // namespace tst_pin_dialog
+
+QTEST_MAIN(tst_pin_dialog::TestPinDialog)
 #include "tst_pin_dialog.moc"

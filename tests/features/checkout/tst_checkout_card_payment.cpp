@@ -29,6 +29,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_checkout_card_payment {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -412,5 +414,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutCardPayment)
+} // namespace tst_checkout_card_payment
+
+QTEST_MAIN(tst_checkout_card_payment::TestCheckoutCardPayment)
 #include "tst_checkout_card_payment.moc"

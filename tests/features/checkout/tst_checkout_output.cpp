@@ -36,6 +36,8 @@
 #include <QTest>
 #include <algorithm>
 
+namespace tst_checkout_output {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -612,5 +614,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutOutput)
+} // namespace tst_checkout_output
+
+QTEST_MAIN(tst_checkout_output::TestCheckoutOutput)
 #include "tst_checkout_output.moc"

@@ -25,6 +25,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_checkout_payment_flow {
+
 namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
@@ -414,5 +416,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutPaymentFlow)
+} // namespace tst_checkout_payment_flow
+
+QTEST_MAIN(tst_checkout_payment_flow::TestCheckoutPaymentFlow)
 #include "tst_checkout_payment_flow.moc"

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace tst_checkout_payment_rules {
+
 class TestCheckoutPaymentRules : public QObject {
     Q_OBJECT
 private slots:
@@ -123,5 +125,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckoutPaymentRules)
+} // namespace tst_checkout_payment_rules
+
+QTEST_GUILESS_MAIN(tst_checkout_payment_rules::TestCheckoutPaymentRules)
 #include "tst_checkout_payment_rules.moc"

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace tst_checkout_qr_screen {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -161,5 +162,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutQrScreen)
+} // namespace tst_checkout_qr_screen
+
+QTEST_MAIN(tst_checkout_qr_screen::TestCheckoutQrScreen)
 #include "tst_checkout_qr_screen.moc"

@@ -9,6 +9,10 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(PaymentSplitEntry)
+
+namespace tst_checkout_rules {
+
 namespace {
 CartItem line(double price, int quantity, double tax, QList<CartItemSide> sides = {}) {
     CartItem item;
@@ -46,7 +50,6 @@ QStringList texts(const QVariantList &rows, const QString &key) {
 }
 } // namespace
 
-Q_DECLARE_METATYPE(PaymentSplitEntry)
 
 class TestCheckoutRules : public QObject {
     Q_OBJECT
@@ -303,5 +306,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckoutRules)
+} // namespace tst_checkout_rules
+
+QTEST_GUILESS_MAIN(tst_checkout_rules::TestCheckoutRules)
 #include "tst_checkout_rules.moc"

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_checkout_screen_state {
+
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString paymentsPath = QStringLiteral("/api/pos/payments");
@@ -322,5 +324,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutScreenState)
+} // namespace tst_checkout_screen_state
+
+QTEST_MAIN(tst_checkout_screen_state::TestCheckoutScreenState)
 #include "tst_checkout_screen_state.moc"

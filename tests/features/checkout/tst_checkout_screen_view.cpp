@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_checkout_screen_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -214,5 +215,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutScreenView)
+} // namespace tst_checkout_screen_view
+
+QTEST_MAIN(tst_checkout_screen_view::TestCheckoutScreenView)
 #include "tst_checkout_screen_view.moc"

@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_checkout_sections {
+
 namespace {
 const QString validatePath = QStringLiteral("/api/pos/voucher/validate");
 
@@ -404,5 +406,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCheckoutSections)
+} // namespace tst_checkout_sections
+
+QTEST_MAIN(tst_checkout_sections::TestCheckoutSections)
 #include "tst_checkout_sections.moc"

@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+namespace tst_closing_create {
+
 namespace {
 // JSON written with single quotes, which read better in C++ literals.
 QJsonObject object(const QString &text) {
@@ -369,5 +371,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosingCreate)
+} // namespace tst_closing_create
+
+QTEST_GUILESS_MAIN(tst_closing_create::TestClosingCreate)
 #include "tst_closing_create.moc"

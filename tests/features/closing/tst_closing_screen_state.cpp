@@ -10,6 +10,8 @@
 #include <QTest>
 #include <ctime>
 
+namespace tst_closing_screen_state {
+
 namespace {
 // JSON written with single quotes, which read better in C++ literals.
 QJsonObject object(const QString &text) {
@@ -490,5 +492,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosingScreenState)
+} // namespace tst_closing_screen_state
+
+QTEST_GUILESS_MAIN(tst_closing_screen_state::TestClosingScreenState)
 #include "tst_closing_screen_state.moc"

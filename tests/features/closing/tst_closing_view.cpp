@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_closing_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -117,5 +118,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClosingView)
+} // namespace tst_closing_view
+
+QTEST_MAIN(tst_closing_view::TestClosingView)
 #include "tst_closing_view.moc"

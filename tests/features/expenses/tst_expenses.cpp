@@ -22,6 +22,8 @@
 #include <QMediaDevices>
 #include <QTest>
 
+namespace tst_expenses {
+
 namespace {
 const QString expensePath = QStringLiteral("/api/expenses/add");
 const QString paymentsPath = QStringLiteral("/api/pos/payments");
@@ -570,5 +572,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExpenses)
+} // namespace tst_expenses
+
+QTEST_MAIN(tst_expenses::TestExpenses)
 #include "tst_expenses.moc"

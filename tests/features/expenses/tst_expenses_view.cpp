@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace tst_expenses_view {
+
 namespace {
 QStringList &qtWarnings = collectedQtWarnings();
 // A photographed till receipt, drawn: white paper with lines of text on a wooden table.
@@ -230,5 +232,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExpensesView)
+} // namespace tst_expenses_view
+
+QTEST_MAIN(tst_expenses_view::TestExpensesView)
 #include "tst_expenses_view.moc"

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_kitchen_monitor {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -283,5 +285,7 @@ private:
     std::unique_ptr<KitchenMonitorScreenState> state;
 };
 
-QTEST_MAIN(TestKitchenMonitor)
+} // namespace tst_kitchen_monitor
+
+QTEST_MAIN(tst_kitchen_monitor::TestKitchenMonitor)
 #include "tst_kitchen_monitor.moc"

@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_kitchen_monitor_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -75,5 +76,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitchenMonitorView)
+} // namespace tst_kitchen_monitor_view
+
+QTEST_MAIN(tst_kitchen_monitor_view::TestKitchenMonitorView)
 #include "tst_kitchen_monitor_view.moc"

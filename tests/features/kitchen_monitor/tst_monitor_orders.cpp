@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_monitor_orders {
+
 namespace {
 QByteArray q(const char *text) { return QByteArray(text).replace('\'', '"'); }
 
@@ -195,5 +197,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMonitorOrders)
+} // namespace tst_monitor_orders
+
+QTEST_GUILESS_MAIN(tst_monitor_orders::TestMonitorOrders)
 #include "tst_monitor_orders.moc"

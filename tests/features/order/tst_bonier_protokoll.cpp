@@ -8,6 +8,8 @@
 #include "order_road_fixture.h"
 #include "shared/widgets/dialog_service.h"
 
+namespace tst_bonier_protokoll {
+
 using namespace OrderRoad;
 
 namespace {
@@ -250,5 +252,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBonierProtokoll)
+} // namespace tst_bonier_protokoll
+
+QTEST_MAIN(tst_bonier_protokoll::TestBonierProtokoll)
 #include "tst_bonier_protokoll.moc"

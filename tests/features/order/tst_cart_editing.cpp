@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_cart_editing {
+
 namespace {
 const QString now = QStringLiteral("2026-12-14T19:00:00.000");
 
@@ -362,5 +364,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCartEditing)
+} // namespace tst_cart_editing
+
+QTEST_GUILESS_MAIN(tst_cart_editing::TestCartEditing)
 #include "tst_cart_editing.moc"

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_catalogue_browser_state {
+
 namespace {
 using Switch = CatalogueBrowserState::SwitchState;
 
@@ -207,5 +209,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogueBrowserState)
+} // namespace tst_catalogue_browser_state
+
+QTEST_MAIN(tst_catalogue_browser_state::TestCatalogueBrowserState)
 #include "tst_catalogue_browser_state.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_catalogue_rules {
+
 using namespace CatalogueRules;
 
 namespace {
@@ -192,5 +194,7 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCatalogueRules)
+} // namespace tst_catalogue_rules
+
+QTEST_APPLESS_MAIN(tst_catalogue_rules::TestCatalogueRules)
 #include "tst_catalogue_rules.moc"

@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace tst_order_cart_actions {
+
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 
@@ -192,5 +194,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderCartActions)
+} // namespace tst_order_cart_actions
+
+QTEST_MAIN(tst_order_cart_actions::TestOrderCartActions)
 #include "tst_order_cart_actions.moc"

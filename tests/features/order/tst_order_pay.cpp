@@ -13,6 +13,8 @@
 
 #include <QJsonDocument>
 
+namespace tst_order_pay {
+
 using namespace std::chrono_literals;
 using namespace OrderRoad;
 
@@ -417,5 +419,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderPay)
+} // namespace tst_order_pay
+
+QTEST_MAIN(tst_order_pay::TestOrderPay)
 #include "tst_order_pay.moc"

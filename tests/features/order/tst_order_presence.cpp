@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 
+namespace tst_order_presence {
+
 using namespace std::chrono_literals;
 using namespace OrderRoad;
 
@@ -451,5 +453,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderPresence)
+} // namespace tst_order_presence
+
+QTEST_MAIN(tst_order_presence::TestOrderPresence)
 #include "tst_order_presence.moc"

@@ -8,6 +8,10 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(QList<LocalCartItem>)
+
+namespace tst_order_rules {
+
 using namespace OrderRules;
 
 namespace {
@@ -31,7 +35,6 @@ Side side(const QString &id, double price) {
 }
 } // namespace
 
-Q_DECLARE_METATYPE(QList<LocalCartItem>)
 
 class TestOrderRules : public QObject {
     Q_OBJECT
@@ -221,5 +224,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderRules)
+} // namespace tst_order_rules
+
+QTEST_MAIN(tst_order_rules::TestOrderRules)
 #include "tst_order_rules.moc"

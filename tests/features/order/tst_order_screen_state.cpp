@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_order_screen_state {
+
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 
@@ -417,5 +419,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderScreenState)
+} // namespace tst_order_screen_state
+
+QTEST_MAIN(tst_order_screen_state::TestOrderScreenState)
 #include "tst_order_screen_state.moc"

@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_order_screen_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -253,5 +254,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderScreenView)
+} // namespace tst_order_screen_view
+
+QTEST_MAIN(tst_order_screen_view::TestOrderScreenView)
 #include "tst_order_screen_view.moc"

@@ -8,6 +8,8 @@
 #include "shared/widgets/confirm_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
 
+namespace tst_order_send {
+
 using namespace std::chrono_literals;
 using namespace OrderRoad;
 
@@ -244,5 +246,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderSend)
+} // namespace tst_order_send
+
+QTEST_MAIN(tst_order_send::TestOrderSend)
 #include "tst_order_send.moc"

@@ -12,6 +12,8 @@
 #include "order_road_fixture.h"
 #include "shared/widgets/dialog_service.h"
 
+namespace tst_order_split_transfer {
+
 using namespace std::chrono_literals;
 using namespace OrderRoad;
 
@@ -326,5 +328,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderSplitTransfer)
+} // namespace tst_order_split_transfer
+
+QTEST_MAIN(tst_order_split_transfer::TestOrderSplitTransfer)
 #include "tst_order_split_transfer.moc"

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVariantMap>
 
+namespace tst_seat_picker {
+
 using namespace SeatPickerRules;
 
 using namespace SeatRecords;
@@ -158,5 +160,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeatPicker)
+} // namespace tst_seat_picker
+
+QTEST_MAIN(tst_seat_picker::TestSeatPicker)
 #include "tst_seat_picker.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_sides_selection_dialog {
+
 namespace {
 Side side(const QString &id, double price) {
     Side s;
@@ -77,5 +79,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSidesSelectionDialog)
+} // namespace tst_sides_selection_dialog
+
+QTEST_MAIN(tst_sides_selection_dialog::TestSidesSelectionDialog)
 #include "tst_sides_selection_dialog.moc"

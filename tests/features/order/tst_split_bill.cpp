@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_split_bill {
+
 namespace {
 LocalCartItem line(const QString &name, double price, int quantity, std::optional<int> printed = std::nullopt) {
     LocalCartItem item;
@@ -221,5 +223,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplitBill)
+} // namespace tst_split_bill
+
+QTEST_MAIN(tst_split_bill::TestSplitBill)
 #include "tst_split_bill.moc"

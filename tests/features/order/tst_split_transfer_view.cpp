@@ -17,6 +17,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_split_transfer_view {
+
 using namespace SeatRecords;
 
 namespace {
@@ -193,5 +195,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplitTransferView)
+} // namespace tst_split_transfer_view
+
+QTEST_MAIN(tst_split_transfer_view::TestSplitTransferView)
 #include "tst_split_transfer_view.moc"

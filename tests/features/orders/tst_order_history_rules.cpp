@@ -8,6 +8,11 @@
 #include <QTest>
 #include <ctime>
 
+Q_DECLARE_METATYPE(QList<OrderItem>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace tst_order_history_rules {
+
 namespace {
 Order order(const QString &id, const QString &createdAt, bool isPaid = true, bool isCanceled = false) {
     Order o;
@@ -49,8 +54,6 @@ QStringList rows(const QVariantList &list) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<OrderItem>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 // Noon of 14 March 2025 in Berlin (UTC+1).
@@ -281,5 +284,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderHistoryRules)
+} // namespace tst_order_history_rules
+
+QTEST_GUILESS_MAIN(tst_order_history_rules::TestOrderHistoryRules)
 #include "tst_order_history_rules.moc"

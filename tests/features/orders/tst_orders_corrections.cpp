@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace tst_orders_corrections {
+
 namespace {
 
 const QString ordersPath = QStringLiteral("/api/pos/orders/b1");
@@ -276,5 +278,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrdersCorrections)
+} // namespace tst_orders_corrections
+
+QTEST_GUILESS_MAIN(tst_orders_corrections::TestOrdersCorrections)
 #include "tst_orders_corrections.moc"

@@ -30,6 +30,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+namespace tst_orders_output {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -473,5 +475,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrdersOutput)
+} // namespace tst_orders_output
+
+QTEST_MAIN(tst_orders_output::TestOrdersOutput)
 #include "tst_orders_output.moc"

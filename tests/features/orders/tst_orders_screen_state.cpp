@@ -12,6 +12,8 @@
 #include <QTest>
 #include <ctime>
 
+namespace tst_orders_screen_state {
+
 namespace {
 const QString ordersPath = QStringLiteral("/api/pos/orders/b1");
 
@@ -320,5 +322,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrdersScreenState)
+} // namespace tst_orders_screen_state
+
+QTEST_GUILESS_MAIN(tst_orders_screen_state::TestOrdersScreenState)
 #include "tst_orders_screen_state.moc"

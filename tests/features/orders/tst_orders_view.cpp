@@ -29,6 +29,7 @@
 #include <ctime>
 #include <functional>
 
+namespace tst_orders_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -299,5 +300,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrdersView)
+} // namespace tst_orders_view
+
+QTEST_MAIN(tst_orders_view::TestOrdersView)
 #include "tst_orders_view.moc"

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_settings_device_tab {
+
 class TestSettingsDeviceTab : public QObject {
     Q_OBJECT
 
@@ -72,5 +74,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsDeviceTab)
+} // namespace tst_settings_device_tab
+
+QTEST_MAIN(tst_settings_device_tab::TestSettingsDeviceTab)
 #include "tst_settings_device_tab.moc"

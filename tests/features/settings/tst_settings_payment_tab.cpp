@@ -20,6 +20,8 @@
 #include <QTest>
 #include <memory>
 
+namespace tst_settings_payment_tab {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -462,5 +464,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsPaymentTab)
+} // namespace tst_settings_payment_tab
+
+QTEST_MAIN(tst_settings_payment_tab::TestSettingsPaymentTab)
 #include "tst_settings_payment_tab.moc"

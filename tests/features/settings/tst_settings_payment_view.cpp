@@ -25,6 +25,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_settings_payment_view {
+
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
@@ -170,5 +172,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsPaymentView)
+} // namespace tst_settings_payment_view
+
+QTEST_MAIN(tst_settings_payment_view::TestSettingsPaymentView)
 #include "tst_settings_payment_view.moc"

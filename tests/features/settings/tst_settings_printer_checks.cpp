@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+namespace tst_settings_printer_checks {
+
 namespace {
 const QByteArray kickPin2 = QByteArray::fromHex("1B700019FA");
 const QByteArray kickPin5 = QByteArray::fromHex("1B700119FA");
@@ -219,5 +221,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsPrinterChecks)
+} // namespace tst_settings_printer_checks
+
+QTEST_MAIN(tst_settings_printer_checks::TestSettingsPrinterChecks)
 #include "tst_settings_printer_checks.moc"

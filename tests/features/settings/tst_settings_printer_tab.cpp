@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_settings_printer_tab {
+
 namespace {
 
 QVariantMap stored(std::initializer_list<std::pair<const QString, QVariant>> values) { return QVariantMap(values); }
@@ -268,5 +270,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsPrinterTab)
+} // namespace tst_settings_printer_tab
+
+QTEST_MAIN(tst_settings_printer_tab::TestSettingsPrinterTab)
 #include "tst_settings_printer_tab.moc"

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+namespace tst_settings_scans {
+
 namespace {
 const QByteArray twoQueues = "device for Theke: usb://EPSON/TM-m30?serial=1\n"
                              "device for Kueche: usb://EPSON/TM-m20?serial=2\n";
@@ -204,5 +206,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsScans)
+} // namespace tst_settings_scans
+
+QTEST_MAIN(tst_settings_scans::TestSettingsScans)
 #include "tst_settings_scans.moc"

@@ -19,6 +19,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_settings_view {
+
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
@@ -219,5 +221,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsView)
+} // namespace tst_settings_view
+
+QTEST_MAIN(tst_settings_view::TestSettingsView)
 #include "tst_settings_view.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_settings_view_model {
+
 namespace {
 AsyncValue<std::optional<Json>> loaded(const char *json) {
     AsyncValue<std::optional<Json>> value;
@@ -129,5 +131,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsViewModel)
+} // namespace tst_settings_view_model
+
+QTEST_GUILESS_MAIN(tst_settings_view_model::TestSettingsViewModel)
 #include "tst_settings_view_model.moc"

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+namespace tst_shift_closure_create {
+
 namespace {
 // JSON written with single quotes, which read better in C++ literals.
 QJsonObject object(const QString &text) {
@@ -398,5 +400,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShiftClosureCreate)
+} // namespace tst_shift_closure_create
+
+QTEST_GUILESS_MAIN(tst_shift_closure_create::TestShiftClosureCreate)
 #include "tst_shift_closure_create.moc"

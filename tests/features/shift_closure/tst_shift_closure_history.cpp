@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_shift_closure_history {
+
 namespace {
 QJsonObject object(const QString &text) {
     return QJsonDocument::fromJson(QString(text).replace('\'', '"').toUtf8()).object();
@@ -180,5 +182,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShiftClosureHistory)
+} // namespace tst_shift_closure_history
+
+QTEST_GUILESS_MAIN(tst_shift_closure_history::TestShiftClosureHistory)
 #include "tst_shift_closure_history.moc"

@@ -24,6 +24,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+namespace tst_shift_closure_view {
+
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
@@ -192,5 +194,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShiftClosureView)
+} // namespace tst_shift_closure_view
+
+QTEST_MAIN(tst_shift_closure_view::TestShiftClosureView)
 #include "tst_shift_closure_view.moc"

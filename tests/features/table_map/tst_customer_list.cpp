@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+namespace tst_customer_list {
+
 using namespace MapSeatFixture;
 
 namespace {
@@ -219,5 +221,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomerList)
+} // namespace tst_customer_list
+
+QTEST_MAIN(tst_customer_list::TestCustomerList)
 #include "tst_customer_list.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_floor_plan {
+
 namespace {
 Seat seat(const QString &id, std::optional<double> x, std::optional<double> y, const QString &section = "s1") {
     Seat s;
@@ -150,5 +152,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFloorPlan)
+} // namespace tst_floor_plan
+
+QTEST_MAIN(tst_floor_plan::TestFloorPlan)
 #include "tst_floor_plan.moc"

@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+namespace tst_map_drawer {
+
 namespace {
 const QString companyPath = QStringLiteral("/api/pos/company-settings");
 const QString noSettings = QStringLiteral("Administration nicht verfügbar: Firmeneinstellungen fehlen");
@@ -142,5 +144,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMapDrawer)
+} // namespace tst_map_drawer
+
+QTEST_GUILESS_MAIN(tst_map_drawer::TestMapDrawer)
 #include "tst_map_drawer.moc"

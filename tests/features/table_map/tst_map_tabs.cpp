@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(Cart)
+
+namespace tst_map_tabs {
+
 namespace {
 const QDateTime now(QDate(2026, 12, 14), QTime(18, 0), Qt::UTC);
 
@@ -83,7 +87,6 @@ QStringList ids(const QList<Section> &sections) {
 std::optional<QString> opt(const QString &text) { return text.isNull() ? std::nullopt : std::optional<QString>(text); }
 } // namespace
 
-Q_DECLARE_METATYPE(Cart)
 
 class TestMapTabs : public QObject {
     Q_OBJECT
@@ -272,5 +275,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMapTabs)
+} // namespace tst_map_tabs
+
+QTEST_GUILESS_MAIN(tst_map_tabs::TestMapTabs)
 #include "tst_map_tabs.moc"

@@ -13,6 +13,8 @@
 
 #include <QJsonDocument>
 
+namespace tst_map_transfer {
+
 using namespace MapSeatFixture;
 
 using namespace SeatRecords;
@@ -233,5 +235,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapTransfer)
+} // namespace tst_map_transfer
+
+QTEST_MAIN(tst_map_transfer::TestMapTransfer)
 #include "tst_map_transfer.moc"

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_open_tables {
+
 namespace {
 MapData mapData(const char *json) {
     QByteArray text(json);
@@ -120,5 +122,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOpenTables)
+} // namespace tst_open_tables
+
+QTEST_MAIN(tst_open_tables::TestOpenTables)
 #include "tst_open_tables.moc"

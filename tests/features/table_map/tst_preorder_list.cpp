@@ -12,13 +12,15 @@
 
 #include <QTest>
 
+namespace tst_preorder_list {
+
 namespace {
 // A Friday noon, local time: "today" is 14.03.2025 wherever the tests run.
 const QDateTime now(QDate(2025, 3, 14), QTime(12, 0));
 
 class FixedClock final : public Clock {
 public:
-    QDateTime now() const override { return ::now; }
+    QDateTime now() const override { return tst_preorder_list::now; }
 };
 
 QString at(const QDateTime &time) { return time.toUTC().toString(Qt::ISODateWithMs); }
@@ -414,5 +416,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreOrderList)
+} // namespace tst_preorder_list
+
+QTEST_MAIN(tst_preorder_list::TestPreOrderList)
 #include "tst_preorder_list.moc"

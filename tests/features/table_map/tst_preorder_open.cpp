@@ -20,6 +20,8 @@
 
 #include <QTest>
 
+namespace tst_preorder_open {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -339,5 +341,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreOrderOpen)
+} // namespace tst_preorder_open
+
+QTEST_MAIN(tst_preorder_open::TestPreOrderOpen)
 #include "tst_preorder_open.moc"

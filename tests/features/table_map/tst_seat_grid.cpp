@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_seat_grid {
+
 namespace {
 const QDateTime now = QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs);
 
@@ -321,5 +323,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSeatGrid)
+} // namespace tst_seat_grid
+
+QTEST_GUILESS_MAIN(tst_seat_grid::TestSeatGrid)
 #include "tst_seat_grid.moc"

@@ -12,6 +12,8 @@
 
 #include <QJsonDocument>
 
+namespace tst_seat_menu {
+
 using namespace MapSeatFixture;
 
 namespace {
@@ -193,5 +195,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeatMenu)
+} // namespace tst_seat_menu
+
+QTEST_MAIN(tst_seat_menu::TestSeatMenu)
 #include "tst_seat_menu.moc"

@@ -16,6 +16,8 @@
 #include <QQuickWindow>
 #include <functional>
 
+namespace tst_seat_menu_view {
+
 using namespace MapSeatFixture;
 
 namespace {
@@ -181,5 +183,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeatMenuView)
+} // namespace tst_seat_menu_view
+
+QTEST_MAIN(tst_seat_menu_view::TestSeatMenuView)
 #include "tst_seat_menu_view.moc"

@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+namespace tst_special_bookings {
+
 namespace {
 QJsonObject line(int quantity) {
     return QJsonObject{{"productId", "p-pils"}, {"productName", "Pils"}, {"quantity", quantity}, {"price", 4.8}, {"tax", 20}};
@@ -222,5 +224,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSpecialBookings)
+} // namespace tst_special_bookings
+
+QTEST_GUILESS_MAIN(tst_special_bookings::TestSpecialBookings)
 #include "tst_special_bookings.moc"

@@ -24,6 +24,11 @@
 #include <QJsonDocument>
 #include <QTest>
 
+Q_DECLARE_METATYPE(QList<CartItem>)
+Q_DECLARE_METATYPE(QList<std::optional<int>>)
+
+namespace tst_table_map_qr_orders {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -74,8 +79,6 @@ CartItem item(const QString &productId, int quantity, std::optional<int> printed
 }
 } // namespace
 
-Q_DECLARE_METATYPE(QList<CartItem>)
-Q_DECLARE_METATYPE(QList<std::optional<int>>)
 
 class TestTableMapQrOrders : public QObject {
     Q_OBJECT
@@ -502,5 +505,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableMapQrOrders)
+} // namespace tst_table_map_qr_orders
+
+QTEST_MAIN(tst_table_map_qr_orders::TestTableMapQrOrders)
 #include "tst_table_map_qr_orders.moc"

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace tst_table_map_screen {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -490,5 +492,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableMapScreen)
+} // namespace tst_table_map_screen
+
+QTEST_MAIN(tst_table_map_screen::TestTableMapScreen)
 #include "tst_table_map_screen.moc"

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <functional>
 
+namespace tst_table_map_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
@@ -463,5 +464,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableMapView)
+} // namespace tst_table_map_view
+
+QTEST_MAIN(tst_table_map_view::TestTableMapView)
 #include "tst_table_map_view.moc"

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace tst_sumup_service {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -133,5 +135,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSumUpService)
+} // namespace tst_sumup_service
+
+QTEST_GUILESS_MAIN(tst_sumup_service::TestSumUpService)
 #include "tst_sumup_service.moc"

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+namespace tst_viva_terminal_service {
+
 namespace {
 
 PaymentRequest request(const QString &currency = QStringLiteral("EUR"), bool preferTapToPay = false) {
@@ -289,5 +291,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVivaTerminalService)
+} // namespace tst_viva_terminal_service
+
+QTEST_GUILESS_MAIN(tst_viva_terminal_service::TestVivaTerminalService)
 #include "tst_viva_terminal_service.moc"

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+namespace tst_zvt_frames {
+
 namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
@@ -179,5 +181,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZvtFrames)
+} // namespace tst_zvt_frames
+
+QTEST_GUILESS_MAIN(tst_zvt_frames::TestZvtFrames)
 #include "tst_zvt_frames.moc"

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+namespace tst_zvt_socket {
+
 using namespace std::chrono_literals;
 using Step = ZvtTerminalStep;
 using T = ScriptedZvtTerminal;
@@ -112,5 +114,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZvtSocket)
+} // namespace tst_zvt_socket
+
+QTEST_GUILESS_MAIN(tst_zvt_socket::TestZvtSocket)
 #include "tst_zvt_socket.moc"

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+namespace tst_zvt_terminal_service {
+
 using namespace std::chrono_literals;
 using Step = ZvtTerminalStep;
 using T = ScriptedZvtTerminal;
@@ -408,5 +410,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZvtTerminalService)
+} // namespace tst_zvt_terminal_service
+
+QTEST_GUILESS_MAIN(tst_zvt_terminal_service::TestZvtTerminalService)
 #include "tst_zvt_terminal_service.moc"

@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+namespace tst_pre_order_auto_print {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -425,5 +427,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreOrderAutoPrint)
+} // namespace tst_pre_order_auto_print
+
+QTEST_MAIN(tst_pre_order_auto_print::TestPreOrderAutoPrint)
 #include "tst_pre_order_auto_print.moc"

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <cmath>
 
+namespace tst_closing_report {
+
 using namespace std::chrono_literals;
 using ClosingReportLayout::AmountStyle;
 
@@ -162,5 +164,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosingReport)
+} // namespace tst_closing_report
+
+QTEST_GUILESS_MAIN(tst_closing_report::TestClosingReport)
 #include "tst_closing_report.moc"

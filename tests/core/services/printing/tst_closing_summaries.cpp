@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_closing_summaries {
+
 namespace {
 // JSON written with single quotes, to keep the test readable.
 Json J(const char *text) { return JsonText::parse(QByteArray(text).replace('\'', '"')); }
@@ -62,5 +64,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosingSummaries)
+} // namespace tst_closing_summaries
+
+QTEST_GUILESS_MAIN(tst_closing_summaries::TestClosingSummaries)
 #include "tst_closing_summaries.moc"

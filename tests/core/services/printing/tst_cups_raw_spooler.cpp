@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_cups_raw_spooler {
+
 class TestCupsRawSpooler : public QObject {
     Q_OBJECT
 private slots:
@@ -33,5 +35,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCupsRawSpooler)
+} // namespace tst_cups_raw_spooler
+
+QTEST_GUILESS_MAIN(tst_cups_raw_spooler::TestCupsRawSpooler)
 #include "tst_cups_raw_spooler.moc"

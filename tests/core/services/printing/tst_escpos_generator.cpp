@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTest>
 
+namespace tst_escpos_generator {
+
 namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
@@ -171,5 +173,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEscPosGenerator)
+} // namespace tst_escpos_generator
+
+QTEST_GUILESS_MAIN(tst_escpos_generator::TestEscPosGenerator)
 #include "tst_escpos_generator.moc"

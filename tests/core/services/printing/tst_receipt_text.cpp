@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_receipt_text {
+
 // Encoding, formats and layout widths: the pieces every printed line is made of.
 class TestReceiptText : public QObject {
     Q_OBJECT
@@ -133,5 +135,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReceiptText)
+} // namespace tst_receipt_text
+
+QTEST_GUILESS_MAIN(tst_receipt_text::TestReceiptText)
 #include "tst_receipt_text.moc"

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <limits>
 
+namespace tst_vat_breakdown {
+
 namespace {
 
 ReceiptItem line(double totalPrice, std::optional<double> taxRate) {
@@ -87,5 +89,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVatBreakdown)
+} // namespace tst_vat_breakdown
+
+QTEST_GUILESS_MAIN(tst_vat_breakdown::TestVatBreakdown)
 #include "tst_vat_breakdown.moc"

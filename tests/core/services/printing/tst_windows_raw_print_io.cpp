@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+namespace tst_windows_raw_print_io {
+
 namespace {
 
 // A stand-in winspool: each call is recorded; `failAt` names the call that returns 0.
@@ -114,5 +116,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindowsRawPrintIo)
+} // namespace tst_windows_raw_print_io
+
+QTEST_GUILESS_MAIN(tst_windows_raw_print_io::TestWindowsRawPrintIo)
 #include "tst_windows_raw_print_io.moc"
