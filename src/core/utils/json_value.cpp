@@ -3,6 +3,7 @@
 #include "core/utils/json_document_data.h"
 #include "core/utils/json_reader.h"
 
+#include <cstring>
 #include <limits>
 
 
@@ -145,6 +146,11 @@ std::string_view JsonValue::stringView() const {
 }
 
 QString JsonValue::toQString() const {
+    if (_document) {
+        if (!is_string())
+            wrongType("a string");
+        return _document->qstring(_index);
+    }
     const std::string_view text = stringView();
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -263,6 +269,55 @@ JsonValue JsonValue::member(const QString &key, bool *duplicate) const {
     return found;
 }
 
+JsonMembers::JsonMembers(JsonValue object) : _object(object) {
+    const JsonDocumentData *document = object._document;
+    if (!documentValueIs(document, object._index, JsonTape::Kind::Object))
+        return;
+    const quint64 slot = document->slot(object._index);
+    if (JsonTape::countOf(slot) > quint64(maxListed))
+        return;
+    const std::size_t end = JsonTape::lowOf(slot);
+    quint64 lengthsSeen = 0; // bit n: a key of n bytes (bit 63: of 63 or more)
+    int count = 0;
+    for (std::size_t i = object._index + 1; i < end; i = document->after(i + 1), ++count) {
+        const std::size_t length = JsonTape::countOf(document->slot(i));
+        const quint64 lengthBit = quint64(1) << std::min<std::size_t>(length, 63);
+        if (lengthsSeen & lengthBit) {
+            // Another key of this length came before: the only place a twin can be.
+            const std::string_view name = document->string(i);
+            for (int earlier = 0; earlier < count; ++earlier) {
+                if (document->string(_keySlots[earlier]) == name)
+                    _duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
+            }
+        }
+        lengthsSeen |= lengthBit;
+        _keySlots[count] = quint32(i);
+    }
+    _count = quint8(count);
+    _listed = true;
+}
+
+JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
+    if (!_listed)
+        return _object.member(key, duplicate);
+    const JsonDocumentData *document = _object._document;
+    int at = _next;
+    for (int tried = 0; tried < _count; ++tried, ++at) {
+        if (at == _count)
+            at = 0;
+        const std::size_t keySlot = _keySlots[at];
+        if (jsonKeyEquals(document->string(keySlot), key)) {
+            _next = quint8(at + 1);
+            if (duplicate)
+                *duplicate = _duplicates & (quint32(1) << at);
+            return JsonValue(document, keySlot + 1);
+        }
+    }
+    if (duplicate)
+        *duplicate = false;
+    return {};
+}
+
 const Json &JsonValue::tree() const {
     if (_tree)
         return *_tree;
@@ -307,6 +362,95 @@ JsonValue::Iterator &JsonValue::Iterator::operator++() {
     else
         _index = _document->after(_index);
     return *this;
+}
+
+namespace {
+
+struct TextScan {
+    quint32 hash;
+    bool ascii;
+};
+
+// A hash of the bytes, and whether they are all ASCII, eight bytes at a time.
+TextScan scanText(std::string_view text) {
+    constexpr quint64 multiplier = 0x9E3779B97F4A7C15u;
+    const char *bytes = text.data();
+    const std::size_t size = text.size();
+    quint64 hash = quint64(size) * multiplier;
+    quint64 allBits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        allBits |= word;
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    if (i < size) {
+        quint64 word = 0;
+        for (std::size_t shift = 0; i < size; ++i, shift += 8)
+            word |= quint64(uchar(bytes[i])) << shift;
+        allBits |= word;
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    hash *= multiplier;
+    return {quint32(hash >> 32), (allBits & 0x8080808080808080u) == 0};
+}
+
+} // namespace
+
+QString JsonStringCache::get(std::string_view utf8) {
+    if (utf8.empty())
+        return QString::fromUtf8(utf8.data(), 0);
+    if (_entries.empty())
+        _entries.resize(256);
+    const TextScan scan = scanText(utf8);
+    const std::size_t mask = _entries.size() - 1;
+    for (std::size_t i = scan.hash & mask;; i = (i + 1) & mask) {
+        Entry &entry = _entries[i];
+        if (!entry.data) {
+            entry.data = utf8.data();
+            entry.size = quint32(utf8.size());
+            entry.hash = scan.hash;
+            // The same characters either way; the ASCII widening is the quicker.
+            entry.text = scan.ascii ? QString::fromLatin1(utf8.data(), qsizetype(utf8.size()))
+                                    : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            QString text = entry.text;
+            if (++_used * 2 > _entries.size())
+                grow();
+            return text;
+        }
+        if (entry.hash == scan.hash && entry.size == utf8.size() &&
+            std::memcmp(entry.data, utf8.data(), utf8.size()) == 0)
+            return entry.text;
+    }
+}
+
+void JsonStringCache::grow() {
+    std::vector<Entry> old(_entries.size() * 2);
+    old.swap(_entries);
+    const std::size_t mask = _entries.size() - 1;
+    for (Entry &entry : old) {
+        if (!entry.data)
+            continue;
+        std::size_t i = entry.hash & mask;
+        while (_entries[i].data)
+            i = (i + 1) & mask;
+        _entries[i] = std::move(entry);
+    }
+}
+
+void JsonStringCache::clear(bool keepTable) {
+    // A table far larger than the last document needed (one huge body among small ones) is not
+    // kept: emptying it after every small body would cost more than a fresh one.
+    if (!keepTable || (_entries.size() > 1024 && _entries.size() > 8 * _used)) {
+        std::vector<Entry>().swap(_entries);
+    } else if (_used > 0) {
+        for (Entry &entry : _entries)
+            entry = Entry();
+    }
+    _used = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
