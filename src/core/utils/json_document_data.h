@@ -95,7 +95,7 @@ inline bool takesTwoSlots(Kind kind) { return kind == Kind::Integer || kind == K
 // category id, a side id on every product, a group name) is converted and allocated once and
 // then shared by every record that holds it. A catalogue names the same few ids thousands of
 // times: this halves the allocations of reading it, and the records share the memory.
-class JsonStringCache {
+class Q_DECL_HIDDEN JsonStringCache {
 public:
     // The text of `utf8` (valid UTF-8, as the parser checked it), shared with every earlier
     // request for the same bytes.
@@ -105,18 +105,21 @@ public:
 
 private:
     struct Entry {
-        const char *data = nullptr; // the bytes in the document (null: a free entry)
-        quint32 size = 0;
-        quint32 hash = 0;
+        const char *data = nullptr; // the bytes in the document
+        std::size_t size = 0;
         QString text;
     };
     void grow();
 
-    std::vector<Entry> _entries; // open addressing, a power of two in size
+    // Open addressing, a power of two in size. A lookup probes the hashes alone (4 bytes each,
+    // so the probes stay in the cache; 0 marks a free place) and reads an entry only when the
+    // hash matches: most texts of a large body are new, and their lookups end at a free place.
+    std::vector<quint32> _hashes;
+    std::vector<Entry> _entries;
     std::size_t _used = 0;
 };
 
-class JsonDocumentData {
+class Q_DECL_HIDDEN JsonDocumentData {
 public:
     JsonDocumentData() = default;
     JsonDocumentData(const JsonDocumentData &) = delete;

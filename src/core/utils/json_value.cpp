@@ -280,17 +280,17 @@ JsonMembers::JsonMembers(JsonValue object) : _object(object) {
     quint64 lengthsSeen = 0; // bit n: a key of n bytes (bit 63: of 63 or more)
     int count = 0;
     for (std::size_t i = object._index + 1; i < end; i = document->after(i + 1), ++count) {
-        const std::size_t length = JsonTape::countOf(document->slot(i));
-        const quint64 lengthBit = quint64(1) << std::min<std::size_t>(length, 63);
+        const std::string_view name = document->string(i);
+        const quint64 lengthBit = quint64(1) << std::min<std::size_t>(name.size(), 63);
         if (lengthsSeen & lengthBit) {
             // Another key of this length came before: the only place a twin can be.
-            const std::string_view name = document->string(i);
             for (int earlier = 0; earlier < count; ++earlier) {
-                if (document->string(_keySlots[earlier]) == name)
+                if (_names[earlier] == name)
                     _duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
             }
         }
         lengthsSeen |= lengthBit;
+        _names[count] = name;
         _keySlots[count] = quint32(i);
     }
     _count = quint8(count);
@@ -300,18 +300,33 @@ JsonMembers::JsonMembers(JsonValue object) : _object(object) {
 JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
     if (!_listed)
         return _object.member(key, duplicate);
-    const JsonDocumentData *document = _object._document;
+    // The keys a model names are ASCII: those match only a key of as many bytes, compared here
+    // byte for character; any other goes through jsonKeyEquals.
+    const char16_t *chars = reinterpret_cast<const char16_t *>(key.constData());
+    const std::size_t size = std::size_t(key.size());
+    bool ascii = true;
+    for (std::size_t c = 0; c < size; ++c)
+        ascii = ascii && chars[c] < 0x80;
     int at = _next;
     for (int tried = 0; tried < _count; ++tried, ++at) {
         if (at == _count)
             at = 0;
-        const std::size_t keySlot = _keySlots[at];
-        if (jsonKeyEquals(document->string(keySlot), key)) {
-            _next = quint8(at + 1);
-            if (duplicate)
-                *duplicate = _duplicates & (quint32(1) << at);
-            return JsonValue(document, keySlot + 1);
+        const std::string_view name = _names[at];
+        if (ascii) {
+            if (name.size() != size)
+                continue;
+            std::size_t c = 0;
+            while (c < size && char16_t(uchar(name[c])) == chars[c])
+                ++c;
+            if (c != size)
+                continue;
+        } else if (!jsonKeyEquals(name, key)) {
+            continue;
         }
+        _next = quint8(at + 1);
+        if (duplicate)
+            *duplicate = _duplicates & (quint32(1) << at);
+        return JsonValue(_object._document, _keySlots[at] + 1);
     }
     if (duplicate)
         *duplicate = false;
@@ -403,52 +418,67 @@ TextScan scanText(std::string_view text) {
 QString JsonStringCache::get(std::string_view utf8) {
     if (utf8.empty())
         return QString::fromUtf8(utf8.data(), 0);
-    if (_entries.empty())
+    if (_hashes.empty()) {
+        _hashes.resize(256);
         _entries.resize(256);
+    }
     const TextScan scan = scanText(utf8);
-    const std::size_t mask = _entries.size() - 1;
-    for (std::size_t i = scan.hash & mask;; i = (i + 1) & mask) {
-        Entry &entry = _entries[i];
-        if (!entry.data) {
+    const quint32 hash = scan.hash | 1; // never 0, the mark of a free place
+    const std::size_t mask = _hashes.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint32 found = _hashes[i];
+        if (found == 0) {
+            Entry &entry = _entries[i];
+            _hashes[i] = hash;
             entry.data = utf8.data();
-            entry.size = quint32(utf8.size());
-            entry.hash = scan.hash;
+            entry.size = utf8.size();
             // The same characters either way; the ASCII widening is the quicker.
             entry.text = scan.ascii ? QString::fromLatin1(utf8.data(), qsizetype(utf8.size()))
                                     : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
             QString text = entry.text;
-            if (++_used * 2 > _entries.size())
+            if (++_used * 2 > _hashes.size())
                 grow();
             return text;
         }
-        if (entry.hash == scan.hash && entry.size == utf8.size() &&
-            std::memcmp(entry.data, utf8.data(), utf8.size()) == 0)
-            return entry.text;
+        if (found == hash) {
+            const Entry &entry = _entries[i];
+            if (entry.size == utf8.size() && std::memcmp(entry.data, utf8.data(), utf8.size()) == 0)
+                return entry.text;
+        }
     }
 }
 
 void JsonStringCache::grow() {
-    std::vector<Entry> old(_entries.size() * 2);
-    old.swap(_entries);
-    const std::size_t mask = _entries.size() - 1;
-    for (Entry &entry : old) {
-        if (!entry.data)
+    std::vector<quint32> oldHashes(_hashes.size() * 2);
+    std::vector<Entry> oldEntries(_entries.size() * 2);
+    oldHashes.swap(_hashes);
+    oldEntries.swap(_entries);
+    const std::size_t mask = _hashes.size() - 1;
+    for (std::size_t from = 0; from < oldHashes.size(); ++from) {
+        const quint32 hash = oldHashes[from];
+        if (hash == 0)
             continue;
-        std::size_t i = entry.hash & mask;
-        while (_entries[i].data)
+        std::size_t i = hash & mask;
+        while (_hashes[i] != 0)
             i = (i + 1) & mask;
-        _entries[i] = std::move(entry);
+        _hashes[i] = hash;
+        _entries[i] = std::move(oldEntries[from]);
     }
 }
 
 void JsonStringCache::clear(bool keepTable) {
     // A table far larger than the last document needed (one huge body among small ones) is not
     // kept: emptying it after every small body would cost more than a fresh one.
-    if (!keepTable || (_entries.size() > 1024 && _entries.size() > 8 * _used)) {
+    if (!keepTable || (_hashes.size() > 1024 && _hashes.size() > 8 * _used)) {
+        std::vector<quint32>().swap(_hashes);
         std::vector<Entry>().swap(_entries);
     } else if (_used > 0) {
-        for (Entry &entry : _entries)
-            entry = Entry();
+        for (std::size_t i = 0; i < _hashes.size(); ++i) {
+            if (_hashes[i] != 0) {
+                _hashes[i] = 0;
+                _entries[i] = Entry();
+            }
+        }
     }
     _used = 0;
 }

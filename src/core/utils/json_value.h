@@ -112,8 +112,9 @@ private:
     static constexpr int maxListed = 32;
 
     JsonValue _object;
-    quint32 _keySlots[maxListed]; // the slot of each key, in document order
-    quint32 _duplicates = 0;      // bit i: key i is named again in the object
+    std::string_view _names[maxListed]; // each key (UTF-8), in document order
+    quint32 _keySlots[maxListed];       // and its slot
+    quint32 _duplicates = 0;            // bit i: key i is named again in the object
     quint8 _count = 0;
     bool _listed = false;
     mutable quint8 _next = 0; // where the next lookup starts
