@@ -104,19 +104,21 @@ public:
     void clear(bool keepTable);
 
 private:
+    struct Place {
+        quint32 hash = 0; // 0: free
+        quint32 entry = 0;
+    };
     struct Entry {
-        const char *data = nullptr; // the bytes in the document
-        std::size_t size = 0;
+        std::string_view bytes; // in the document
         QString text;
     };
     void grow();
 
-    // Open addressing, a power of two in size. A lookup probes the hashes alone (4 bytes each,
-    // so the probes stay in the cache; 0 marks a free place) and reads an entry only when the
-    // hash matches: most texts of a large body are new, and their lookups end at a free place.
-    std::vector<quint32> _hashes;
+    // Open addressing over small places (a power of two of them), the texts in order of first
+    // request beside it: a large body's texts are mostly new, and adding one then writes to the
+    // end of the list instead of a random place in a table of several megabytes.
+    std::vector<Place> _places;
     std::vector<Entry> _entries;
-    std::size_t _used = 0;
 };
 
 class Q_DECL_HIDDEN JsonDocumentData {

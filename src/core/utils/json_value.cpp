@@ -3,6 +3,7 @@
 #include "core/utils/json_document_data.h"
 #include "core/utils/json_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -300,33 +301,39 @@ JsonMembers::JsonMembers(JsonValue object) : _object(object) {
 JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
     if (!_listed)
         return _object.member(key, duplicate);
-    // The keys a model names are ASCII: those match only a key of as many bytes, compared here
-    // byte for character; any other goes through jsonKeyEquals.
+    const auto found = [&](int at) {
+        _next = quint8(at + 1);
+        if (duplicate)
+            *duplicate = _duplicates & (quint32(1) << at);
+        return JsonValue(_object._document, _keySlots[at] + 1);
+    };
+    // The keys a model names are ASCII: such a key matches only a key of as many bytes, all
+    // ASCII, compared here byte for character.
     const char16_t *chars = reinterpret_cast<const char16_t *>(key.constData());
     const std::size_t size = std::size_t(key.size());
-    bool ascii = true;
-    for (std::size_t c = 0; c < size; ++c)
-        ascii = ascii && chars[c] < 0x80;
     int at = _next;
     for (int tried = 0; tried < _count; ++tried, ++at) {
         if (at == _count)
             at = 0;
         const std::string_view name = _names[at];
-        if (ascii) {
-            if (name.size() != size)
-                continue;
-            std::size_t c = 0;
-            while (c < size && char16_t(uchar(name[c])) == chars[c])
-                ++c;
-            if (c != size)
-                continue;
-        } else if (!jsonKeyEquals(name, key)) {
+        if (name.size() != size)
             continue;
+        uchar allBits = 0;
+        std::size_t c = 0;
+        for (; c < size && char16_t(uchar(name[c])) == chars[c]; ++c)
+            allBits |= uchar(name[c]);
+        if (c == size && allBits < 0x80)
+            return found(at);
+    }
+    // None: a key beyond ASCII may still match one written in more bytes.
+    bool ascii = true;
+    for (std::size_t c = 0; c < size; ++c)
+        ascii = ascii && chars[c] < 0x80;
+    if (!ascii) {
+        for (int i = 0; i < _count; ++i) {
+            if (jsonKeyEquals(_names[i], key))
+                return found(i);
         }
-        _next = quint8(at + 1);
-        if (duplicate)
-            *duplicate = _duplicates & (quint32(1) << at);
-        return JsonValue(_object._document, _keySlots[at] + 1);
     }
     if (duplicate)
         *duplicate = false;
@@ -418,69 +425,52 @@ TextScan scanText(std::string_view text) {
 QString JsonStringCache::get(std::string_view utf8) {
     if (utf8.empty())
         return QString::fromUtf8(utf8.data(), 0);
-    if (_hashes.empty()) {
-        _hashes.resize(256);
-        _entries.resize(256);
-    }
+    if (_places.empty())
+        _places.resize(1024);
     const TextScan scan = scanText(utf8);
     const quint32 hash = scan.hash | 1; // never 0, the mark of a free place
-    const std::size_t mask = _hashes.size() - 1;
+    const std::size_t mask = _places.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const quint32 found = _hashes[i];
-        if (found == 0) {
-            Entry &entry = _entries[i];
-            _hashes[i] = hash;
-            entry.data = utf8.data();
-            entry.size = utf8.size();
+        const Place place = _places[i];
+        if (place.hash == 0) {
+            _places[i] = {hash, quint32(_entries.size())};
             // The same characters either way; the ASCII widening is the quicker.
-            entry.text = scan.ascii ? QString::fromLatin1(utf8.data(), qsizetype(utf8.size()))
-                                    : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-            QString text = entry.text;
-            if (++_used * 2 > _hashes.size())
+            QString text = scan.ascii ? QString::fromLatin1(utf8.data(), qsizetype(utf8.size()))
+                                      : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            _entries.push_back({utf8, text});
+            if (_entries.size() * 2 > _places.size())
                 grow();
             return text;
         }
-        if (found == hash) {
-            const Entry &entry = _entries[i];
-            if (entry.size == utf8.size() && std::memcmp(entry.data, utf8.data(), utf8.size()) == 0)
-                return entry.text;
-        }
+        if (place.hash == hash && _entries[place.entry].bytes == utf8)
+            return _entries[place.entry].text;
     }
 }
 
 void JsonStringCache::grow() {
-    std::vector<quint32> oldHashes(_hashes.size() * 2);
-    std::vector<Entry> oldEntries(_entries.size() * 2);
-    oldHashes.swap(_hashes);
-    oldEntries.swap(_entries);
-    const std::size_t mask = _hashes.size() - 1;
-    for (std::size_t from = 0; from < oldHashes.size(); ++from) {
-        const quint32 hash = oldHashes[from];
-        if (hash == 0)
+    std::vector<Place> old(_places.size() * 2);
+    old.swap(_places);
+    const std::size_t mask = _places.size() - 1;
+    for (const Place place : old) {
+        if (place.hash == 0)
             continue;
-        std::size_t i = hash & mask;
-        while (_hashes[i] != 0)
+        std::size_t i = place.hash & mask;
+        while (_places[i].hash != 0)
             i = (i + 1) & mask;
-        _hashes[i] = hash;
-        _entries[i] = std::move(oldEntries[from]);
+        _places[i] = place;
     }
 }
 
 void JsonStringCache::clear(bool keepTable) {
     // A table far larger than the last document needed (one huge body among small ones) is not
     // kept: emptying it after every small body would cost more than a fresh one.
-    if (!keepTable || (_hashes.size() > 1024 && _hashes.size() > 8 * _used)) {
-        std::vector<quint32>().swap(_hashes);
+    if (!keepTable || (_places.size() > 4096 && _places.size() > 8 * _entries.size())) {
+        std::vector<Place>().swap(_places);
         std::vector<Entry>().swap(_entries);
-    } else if (_used > 0) {
-        for (std::size_t i = 0; i < _hashes.size(); ++i) {
-            if (_hashes[i] != 0) {
-                _hashes[i] = 0;
-                _entries[i] = Entry();
-            }
-        }
+    } else if (!_entries.empty()) {
+        std::fill(_places.begin(), _places.end(), Place());
+        _entries.clear();
     }
-    _used = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
