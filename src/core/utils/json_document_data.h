@@ -5,6 +5,7 @@
 #include "core/utils/json.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace JsonSimd {
 
@@ -89,7 +91,37 @@ inline bool takesTwoSlots(Kind kind) { return kind == Kind::Integer || kind == K
 
 } // namespace JsonTape
 
-class JsonDocumentData {
+// The QString of every distinct text a document was asked for, so a text the body repeats (a
+// category id, a side id on every product, a group name) is converted and allocated once and
+// then shared by every record that holds it. A catalogue names the same few ids thousands of
+// times: this halves the allocations of reading it, and the records share the memory.
+class Q_DECL_HIDDEN JsonStringCache {
+public:
+    // The text of `utf8` (valid UTF-8, as the parser checked it), shared with every earlier
+    // request for the same bytes.
+    QString get(std::string_view utf8);
+    // Lets go of every text; the table stays for the next document unless `keepTable` is false.
+    void clear(bool keepTable);
+
+private:
+    struct Place {
+        quint32 hash = 0; // 0: free
+        quint32 entry = 0;
+    };
+    struct Entry {
+        std::string_view bytes; // in the document
+        QString text;
+    };
+    void grow();
+
+    // Open addressing over small places (a power of two of them), the texts in order of first
+    // request beside it: a large body's texts are mostly new, and adding one then writes to the
+    // end of the list instead of a random place in a table of several megabytes.
+    std::vector<Place> _places;
+    std::vector<Entry> _entries;
+};
+
+class Q_DECL_HIDDEN JsonDocumentData {
 public:
     JsonDocumentData() = default;
     JsonDocumentData(const JsonDocumentData &) = delete;
@@ -119,6 +151,8 @@ public:
             JsonTape::kindOf(s) == JsonTape::Kind::String ? _text.constData() + _valueStart : _escaped.data();
         return {base + JsonTape::lowOf(s), std::size_t(JsonTape::countOf(s))};
     }
+    // The string or key at `index` as QString (shared with every other request for that text).
+    QString qstring(std::size_t index) const { return _strings.get(string(index)); }
     template <typename T> T payload(std::size_t index) const {
         T value;
         std::memcpy(&value, &_slots[index + 1], sizeof value);
@@ -146,4 +180,6 @@ private:
     std::size_t _slotCount = 0;
     std::size_t _slotCapacity = 0;
     mutable std::unordered_map<std::size_t, std::unique_ptr<Json>> _trees;
+    // Filled while the document is read: a document is read on one thread at a time.
+    mutable JsonStringCache _strings;
 };

@@ -346,6 +346,7 @@ void JsonDocumentData::parse(const QByteArray &text) {
 }
 
 void JsonDocumentData::clear() {
+    _strings.clear(buffersWorthKeeping()); // before the bytes its entries point to
     _text.clear();
     _escaped.clear();
     _slotCount = 0;

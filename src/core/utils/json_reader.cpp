@@ -16,7 +16,8 @@ QString jsonString(JsonValue value, const QString &context) {
     return value.toQString();
 }
 
-JsonReader::JsonReader(JsonValue object, const QString &context) : _object(object), _context(context) {
+JsonReader::JsonReader(JsonValue object, const QString &context)
+    : _object(object), _members(object), _context(context) {
     if (!object.is_object())
         throw JsonReadError((context.isEmpty() ? QStringLiteral("value") : context) +
                             QStringLiteral(": expected an object"));
@@ -32,7 +33,7 @@ void JsonReader::fail(const QString &key, const QString &problem) const {
 
 JsonValue JsonReader::find(const QString &key) const {
     bool duplicate = false;
-    const JsonValue found = _object.member(key, &duplicate);
+    const JsonValue found = _members.find(key, &duplicate);
     if (duplicate)
         fail(key, QStringLiteral("named twice"));
     return found;
@@ -44,7 +45,7 @@ bool JsonReader::has(const QString &key) const { return !find(key).is_null(); }
 
 JsonValue JsonReader::present(const QString &key) const {
     bool duplicate = false;
-    const JsonValue v = _object.member(key, &duplicate);
+    const JsonValue v = _members.find(key, &duplicate);
     if (duplicate)
         fail(key, QStringLiteral("named twice"));
     if (v.isMissing())

@@ -80,6 +80,7 @@ private:
     QStringList stringListOf(const QString &key, JsonValue v) const;
 
     JsonValue _object;
+    JsonMembers _members;
     QString _context;
 };
 

@@ -3,6 +3,8 @@
 #include "core/utils/json_document_data.h"
 #include "core/utils/json_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 
@@ -145,6 +147,11 @@ std::string_view JsonValue::stringView() const {
 }
 
 QString JsonValue::toQString() const {
+    if (_document) {
+        if (!is_string())
+            wrongType("a string");
+        return _document->qstring(_index);
+    }
     const std::string_view text = stringView();
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -263,6 +270,76 @@ JsonValue JsonValue::member(const QString &key, bool *duplicate) const {
     return found;
 }
 
+JsonMembers::JsonMembers(JsonValue object) : _object(object) {
+    const JsonDocumentData *document = object._document;
+    if (!documentValueIs(document, object._index, JsonTape::Kind::Object))
+        return;
+    const quint64 slot = document->slot(object._index);
+    if (JsonTape::countOf(slot) > quint64(maxListed))
+        return;
+    const std::size_t end = JsonTape::lowOf(slot);
+    quint64 lengthsSeen = 0; // bit n: a key of n bytes (bit 63: of 63 or more)
+    int count = 0;
+    for (std::size_t i = object._index + 1; i < end; i = document->after(i + 1), ++count) {
+        const std::string_view name = document->string(i);
+        const quint64 lengthBit = quint64(1) << std::min<std::size_t>(name.size(), 63);
+        if (lengthsSeen & lengthBit) {
+            // Another key of this length came before: the only place a twin can be.
+            for (int earlier = 0; earlier < count; ++earlier) {
+                if (_names[earlier] == name)
+                    _duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
+            }
+        }
+        lengthsSeen |= lengthBit;
+        _names[count] = name;
+        _keySlots[count] = quint32(i);
+    }
+    _count = quint8(count);
+    _listed = true;
+}
+
+JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
+    if (!_listed)
+        return _object.member(key, duplicate);
+    const auto found = [&](int at) {
+        _next = quint8(at + 1);
+        if (duplicate)
+            *duplicate = _duplicates & (quint32(1) << at);
+        return JsonValue(_object._document, _keySlots[at] + 1);
+    };
+    // The keys a model names are ASCII: such a key matches only a key of as many bytes, all
+    // ASCII, compared here byte for character.
+    const char16_t *chars = reinterpret_cast<const char16_t *>(key.constData());
+    const std::size_t size = std::size_t(key.size());
+    int at = _next;
+    for (int tried = 0; tried < _count; ++tried, ++at) {
+        if (at == _count)
+            at = 0;
+        const std::string_view name = _names[at];
+        if (name.size() != size)
+            continue;
+        uchar allBits = 0;
+        std::size_t c = 0;
+        for (; c < size && char16_t(uchar(name[c])) == chars[c]; ++c)
+            allBits |= uchar(name[c]);
+        if (c == size && allBits < 0x80)
+            return found(at);
+    }
+    // None: a key beyond ASCII may still match one written in more bytes.
+    bool ascii = true;
+    for (std::size_t c = 0; c < size; ++c)
+        ascii = ascii && chars[c] < 0x80;
+    if (!ascii) {
+        for (int i = 0; i < _count; ++i) {
+            if (jsonKeyEquals(_names[i], key))
+                return found(i);
+        }
+    }
+    if (duplicate)
+        *duplicate = false;
+    return {};
+}
+
 const Json &JsonValue::tree() const {
     if (_tree)
         return *_tree;
@@ -307,6 +384,93 @@ JsonValue::Iterator &JsonValue::Iterator::operator++() {
     else
         _index = _document->after(_index);
     return *this;
+}
+
+namespace {
+
+struct TextScan {
+    quint32 hash;
+    bool ascii;
+};
+
+// A hash of the bytes, and whether they are all ASCII, eight bytes at a time.
+TextScan scanText(std::string_view text) {
+    constexpr quint64 multiplier = 0x9E3779B97F4A7C15u;
+    const char *bytes = text.data();
+    const std::size_t size = text.size();
+    quint64 hash = quint64(size) * multiplier;
+    quint64 allBits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        allBits |= word;
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    if (i < size) {
+        quint64 word = 0;
+        for (std::size_t shift = 0; i < size; ++i, shift += 8)
+            word |= quint64(uchar(bytes[i])) << shift;
+        allBits |= word;
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    hash *= multiplier;
+    return {quint32(hash >> 32), (allBits & 0x8080808080808080u) == 0};
+}
+
+} // namespace
+
+QString JsonStringCache::get(std::string_view utf8) {
+    if (utf8.empty())
+        return QString::fromUtf8(utf8.data(), 0);
+    if (_places.empty())
+        _places.resize(1024);
+    const TextScan scan = scanText(utf8);
+    const quint32 hash = scan.hash | 1; // never 0, the mark of a free place
+    const std::size_t mask = _places.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Place place = _places[i];
+        if (place.hash == 0) {
+            _places[i] = {hash, quint32(_entries.size())};
+            // The same characters either way; the ASCII widening is the quicker.
+            QString text = scan.ascii ? QString::fromLatin1(utf8.data(), qsizetype(utf8.size()))
+                                      : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            _entries.push_back({utf8, text});
+            if (_entries.size() * 2 > _places.size())
+                grow();
+            return text;
+        }
+        if (place.hash == hash && _entries[place.entry].bytes == utf8)
+            return _entries[place.entry].text;
+    }
+}
+
+void JsonStringCache::grow() {
+    std::vector<Place> old(_places.size() * 2);
+    old.swap(_places);
+    const std::size_t mask = _places.size() - 1;
+    for (const Place place : old) {
+        if (place.hash == 0)
+            continue;
+        std::size_t i = place.hash & mask;
+        while (_places[i].hash != 0)
+            i = (i + 1) & mask;
+        _places[i] = place;
+    }
+}
+
+void JsonStringCache::clear(bool keepTable) {
+    // A table far larger than the last document needed (one huge body among small ones) is not
+    // kept: emptying it after every small body would cost more than a fresh one.
+    if (!keepTable || (_places.size() > 4096 && _places.size() > 8 * _entries.size())) {
+        std::vector<Place>().swap(_places);
+        std::vector<Entry>().swap(_entries);
+    } else if (!_entries.empty()) {
+        std::fill(_places.begin(), _places.end(), Place());
+        _entries.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

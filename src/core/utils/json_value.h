@@ -79,6 +79,7 @@ public:
 private:
     friend class JsonDocument;
     friend class JsonDocumentData;
+    friend class JsonMembers;
     JsonValue(const JsonDocumentData *document, std::size_t index) : _document(document), _index(index) {}
     char tapeType() const;
 
@@ -94,6 +95,30 @@ template <> double JsonValue::get<double>() const;
 template <> qint64 JsonValue::get<qint64>() const;
 template <> quint64 JsonValue::get<quint64>() const;
 template <> int JsonValue::get<int>() const;
+
+// The members of one object, listed once for the many lookups by name a reader makes. A lookup
+// starts where the last one matched (models ask for their keys mostly in the body's order), so
+// a key found is mostly one comparison, and whether the object names a key twice is worked out
+// once, while listing. Objects of an nlohmann value and larger ones are looked up through
+// JsonValue::member. Refers to the object's source like the view.
+class JsonMembers {
+public:
+    explicit JsonMembers(JsonValue object);
+
+    // As JsonValue::member.
+    JsonValue find(const QString &key, bool *duplicate) const;
+
+private:
+    static constexpr int maxListed = 32;
+
+    JsonValue _object;
+    std::string_view _names[maxListed]; // each key (UTF-8), in document order
+    quint32 _keySlots[maxListed];       // and its slot
+    quint32 _duplicates = 0;            // bit i: key i is named again in the object
+    quint8 _count = 0;
+    bool _listed = false;
+    mutable quint8 _next = 0; // where the next lookup starts
+};
 
 // A JSON body parsed into a compact read-only form (8 bytes per value and key; strings stay in the
 // body, which the document shares), read through JsonValue views. Several times faster to build
