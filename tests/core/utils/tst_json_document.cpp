@@ -85,6 +85,15 @@ private slots:
         QTest::newRow("list of 3") << QByteArray("{\"k\":[1,[2,3],{\"a\":4}]}") << "optionalArray" << "3";
         QTest::newRow("key named twice") << QByteArray("{\"k\":1,\"j\":0,\"k\":2}") << "int" << "error: T.k: named twice";
         QTest::newRow("other keys ignored") << QByteArray("{\"x\":[{\"y\":null}],\"k\":5}") << "int" << "5";
+        QTest::newRow("key named twice, once with escapes")
+            << QByteArray("{\"k\":1,\"\\u006b\":2}") << "int" << "error: T.k: named twice";
+        // Readers list the members of small objects once; larger ones are looked up member by member.
+        QByteArray forty;
+        for (int i = 0; i < 40; ++i)
+            forty += "\"m" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        QTest::newRow("key after 40 others") << "{" + forty + "\"k\":5}" << "int" << "5";
+        QTest::newRow("key named twice among 40 others")
+            << "{\"k\":1," + forty + "\"k\":2}" << "int" << "error: T.k: named twice";
     }
     void bothFormsReadAlike() {
         QFETCH(QByteArray, json);
