@@ -19,7 +19,7 @@ started=$SECONDS
 
 # The Release tree and the fuzzing run beside the sanitizer tree, at a lower priority: the
 # sanitizer tree's build is the longest road, and the others fill the cores it leaves idle (its
-# serial start, its last links, the test run). Their output is shown when each has finished.
+# serial start, its last links). Their output is shown when each has finished.
 logs="$(mktemp -d)"
 export jobs
 release_and_benchmarks() {
@@ -44,9 +44,6 @@ echo "[Test] Building build/asan"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DKPOS_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
-echo "[Test] Running build/asan"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
-
 # Prints a background job's output and fails the run when the job failed.
 finish() {
     local name=$1 job=$2 status=0
@@ -61,5 +58,10 @@ finish() {
 finish release "$release_job"
 finish fuzz "$fuzz_job"
 trap - EXIT
+
+# The tests run once the other jobs are done: some tests time their rounds, and a two-core
+# machine busy with compiling made one miss its round.
+echo "[Test] Running build/asan"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "[Test] Done in $((SECONDS - started)) s"
