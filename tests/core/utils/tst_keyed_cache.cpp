@@ -84,7 +84,8 @@ private slots:
         QCOMPARE(loader.calls, 2);
         cache.clear();
         cache.ensureLoaded(QStringLiteral("k"));
-        QTRY_COMPARE(*cache.peek(QStringLiteral("k")).data, QStringLiteral("k#3"));
+        // Right after clear() the key is loading with no value yet: read it as empty until then.
+        QTRY_COMPARE(cache.peek(QStringLiteral("k")).data.value_or(QString()), QStringLiteral("k#3"));
     }
 
     void watchersKeepTheOldValueDuringAReload() {
