@@ -75,6 +75,11 @@ private slots:
         // The time menu from its button: "Alle anzeigen" lists the closed ones too (status "all").
         tapVisible(root, "preOrderTimeFilter");
         QTRY_VERIFY(!visibleTexts(window->contentItem(), "menuEntry-all").isEmpty());
+        // The button sits at the window's right edge: the widest entry still shows whole.
+        QQuickItem *widest = visibleItem(window->contentItem(), "menuEntry-upcoming");
+        QVERIFY(widest);
+        QTRY_VERIFY(widest->width() >= widest->implicitWidth());
+        QVERIFY(widest->mapRectToScene(QRectF(0, 0, widest->width(), widest->height())).right() <= window->width());
         shot("time-menu", dark);
         tapVisible(window->contentItem(), "menuEntry-all");
         QTRY_COMPARE(map->preOrderFilter(), QStringLiteral("all"));
