@@ -213,6 +213,7 @@ void TableMapScreenState::updateTiles() {
     }
     _tiles->update(tiles);
     updatePreOrders();
+    updateSpecialBookingCards();
 }
 
 void TableMapScreenState::scheduleHook(const MapDataProvider::Value &data) {
@@ -463,7 +464,7 @@ QVariantList TableMapScreenState::specialSeats() const {
     return list;
 }
 
-QVariantList TableMapScreenState::specialBookingCards() const {
+QVariantList TableMapScreenState::buildSpecialBookingCards() const {
     QVariantList list;
     if (!_data || currentSectionKind() != QLatin1String("specialBookings"))
         return list;
@@ -482,6 +483,14 @@ QVariantList TableMapScreenState::specialBookingCards() const {
                                 {QStringLiteral("itemsText"), items}});
     }
     return list;
+}
+
+void TableMapScreenState::updateSpecialBookingCards() {
+    QVariantList cards = buildSpecialBookingCards();
+    if (cards == _specialBookingCards)
+        return; // every poll rebuilds the map: an equal list must not scroll the list back up
+    _specialBookingCards = std::move(cards);
+    emit specialBookingCardsChanged();
 }
 
 void TableMapScreenState::longPressSeat(const QString &seatId) {

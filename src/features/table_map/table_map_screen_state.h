@@ -64,7 +64,8 @@ class TableMapScreenState : public ScreenState {
     Q_PROPERTY(QVariantList specialSeats READ specialSeats NOTIFY changed)
     // The cards of the "Sonderbuchungen" list (the current section's seats): maps of "id",
     // "name", "colour", "icon", "occupied" and "itemsText".
-    Q_PROPERTY(QVariantList specialBookingCards READ specialBookingCards NOTIFY changed)
+    // Its own signal, raised only when a card differs: a new list resets the list view's scroll.
+    Q_PROPERTY(QVariantList specialBookingCards READ specialBookingCards NOTIFY specialBookingCardsChanged)
     // The open-tables list: {empty, countText, totalText, chips [{id, name, selected}],
     // rows [{title, section, time, amount, pieces, seatId}]}.
     Q_PROPERTY(QVariantMap openTables READ openTables NOTIFY changed)
@@ -115,7 +116,7 @@ public:
     QString logoState() const { return _logoState; }
     QString logoSource() const { return _logoSource; }
     QVariantList specialSeats() const;
-    QVariantList specialBookingCards() const;
+    QVariantList specialBookingCards() const { return _specialBookingCards; }
     const MapView &mapView() const { return _mapView; }
     bool autoRefreshActive() const { return _autoRefreshActive; }
 
@@ -198,6 +199,7 @@ signals:
     // The working time of the clocked-in staff member should be taken anew (the drawer shows it).
     void workingTimeTick();
     void headerChanged();
+    void specialBookingCardsChanged();
     // A long press on an occupied seat (the seat menu opens from here).
     void seatMenuRequested(const QString &seatId);
 
@@ -220,6 +222,8 @@ private:
     void workingTimeTicked();
     void writePreference(const QString &key, const QString &value);
     void updateTiles();
+    QVariantList buildSpecialBookingCards() const;
+    void updateSpecialBookingCards();
     QCoro::Task<> _loadLogo();
     QCoro::Task<> _showSeatContextMenu(Seat seat, MapDataProvider::Value data);
     QCoro::Task<> _confirmDeleteCart(Seat seat);
@@ -258,6 +262,7 @@ private:
     SeatMenuHook _seatMenuHook;
     SeatTileModel *_tiles;
     PreOrderListModel *_preOrders;
+    QVariantList _specialBookingCards;
     PreOrderCartLoad::Options _preOrderLoad;
     bool _logoRequested = false;
     bool _logoWanted = false; // asked for before the services were known

@@ -13,6 +13,7 @@
 #include "fake_timer_source.h"
 #include "test_env.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_special_bookings {
@@ -217,6 +218,19 @@ private slots:
         QCOMPARE(column(cards, "occupied"), QStringList({"true", "false", "false", "false"}));
         QCOMPARE(column(cards, "itemsText"), QStringList({"3 Artikel im Warenkorb", "", "", ""}));
         QCOMPARE(column(cards, "colour"), QStringList({"#F44336", "#9C27B0", "#FF9800", "#9E9E9E"}));
+
+        // A poll with the same cards leaves the list alone (a new list scrolls it back up); a
+        // changed cart does not.
+        QSignalSpy cardsChanged(map, &TableMapScreenState::specialBookingCardsChanged);
+        const int loads = env->backend().requestsTo("/api/pos/map-data").size();
+        env->services().mapDataProvider().invalidate("b1");
+        QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() > loads);
+        QTest::qWait(50);
+        QCOMPARE(cardsChanged.count(), 0);
+        append(env->backend(), "carts", {cart("a/b/c", "active", {line(1)})});
+        env->services().mapDataProvider().invalidate("b1");
+        QTRY_COMPARE(column(map->specialBookingCards(), "occupied"), QStringList({"true", "false", "false", "true"}));
+        QCOMPARE(cardsChanged.count(), 1);
 
         map->openSpecialBookingSeat("a/b/c");
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/b1/a%2Fb%2Fc"));
