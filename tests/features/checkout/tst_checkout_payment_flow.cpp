@@ -319,9 +319,15 @@ private slots:
         addCart("t1", {line(4.8, 2)});
         backend().setFault(redeemPath, {500, 0, false, "{}"});
         CheckoutScreenState *checkout = open("t1");
+        // Every message shown: the receipt's printing goes on and its toast can replace this one
+        // before a poll sees it.
+        QStringList shown;
+        QObject listening;
+        connect(&env->services().messages(), &MessageCenter::currentChanged, &listening, [&] { shown << toast(); });
         checkout->setVoucher(2.0, QString("GUT-2025-0001"));
         checkout->processPayment("print");
-        QTRY_VERIFY(toast().startsWith("Fehler beim Gutschein einlösen: "));
+        QTRY_VERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                                [](const QString &text) { return text.startsWith("Fehler beim Gutschein einlösen: "); }));
         QTRY_VERIFY(checkout->checkoutSuccess());
         timers->advance(std::chrono::seconds(1));
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
