@@ -228,6 +228,10 @@ private slots:
     void editsWaitForTheSend() {
         setPosSettings("printer-only", false);
         bar().setStalled(true);
+        // The system still takes a slip this small from a printer that reads nothing; the pause
+        // before the connection closes is what keeps the send running while the edits are tried
+        // (10 ms was over before the test looked, on a slow machine).
+        app().networkPrinting().transport().tcpSettleDelay = 3s;
         OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         QTRY_VERIFY(!state->isLoadingCart());
         state->sendOrder();
