@@ -60,8 +60,9 @@ finish fuzz "$fuzz_job"
 trap - EXIT
 
 # The tests run once the other jobs are done: some tests time their rounds, and a two-core
-# machine busy with compiling made one miss its round.
+# machine busy with compiling made one miss its round. Three per core: most of a test's time is
+# spent waiting on its fake servers and timers (on two cores 118 s one per core, 52 s three).
 echo "[Test] Running build/asan"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$((jobs * 3))"
 
 echo "[Test] Done in $((SECONDS - started)) s"
