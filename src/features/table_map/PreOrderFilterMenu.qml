@@ -5,8 +5,9 @@ import Kelvarion.Pos
 // A filter menu of the pre-order list below its button: one entry per choice (at most eight), the
 // one in force marked. Choosing an entry reports its value; closing the menu otherwise changes
 // nothing. The menu is as wide as its widest entry: Material's fixed width cut "Bald fallig
-// (1 Std.)" at the window's edge. The entries are declared, not instantiated from the model: Qt 6.4's Instantiator
-// warns on every delegate that reads its model data through a required property.
+// (1 Std.)" at the window's edge. The entries are declared, not instantiated from the model:
+// Qt 6.4's Instantiator warns on every delegate that reads its model data through a required
+// property.
 Menu {
     id: menu
 
