@@ -65,7 +65,13 @@ class Driver:
             if value:
                 return value
             time.sleep(0.1)
+        self.failure_shot()
         raise AssertionError("timed out waiting for " + what)
+
+    def failure_shot(self):
+        shots = os.environ.get("KPOS_SHOTS_DIR")
+        if shots:
+            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-failure.png")], check=False)
 
     def find_app(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
@@ -117,14 +123,20 @@ class Driver:
             elif place is not None and time.time() - since >= 0.4:
                 return node
             time.sleep(0.1)
-        shots = os.environ.get("KPOS_SHOTS_DIR")
-        if shots:
-            subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-order-failure.png")], check=False)
+        self.failure_shot()
         raise AssertionError("%s %r never held still" % (role, name))
 
     def click(self, role, name):
         x, y = self.centre(self.steady(role, name))
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
+    def swipe_away(self, node):
+        """Drags a notice sideways, as a finger swipes it off the screen."""
+        x, y = self.centre(node)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], check=True)
+        for step in range(1, 11):
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x - 30 * step), str(y)], check=True)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
     def type_into(self, name, text):
         # Qt 6.4 gives a password field no accessible name: it is the one field of its role.
@@ -196,6 +208,11 @@ def inner():
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Anna Berger")
         for digit in "1234":
             driver.click(pyatspi.ROLE_PUSH_BUTTON, digit)
+        # The demo's QR order at Tisch 11 is announced on the map by a notice that stays until it
+        # is used or swiped away; in its corner it covers the order screen's lower buttons.
+        driver.swipe_away(driver.label_containing("Neue QR-Bestellung"))
+        driver.wait("the QR notice gone", lambda: not any(
+            "Neue QR-Bestellung" in (node.name or "") for node in driver.nodes(pyatspi.ROLE_LABEL)))
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 2")
 
         driver.label("€73,95")
