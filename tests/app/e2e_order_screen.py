@@ -116,8 +116,11 @@ class Driver:
         since = time.time()
         end = time.time() + 20
         while time.time() < end:
-            node = (self.nodes(role, name) or [None])[0]
-            place = self.centre(node) if node is not None else None
+            try:
+                node = (self.nodes(role, name) or [None])[0]
+                place = self.centre(node) if node is not None else None
+            except Exception:  # nodes come and go while pages change
+                node, place = None, None
             if place != last:
                 last, since = place, time.time()
             elif place is not None and time.time() - since >= 0.4:
