@@ -22,6 +22,9 @@ struct ApiRequestOptions {
     // A success arrives with `body` only, for a large body read with JsonDocument: no tree of it
     // is built. Failures arrive decoded as always.
     bool readBodyItself = false;
+    // A request that books or changes money: it reaches the backend at most once, never resent
+    // by any layer on its own (a lost reply is an unknown outcome, see request_outcome.h).
+    bool sendOnce = false;
 };
 
 // The shared HTTP client of the backend. Every request goes to the base address that ApiConfig
