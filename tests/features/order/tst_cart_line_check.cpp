@@ -14,6 +14,14 @@ namespace tst_cart_line_check {
 namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
+
+Side side(const QString &name, double price) {
+    Side made;
+    made.id = "s";
+    made.name = name;
+    made.price = price;
+    return made;
+}
 } // namespace
 
 class TestCartLineCheck : public QObject {
@@ -80,7 +88,7 @@ private slots:
         LocalCartItem item = testLine("p", quantity);
         item.price = price;
         for (double sidePrice : sidePrices)
-            item.sides.append(Side{"s", "S", sidePrice});
+            item.sides.append(side("S", sidePrice));
         QCOMPARE(CartLineCheck::isBookable(item), bookable);
     }
 
@@ -123,7 +131,7 @@ private slots:
         LocalCartItem item = testLine("p-pils", 1);
         item.productName = reversed;
         item.notes = QString("\u2067ohne Eis\u2069");
-        item.sides.append(Side{"s", "Zitrone\u200F", 0.0});
+        item.sides.append(side("Zitrone\u200F", 0.0));
         const QList<LocalCartItem> lines{item};
         CartLineModel model;
         model.update(CartLineModel::Inputs{&lines, nullptr, nullptr, false, false});

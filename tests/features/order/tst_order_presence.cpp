@@ -349,8 +349,13 @@ private slots:
         QCOMPARE(messages.join("\n").contains("Warenkorb von anderem Gerät"), !message.isEmpty());
         if (!message.isEmpty())
             QVERIFY(messages.contains(message));
-        QCOMPARE(messages.join("\n").contains("Nicht übernommen (ungültige Menge oder ungültiger Preis): „Teuer“"),
-                 change == "add broken");
+        const QString leftOut = "Nicht übernommen (ungültige Menge oder ungültiger Preis): „Teuer“";
+        if (change == "add broken") {
+            app().messages().dismiss(); // the adoption's message; the line left out is named next
+            QTRY_VERIFY(messages.join("\n").contains(leftOut));
+        } else {
+            QVERIFY(!messages.join("\n").contains(leftOut));
+        }
     }
 
     // The sync holds off three whole seconds after a save.

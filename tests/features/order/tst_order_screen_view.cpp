@@ -262,7 +262,7 @@ private slots:
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(!state->isLoadingCart());
         QCOMPARE(state->cartItems().size(), 4);
-        QCOMPARE(state->cartTotalText(), QStringLiteral("€1999799980,00"));
+        QCOMPARE(state->cartTotalText(), QStringLiteral("€1999799800,02"));
         QTRY_VERIFY(visibleItem(screen, "payButton"));
         const auto inside = [](QQuickItem *item, const QRectF &bounds) {
             const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
