@@ -64,13 +64,13 @@ QCoro::Task<bool> SunmiPrinterService::_printKitchenReceipt(SunmiPrinter *printe
         co_await device.lineWrap(1);
         for (const ReceiptItem &item : slip.items) {
             co_await device.printText(QString::number(item.quantity) + QStringLiteral("x ") +
-                                          item.productName,
+                                          slipName(item.productName),
                                       styled(26, SunmiAlignment::left, true));
             if (hasText(item.notes))
                 co_await device.printText(QStringLiteral("  → ") + *item.notes, std::nullopt);
             if (item.modifiers) {
                 for (const ReceiptSide &side : *item.modifiers)
-                    co_await device.printText(QStringLiteral("  + ") + side.name, std::nullopt);
+                    co_await device.printText(QStringLiteral("  + ") + slipName(side.name), std::nullopt);
             }
             co_await device.lineWrap(1);
         }
