@@ -11,6 +11,7 @@
 #include "test_env.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -235,7 +236,9 @@ private slots:
             QTest::qWait(500);
             QVERIFY(window()->grabWindow().save(folder + "/settings_device_first_run.png"));
         }
-        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+        // The settings screen asks the real Bluetooth stack, which says so where there is none.
+        const QStringList warnings = qtWarnings.filter(QRegularExpression("^(?!Cannot find a compatible running Bluez)"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
 private:

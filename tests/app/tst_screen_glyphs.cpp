@@ -113,7 +113,7 @@ private slots:
         }
         QVERIFY(withNote >= 0);
         orders->selectOrder(withNote);
-        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-order-detail")));
+        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-order-detail"), 2000));
 
         app.router()->push(QStringLiteral("/settings"));
         UnifiedSettingsState *settings = nullptr;
