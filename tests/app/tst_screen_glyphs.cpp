@@ -100,7 +100,7 @@ private slots:
                                                {PrinterPreferenceKeys::printerPort, int(port)}}));
         KPOS_VERIFY_DONE(app.enterMapWithSession());
 
-        app.router()->push(QStringLiteral("/orders/mitte"));
+        app.router()->go(QStringLiteral("/orders/mitte"));
         OrdersScreenState *orders = nullptr;
         QTRY_VERIFY((orders = app.window()->findChild<OrdersScreenState *>("ordersState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(orders->shownOrders() && !orders->shownOrders()->isEmpty(), 10000);
