@@ -2,6 +2,7 @@
 // server setup, login, the automatic branch choice, a staff member with PIN, the table map.
 #include "app/app_startup.h"
 #include "core/app_services.h"
+#include "core/services/device_switch_notifier.h"
 #include "core/utils/preferences_store.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
@@ -220,6 +221,10 @@ private slots:
         QVERIFY(tapUntil("staff-s-mehmet", [&] { return location() == QStringLiteral("/map/mitte"); }));
         QTRY_VERIFY_WITH_TIMEOUT(item("mapContent") != nullptr, 15000);
 
+        // The device switches have been read before the settings open, as they are once an order
+        // has been sent or the order screen has shown its products.
+        QTRY_VERIFY(!startup->services()->deviceLockAfterCheckout().value().isLoading);
+        QTRY_VERIFY(!startup->services()->deviceShowAllCategories().value().isLoading);
         QVERIFY(tap("mapAvatar"));
         QVERIFY(tapText("Einstellungen"));
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/settings"), 15000);
