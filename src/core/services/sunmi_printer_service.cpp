@@ -155,8 +155,10 @@ QCoro::Task<bool> SunmiPrinterService::_printReceipt(SunmiPrinter *printer, Cust
 
         co_await device.lineWrap(1);
         co_await device.printSeparatorLine();
+        if (receipt.voucher)
+            co_await text(CustomerReceipt::voucherLabel(*receipt.voucher) + euro(receipt.voucher->amount));
         co_await text(QStringLiteral("Zahlungsart: ") + receipt.paymentMethod);
-        co_await text(QStringLiteral("Bezahlt: ") + euro(receipt.total));
+        co_await text(QStringLiteral("Bezahlt: ") + euro(receipt.amountPaid()));
 
         if (hasText(receipt.qrCodeData)) {
             co_await device.lineWrap(1);
