@@ -136,8 +136,9 @@ private slots:
         server = std::make_unique<LoopbackServer>();
         QVERIFY(server->isListening());
         env->services().apiConfig().customServerUrl = server->baseUrl();
-        env->services().apiClient().setTimeouts(2000ms, 400ms);
-        env->services().orderService().setCheckoutLimit(400ms);
+        // Room for a loaded machine; silence shortens them.
+        env->services().apiClient().setTimeouts(10s, 10s);
+        env->services().orderService().setCheckoutLimit(10s);
     }
     void cleanup() {
         server.reset();
@@ -168,6 +169,10 @@ private slots:
         QFETCH(Road, road);
         QFETCH(Act, act);
         server->act = act;
+        if (act == Act::silence) {
+            env->services().apiClient().setTimeouts(10s, 400ms);
+            env->services().orderService().setCheckoutLimit(400ms);
+        }
         std::exception_ptr error;
         try {
             await(book(*env, road));

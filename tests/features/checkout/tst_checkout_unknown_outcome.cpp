@@ -107,7 +107,8 @@ private slots:
         auto fake = std::make_unique<FakeTimerSource>(&env->clock());
         timers = fake.get();
         env->services().useTimers(std::move(fake));
-        env->services().orderService().setCheckoutLimit(400ms);
+        // Room for a loaded machine; the time-out row shortens it.
+        env->services().orderService().setCheckoutLimit(10s);
     }
     void cleanup() {
         QTRY_COMPARE(env->services().jobs().pending(), 0);
@@ -149,6 +150,8 @@ private slots:
         addCart("t1", 2);
         QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
         backend().setFault(checkoutPath, fault);
+        if (fault.noReply)
+            env->services().orderService().setCheckoutLimit(400ms);
         CheckoutScreenState *checkout = open("t1");
         if (splitPayment)
             payInTwoParts(checkout);
