@@ -101,6 +101,7 @@ ColumnLayout {
                 label: "Splitten"
                 tint: "#FB8C00"
                 enabled: panel.order.hasLines
+                busy: panel.order.runningMove === "split"
                 onClicked: panel.order.openSplitDialog()
             }
             CartActionButton {
@@ -111,6 +112,7 @@ ColumnLayout {
                 label: "Umbuchen"
                 tint: "#1E88E5"
                 enabled: panel.order.hasLines
+                busy: panel.order.runningMove === "transfer"
                 onClicked: panel.order.openTransferDialog()
             }
         }
