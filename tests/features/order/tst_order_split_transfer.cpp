@@ -41,17 +41,20 @@ FakeFault spoiltReply(Spoilt how) {
     return FakeFault::silentAfterActing();
 }
 
-// The units of each product in the backend's open carts of `seatId` ("2x p-pils").
+// The units of each product in the backend's open carts of `seatId` ("2x p-pils"), lines of the
+// same product added up.
 QStringList unitsAt(FakeBackend &backend, const QString &seatId) {
-    QStringList units;
+    QMap<QString, int> units;
     for (const QJsonValue &cart : backend.state().value("carts").toArray()) {
         if (cart["seatId"].toString() != seatId || cart["status"].toString() == "completed")
             continue;
         for (const QJsonValue &item : cart["items"].toArray())
-            units.append(QStringLiteral("%1x %2").arg(item["quantity"].toInt()).arg(item["productId"].toString()));
+            units[item["productId"].toString()] += item["quantity"].toInt();
     }
-    units.sort();
-    return units;
+    QStringList texts;
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        texts.append(QStringLiteral("%1x %2").arg(it.value()).arg(it.key()));
+    return texts;
 }
 
 QString cartIdAt(FakeBackend &backend, const QString &seatId) {
@@ -284,11 +287,13 @@ private slots:
 
         // The screen follows the backend: the moved units are gone here, and so is the cart id
         // after a transfer.
-        QStringList shown;
+        QMap<QString, int> shown;
         for (const LocalCartItem &line : state->cartItems())
-            shown.append(QStringLiteral("%1x %2").arg(line.quantity).arg(line.productId));
-        shown.sort();
-        QCOMPARE(shown, unitsAt(backend(), "/seat/t1"));
+            shown[line.productId] += line.quantity;
+        QStringList shownTexts;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            shownTexts.append(QStringLiteral("%1x %2").arg(it.value()).arg(it.key()));
+        QCOMPARE(shownTexts, unitsAt(backend(), "/seat/t1"));
         QCOMPARE(state->currentCartId(), split ? std::optional<QString>("cart-t1") : std::nullopt);
 
         backend().clearFault(operationsPath);
@@ -298,7 +303,7 @@ private slots:
         if (split) {
             QCOMPARE(unitsAt(backend(), "/seat/t1"), (QStringList{"1x p-espresso", "2x p-pils", "2x p-schnitzel"}));
             QCOMPARE(unitsAt(backend(), "/seat/t2"),
-                     (QStringList{"1x p-pfand-flasche", "1x p-wasser", "2x p-pils", "3x p-schnitzel"}));
+                     (QStringList{"1x p-pfand-flasche", "2x p-pils", "3x p-schnitzel", "1x p-wasser"}));
         } else {
             QCOMPARE(unitsAt(backend(), "/seat/t3"), (QStringList{"2x p-pils", "3x p-schnitzel"}));
             QCOMPARE(unitsAt(backend(), "/seat/t1"), QStringList{"1x p-espresso"});
