@@ -1,5 +1,6 @@
 // The order-entry log page in the running app against the demo backend, as a waiter reaches it:
-// Tisch 2's Pils raised by one, the order screen left and opened again, the log icon tapped.
+// one of Tisch 2's two Pils taken off, the order screen left and opened again, the log icon
+// tapped.
 // The page shows what was done as cards, not an empty page. With KPOS_SHOTS_DIR set (under
 // Xvfb, QT_QPA_PLATFORM=xcb) it saves the page.
 #include "core/app_services.h"
@@ -45,7 +46,7 @@ private slots:
     void changedQuantityShowsAsCard() {
         ScreenshotApp app;
         KPOS_VERIFY_DONE(app.start(QSize(1280, 800), false));
-        KPOS_VERIFY_DONE(app.enterMapWithSession());
+        KPOS_VERIFY_DONE(app.signInAsAnna());
         QQuickItem *root = app.window()->contentItem();
 
         OrderScreenState *state = openTisch2(app);
@@ -58,14 +59,15 @@ private slots:
         }
         QVERIFY(pils >= 0);
         const int before = lines.at(pils).quantity;
-        state->increaseLine(int(pils));
-        QTRY_COMPARE(quantityOf(state->cartItems(), "p-pils"), before + 1);
+        QCOMPARE(before, 2);
+        state->removeLine(int(pils));
+        QTRY_COMPARE(quantityOf(state->cartItems(), "p-pils"), before - 1);
         state->backButton();
         QTRY_VERIFY_WITH_TIMEOUT(app.location() == QStringLiteral("/map/mitte"), 10000);
 
         state = openTisch2(app);
         QVERIFY(state);
-        QCOMPARE(quantityOf(state->cartItems(), "p-pils"), before + 1);
+        QCOMPARE(quantityOf(state->cartItems(), "p-pils"), before - 1);
         tapVisible(root, "bonierProtokollButton");
         BonierProtokollScreen *log = nullptr;
         QTRY_VERIFY((log = app.services().dialogs().top<BonierProtokollScreen>()) != nullptr);

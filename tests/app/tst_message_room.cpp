@@ -35,7 +35,7 @@ private slots:
         QFETCH(QSize, size);
         ScreenshotApp app;
         KPOS_VERIFY_DONE(app.start(size, false));
-        KPOS_VERIFY_DONE(app.enterMapWithSession());
+        KPOS_VERIFY_DONE(app.signInAsAnna());
         QQuickWindow *window = app.window();
         app.router()->go("/order/mitte/t2");
         OrderScreenState *state = nullptr;
@@ -52,7 +52,8 @@ private slots:
 
         QQuickItem *root = window->contentItem();
         QQuickItem *card = nullptr;
-        QTRY_VERIFY((card = visibleItem(root, "messageCard")) != nullptr && card->height() > 0);
+        // Laid out: its title and its count, two lines, inside its padding of 14.
+        QTRY_VERIFY((card = visibleItem(root, "messageCard")) != nullptr && card->height() >= 2 * 14 + 2 * 16);
         const QRectF cardRect = sceneRect(card);
         QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(cardRect));
         const QStringList buttons{"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"};

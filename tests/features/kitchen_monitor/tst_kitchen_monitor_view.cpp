@@ -9,7 +9,6 @@
 #include "features/kitchen_monitor/kitchen_monitor_screen_state.h"
 #include "recording_sound_player.h"
 #include "test_env.h"
-#include "screenshot_app.h"
 
 #include <QJSValue>
 #include <QQmlComponent>
@@ -56,6 +55,17 @@ QQuickItem *cardOf(QQuickItem *root, const QString &seatName) {
         }
     }
     return nullptr;
+}
+
+// How many of the card's lines reach below its visible body.
+int linesBelow(QQuickItem *card) {
+    const qreal bottom = sceneRect(visibleItem(card, "cardBody")).bottom() + 0.5;
+    int below = 0;
+    for (QQuickItem *line : visibleItems(card, "monitorLine")) {
+        if (sceneRect(line).bottom() > bottom)
+            ++below;
+    }
+    return below;
 }
 
 // The product names of the card's lines that are wholly inside its visible body.
@@ -157,7 +167,8 @@ private slots:
     }
 
     // Twelve lines in one card: each line is in sight, or the cue below the lines counts those
-    // out of sight ("+ 3 weitere") and a tap brings them up, until every line has been seen.
+    // out of sight below ("+ 3 weitere") and a tap brings them up, until every line has been
+    // seen; then it counts those above ("+ 5 weitere oben").
     void everyLineSeenOrCued_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1280x800") << QSize(1280, 800);
@@ -206,16 +217,16 @@ private slots:
             }
             QVERIFY2(cue, qPrintable(QStringLiteral("%1 of 12 lines in sight, no cue").arg(inSight.size())));
             QVERIFY(!sceneRect(cue).intersects(sceneRect(visibleItem(card, "cardBody"))));
-            const int outOfSight = 12 - int(inSight.size());
+            const int below = linesBelow(card);
             const QString text = cue->property("text").toString();
-            if (text.endsWith(" oben")) {
-                QCOMPARE(text, QStringLiteral("+ %1 weitere oben").arg(outOfSight));
+            if (below == 0) {
+                QCOMPARE(text, QStringLiteral("+ %1 weitere oben").arg(12 - inSight.size()));
                 break; // every line below has come up
             }
-            QCOMPARE(text, QStringLiteral("+ %1 weitere").arg(outOfSight));
-            if (tap == 0 && !ScreenshotApp::shotsFolder().isEmpty()) {
+            QCOMPARE(text, QStringLiteral("+ %1 weitere").arg(below));
+            if (tap == 0 && !qEnvironmentVariable("KPOS_SHOTS_DIR").isEmpty()) {
                 QTest::qWait(500);
-                QVERIFY(screen.window.grabWindow().save(ScreenshotApp::shotsFolder() +
+                QVERIFY(screen.window.grabWindow().save(qEnvironmentVariable("KPOS_SHOTS_DIR") +
                                                         QStringLiteral("/monitor-12-lines-%1x%2.png")
                                                             .arg(size.width())
                                                             .arg(size.height())));
