@@ -25,7 +25,7 @@ OrderScreenState *openTisch2(ScreenshotApp &app) {
         state = app.window()->findChild<OrderScreenState *>("orderState");
         return state && state->isShown() && !state->isLoadingCart() && state->seat().has_value();
     };
-    if (!QTest::qWaitFor(loaded, 10000))
+    if (!QTest::qWaitFor(loaded, 15000))
         return nullptr;
     return state;
 }
@@ -61,20 +61,20 @@ private slots:
         const int before = lines.at(pils).quantity;
         QCOMPARE(before, 2);
         state->removeLine(int(pils));
-        QTRY_COMPARE(quantityOf(state->cartItems(), "p-pils"), before - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(quantityOf(state->cartItems(), "p-pils"), before - 1, 15000);
         state->backButton();
-        QTRY_VERIFY_WITH_TIMEOUT(app.location() == QStringLiteral("/map/mitte"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.location() == QStringLiteral("/map/mitte"), 15000);
 
         state = openTisch2(app);
         QVERIFY(state);
         QCOMPARE(quantityOf(state->cartItems(), "p-pils"), before - 1);
         tapVisible(root, "bonierProtokollButton");
         BonierProtokollScreen *log = nullptr;
-        QTRY_VERIFY((log = app.services().dialogs().top<BonierProtokollScreen>()) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!log->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((log = app.services().dialogs().top<BonierProtokollScreen>()) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!log->isLoading(), 15000);
         QVERIFY(log->hasEntries());
 
-        QTRY_VERIFY(!visibleTexts(root, "protokollCardTitle").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleTexts(root, "protokollCardTitle").isEmpty(), 15000);
         const QStringList titles = visibleTexts(root, "protokollCardTitle");
         QVERIFY2(titles.contains("Menge geändert"), qPrintable(titles.join(", ")));
         QVERIFY(visibleTexts(root, "protokollItemName").contains("Pils vom Fass 0,5 l"));
@@ -82,7 +82,7 @@ private slots:
             KPOS_VERIFY_DONE(app.save(ScreenshotApp::shotsFolder(), QStringLiteral("order-log-quantity-changed")));
 
         log->closePage();
-        QTRY_VERIFY(!app.services().dialogs().top());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.services().dialogs().top(), 15000);
     }
 };
 

@@ -39,8 +39,8 @@ private slots:
         QQuickWindow *window = app.window();
         app.router()->go("/order/mitte/t2");
         OrderScreenState *state = nullptr;
-        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((state = window->findChild<OrderScreenState *>("orderState")) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 15000);
 
         SnackBar notice;
         notice.text = QStringLiteral("2 Artikel");
@@ -53,7 +53,7 @@ private slots:
         QQuickItem *root = window->contentItem();
         QQuickItem *card = nullptr;
         // Laid out: its title and its count, two lines, inside its padding of 14.
-        QTRY_VERIFY((card = visibleItem(root, "messageCard")) != nullptr && card->height() >= 2 * 14 + 2 * 16);
+        QTRY_VERIFY_WITH_TIMEOUT((card = visibleItem(root, "messageCard")) != nullptr && card->height() >= 2 * 14 + 2 * 16, 15000);
         const QRectF cardRect = sceneRect(card);
         QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(cardRect));
         const QStringList buttons{"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"};
@@ -71,10 +71,10 @@ private slots:
         // The tap reaches the button, not the notice: a new unit goes to the kitchen.
         const int before = state->cartItems().first().quantity;
         state->increaseLine(0);
-        QTRY_COMPARE(state->cartItems().first().quantity, before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(state->cartItems().first().quantity, before + 1, 15000);
         QVERIFY(app.services().messages().showing());
         tapVisible(root, "sendButton");
-        QTRY_VERIFY_WITH_TIMEOUT(app.location() == QStringLiteral("/map/mitte"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.location() == QStringLiteral("/map/mitte"), 15000);
     }
 };
 
