@@ -133,14 +133,6 @@ class Driver:
         x, y = self.centre(self.steady(role, name))
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
-    def swipe_away(self, node):
-        """Drags a notice sideways, as a finger swipes it off the screen."""
-        x, y = self.centre(node)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], check=True)
-        for step in range(1, 11):
-            subprocess.run(["xdotool", "mousemove", "--sync", str(x - 30 * step), str(y)], check=True)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
-
     def type_into(self, name, text):
         # Qt 6.4 gives a password field no accessible name: it is the one field of its role.
         role, lookup = self.pyatspi.ROLE_TEXT, name
@@ -212,10 +204,8 @@ def inner():
         for digit in "1234":
             driver.click(pyatspi.ROLE_PUSH_BUTTON, digit)
         # The demo's QR order at Tisch 11 is announced on the map by a notice that stays until it
-        # is used or swiped away; in its corner it covers the order screen's lower buttons.
-        driver.swipe_away(driver.label_containing("Neue QR-Bestellung"))
-        driver.wait("the QR notice gone", lambda: not any(
-            "Neue QR-Bestellung" in (node.name or "") for node in driver.nodes(pyatspi.ROLE_LABEL)))
+        # is used or swiped away. Staff leave it be: every button below stays free to tap.
+        driver.label_containing("Neue QR-Bestellung")
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 2")
 
         driver.label("€73,95")
@@ -251,7 +241,9 @@ def inner():
         driver.wait("the save of Tisch 1", lambda: any(
             line.startswith(("PUT /api/pos/cart", "POST /api/pos/cart")) for line in open(request_log).read().splitlines()))
 
-        # The demo branch works with the kitchen monitor: "Absenden" sends without slips.
+        # The demo branch works with the kitchen monitor: "Absenden" sends without slips. The QR
+        # notice is still there.
+        driver.label_containing("Neue QR-Bestellung")
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Absenden")
         # The toast shows for a second only; the send road's own test checks its text.
         driver.wait("the order screen gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "€9,60"))
