@@ -206,6 +206,17 @@ class TestTableMapQrOrders : public QObject {
         QTest::qWait(20);
         QTRY_COMPARE(services.jobs().pending(), 0);
     }
+    // Both tills idle: no job left and no map load for a while (one till's load can end another's
+    // wait for its own, as they count on the same backend).
+    void settleBoth(OtherTill &till) {
+        int loads = -1;
+        while (loads != mapLoads()) {
+            loads = mapLoads();
+            settle(env->services());
+            settle(*till.services);
+            QTest::qWait(300);
+        }
+    }
 
     // The map as shown once its first loads (the cached one and the fresh one) were checked.
     TableMapScreenState *openMapSettled() {
@@ -314,13 +325,14 @@ private slots:
         TableMapScreenState *map = openMapSettled();
         QCOMPARE(messages().message(), QStringLiteral("2 Artikel"));
         QTRY_COMPARE(printer->jobs().size(), 1);
-        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 2);
+        QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 2);
 
         std::unique_ptr<OtherTill> second = otherTill();
         LogCapture log;
         openMapOn(*second);
-        QCOMPARE(second->services->messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QTRY_COMPARE(second->services->messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(second->services->messages().message(), QStringLiteral("2 Artikel"));
+        settleBoth(*second);
         QCOMPARE(printer->jobs().size(), 1);
         QVERIFY(log.contains("[TableMapScreen] QR order for Tisch 4 already printed by another device"));
 
@@ -333,10 +345,12 @@ private slots:
         putCart("c4", "/seat/b1-4", items);
         refresh(*second);
         QTRY_COMPARE(printer->jobs().size(), 2);
-        QVERIFY(slip(1).join('\n').contains("1x Cola"));
+        QTRY_VERIFY(slip(1).join('\n').contains("1x Cola"));
+        settleBoth(*second);
         messages().dismiss();
         refresh();
-        QCOMPARE(messages().message(), QStringLiteral("1 Artikel"));
+        QTRY_COMPARE(messages().message(), QStringLiteral("1 Artikel"));
+        settleBoth(*second);
         QCOMPARE(printer->jobs().size(), 2);
         QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 3);
         delete map;
@@ -360,7 +374,7 @@ private slots:
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 0)});
         refresh();
         QTRY_COMPARE(printer->jobs().size(), 1);
-        QCOMPARE(cartRequests("PUT").size(), 1);
+        QTRY_COMPARE(cartRequests("PUT").size(), 1);
         QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
         refresh(*second);
         QTRY_COMPARE(printer->jobs().size(), 2);
@@ -368,7 +382,7 @@ private slots:
             refresh();
             refresh(*second);
         }
-        QTest::qWait(100);
+        settleBoth(*second);
         QCOMPARE(printer->jobs().size(), 2);
         QCOMPARE(cartRequests("PUT").size(), 2);
         delete map;
