@@ -59,14 +59,18 @@ ColumnLayout {
                     font.bold: true
                 }
             }
-            Item { Layout.fillWidth: true }
             Label {
                 objectName: "cartBarTotal"
+                Layout.fillWidth: true
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
                 text: bar.order.cartTotalText
                 font.family: "DejaVu Sans Mono"
                 font.pixelSize: 16
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                elide: Text.ElideRight
                 color: bar.order.hasLines ? bar.theme.onSurface : bar.greyText
             }
             MaterialIcon {

@@ -14,6 +14,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
@@ -177,6 +178,10 @@ std::optional<QDateTime> OrderScreenState::lastSaveTime() const {
     return _saves ? _saves->lastSaveTime() : std::nullopt;
 }
 
+QString OrderScreenState::seatName() const {
+    return _seat ? withoutBidiControls(_seat->name) : OrderRules::fallbackSeatName;
+}
+
 QString OrderScreenState::cartTotalText() const { return formatCurrency(cartTotal()); }
 
 QCoro::Task<> OrderScreenState::loadExistingCart() {
@@ -213,7 +218,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
             co_return;
         }
         orderScreenStateLog(QStringLiteral("_loadExistingCart: Processing %1 items from cart...").arg(cart->items.size()));
-        QList<LocalCartItem> lines;
+        QList<LocalCartItem> loaded;
         for (const CartItem &item : cart->items) {
             orderScreenStateLog(QStringLiteral("  - API item: %1 x%2 @ €%3 [printed: %4]")
                     .arg(item.productName)
@@ -225,8 +230,11 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
                     .arg(item.productName)
                     .arg(item.tax)
                     .arg(line.tax));
-            lines.append(std::move(line));
+            loaded.append(std::move(line));
         }
+        // A line this screen cannot book is left out: shown to nobody here, never saved back.
+        CartLineCheck::Sifted sifted = CartLineCheck::sift(std::move(loaded));
+        const QList<LocalCartItem> lines = std::move(sifted.kept);
         _isAcceptedByKitchen = cart->isAcceptedByKitchen.value_or(false);
         _cartItems = lines;
         _originalCartItems = lines;
@@ -234,6 +242,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         _saves->loadSucceeded(cart->id, cart->updatedAt);
         emit changed();
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
+        reportRefusedStoredLines(sifted.refusedNames);
 
         if (cart->items.isEmpty() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {

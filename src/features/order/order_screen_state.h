@@ -7,6 +7,7 @@
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
+#include "features/order/cart_line_check.h"
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
@@ -92,7 +93,7 @@ public:
     bool isKioskBranch() const { return _isKioskBranch; }
 
     const std::optional<Seat> &seat() const { return _seat; }
-    QString seatName() const { return _seat ? _seat->name : OrderRules::fallbackSeatName; }
+    QString seatName() const;
 
     QString catalogueStatus() const;
     QString catalogueErrorText() const;
@@ -251,6 +252,13 @@ private:
     QString timestamp() const;
     // Shows the change at once, then saves it; a failed save keeps the change and says so.
     QCoro::Task<> applyAndSave();
+    // After a change of the lines: when it made a line that cannot be booked, the lines go back to
+    // `before`, staff are told, and the answer is false.
+    bool keepBookableChange(const QList<LocalCartItem> &before);
+    // A stored cart's lines as the screen keeps them (tax from the catalogue in force), without
+    // those it cannot book; those are named in a message and never saved back.
+    CartLineCheck::Sifted storedLines(const QList<CartItem> &items) const;
+    void reportRefusedStoredLines(const QStringList &names);
     // The units of `sent` count as printed: written to the backend with the status "checkout"
     // and shown at once (also when the write fails).
     QCoro::Task<> markItemsAsPrinted(QString cartId, QList<LocalCartItem> sent);
