@@ -166,7 +166,9 @@ private slots:
         QFETCH(int, moved);
         QFETCH(int, movedPrinted);
         QFETCH(int, keptPrinted);
-        const LocalCartItem beer = line("Pils", 4.8, 3, printed);
+        LocalCartItem beer = line("Pils", 4.8, 3, printed); // a deposit line following its bottle
+        beer.isAutoAddedDeposit = true;
+        beer.triggeredByProductId = "p-flasche";
         const LocalCartItem water = line("Wasser", 3.0, 1);
         SplitSelection selection;
         for (int i = 0; i < moved; ++i)
@@ -175,6 +177,7 @@ private slots:
         QCOMPARE(out.size(), 1);
         QCOMPARE(out[0].quantity, moved);
         QCOMPARE(out[0].printedQuantity, std::optional<int>(movedPrinted));
+        QVERIFY(!out[0].isAutoAddedDeposit && !out[0].triggeredByProductId);
         QCOMPARE(SplitBillRules::unitsOf(out), moved);
 
         const QList<LocalCartItem> kept = SplitBillRules::linesAfterMove({beer, water}, selection);
@@ -183,6 +186,8 @@ private slots:
         QCOMPARE(kept[0].printedQuantity, std::optional<int>(keptPrinted));
         QVERIFY(!kept[0].acceptedQuantity);
         QCOMPARE(kept[0].addedAt, beer.addedAt);
+        QCOMPARE(kept[0].isAutoAddedDeposit, std::optional<bool>(true));
+        QCOMPARE(kept[0].triggeredByProductId, std::optional<QString>("p-flasche"));
         QCOMPARE(kept[1], water);
     }
 
