@@ -249,7 +249,9 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         HttpReply reply;
         try {
             // A closing is stored once: the request is never resent.
-            reply = co_await app.apiClient().post(createPath, std::move(body), {.sendOnce = true});
+            ApiClient::Options once;
+            once.sendOnce = true;
+            reply = co_await app.apiClient().post(createPath, std::move(body), once);
             // Without a readable reply there is no telling whether the closing was stored.
             if (reply.statusCode == 200 && !reply.data.is_object())
                 throw OutcomeUnknownError(QStringLiteral("Die Antwort des Servers ist nicht lesbar."));

@@ -248,7 +248,9 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
             expense.receiptImageUrl = _receiptImageUrl;
             try {
                 // An expense is recorded once: the request is never resent.
-                co_await app.apiClient().post(expensePath, ExpenseForm::requestBody(expense), {.sendOnce = true});
+                ApiClient::Options once;
+                once.sendOnce = true;
+                co_await app.apiClient().post(expensePath, ExpenseForm::requestBody(expense), once);
             } catch (...) {
                 outcomeIsUnknown = outcomeUnknown(std::current_exception());
                 throw;

@@ -26,7 +26,11 @@ namespace {
 const QString ordersCorrectionActionsComponent = QStringLiteral("OrdersScreen");
 
 // A correction changes an invoice: it reaches the backend at most once.
-const ApiRequestOptions ordersCorrectionActionsOnce{.sendOnce = true};
+ApiRequestOptions ordersCorrectionActionsOnce() {
+    ApiRequestOptions once;
+    once.sendOnce = true;
+    return once;
+}
 
 } // namespace
 
@@ -46,7 +50,7 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, 
     body["reason"] = reason.toStdString();
     try {
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"), std::move(body),
-                                      ordersCorrectionActionsOnce);
+                                      ordersCorrectionActionsOnce());
     } catch (...) {
         correctionFailed(app, screen, QStringLiteral("Error cancelling invoice: "), OrdersCorrectionTexts::cancelFailedPrefix,
                          OrdersCorrectionTexts::cancelMayHaveHappened, ToastType::Info, std::current_exception());
@@ -77,7 +81,7 @@ QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, Order order, Q
     body["orderId"] = order.id.toStdString();
     try {
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/restore"), std::move(body),
-                                      ordersCorrectionActionsOnce);
+                                      ordersCorrectionActionsOnce());
         if (!shown(screen))
             co_return;
         toast(app, screen, OrdersCorrectionTexts::restored, ToastType::Success);
@@ -126,7 +130,7 @@ QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString o
     body["paymentMethod"] = methodName.toStdString();
     try {
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body),
-                                      ordersCorrectionActionsOnce);
+                                      ordersCorrectionActionsOnce());
     } catch (...) {
         correctionFailed(app, screen, QStringLiteral("Error changing the payment method: "),
                          OrdersCorrectionTexts::changeFailedPrefix, OrdersCorrectionTexts::changePaymentMayHaveHappened,

@@ -207,7 +207,9 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         HttpReply reply;
         try {
             // A closure is stored once: the request is never resent.
-            reply = co_await app.apiClient().post(createPath, std::move(body), {.sendOnce = true});
+            ApiClient::Options once;
+            once.sendOnce = true;
+            reply = co_await app.apiClient().post(createPath, std::move(body), once);
             // Without a readable reply there is no telling whether the closure was stored.
             if (reply.statusCode == 200 && !reply.data.is_object())
                 throw OutcomeUnknownError(QStringLiteral("Die Antwort des Servers ist nicht lesbar."));
