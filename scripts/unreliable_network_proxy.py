@@ -28,6 +28,7 @@ a request sent twice shows. The first line printed is the proxy's port, alone. O
 import argparse
 import datetime
 import ipaddress
+import re
 import socket
 import socketserver
 import sys
@@ -41,6 +42,7 @@ GATEWAY_PAGE = (
     b"<body><h1>502 Bad Gateway</h1><p>The upstream server did not answer properly.</p></body></html>"
 )
 MAX_HEAD = 64 * 1024
+SECRET_VALUE = re.compile(r'("(?:password|pin|posPin|token|accessToken)"\s*:\s*)"(?:[^"\\]|\\.)*"', re.IGNORECASE)
 
 
 class Rule:
@@ -80,7 +82,8 @@ class Log:
     def body(self, body):
         if not body:
             return "(no body)"
-        text = body.decode("utf-8", "replace")
+        # Passwords and PINs are never written down, not even the demo's.
+        text = SECRET_VALUE.sub(r'\1"***"', body.decode("utf-8", "replace"))
         if self._max_body and len(text) > self._max_body:
             text = text[: self._max_body] + f"... ({len(body)} bytes)"
         return text
@@ -137,6 +140,28 @@ def read_request(client):
     return lines, body
 
 
+def read_chunked(stream, already):
+    """A chunked body as it came (chunk heads included), up to and with its last chunk."""
+    data = bytearray(already)
+    position = 0
+    while True:
+        while b"\r\n" not in data[position:]:
+            chunk = stream.recv(65536)
+            if not chunk:
+                raise ClientGone("the backend closed inside a chunked body")
+            data += chunk
+        end = data.index(b"\r\n", position)
+        size = int(bytes(data[position:end]).split(b";")[0], 16)
+        position = end + 2 + size + 2
+        while len(data) < position:
+            chunk = stream.recv(65536)
+            if not chunk:
+                raise ClientGone("the backend closed inside a chunked body")
+            data += chunk
+        if size == 0:
+            return bytes(data[:position])
+
+
 def forward(backend, lines, body, timeout):
     """Sends the request to the backend on a fresh connection and returns its whole answer."""
     out = [lines[0]]
@@ -147,14 +172,25 @@ def forward(backend, lines, body, timeout):
     out.append(b"Connection: close")
     with socket.create_connection(backend, timeout=timeout) as upstream:
         upstream.sendall(b"\r\n".join(out) + b"\r\n\r\n" + body)
-        answer = bytearray()
-        while True:
-            chunk = upstream.recv(65536)
-            if not chunk:
-                break
-            answer += chunk
-    head, _, answer_body = bytes(answer).partition(b"\r\n\r\n")
-    head_lines = head.split(b"\r\n")
+        got = read_head(upstream)
+        if got is None:
+            raise ClientGone("the backend closed without an answer")
+        head, rest = got
+        head_lines = head.split(b"\r\n")
+        length = header_value(head_lines, b"content-length")
+        if length is not None:
+            answer_body = read_exactly(upstream, int(length), rest)
+        elif (header_value(head_lines, b"transfer-encoding") or b"").lower() == b"chunked":
+            answer_body = read_chunked(upstream, rest)
+        else:
+            answer = bytearray(rest)
+            while True:
+                chunk = upstream.recv(65536)
+                if not chunk:
+                    break
+                answer += chunk
+            answer_body = bytes(answer)
+            head_lines.append(b"Content-Length: " + str(len(answer_body)).encode())
     # The answer goes on over the till's connection, which stays open between requests.
     kept = [line for line in head_lines
             if line.partition(b":")[0].strip().lower() not in (b"connection", b"keep-alive")]

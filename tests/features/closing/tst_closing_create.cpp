@@ -2,6 +2,7 @@
 // fake receipt printer: the confirmation dialog, the creation request and its messages, the
 // refresh and detail view that follow, and the "TAGESABSCHLUSS" receipt of a stored closing.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
 #include "core/providers/closing_providers.h"

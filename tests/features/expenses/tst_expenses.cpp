@@ -3,6 +3,7 @@
 // photo, the reset after a saved expense, the busy flag, a screen closed mid-request, and a save
 // whose reply leaves open whether the expense was recorded.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
 #include "core/platform/qt_image_picker.h"

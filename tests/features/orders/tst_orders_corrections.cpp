@@ -3,6 +3,7 @@
 // methods loaded once per run, a screen that goes while a request runs, and corrections whose
 // reply leaves open whether the backend acted.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/error/message_center.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
