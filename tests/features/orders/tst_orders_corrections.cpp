@@ -293,7 +293,7 @@ private slots:
         QFETCH(QString, message);
         QJsonObject order = invoice("o1");
         order.insert("items", QJsonArray{QJsonObject{{"productName", "Apfelschorle"}, {"quantity", 2},
-                                                     {"unitPrice", 3.5}, {"taxRate", 0.19}}});
+                                                     {"unitPrice", 3.5}, {"total", 7.0}, {"taxRate", 0.19}}});
         backend().state().insert("orders", QJsonArray{order});
         state = std::make_unique<OrdersScreenState>();
         state->setBranchId("b1");
