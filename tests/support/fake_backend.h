@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
@@ -163,3 +164,6 @@ private:
     QJsonObject _state;
     QList<std::shared_ptr<QHttpServerResponder>> _silent; // replies held back on purpose
 };
+
+// Faults as rows of a test table.
+Q_DECLARE_METATYPE(FakeFault)
