@@ -27,5 +27,5 @@ void showOutcomeUnknown(MessageCenter &messages, const QString &text) {
     snackBar.backgroundColor = ErrorColors::red;
     snackBar.action = SnackBarAction{QStringLiteral("OK"), {}};
     snackBar.icon = QStringLiteral("warning_amber");
-    messages.showSnackBar(snackBar);
+    messages.showSnackBarFirst(snackBar);
 }

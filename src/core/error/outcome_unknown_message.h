@@ -13,6 +13,6 @@ class MessageCenter;
 // text or a gateway's page.
 QString outcomeUnknownText(const QString &prefix, const QString &hint, const std::exception_ptr &error);
 
-// Shown until staff close it ("OK"): the hint is long and must be read before anything is sent
-// again. Red, like every failed booking.
+// Shown at once, before any message waiting or shown, and until staff close it ("OK"): the hint
+// is long and must be read before anything is sent again. Red, like every failed booking.
 void showOutcomeUnknown(MessageCenter &messages, const QString &text);
