@@ -16,9 +16,9 @@ const QString memoryPrintedKey = QStringLiteral("printedSlots");
 void writePrintedPreOrders(const QJsonObject &state, const QString &file) {
     QJsonObject printed;
     for (const QJsonValue &preOrder : state.value(memoryPreOrdersKey).toArray()) {
-        const QJsonArray slots = preOrder[memoryPrintedKey].toArray();
-        if (!slots.isEmpty())
-            printed.insert(preOrder[QStringLiteral("id")].toString(), slots);
+        const QJsonArray slotNames = preOrder[memoryPrintedKey].toArray();
+        if (!slotNames.isEmpty())
+            printed.insert(preOrder[QStringLiteral("id")].toString(), slotNames);
     }
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly)) {
@@ -41,12 +41,12 @@ bool keepPrintedPreOrders(FakeBackend &backend, const QString &file) {
         for (qsizetype i = 0; i < preOrders.size(); ++i) {
             QJsonObject preOrder = preOrders.at(i).toObject();
             const QJsonArray kept = printed.value(preOrder[QStringLiteral("id")].toString()).toArray();
-            QJsonArray slots = preOrder.value(memoryPrintedKey).toArray();
+            QJsonArray slotNames = preOrder.value(memoryPrintedKey).toArray();
             for (const QJsonValue &slot : kept) {
-                if (!slots.contains(slot))
-                    slots.append(slot);
+                if (!slotNames.contains(slot))
+                    slotNames.append(slot);
             }
-            preOrder.insert(memoryPrintedKey, slots);
+            preOrder.insert(memoryPrintedKey, slotNames);
             preOrders.replace(i, preOrder);
         }
         backend.state().insert(memoryPreOrdersKey, preOrders);
