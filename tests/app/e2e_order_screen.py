@@ -217,6 +217,15 @@ def inner():
         driver.swipe_away(driver.label_containing("Neue QR-Bestellung"))
         driver.wait("the QR notice gone", lambda: not any(
             "Neue QR-Bestellung" in (node.name or "") for node in driver.nodes(pyatspi.ROLE_LABEL)))
+        # The QR order's slip is printed on the recorded printer and its units are marked printed
+        # with a save of Tisch 11's cart: only saves after that count below.
+        driver.wait("the QR order's slip", lambda: any(
+            b"Liptauerbrot" in open(os.path.join(printouts, name), "rb").read()
+            for name in os.listdir(printouts) if name.startswith("receipt-")))
+        driver.wait("the QR order marked printed", lambda: any(
+            line.startswith("PUT ") for line in open(request_log).read().splitlines()))
+        with open(request_log) as log:
+            before_tisch2 = len(log.read().splitlines())
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 2")
 
         driver.label("€73,95")
@@ -232,7 +241,7 @@ def inner():
         time.sleep(0.5)
         with open(request_log) as log:
             requests = log.read().splitlines()
-        puts = [r for r in requests if r.startswith("PUT ")]
+        puts = [r for r in requests[before_tisch2:] if r.startswith("PUT ")]
         if puts:
             raise AssertionError("the unchanged cart was saved: %s" % puts)
         if "GET /api/pos/cart" not in requests:
