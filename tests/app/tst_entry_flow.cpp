@@ -1,6 +1,9 @@
 // The real QML entry screens, driven offscreen by taps and typing against the fake backend:
 // server setup, login, the automatic branch choice, a staff member with PIN, the table map.
 #include "app/app_startup.h"
+#include "core/app_services.h"
+#include "core/services/device_switch_notifier.h"
+#include "core/utils/preferences_store.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "core/utils/log.h"
@@ -9,6 +12,7 @@
 #include "test_env.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -56,11 +60,14 @@ class TestEntryFlow : public QObject {
     // A tap in the middle of the named item, once it is shown, the page has settled and the item
     // has stopped moving: on a slow machine a grid may still be laid out again (a resize, a list
     // that fills), and a tap aimed a moment earlier lands on a neighbour.
-    bool tap(const QString &name) {
+    bool tap(const QString &name) { return tapFound([&] { return item(name); }); }
+    // A tap on the visible button that reads `text` (in a drawer or dialog too).
+    bool tapText(const QString &text) { return tapFound([&] { return visibleButton(window()->contentItem(), text); }); }
+    bool tapFound(const std::function<QQuickItem *()> &find) {
         QQuickItem *target = nullptr;
         QPointF lastCentre(-1, -1);
         const auto stillAndReady = [&] {
-            if (!settled() || !(target = item(name)) || !target->isEnabled())
+            if (!settled() || !(target = find()) || !target->isEnabled())
                 return false;
             const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
             const bool still = centre == lastCentre;
@@ -196,6 +203,47 @@ private slots:
         QVERIFY(tapUntil("staff-s-mehmet", [&] { return location() == QStringLiteral("/map/mitte"); }));
         QTRY_VERIFY_WITH_TIMEOUT(item("mapContent") != nullptr, 15000);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+
+    // The first run after server setup: the device tab shows the switches as stored and the
+    // server in use, and a switch can be set at once, without a restart.
+    void deviceTabInTheFirstRun() {
+        QTRY_COMPARE(location(), QStringLiteral("/server-setup"));
+        QVERIFY(type("tenantField", backend->baseUrl()));
+        QVERIFY(tap("connectButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/login"), 15000);
+        QVERIFY(type("usernameField", "chef"));
+        QVERIFY(type("passwordField", "demo1234"));
+        QVERIFY(tap("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/select-staff"), 15000);
+        QTRY_VERIFY(settled());
+        QTRY_COMPARE(textOf("staffCount"), QStringLiteral("4"));
+        QVERIFY(tapUntil("staff-s-mehmet", [&] { return location() == QStringLiteral("/map/mitte"); }));
+        QTRY_VERIFY_WITH_TIMEOUT(item("mapContent") != nullptr, 15000);
+
+        // The device switches have been read before the settings open, as they are once an order
+        // has been sent or the order screen has shown its products.
+        QTRY_VERIFY(!startup->services()->deviceLockAfterCheckout().value().isLoading);
+        QTRY_VERIFY(!startup->services()->deviceShowAllCategories().value().isLoading);
+        QVERIFY(tap("mapAvatar"));
+        QVERIFY(tapText("Einstellungen"));
+        QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/settings"), 15000);
+        QVERIFY(tap("deviceTab"));
+        QTRY_VERIFY(item("lockAfterCheckoutRow") && item("showAllCategoriesRow"));
+        QVERIFY(!item("lockAfterCheckoutLoading") && !item("showAllCategoriesLoading"));
+        QCOMPARE(textOf("serverText"), backend->baseUrl());
+        QVERIFY(!item("lockAfterCheckoutRowSwitch")->property("checked").toBool());
+
+        QVERIFY(tap("lockAfterCheckoutRowSwitch"));
+        QTRY_VERIFY(item("lockAfterCheckoutRowSwitch")->property("checked").toBool());
+        QCOMPARE(startup->services()->preferences().getBool("device_lock_after_checkout"), std::optional<bool>(true));
+        if (const QString folder = qEnvironmentVariable("KPOS_SHOTS_DIR"); !folder.isEmpty()) {
+            QTest::qWait(500);
+            QVERIFY(window()->grabWindow().save(folder + "/settings_device_first_run.png"));
+        }
+        // The settings screen asks the real Bluetooth stack, which says so where there is none.
+        const QStringList warnings = qtWarnings.filter(QRegularExpression("^(?!Cannot find a compatible running Bluez)"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
 private:

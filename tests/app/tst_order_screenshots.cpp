@@ -168,6 +168,47 @@ private slots:
             QTRY_VERIFY(!state->isSaving());
     }
 
+    // Tisch 2 with what a broken back office may store: the longest amounts the till books, a
+    // line at 1e300 (left out, with its message), a name of 10,000 characters and one with a bidi
+    // override; at the sizes staff use.
+    void hostileValues_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("narrow") << QSize(700, 1000);
+    }
+    void hostileValues() {
+        QFETCH(QSize, size);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.startBackend());
+        const auto line = [](const QString &id, const QString &name, double price, int quantity) {
+            return QJsonObject{{"productId", id}, {"productName", name}, {"price", price}, {"quantity", quantity},
+                               {"tax", 20}, {"printedQuantity", 0}, {"addedAt", "2026-12-14T18:01:00.000"}};
+        };
+        QJsonArray carts = app.backend().state().value("carts").toArray();
+        for (qsizetype i = 0; i < carts.size(); ++i) {
+            QJsonObject cart = carts[i].toObject();
+            if (cart.value("seatId").toString() != "/seat/t2")
+                continue;
+            cart.insert("items", QJsonArray{line("p-a", "Bankett pauschal", 99999.99, 9999),
+                                            line("p-b", "Bankett pauschal", 99999.99, 9999),
+                                            line("p-c", QString(10000, 'W'), 4.8, 2),
+                                            line("p-d", QString::fromUtf8("Pils ‮salg 0,5‬"), 4.8, 1),
+                                            line("p-e", "Teuer", 1e300, 1)});
+            carts[i] = cart;
+        }
+        app.backend().state().insert("carts", carts);
+        KPOS_VERIFY_DONE(app.start(size, false));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        app.router()->go("/order/mitte/t2");
+        OrderScreenState *state = nullptr;
+        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        KPOS_VERIFY_DONE(app.save(shots, "order-hostile-" + suffix));
+    }
+
     // The voucher seat (sold, with its code; with articles booked on it by mistake) and a special
     // booking's cart with "Abschließen".
     void specialSeats_data() {

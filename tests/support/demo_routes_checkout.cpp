@@ -80,14 +80,35 @@ bool takeSplitUnits(QJsonArray &lines, const QJsonArray &splitItems, QJsonArray 
     return true;
 }
 
-QJsonObject invoiceLine(const QJsonObject &line, double &gross, double &vat) {
+// Whole cents of the VAT in `grossCents` at `rate` percent, half away from zero, worked out in
+// integers (rates with at most two decimals) so that a true half cent is never lost to binary.
+qint64 vatCents(qint64 grossCents, double rate) {
+    const qint64 rateHundredths = std::llround(rate * 100);
+    if (rateHundredths <= 0)
+        return 0;
+    const qint64 numerator = grossCents * rateHundredths;
+    const qint64 denominator = 10000 + rateHundredths;
+    const qint64 magnitude = (2 * std::llabs(numerator) + denominator) / (2 * denominator);
+    return numerator < 0 ? -magnitude : magnitude;
+}
+
+// The invoice's gross per rate, in cents; the VAT is worked out once per rate, so net + VAT of
+// every rate is its gross.
+using GrossByRate = QList<QPair<double, qint64>>;
+
+QJsonObject invoiceLine(const QJsonObject &line, GrossByRate &grossByRate) {
     const int quantity = line.value(QStringLiteral("quantity")).toInt();
     const double unit = unitPrice(line);
     const double rate = line.value(QStringLiteral("tax")).toDouble();
-    const double total = demoCents(unit * quantity);
-    const double lineVat = demoCents(total - total / (1.0 + rate / 100.0));
-    gross += total;
-    vat += lineVat;
+    const qint64 totalCents = std::llround(unit * quantity * 100);
+    const double total = double(totalCents) / 100;
+    const double lineVat = double(vatCents(totalCents, rate)) / 100;
+    auto entry = std::find_if(grossByRate.begin(), grossByRate.end(),
+                              [rate](const QPair<double, qint64> &known) { return known.first == rate; });
+    if (entry == grossByRate.end())
+        grossByRate.append({rate, totalCents});
+    else
+        entry->second += totalCents;
     QJsonArray modifiers;
     for (const QJsonValue &side : line.value(QStringLiteral("sides")).toArray())
         modifiers.append(QJsonObject{{QStringLiteral("name"), side[QStringLiteral("name")]},
@@ -253,13 +274,18 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     state.insert(QStringLiteral("invoiceCounter"), number);
     const QString invoiceId = QStringLiteral("inv-%1").arg(number);
 
-    double gross = 0.0;
-    double vat = 0.0;
+    GrossByRate grossByRate;
     QJsonArray items;
     for (const QJsonValue &line : paidLines)
-        items.append(invoiceLine(line.toObject(), gross, vat));
-    gross = demoCents(gross);
-    vat = demoCents(vat);
+        items.append(invoiceLine(line.toObject(), grossByRate));
+    qint64 grossCents = 0;
+    qint64 vatTotalCents = 0;
+    for (const auto &[rate, cents] : grossByRate) {
+        grossCents += cents;
+        vatTotalCents += vatCents(cents, rate);
+    }
+    const double gross = double(grossCents) / 100;
+    const double vat = double(vatTotalCents) / 100;
 
     const QJsonArray methods = state.value(QStringLiteral("paymentMethods")).toArray();
     QString methodText = paymentName(methods, payment);
@@ -307,7 +333,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
         {QStringLiteral("sectionId"), sectionId},
         {QStringLiteral("seatName"), seatRecord.value(QStringLiteral("name")).toString(demoIdKey(seat))},
         {QStringLiteral("sectionName"), section.value(QStringLiteral("name")).toString()},
-        {QStringLiteral("subtotal"), demoCents(gross - vat)},
+        {QStringLiteral("subtotal"), double(grossCents - vatTotalCents) / 100},
         {QStringLiteral("tax"), vat},
         {QStringLiteral("total"), gross},
         {QStringLiteral("tip"), body.value(QStringLiteral("tipAmount")).toDouble(0.0)},

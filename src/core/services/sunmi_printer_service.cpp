@@ -64,13 +64,13 @@ QCoro::Task<bool> SunmiPrinterService::_printKitchenReceipt(SunmiPrinter *printe
         co_await device.lineWrap(1);
         for (const ReceiptItem &item : slip.items) {
             co_await device.printText(QString::number(item.quantity) + QStringLiteral("x ") +
-                                          item.productName,
+                                          slipName(item.productName),
                                       styled(26, SunmiAlignment::left, true));
             if (hasText(item.notes))
                 co_await device.printText(QStringLiteral("  → ") + *item.notes, std::nullopt);
             if (item.modifiers) {
                 for (const ReceiptSide &side : *item.modifiers)
-                    co_await device.printText(QStringLiteral("  + ") + side.name, std::nullopt);
+                    co_await device.printText(QStringLiteral("  + ") + slipName(side.name), std::nullopt);
             }
             co_await device.lineWrap(1);
         }
@@ -155,8 +155,10 @@ QCoro::Task<bool> SunmiPrinterService::_printReceipt(SunmiPrinter *printer, Cust
 
         co_await device.lineWrap(1);
         co_await device.printSeparatorLine();
+        if (receipt.voucher)
+            co_await text(CustomerReceipt::voucherLabel(*receipt.voucher) + euro(receipt.voucher->amount));
         co_await text(QStringLiteral("Zahlungsart: ") + receipt.paymentMethod);
-        co_await text(QStringLiteral("Bezahlt: ") + euro(receipt.total));
+        co_await text(QStringLiteral("Bezahlt: ") + euro(receipt.amountPaid()));
 
         if (hasText(receipt.qrCodeData)) {
             co_await device.lineWrap(1);

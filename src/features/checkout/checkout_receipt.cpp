@@ -127,17 +127,10 @@ Job build(const Json &replyJson, const ScreenValues &screen, const QDateTime &no
     const double voucherAmount = reply.has(QStringLiteral("voucherDiscount"))
                                      ? reply.requireDouble(QStringLiteral("voucherDiscount"))
                                      : screen.voucherDiscount;
-    if (voucherAmount > 0) {
-        ReceiptItem voucher;
-        voucher.productName = voucherCode && !voucherCode->isEmpty() ? QStringLiteral("Gutschein ") + *voucherCode
-                                                                     : QStringLiteral("Gutschein");
-        voucher.quantity = 1;
-        voucher.unitPrice = -voucherAmount;
-        voucher.totalPrice = -voucherAmount;
-        voucher.notes = QStringLiteral("Einlösung");
-        voucher.taxRate = 0.0;
-        receipt.items.append(voucher);
-    }
+    // The voucher is a payment, shown under the total: the items and the booked VAT stay as the
+    // backend booked them and still add up to the total.
+    if (voucherAmount > 0)
+        receipt.voucher = ReceiptVoucher{voucherCode, voucherAmount};
 
     const Json &printer = objectOf(reply, QStringLiteral("printer"));
     if (printer.is_object()) {
@@ -151,7 +144,7 @@ Job build(const Json &replyJson, const ScreenValues &screen, const QDateTime &no
 
     receipt.subtotal = reply.optionalDouble(QStringLiteral("subtotal"));
     receipt.tax = reply.optionalDouble(QStringLiteral("tax"));
-    receipt.total = std::max(0.0, reply.optionalDouble(QStringLiteral("total")) - voucherAmount);
+    receipt.total = std::max(0.0, reply.optionalDouble(QStringLiteral("total")));
     receipt.paymentMethod = paymentText(replyJson, screen.paymentMethodName);
 
     const Json &customerJson = objectOf(reply, QStringLiteral("customer"));

@@ -3,6 +3,7 @@
 #include "core/models/map_data.h"
 #include "core/utils/ids.h"
 #include "core/utils/money.h"
+#include "core/utils/vat_by_rate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,20 +75,17 @@ std::optional<PaymentMethod> preselectedMethod(const QList<PaymentMethod> &metho
 double itemTotal(const CartItem &item) { return item.value(); }
 
 CheckoutTotals totals(const QList<CartItem> &items) {
+    VatByRate::Sums sums;
+    for (const CartItem &item : items)
+        sums.add(item.tax, itemTotal(item));
     CheckoutTotals result;
-    for (const CartItem &item : items) {
-        const double gross = itemTotal(item);
-        const double rate = item.tax;
-        const double net = rate > 0 ? gross / (1 + rate / 100) : gross;
-        auto entry = std::find_if(result.taxByRate.begin(), result.taxByRate.end(),
-                                  [rate](const QPair<double, double> &known) { return known.first == rate; });
-        if (entry == result.taxByRate.end())
-            result.taxByRate.append({rate, gross - net});
-        else
-            entry->second += gross - net;
-        result.grossTotal += gross;
-        result.netTotal += net;
+    for (const VatByRate::Share &share : sums.shares()) {
+        result.taxByRate.append({share.ratePercent, share.vat});
+        result.grossTotal += share.gross;
+        result.netTotal += share.net;
     }
+    result.grossTotal = Money::round(result.grossTotal);
+    result.netTotal = Money::round(result.netTotal);
     return result;
 }
 

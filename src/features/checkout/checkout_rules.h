@@ -18,7 +18,8 @@ struct PaymentSplitEntry {
     double amount = 0;
 };
 
-// Net and gross sums of a bill and its VAT per rate, the rates in the order they first occur.
+// Net and gross sums of a bill and its VAT per rate, the rates in the order they first occur;
+// every figure in whole cents, split by the till's one rule (VatByRate), so net + VAT = gross.
 struct CheckoutTotals {
     double netTotal = 0;
     double grossTotal = 0;

@@ -1,6 +1,7 @@
 #include "features/checkout/checkout_view_model.h"
 
 #include "core/utils/currency_text.h"
+#include "core/utils/money.h"
 #include "features/checkout/checkout_rules.h"
 
 #include <algorithm>
@@ -26,11 +27,12 @@ QVariantMap lineEntry(const CartItem &item) {
                        {"note", item.notes.value_or(QString()).trimmed().isEmpty() ? QString() : *item.notes}};
 }
 
-// Rates above 0 with an amount above 0, lowest rate first.
+// Rates above 0 with an amount other than 0, lowest rate first. A rate whose VAT is negative
+// (deposit returned) keeps its row, or the rows would no longer add up to the total.
 QVariantList vatRows(const CheckoutTotals &totals) {
     QList<QPair<double, double>> rows;
     for (const QPair<double, double> &entry : totals.taxByRate) {
-        if (entry.first > 0 && entry.second > 0)
+        if (entry.first > 0 && Money::toCents(entry.second) != 0)
             rows.append(entry);
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -1,5 +1,6 @@
 #include "features/kitchen_monitor/monitor_card_content.h"
 
+#include "core/utils/bidi_text.h"
 #include "features/kitchen_monitor/monitor_orders.h"
 
 #include <QStringList>
@@ -30,11 +31,11 @@ QVariantList linesVariant(const QList<Line> &lines) {
     QVariantList out;
     for (const Line &line : lines)
         out.append(QVariantMap{{QStringLiteral("units"), line.units},
-                               {QStringLiteral("productName"), line.productName},
+                               {QStringLiteral("productName"), withoutBidiControls(line.productName)},
                                {QStringLiteral("orderedViaQR"), line.orderedViaQR},
-                               {QStringLiteral("sides"), line.sides},
-                               {QStringLiteral("modifiers"), line.modifiers},
-                               {QStringLiteral("notes"), line.notes}});
+                               {QStringLiteral("sides"), withoutBidiControls(line.sides)},
+                               {QStringLiteral("modifiers"), withoutBidiControls(line.modifiers)},
+                               {QStringLiteral("notes"), withoutBidiControls(line.notes)}});
     return out;
 }
 

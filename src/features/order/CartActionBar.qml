@@ -59,14 +59,18 @@ ColumnLayout {
                     font.bold: true
                 }
             }
-            Item { Layout.fillWidth: true }
             Label {
                 objectName: "cartBarTotal"
+                Layout.fillWidth: true
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
                 text: bar.order.cartTotalText
                 font.family: "DejaVu Sans Mono"
                 font.pixelSize: 16
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                elide: Text.ElideRight
                 color: bar.order.hasLines ? bar.theme.onSurface : bar.greyText
             }
             MaterialIcon {
@@ -95,6 +99,7 @@ ColumnLayout {
             label: "Splitten"
             tint: "#FB8C00"
             enabled: bar.order.hasLines
+            busy: bar.order.runningMove === "split"
             onClicked: bar.order.openSplitDialog()
         }
         CartActionButton {
@@ -108,6 +113,7 @@ ColumnLayout {
             label: "Umbuchen"
             tint: "#1E88E5"
             enabled: bar.order.hasLines
+            busy: bar.order.runningMove === "transfer"
             onClicked: bar.order.openTransferDialog()
         }
         CartActionButton {

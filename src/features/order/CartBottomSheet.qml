@@ -90,13 +90,17 @@ Popup {
                 font.pixelSize: 18
                 font.bold: true
             }
-            Item { Layout.fillWidth: true }
             Label {
                 objectName: "sheetTotal"
+                Layout.fillWidth: true
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
                 text: sheet.order.cartTotalText
                 font.pixelSize: 18
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                elide: Text.ElideRight
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: sheet.theme.divider }

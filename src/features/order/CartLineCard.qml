@@ -93,8 +93,11 @@ Rectangle {
                     }
                 }
                 Label {
+                    objectName: "cartLinePrice"
+                    Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: card.priceText
+                    elide: Text.ElideRight
                     font.pixelSize: 12
                     opacity: 0.7
                 }

@@ -26,13 +26,18 @@ ColumnLayout {
             font.pixelSize: 20
             font.bold: true
         }
-        Item { Layout.fillWidth: true }
+        // Takes the rest of the row; a long amount shrinks its font instead of widening the panel.
         Label {
             objectName: "cartPanelTotal"
+            Layout.fillWidth: true
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
             text: panel.order.cartTotalText
             font.pixelSize: 20
             font.bold: true
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            elide: Text.ElideRight
         }
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: panel.theme.divider }
@@ -101,6 +106,7 @@ ColumnLayout {
                 label: "Splitten"
                 tint: "#FB8C00"
                 enabled: panel.order.hasLines
+                busy: panel.order.runningMove === "split"
                 onClicked: panel.order.openSplitDialog()
             }
             CartActionButton {
@@ -111,6 +117,7 @@ ColumnLayout {
                 label: "Umbuchen"
                 tint: "#1E88E5"
                 enabled: panel.order.hasLines
+                busy: panel.order.runningMove === "transfer"
                 onClicked: panel.order.openTransferDialog()
             }
         }

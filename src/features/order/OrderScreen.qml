@@ -140,10 +140,14 @@ Page {
                     }
                 }
 
+                // As wide as its amount, at most 200: a long amount gets a smaller font, never the
+                // room of the buttons beside it.
                 Rectangle {
                     objectName: "cartTotalBox"
                     implicitWidth: totalLabel.implicitWidth + 24
                     implicitHeight: 40
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.min(implicitWidth, 200)
                     radius: 8
                     color: screen.theme.cardColor
                     border.color: screen.theme.cardBorder
@@ -151,11 +155,18 @@ Page {
                         textFormat: Text.PlainText
                         id: totalLabel
                         objectName: "cartTotalLabel"
-                        anchors.centerIn: parent
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
                         text: order.cartTotalText
                         font.family: "DejaVu Sans Mono"
                         font.pixelSize: 16
                         font.bold: true
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 9
+                        elide: Text.ElideRight
                     }
                 }
 

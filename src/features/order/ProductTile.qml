@@ -107,6 +107,9 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 8
+        width: Math.min(implicitWidth, parent.width - 16)
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideRight
         textFormat: Text.PlainText
         text: tile.priceText
         font.pixelSize: 13

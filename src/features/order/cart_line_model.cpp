@@ -1,6 +1,7 @@
 #include "features/order/cart_line_model.h"
 
 #include "core/models/catalog_data.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "features/order/cart_panel_rules.h"
 
@@ -13,10 +14,10 @@ QVariantList sideGroupsOf(const QList<Side> &sides) {
         QVariantList rows;
         for (const Side &side : group.sides) {
             rows.append(QVariantMap{{QStringLiteral("sign"), CartPanelRules::sideSign(side.price)},
-                                    {QStringLiteral("name"), side.name},
+                                    {QStringLiteral("name"), withoutBidiControls(side.name)},
                                     {QStringLiteral("amount"), CartPanelRules::sideAmountText(side.price)}});
         }
-        groups.append(QVariantMap{{QStringLiteral("heading"), group.heading}, {QStringLiteral("rows"), rows}});
+        groups.append(QVariantMap{{QStringLiteral("heading"), withoutBidiControls(group.heading)}, {QStringLiteral("rows"), rows}});
     }
     return groups;
 }
@@ -49,9 +50,10 @@ void CartLineModel::update(const Inputs &inputs) {
     next.reserve(lines.size());
     for (const LocalCartItem &line : lines) {
         Row row;
-        row.productName = line.productName;
+        // Names and notes come from the backend (a guest's QR order too): shown without bidi controls.
+        row.productName = withoutBidiControls(line.productName);
         const QString shortLabel = shortLabelOf(inputs.catalogue, line.productId);
-        row.name = shortLabel.isEmpty() ? line.productName : shortLabel;
+        row.name = shortLabel.isEmpty() ? row.productName : withoutBidiControls(shortLabel);
         row.newBadge = CartPanelRules::newItemsLabel(
             CartPanelRules::newItemsCount(line, inputs.monitorEnabled, inputs.acceptedByKitchen));
         const int cancelled = CartPanelRules::pendingCancellationCount(pending, line.productId);
@@ -61,7 +63,7 @@ void CartLineModel::update(const Inputs &inputs) {
         row.quantity = line.quantity;
         if (!line.sides.isEmpty())
             row.sideGroups = sideGroupsOf(line.sides);
-        row.notes = line.notes.value_or(QString()).trimmed().isEmpty() ? QString() : *line.notes;
+        row.notes = line.notes.value_or(QString()).trimmed().isEmpty() ? QString() : withoutBidiControls(*line.notes);
         next.append(std::move(row));
     }
 

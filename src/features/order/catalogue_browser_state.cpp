@@ -1,5 +1,7 @@
 #include "features/order/catalogue_browser_state.h"
 
+#include "core/utils/bidi_text.h"
+
 #include <QVariantMap>
 
 using CatalogueRules::Presentation;
@@ -154,7 +156,7 @@ void CatalogueBrowserState::rebuildTabs() {
         for (const MetaCategory &meta : _catalogue->metaCategories) {
             metaTabs.append(QVariantMap{
                 {"id", meta.id},
-                {"name", meta.name},
+                {"name", withoutBidiControls(meta.name)},
                 {"icon", meta.icon.value_or(QString())},
                 {"color", meta.color ? CatalogueRules::colorText(CatalogueRules::parseColor(*meta.color)) : QString()},
                 {"selected", _selection.metaCategoryId == meta.id}});
@@ -164,7 +166,7 @@ void CatalogueBrowserState::rebuildTabs() {
                 const quint32 color = CatalogueRules::parseColor(category->color.value_or(untintedCategoryColor));
                 categoryTabs.append(QVariantMap{
                     {"id", category->id},
-                    {"name", category->name},
+                    {"name", withoutBidiControls(category->name)},
                     {"icon", category->icon.value_or(QString())},
                     {"color", CatalogueRules::colorText(color)},
                     {"selected", _selection.categoryId == category->id},
@@ -206,7 +208,7 @@ void CatalogueBrowserState::rebuildArea() {
             for (const Product *product : offered)
                 byCategory[product->category].append(product);
             for (const Category *category : CatalogueRules::sectionCategories(*_catalogue, _selection)) {
-                CatalogueSection section{category->id, category->name, category->icon.value_or(QString()),
+                CatalogueSection section{category->id, withoutBidiControls(category->name), category->icon.value_or(QString()),
                                          categoryColor(category), {}};
                 for (const Product *product : byCategory.value(category->id))
                     section.tiles.append(tileOf(*product, section.color));

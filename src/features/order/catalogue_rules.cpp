@@ -1,6 +1,8 @@
 #include "features/order/catalogue_rules.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
+#include "core/utils/plausible_amounts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,8 +223,13 @@ int tileColumns(double width) {
     return std::max(1, static_cast<int>(std::ceil(width / (maxTileWidth + tileSpacing))));
 }
 
+bool hasBookablePrice(const Product &product) {
+    return product.isPriceFlexible || PlausibleAmounts::isUnitPrice(effectiveProductPrice(product));
+}
+
 QString tileLabel(const Product &product) {
-    return product.shortLabel && !product.shortLabel->isEmpty() ? *product.shortLabel : product.name;
+    return withoutBidiControls(product.shortLabel && !product.shortLabel->isEmpty() ? *product.shortLabel
+                                                                                     : product.name);
 }
 
 QString depositBadge(const Product &product) {
@@ -232,7 +239,9 @@ QString depositBadge(const Product &product) {
 }
 
 QString priceText(const Product &product) {
-    return product.isPriceFlexible ? QStringLiteral("Preis eingeben") : formatCurrency(effectiveProductPrice(product));
+    if (product.isPriceFlexible)
+        return QStringLiteral("Preis eingeben");
+    return hasBookablePrice(product) ? formatCurrency(effectiveProductPrice(product)) : invalidPriceText;
 }
 
 } // namespace CatalogueRules

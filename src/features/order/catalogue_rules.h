@@ -74,9 +74,15 @@ inline constexpr double tileSpacing = 8;
 inline constexpr double tileAspectRatio = 1.1;
 int tileColumns(double width);
 
-// What a tile says beside its label.
+// Whether a tap can book the product: a flexible price is asked for, any other effective price
+// must be a plausible unit price (`PlausibleAmounts`).
+bool hasBookablePrice(const Product &product);
+
+// What a tile says beside its label. The label is shown without bidirectional controls.
 QString tileLabel(const Product &product);
 QString depositBadge(const Product &product); // "Retoure", "Pfand" or ""
-QString priceText(const Product &product);    // "Preis eingeben" or the effective price
+// "Preis eingeben", "Preis ungültig" or the effective price
+QString priceText(const Product &product);
+inline const QString invalidPriceText = QStringLiteral("Preis ungültig");
 
 } // namespace CatalogueRules

@@ -1,6 +1,7 @@
 #include "features/order/flexible_price_dialog_state.h"
 
 #include "core/error/message_center.h"
+#include "core/utils/plausible_amounts.h"
 #include "shared/widgets/side_selection_result.h"
 
 #include <QLocale>
@@ -33,7 +34,7 @@ std::optional<double> FlexiblePriceDialogState::parsePrice(const QString &text) 
     number.replace(QLatin1Char(','), QLatin1Char('.'));
     bool isNumber = false;
     const double price = QLocale::c().toDouble(number, &isNumber);
-    if (!isNumber || !std::isfinite(price) || !(price > 0))
+    if (!isNumber || !(price > 0) || !PlausibleAmounts::isUnitPrice(price))
         return std::nullopt;
     return price;
 }

@@ -31,8 +31,9 @@ public:
 
     FlexiblePriceDialogState(const Product &product, MessageCenter &messages, QObject *parent = nullptr);
 
-    // A price as typed: trimmed, a comma for the point; a finite number above 0, no upper limit and
-    // no rounding. A thousands separator is refused ("1.234,5"), so is anything else unreadable.
+    // A price as typed: trimmed, a comma for the point; a number above 0 and below the unit price
+    // limit (`PlausibleAmounts`), not rounded. A thousands separator is refused ("1.234,5"), so
+    // is anything else unreadable.
     static std::optional<double> parsePrice(const QString &text);
 
     QString title() const { return _title; }

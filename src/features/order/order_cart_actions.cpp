@@ -4,6 +4,8 @@
 
 #include "core/app_services.h"
 #include "core/error/error_handler.h"
+#include "core/error/error_info.h"
+#include "core/error/snack_text.h"
 #include "core/models/catalog_data.h"
 #include "core/providers/catalog_data_provider.h"
 #include "core/providers/current_branch_id.h"
@@ -78,11 +80,19 @@ QString OrderScreenState::payLabel() const {
 QString OrderScreenState::timestamp() const { return CartService::localTimestamp(services().clock().now()); }
 
 void OrderScreenState::takePick(const QString &productId, bool longPress) {
-    if (!isShown() || _isSending)
+    if (!isShown() || isEditingLocked())
         return;
     const Product *product = _browser->productById(productId);
     if (!product)
         return;
+    if (!CatalogueRules::hasBookablePrice(*product)) {
+        showSnackBarText(services().messages(),
+                         CartLineCheck::messageName(product->name) +
+                             QStringLiteral(" hat einen ungültigen Preis und kann nicht gebucht werden. "
+                                            "Bitte den Artikel im Backoffice prüfen."),
+                         ErrorColors::red);
+        return;
+    }
     if (longPress)
         runDetached(showQuantityDialog(*product), orderCartActionsComponent);
     else
@@ -94,11 +104,15 @@ QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
         co_return;
     QPointer<OrderScreenState> self(this);
     const double price = CatalogueRules::effectiveProductPrice(product);
+    // The lines as they were just before the change (dialogs may run first; the sync may adopt
+    // another device's lines meanwhile).
+    QList<LocalCartItem> before = _cartItems;
 
     if (product.isPriceFlexible) {
         const std::optional<FlexiblePriceResult> entered = co_await showFlexiblePriceDialog(product);
         if (!self || !entered || !isShown())
             co_return;
+        before = _cartItems;
         CartEditing::addFlexiblePrice(_cartItems, product, entered->price, quantity, entered->note, timestamp());
     } else if ((product.sideGroups && !product.sideGroups->isEmpty()) || product.hasSides()) {
         const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
@@ -115,11 +129,14 @@ QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
         const std::optional<SideSelectionResult> picked = SideSelectionResult::fromVariant(*result);
         if (!picked)
             co_return;
+        before = _cartItems;
         CartEditing::addWithSides(_cartItems, product, price, quantity, picked->sides, picked->notes, timestamp());
     } else {
         CartEditing::addPlain(_cartItems, product, price, quantity, timestamp());
     }
     addAutoDepositIfNeeded(product, quantity);
+    if (!keepBookableChange(before))
+        co_return;
     co_await applyAndSave();
 }
 
@@ -137,9 +154,12 @@ QCoro::Task<> OrderScreenState::showQuantityDialog(Product product) {
         co_return;
     }
     // With a note the product goes in as it is: no price or sides dialog.
+    const QList<LocalCartItem> before = _cartItems;
     CartEditing::addWithNote(_cartItems, product, CatalogueRules::effectiveProductPrice(product), pad->quantity,
                              pad->notes, timestamp());
     addAutoDepositIfNeeded(product, pad->quantity);
+    if (!keepBookableChange(before))
+        co_return;
     co_await applyAndSave();
 }
 
@@ -159,7 +179,10 @@ void OrderScreenState::addAutoDepositIfNeeded(const Product &product, int quanti
 QCoro::Task<> OrderScreenState::increaseCartItem(int index) {
     if (index < 0 || index >= _cartItems.size())
         co_return;
+    const QList<LocalCartItem> before = _cartItems;
     CartEditing::increase(_cartItems, index, timestamp());
+    if (!keepBookableChange(before))
+        co_return;
     co_await applyAndSave();
 }
 
@@ -184,13 +207,42 @@ QCoro::Task<> OrderScreenState::applyAndSave() {
     }
 }
 
+bool OrderScreenState::keepBookableChange(const QList<LocalCartItem> &before) {
+    const qsizetype unbookable = CartLineCheck::firstUnbookable(_cartItems);
+    if (unbookable < 0)
+        return true;
+    const QString name = _cartItems.at(unbookable).productName;
+    _cartItems = before;
+    emit changed();
+    showSnackBarText(services().messages(), CartLineCheck::refusedPickText(name), ErrorColors::red);
+    return false;
+}
+
+CartLineCheck::Sifted OrderScreenState::storedLines(const QList<CartItem> &items) const {
+    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    QList<LocalCartItem> lines;
+    lines.reserve(items.size());
+    for (const CartItem &item : items)
+        lines.append(LocalCartItem::fromCartItem(item, catalogue.get()));
+    return CartLineCheck::sift(std::move(lines));
+}
+
+void OrderScreenState::reportRefusedStoredLines(const QStringList &names) {
+    if (names.isEmpty())
+        return;
+    Log::line(orderCartActionsComponent,
+              QStringLiteral("⚠️ %1 stored line(s) left out: quantity or price beyond the limits").arg(names.size()));
+    showSnackBarText(services().messages(), CartLineCheck::refusedStoredLinesText(names), ErrorColors::red,
+                     std::chrono::seconds(8));
+}
+
 void OrderScreenState::increaseLine(int index) {
-    if (isShown() && !_isSending)
+    if (isShown() && !isEditingLocked())
         runDetached(increaseCartItem(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::removeLine(int index) {
-    if (isShown() && !_isSending)
+    if (isShown() && !isEditingLocked())
         runDetached(removeFromCart(index), orderCartActionsComponent);
 }
 
@@ -200,6 +252,6 @@ void OrderScreenState::sendOrder() {
 }
 
 void OrderScreenState::clearCart() {
-    if (isShown() && hasLines() && !_isSending)
+    if (isShown() && hasLines() && !isEditingLocked())
         runDetached(showClearCartDialog(), orderCartActionsComponent);
 }

@@ -157,7 +157,10 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         const AsyncValue<CatalogDataProvider::Value> catalogue = app.catalogData().peek();
         const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
                                                            catalogue.data ? catalogue.data->get() : nullptr);
-        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body);
+        // Books money: sent once, a lost reply is never followed by a copy.
+        ApiRequestOptions once;
+        once.sendOnce = true;
+        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body, once);
         if (reply.statusCode != 200)
             throw SpecialBookingFailed(QStringLiteral("Failed to submit special booking"));
     } catch (...) {

@@ -150,7 +150,9 @@ QCoro::Task<> OrderScreenState::syncCartFromBackend() {
 
 void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     const bool accepted = cart.isAcceptedByKitchen.value_or(false);
-    if (CartSyncRules::cartItemsKey(_cartItems) == CartSyncRules::remoteCartItemsKey(cart.items)) {
+    // Compared as this screen would keep them: a stored line it cannot book never counts as a change.
+    CartLineCheck::Sifted sifted = storedLines(cart.items);
+    if (CartSyncRules::cartItemsKey(_cartItems) == CartSyncRules::cartItemsKey(sifted.kept)) {
         _saves->setLastKnownUpdatedAt(cart.updatedAt);
         if (accepted != _isAcceptedByKitchen) {
             _isAcceptedByKitchen = accepted;
@@ -158,11 +160,7 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
         }
         return;
     }
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
-    QList<LocalCartItem> lines;
-    lines.reserve(cart.items.size());
-    for (const CartItem &item : cart.items)
-        lines.append(LocalCartItem::fromCartItem(item, catalogue.get()));
+    const QList<LocalCartItem> lines = std::move(sifted.kept);
     if (CartSyncRules::heldAfterSave(lastSaveTime(), services().clock().now()))
         return;
     _cartItems = lines;
@@ -173,6 +171,7 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     showSnackBarText(services().messages(),
                      QStringLiteral("Warenkorb von anderem Gerät aktualisiert (%1 Artikel)").arg(lines.size()),
                      presenceBlue, presenceMessageDuration);
+    reportRefusedStoredLines(sifted.refusedNames);
 }
 
 QStringList OrderScreenState::otherClientNames() const {

@@ -4,6 +4,7 @@
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
+#include "core/error/message_center.h"
 #include "core/models/catalog_data.h"
 #include "core/models/map_data.h"
 #include "core/providers/catalog_data_provider.h"
@@ -14,6 +15,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
@@ -177,6 +179,10 @@ std::optional<QDateTime> OrderScreenState::lastSaveTime() const {
     return _saves ? _saves->lastSaveTime() : std::nullopt;
 }
 
+QString OrderScreenState::seatName() const {
+    return _seat ? withoutBidiControls(_seat->name) : OrderRules::fallbackSeatName;
+}
+
 QString OrderScreenState::cartTotalText() const { return formatCurrency(cartTotal()); }
 
 QCoro::Task<> OrderScreenState::loadExistingCart() {
@@ -213,7 +219,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
             co_return;
         }
         orderScreenStateLog(QStringLiteral("_loadExistingCart: Processing %1 items from cart...").arg(cart->items.size()));
-        QList<LocalCartItem> lines;
+        QList<LocalCartItem> loaded;
         for (const CartItem &item : cart->items) {
             orderScreenStateLog(QStringLiteral("  - API item: %1 x%2 @ €%3 [printed: %4]")
                     .arg(item.productName)
@@ -225,8 +231,11 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
                     .arg(item.productName)
                     .arg(item.tax)
                     .arg(line.tax));
-            lines.append(std::move(line));
+            loaded.append(std::move(line));
         }
+        // A line this screen cannot book is left out: shown to nobody here, never saved back.
+        CartLineCheck::Sifted sifted = CartLineCheck::sift(std::move(loaded));
+        const QList<LocalCartItem> lines = std::move(sifted.kept);
         _isAcceptedByKitchen = cart->isAcceptedByKitchen.value_or(false);
         _cartItems = lines;
         _originalCartItems = lines;
@@ -234,6 +243,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         _saves->loadSucceeded(cart->id, cart->updatedAt);
         emit changed();
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
+        reportRefusedStoredLines(sifted.refusedNames);
 
         if (cart->items.isEmpty() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
@@ -282,8 +292,17 @@ void OrderScreenState::fling(double velocityX) {
 }
 
 void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
-    // While the pay road prints and saves, leaving would print its slips a second time.
-    if (!isBound() || !isShown() || _isSending || _isProcessingPayment)
+    if (!isBound() || !isShown())
+        return;
+    // While the pay road prints and saves, leaving would print its slips a second time; while a
+    // send or a move runs, see isEditingLocked. Each of them ends within the client's limits.
+    if (isEditingLocked()) {
+        services().messages().showToast(_isSending ? QStringLiteral("Die Bestellung wird noch gesendet – bitte warten.")
+                                                   : QStringLiteral("Die Artikel werden noch umgebucht – bitte warten."),
+                                        ToastType::Info, std::chrono::seconds(2));
+        return;
+    }
+    if (_isProcessingPayment)
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:
@@ -303,7 +322,7 @@ void OrderScreenState::retryLoad() {
 }
 
 void OrderScreenState::backToMap() {
-    if (isBound() && isShown() && !_isSending)
+    if (isBound() && isShown() && !isEditingLocked())
         runDetached(navigateBackToMap(), orderScreenStateComponent);
 }
 

@@ -7,9 +7,11 @@
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
+#include "features/order/cart_line_check.h"
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
+#include "features/order/move_rules.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/split_bill_rules.h"
 #include "features/order/voucher_sale_state.h"
@@ -64,6 +66,7 @@ class OrderScreenState : public ScreenState {
     Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
     Q_PROPERTY(QString payLabel READ payLabel NOTIFY pageChanged)
     Q_PROPERTY(bool isProcessingPayment READ isProcessingPayment NOTIFY changed)
+    Q_PROPERTY(QString runningMove READ runningMove NOTIFY changed)
     // The voucher seat's own view.
     Q_PROPERTY(VoucherSaleState *voucherSale READ voucherSale CONSTANT)
     // The other devices at this seat, from the last presence reply (header chip).
@@ -92,7 +95,7 @@ public:
     bool isKioskBranch() const { return _isKioskBranch; }
 
     const std::optional<Seat> &seat() const { return _seat; }
-    QString seatName() const { return _seat ? _seat->name : OrderRules::fallbackSeatName; }
+    QString seatName() const;
 
     QString catalogueStatus() const;
     QString catalogueErrorText() const;
@@ -117,6 +120,8 @@ public:
     bool isSaving() const;
     bool isProcessingPayment() const { return _isProcessingPayment; }
     bool isTransferring() const { return _isTransferring; }
+    // Picks, plus and minus, clearing and the ways back wait for the running send or move.
+    bool isEditingLocked() const { return _isSending || _isTransferring; }
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -130,8 +135,10 @@ public:
     // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
-    bool canSend() const { return hasLines() && !_isSending && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment; }
+    bool canSend() const { return hasLines() && !_isSending && !_isTransferring && !isKioskMode(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment && !_isTransferring; }
+    // "split" or "transfer" while that move runs (its button turns busy), else empty.
+    QString runningMove() const { return _isTransferring ? _runningMove : QString(); }
     QString payLabel() const;
 
     // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
@@ -146,7 +153,9 @@ public:
     QCoro::Task<> removeFromCart(int index);
 
     // The cart panel's buttons. While a send runs they do nothing, nor do picks and the ways
-    // back: a change then could be printed twice or marked printed without a slip.
+    // back: a change then could be printed twice or marked printed without a slip. The same while
+    // a split move or a transfer runs: a save then could write lines into the cart the backend is
+    // handing to another seat, or write moved units back here.
     Q_INVOKABLE void increaseLine(int index);
     Q_INVOKABLE void removeLine(int index);
     Q_INVOKABLE void sendOrder();
@@ -251,6 +260,13 @@ private:
     QString timestamp() const;
     // Shows the change at once, then saves it; a failed save keeps the change and says so.
     QCoro::Task<> applyAndSave();
+    // After a change of the lines: when it made a line that cannot be booked, the lines go back to
+    // `before`, staff are told, and the answer is false.
+    bool keepBookableChange(const QList<LocalCartItem> &before);
+    // A stored cart's lines as the screen keeps them (tax from the catalogue in force), without
+    // those it cannot book; those are named in a message and never saved back.
+    CartLineCheck::Sifted storedLines(const QList<CartItem> &items) const;
+    void reportRefusedStoredLines(const QStringList &names);
     // The units of `sent` count as printed: written to the backend with the status "checkout"
     // and shown at once (also when the write fails).
     QCoro::Task<> markItemsAsPrinted(QString cartId, QList<LocalCartItem> sent);
@@ -270,12 +286,15 @@ private:
     // The branch's map data for the split and transfer dialogs, never awaited: none while it has
     // not arrived, and then its first load (or, after a failure, a new one) is started.
     std::shared_ptr<const MapData> mapDataForMoves();
-    // A move whose reply never came may have happened: the backend's cart replaces the lines
-    // before any save could write the old ones back.
+    // A move whose reply does not prove what happened may have happened: the seat's cart is read
+    // again by seat id, and its id (or none) and lines replace the local ones before any save could
+    // write the old lines back, into this seat's cart or into one that now belongs to another seat.
     void reloadCartAfterLostReply();
-    // A split move or a transfer that failed: the buttons come back, the error shows in red, and a
-    // move that may have happened without its reply reloads the seat's cart.
-    void showMoveFailure(const QString &textPrefix, const std::exception_ptr &error, bool moveSent);
+    // A split move or a transfer that failed: the buttons come back and the error shows in red. A
+    // refusal leaves the lines as they were; a move that may have happened reloads the seat's cart
+    // and says what to check at `targetSeatName`.
+    void showMoveFailure(MoveRules::Move move, const std::exception_ptr &error, bool moveSent,
+                         const QString &targetSeatName);
 
     QString _branchId;
     QString _seatId;
@@ -297,6 +316,7 @@ private:
     bool _isSending = false;
     bool _isProcessingPayment = false;
     bool _isTransferring = false;
+    QString _runningMove;
     bool _isSplitOpen = false;
 
     QPointer<AppServices> _presenceServices; // set while the presence runs

@@ -164,8 +164,12 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("POS"));
         const VoucherSaleRules::Sale sale{_voucherType, _voucherAmount, _selectedPaymentMethod->id, _customerName,
                                           _customerEmail};
+        // Sells a voucher for money: sent once, a lost reply is never followed by a copy.
+        ApiRequestOptions once;
+        once.sendOnce = true;
         const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/sell"),
-                                                              VoucherSaleRules::saleBody(sale, _context.branchId, staff));
+                                                              VoucherSaleRules::saleBody(sale, _context.branchId, staff),
+                                                              once);
         if (reply.statusCode != 200 || !reply.data.is_object())
             throw VoucherSaleFailed(QStringLiteral("Voucher sale failed"));
         const std::optional<QString> code = JsonReader(reply.data, QStringLiteral("voucher sale"))

@@ -57,6 +57,12 @@ void UnifiedSettingsState::start() {
             &UnifiedSettingsState::showAllCategoriesChanged);
     connect(&app.serverConfig(), &ServerConfigNotifier::serverUrlChanged, this,
             &UnifiedSettingsState::serverTextChanged);
+    // The view read these rows before the services were known. The switches and the address may
+    // have been loaded long before this screen opened and will not announce themselves again, so
+    // the rows read them now.
+    emit lockAfterCheckoutChanged();
+    emit showAllCategoriesChanged();
+    emit serverTextChanged();
 
     // The four run side by side; none waits for another.
     runDetached(_loadCurrentConfig(), unifiedSettingsStateComponent);

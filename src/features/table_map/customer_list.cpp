@@ -1,5 +1,6 @@
 #include "features/table_map/customer_list.h"
 
+#include "core/utils/bidi_text.h"
 #include "features/table_map/cart_amounts.h"
 #include "features/table_map/map_transfer_rules.h"
 #include "features/table_map/seat_occupancy.h"
@@ -60,7 +61,7 @@ void CustomerListState::update() {
         for (const CustomerList::Card &card :
              CustomerList::cards(_map->mapView().currentSeats, *_map->mapData(), _searchText))
             cards.append(QVariantMap{{QStringLiteral("seatId"), card.seatId},
-                                     {QStringLiteral("name"), card.name},
+                                     {QStringLiteral("name"), withoutBidiControls(card.name)},
                                      {QStringLiteral("occupied"), card.occupied},
                                      {QStringLiteral("subtitle"), card.subtitle}});
     }

@@ -1,5 +1,6 @@
 #include "features/table_map/preorder_list_model.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "features/table_map/preorder_filter.h"
@@ -58,7 +59,7 @@ QVariantMap PreOrderListModel::card(const Seat &seat, const QDateTime &now) {
     QVariantMap card{{QStringLiteral("seatId"), seat.id}};
     try {
         const QList<Json> items = seat.preOrderItems.value_or(QList<Json>());
-        card.insert(QStringLiteral("name"), seat.name);
+        card.insert(QStringLiteral("name"), withoutBidiControls(seat.name));
         card.insert(QStringLiteral("statusLabel"), PreOrderTexts::statusLabel(seat.preOrderStatus));
         card.insert(QStringLiteral("statusColour"), PreOrderTexts::statusColour(seat.preOrderStatus));
         card.insert(QStringLiteral("itemsText"), itemsText(seat));

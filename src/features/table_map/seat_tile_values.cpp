@@ -1,5 +1,6 @@
 #include "features/table_map/seat_tile_values.h"
 
+#include "core/utils/bidi_text.h"
 #include "features/table_map/seat_occupancy.h"
 
 namespace {
@@ -100,7 +101,7 @@ const SeatColours &occupiedSeatColours(qint64 minutes) {
 SeatTile seatTile(const Seat &seat, const MapData &data, const QDateTime &now) {
     SeatTile tile;
     tile.seatId = seat.id;
-    tile.name = seat.name;
+    tile.name = withoutBidiControls(seat.name);
     const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, data);
     tile.occupied = cart != nullptr;
     if (!cart) {

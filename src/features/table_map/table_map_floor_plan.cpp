@@ -1,6 +1,7 @@
 // The table map's floor plan: the room group's placed tables over its wall lines.
 #include "features/table_map/table_map_screen_state.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/app_services.h"
 #include "core/utils/clock.h"
 #include "features/table_map/floor_plan.h"
@@ -44,7 +45,7 @@ QVariantMap TableMapScreenState::floorPlan() const {
     QVariantList markers;
     for (const FloorPlan::Marker &marker : plan.markers)
         markers.append(QVariantMap{{QStringLiteral("seatId"), marker.seatId},
-                                   {QStringLiteral("name"), marker.name},
+                                   {QStringLiteral("name"), withoutBidiControls(marker.name)},
                                    {QStringLiteral("left"), marker.left},
                                    {QStringLiteral("top"), marker.top},
                                    {QStringLiteral("width"), marker.width},

@@ -1,6 +1,7 @@
 // The table map's "open" view: the branch's open carts, the most recently active first.
 #include "features/table_map/table_map_screen_state.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/routing/route_paths.h"
 #include "features/table_map/open_tables.h"
 
@@ -18,8 +19,8 @@ QVariantMap TableMapScreenState::openTables() const {
     for (const OpenTables::Entry &entry : shown) {
         total += entry.amount;
         rows.append(QVariantMap{
-            {QStringLiteral("title"), OpenTables::title(entry)},
-            {QStringLiteral("section"), entry.section ? entry.section->name : QString()},
+            {QStringLiteral("title"), withoutBidiControls(OpenTables::title(entry))},
+            {QStringLiteral("section"), entry.section ? withoutBidiControls(entry.section->name) : QString()},
             {QStringLiteral("time"), entry.lastActivity.toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
             {QStringLiteral("amount"), OpenTables::formatAmount(entry.amount)},
             {QStringLiteral("pieces"), QString::number(OpenTables::pieces(entry.cart)) + QStringLiteral(" Pos.")},
@@ -33,7 +34,7 @@ QVariantMap TableMapScreenState::openTables() const {
                                  {QStringLiteral("selected"), _openTablesSectionFilter == QLatin1String("all")}});
         for (const Section &section : sections)
             chips.append(QVariantMap{{QStringLiteral("id"), section.id},
-                                     {QStringLiteral("name"), section.name},
+                                     {QStringLiteral("name"), withoutBidiControls(section.name)},
                                      {QStringLiteral("selected"), _openTablesSectionFilter == section.id}});
     }
     view.insert(QStringLiteral("countText"), QString::number(shown.size()) + QStringLiteral(" Tische offen"));

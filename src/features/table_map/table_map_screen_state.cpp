@@ -1,5 +1,6 @@
 #include "features/table_map/table_map_screen_state.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/app_services.h"
 #include "core/config/server_config_notifier.h"
 #include "core/config/api_config.h"
@@ -282,7 +283,7 @@ QVariantList TableMapScreenState::tabs() const {
     QVariantList list;
     for (const MapTab &tab : _mapView.tabs)
         list.append(QVariantMap{{QStringLiteral("id"), tab.id},
-                                {QStringLiteral("name"), tab.name},
+                                {QStringLiteral("name"), withoutBidiControls(tab.name)},
                                 {QStringLiteral("kind"), tabKind(tab.id)}});
     return list;
 }
@@ -301,7 +302,7 @@ QVariantList TableMapScreenState::sections() const {
             }
         }
         list.append(QVariantMap{{QStringLiteral("id"), section.id},
-                                {QStringLiteral("name"), section.name},
+                                {QStringLiteral("name"), withoutBidiControls(section.name)},
                                 {QStringLiteral("kind"), kindName(sectionKind(section))},
                                 {QStringLiteral("badge"), QStringLiteral("%1/%2").arg(occupied).arg(seats)},
                                 // green when nobody sits there, orange otherwise
@@ -316,7 +317,7 @@ QVariantList TableMapScreenState::seats() const {
         return list;
     for (const Seat &seat : _mapView.currentSeats)
         list.append(QVariantMap{{QStringLiteral("id"), seat.id},
-                                {QStringLiteral("name"), seat.name},
+                                {QStringLiteral("name"), withoutBidiControls(seat.name)},
                                 {QStringLiteral("occupied"), SeatOccupancy::isSeatOccupied(seat.id, *_data)}});
     return list;
 }
@@ -326,7 +327,7 @@ QString TableMapScreenState::currentSectionId() const {
 }
 
 QString TableMapScreenState::currentSectionName() const {
-    return _mapView.currentSection ? _mapView.currentSection->name : QString();
+    return _mapView.currentSection ? withoutBidiControls(_mapView.currentSection->name) : QString();
 }
 
 QString TableMapScreenState::currentSectionKind() const {
@@ -457,7 +458,7 @@ QVariantList TableMapScreenState::specialSeats() const {
             continue;
         const SpecialBookings::Look look = SpecialBookings::dialogLook(seat.id);
         list.append(QVariantMap{{QStringLiteral("id"), seat.id},
-                                {QStringLiteral("name"), seat.name},
+                                {QStringLiteral("name"), withoutBidiControls(seat.name)},
                                 {QStringLiteral("colour"), look.colour},
                                 {QStringLiteral("icon"), look.icon}});
     }
@@ -476,7 +477,7 @@ QVariantList TableMapScreenState::buildSpecialBookingCards() const {
         const QString items = occupied && cart ? QString::number(cart->items.size()) + QStringLiteral(" Artikel im Warenkorb")
                                                : QString();
         list.append(QVariantMap{{QStringLiteral("id"), seat.id},
-                                {QStringLiteral("name"), seat.name},
+                                {QStringLiteral("name"), withoutBidiControls(seat.name)},
                                 {QStringLiteral("colour"), look.colour},
                                 {QStringLiteral("icon"), look.icon},
                                 {QStringLiteral("occupied"), occupied},

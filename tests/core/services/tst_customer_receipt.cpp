@@ -294,6 +294,7 @@ private slots:
         receipt.tax = 1.3;
         receipt.logoUrl = QStringLiteral("dev");
         receipt.qrCodeData = QStringLiteral("Signatur ✓");
+        receipt.voucher = ReceiptVoucher{std::nullopt, 10.0};
         QImage logo(16, 4, QImage::Format_Grayscale8);
         logo.fill(Qt::black);
         const QStringList paper = decodeEscPosJob(buildCustomerReceiptJob(
@@ -313,7 +314,10 @@ private slots:
         const qsizetype first = paper.indexOf(expected.first());
         QVERIFY2(first > 0, qPrintable(paper.join('\n')));
         QCOMPARE(paper.mid(first, expected.size()), expected);
-        QVERIFY(paper.contains(QStringLiteral("{C} Bezahlt: € 36.30")));
+        // A voucher is a payment under the total; the method paid the rest.
+        const qsizetype voucher = paper.indexOf(QStringLiteral("{C} Gutschein: € 10.00"));
+        QVERIFY2(voucher > first, qPrintable(paper.join('\n')));
+        QCOMPARE(paper.mid(voucher + 1, 2), (QStringList{"{C} Zahlungsart: " + receipt.paymentMethod, "{C} Bezahlt: € 26.30"}));
         QVERIFY(paper.contains(QStringLiteral("{C} Signatur ?")));
         QVERIFY(log.lines().isEmpty()); // the Windows receipt does not log the refused QR code
     }

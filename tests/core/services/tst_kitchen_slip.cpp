@@ -172,6 +172,29 @@ private slots:
         QCOMPARE(printer->jobs().size(), 0);
     }
 
+    // A name of thousands of characters from a broken back office ends after 80 characters on
+    // both layouts, sides too; the note, staff's own words, stays whole.
+    void longNamesAreCutNotesStayWhole() {
+        const QString longName = QString(10000, QLatin1Char('W'));
+        const QString longNote = QString(300, QLatin1Char('n'));
+        const QList<ReceiptItem> items{dish(1, longName, longNote, QList<ReceiptSide>{{longName, 0.0}})};
+        const QString cut = QString(79, QLatin1Char('W'));
+
+        const QStringList paper = decodeEscPosJob(
+            buildKitchenSlipJob(slip(items, QStringLiteral("KÜCHE")), PrinterProfile::fromModel(PrinterModel::tmM30)));
+        QVERIFY(paper.contains(QStringLiteral("{B} 1x ") + cut + QStringLiteral(".")));
+        QVERIFY(paper.contains(QStringLiteral("  + ") + cut + QStringLiteral(".")));
+        QVERIFY(paper.contains(QStringLiteral("  > ") + longNote));
+
+        RecordingSunmiPrinter device;
+        SunmiPrinterService service(device);
+        QVERIFY(await(service.printKitchenReceipt(items, QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"), friday,
+                                                  QStringLiteral("KÜCHE"), true)));
+        QVERIFY(device.calls().contains(QStringLiteral("text[26 left bold] 1x ") + cut + QStringLiteral("…")));
+        QVERIFY(device.calls().contains(QStringLiteral("text[]   + ") + cut + QStringLiteral("…")));
+        QVERIFY(device.calls().contains(QStringLiteral("text[]   → ") + longNote));
+    }
+
     void theSunmiSlipMakesTheseCalls() {
         LogCapture log;
         RecordingSunmiPrinter device;

@@ -100,6 +100,19 @@ private slots:
         }
     }
 
+    // A voucher pays part of the total: it stands under the total, and the method paid the rest.
+    void aVoucherIsAPaymentUnderTheTotal() {
+        RecordingSunmiPrinter device;
+        CustomerReceipt receipt = terraceReceipt();
+        receipt.voucher = ReceiptVoucher{QStringLiteral("GUT-7"), 10.0};
+        QVERIFY(await(SunmiPrinterService(device).printReceipt(receipt)));
+        const QStringList calls = device.calls();
+        const qsizetype total = calls.indexOf(QStringLiteral("text[28 right bold] € 12,90"));
+        QVERIFY2(total > 0, qPrintable(calls.join('\n')));
+        QCOMPARE(calls.mid(total + 3, 3), (QStringList{"text[] Gutschein GUT-7: € 10,00", "text[] Zahlungsart: Karte",
+                                                       "text[] Bezahlt: € 2,90"}));
+    }
+
     void withoutCompanyNameThereIsNoNameLine() {
         RecordingSunmiPrinter device;
         CustomerReceipt receipt = terraceReceipt();

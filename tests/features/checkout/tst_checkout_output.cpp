@@ -251,10 +251,10 @@ private slots:
         QTest::newRow("voucher above the total")
             << QByteArray("{\"invoiceNumber\":\"1001\",\"total\":4,\"voucherCode\":\"ABC\",\"voucherDiscount\":5,"
                           "\"items\":[{\"productName\":\"Espresso\",\"quantity\":1,\"unitPrice\":4}]}")
-            << 0.0 << QStringList{"Gutschein ABC", "-5,00", "Einlösung", "0,00"};
+            << 0.0 << QStringList{"Gutschein ABC: € 5,00", "Bezahlt: € 0,00"};
         QTest::newRow("voucher of the screen")
             << QByteArray("{\"invoiceNumber\":\"1001\",\"total\":9.6}") << 2.0
-            << QStringList{"Gutschein GUT-1", "-2,00"};
+            << QStringList{"Gutschein GUT-1: € 2,00", "Bezahlt: € 7,60"};
         QTest::newRow("rate as a fraction") << QByteArray("{\"invoiceNumber\":\"1001\",\"total\":9.6,\"items\":[{\"productName\":"
                                                           "\"Schnitzel\",\"quantity\":1,\"unitPrice\":11,\"taxRate\":0.1}]}")
                                             << 0.0 << QStringList{"MwSt 10%:"};
@@ -286,7 +286,8 @@ private slots:
     }
 
     // Step by step, the values the layouts get: a reply without lines takes the cart's with
-    // the side prices folded in; the voucher never makes the total negative; the port defaults.
+    // the side prices folded in; the voucher is a payment, never an item, and never makes the
+    // amount paid negative; the port defaults.
     void receiptValuesFromTheReply() {
         Cart cart;
         CartItem schnitzel;
@@ -304,12 +305,14 @@ private slots:
         const CheckoutReceipt::Job job =
             CheckoutReceipt::build(json("{\"total\":4,\"voucherDiscount\":5,\"printer\":{\"ipAddress\":\"10.0.0.5\"}}"),
                                    screen, QDateTime(QDate(2026, 12, 14), QTime(20, 0)), "https://kasse.test");
-        QCOMPARE(job.receipt.items.size(), 2);
+        QCOMPARE(job.receipt.items.size(), 1);
         QCOMPARE(job.receipt.items[0].totalPrice, 47.0);
         QCOMPARE(job.receipt.items[0].modifiers->first().name, QStringLiteral("Pommes"));
-        QCOMPARE(job.receipt.items[1].productName, QStringLiteral("Gutschein"));
-        QCOMPARE(job.receipt.items[1].totalPrice, -5.0);
-        QCOMPARE(job.receipt.total, 0.0);
+        QVERIFY(job.receipt.voucher.has_value());
+        QCOMPARE(job.receipt.voucher->amount, 5.0);
+        QCOMPARE(job.receipt.voucher->code, std::nullopt);
+        QCOMPARE(job.receipt.total, 4.0);
+        QCOMPARE(job.receipt.amountPaid(), 0.0);
         QCOMPARE(job.printer.port, 9100);
         QCOMPARE(job.printer.ipAddress.value_or(""), QStringLiteral("10.0.0.5"));
         QVERIFY(!job.usbModel); // no model: the station's own

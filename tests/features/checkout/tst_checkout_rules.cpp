@@ -94,6 +94,13 @@ private slots:
         QCOMPARE(two.taxByRate[1].first, 7.0);
         QVERIFY(qAbs(two.grossTotal - 24.60) < 1e-9);
 
+        // VAT is rounded once per rate, on the sum of its lines (1,87, where line by line it
+        // would be 3 × 0,62 = 1,86), and net is gross less that VAT: the rows add up to the cent.
+        const CheckoutTotals three = CheckoutRules::totals({line(3.90, 1, 19), line(3.90, 1, 19), line(3.90, 1, 19)});
+        QCOMPARE(three.taxByRate[0].second, 1.87);
+        QCOMPARE(three.netTotal, 9.83);
+        QCOMPARE(three.grossTotal, 11.70);
+
         // A rate of 0 counts its lines at net = gross and keeps an entry of 0.
         const CheckoutTotals zero = CheckoutRules::totals({line(3, 1, 0)});
         QCOMPARE(zero.netTotal, 3.0);
@@ -292,6 +299,19 @@ private slots:
         QCOMPARE(preview.value("voucherText").toString(), QStringLiteral("-€23,50"));
         QCOMPARE(preview.value("totalText").toString(), QStringLiteral("€-3,00"));
         QCOMPARE(preview.value("paymentText").toString(), QStringLiteral("Zahlungsart: Bar"));
+    }
+
+    // Returned deposit only: the VAT row keeps its minus sign, so the rows still add up to the
+    // negative amount due the screen shows (the paper prints a total of 0).
+    void depositReturnRowsAddUp() {
+        CheckoutViewModel::PreviewInput input;
+        Cart cart;
+        cart.items = {line(-0.25, 4, 19)};
+        input.cart = cart;
+        const QVariantMap preview = CheckoutViewModel::preview(input);
+        QCOMPARE(preview.value("subtotalText").toString(), QStringLiteral("€-0,84"));
+        QCOMPARE(texts(preview.value("vatRows").toList(), "amountText"), QStringList{"€-0,16"});
+        QCOMPARE(preview.value("totalText").toString(), QStringLiteral("€-1,00"));
     }
 
     void chipsFollowSplitMode() {

@@ -253,6 +253,9 @@ private slots:
         QTest::newRow("word") << "zwölf" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("infinite") << "inf" << 0.0;
+        QTest::newRow("largest price") << "99999,99" << 99999.99;
+        QTest::newRow("beyond the limit") << "100000" << 0.0;
+        QTest::newRow("exponent") << "1e300" << 0.0;
     }
     void typedPrice() {
         QFETCH(QString, text);

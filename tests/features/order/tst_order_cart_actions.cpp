@@ -7,6 +7,7 @@
 #include "features/order/cart_line_model.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/order_screen_state.h"
+#include "features/order/product_tile_model.h"
 #include "features/order/quantity_pad_dialog_state.h"
 #include "features/order/sides_selection_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
@@ -191,6 +192,72 @@ private slots:
         settle(*state);
         QCOMPARE(state->cartItems().size(), 1);
         QTRY_VERIFY(env->services().messages().showing());
+    }
+
+    // A stored cart with 1e300 as a price and quantities 0, -3 and 10^9: the table opens with
+    // the good lines (a deposit return's negative price among them), says which lines it left
+    // out, and the next save writes only the good ones.
+    void implausibleStoredLinesAreLeftOut() {
+        const auto stored = [](const QString &id, int quantity, double price) {
+            return QJsonObject{{"productId", id}, {"productName", id}, {"quantity", quantity},
+                               {"price", price}, {"tax", 19}};
+        };
+        auto state = openSeat({stored("p-pils", 2, 4.8), stored("p-teuer", 1, 1e300), stored("p-null", 0, 3.0),
+                               stored("p-minus", -3, 3.0), stored("p-viel", 1000000000, 3.0),
+                               stored("p-pfand-rueckgabe", 1, -0.25)});
+        QCOMPARE(state->cartItems().size(), 2);
+        QCOMPARE(state->cartTotalText(), QString("€9,35"));
+        QCOMPARE(env->services().messages().message(),
+                 QString("Nicht übernommen (ungültige Menge oder ungültiger Preis): „p-teuer“, „p-null“, "
+                         "„p-minus“, 1 weitere. Bitte die Bestellung prüfen und neu bonieren."));
+        QVERIFY(!state->hasCartChanged());
+
+        state->catalogue()->tapProduct("p-espresso");
+        settle(*state);
+        const QJsonArray items = lastSavedItems(env->backend());
+        QCOMPARE(items.size(), 3);
+        QStringList saved;
+        for (const QJsonValue &item : items)
+            saved.append(item.toObject().value("productId").toString());
+        QCOMPARE(saved, (QStringList{"p-pils", "p-pfand-rueckgabe", "p-espresso"}));
+    }
+
+    // A tile whose catalogue price cannot be booked says so and adds nothing; plus on a line of
+    // 9,999 units adds nothing either. Neither saves.
+    void implausiblePicksAreRefused() {
+        QJsonObject catalog = env->backend().state().value("catalog").toObject();
+        QJsonArray products = catalog.value("products").toArray();
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            QJsonObject product = products[i].toObject();
+            if (product.value("id").toString() == "p-espresso") {
+                product.insert("price", 1e300);
+                products[i] = product;
+            }
+        }
+        catalog.insert("products", products);
+        env->backend().state().insert("catalog", catalog);
+        auto state = openSeat({QJsonObject{{"productId", "p-pils"}, {"productName", "Pils"}, {"quantity", 9999},
+                                           {"price", 4.8}, {"tax", 20}}});
+        env->backend().clearLog();
+
+        state->catalogue()->selectCategory("cat-heiss");
+        bool tileSaysSo = false;
+        for (const ProductTile &tile : state->catalogue()->products()->tiles())
+            tileSaysSo |= tile.productId == "p-espresso" && tile.priceText == "Preis ungültig";
+        QVERIFY(tileSaysSo);
+        state->catalogue()->tapProduct("p-espresso");
+        QCOMPARE(env->services().messages().message(),
+                 QString("„Espresso“ hat einen ungültigen Preis und kann nicht gebucht werden. "
+                         "Bitte den Artikel im Backoffice prüfen."));
+        QCOMPARE(state->cartItems().size(), 1);
+
+        env->services().messages().dismiss();
+        state->increaseLine(0);
+        QTRY_COMPARE(env->services().messages().message(),
+                     QString("„Pils“ kann nicht gebucht werden: höchstens 9999 Stück und 99.999,99 € je Stück."));
+        QCOMPARE(state->cartItems()[0].quantity, 9999);
+        settle(*state);
+        QVERIFY(env->backend().requestsTo(cartPath).isEmpty());
     }
 };
 

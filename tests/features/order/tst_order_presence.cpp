@@ -304,6 +304,10 @@ private slots:
         QTest::newRow("kitchen accepted") << "accept" << 2 << true << "";
         QTest::newRow("note and price") << "note" << 2 << false << "";
         QTest::newRow("third line") << "add" << 3 << false << "Warenkorb von anderem Gerät aktualisiert (3 Artikel)";
+        // A line this screen cannot book is no change to adopt; beside a real change it is named.
+        QTest::newRow("broken line") << "broken" << 2 << false << "";
+        QTest::newRow("third and broken line")
+            << "add broken" << 3 << false << "Warenkorb von anderem Gerät aktualisiert (3 Artikel)";
     }
     void adoption() {
         QFETCH(QString, change);
@@ -324,7 +328,10 @@ private slots:
                 first.insert("price", 5.2);
                 items.replace(0, first);
             } else {
-                items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
+                if (change != "broken")
+                    items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
+                if (change.contains("broken"))
+                    items.append(line("p-teuer", "Teuer", 1e300, 1, 20));
             }
             cart.insert("items", items);
             cart.insert("updatedAt", "2026-12-14T12:00:09.000Z");
@@ -342,6 +349,13 @@ private slots:
         QCOMPARE(messages.join("\n").contains("Warenkorb von anderem Gerät"), !message.isEmpty());
         if (!message.isEmpty())
             QVERIFY(messages.contains(message));
+        const QString leftOut = "Nicht übernommen (ungültige Menge oder ungültiger Preis): „Teuer“";
+        if (change == "add broken") {
+            app().messages().dismiss(); // the adoption's message; the line left out is named next
+            QTRY_VERIFY(messages.join("\n").contains(leftOut));
+        } else {
+            QVERIFY(!messages.join("\n").contains(leftOut));
+        }
     }
 
     // The sync holds off three whole seconds after a save.

@@ -12,6 +12,7 @@
 #include "shared/widgets/screen_state.h"
 #include "test_env.h"
 
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -227,6 +228,61 @@ private slots:
             QVERIFY(!state->canSend());
             QVERIFY(state->canPay());
             QTRY_VERIFY(!state->isSaving());
+        }
+    }
+
+    // The longest amounts the till books (lines of 9,999 units at 99.999,99 €) beside a stored line
+    // at 1e300, which is left out: the header, the panel, the bar and the line keep every button
+    // inside the window, at each size staff use.
+    void longAmountsKeepTheButtonsInside_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("narrow 700x800") << QSize(700, 800);
+    }
+    void longAmountsKeepTheButtonsInside() {
+        QFETCH(QSize, size);
+        const auto line = [](const QString &id, double price, int quantity) {
+            return QJsonObject{{"productId", id}, {"productName", id}, {"quantity", quantity}, {"price", price},
+                               {"tax", 20}, {"printedQuantity", 0}};
+        };
+        QJsonArray carts = env->backend().state().value("carts").toArray();
+        for (qsizetype i = 0; i < carts.size(); ++i) {
+            QJsonObject cart = carts[i].toObject();
+            if (cart.value("seatId").toString() != "/seat/t2")
+                continue;
+            cart.insert("items", QJsonArray{line("p-pils", 99999.99, 9999), line("p-weizen", -99999.99, 9999),
+                                            line("p-pils", 99999.99, 9999), line("p-helles", 99999.99, 9999),
+                                            line("p-teuer", 1e300, 1)});
+            carts[i] = cart;
+        }
+        env->backend().state().insert("carts", carts);
+
+        QQuickItem *screen = openScreen("mitte", "t2", size);
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QCOMPARE(state->cartItems().size(), 4);
+        QCOMPARE(state->cartTotalText(), QStringLiteral("€1999799800,02"));
+        QTRY_VERIFY(visibleItem(screen, "payButton"));
+        const auto inside = [](QQuickItem *item, const QRectF &bounds) {
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return rect.left() >= bounds.left() - 0.5 && rect.right() <= bounds.right() + 0.5;
+        };
+        const QRectF windowBounds(0, 0, size.width(), size.height());
+        for (const char *name : {"backButton", "bonierProtokollButton", "sendButton", "payButton", "splitButton",
+                                 "transferButton", "clearCartButton"}) {
+            QQuickItem *item = visibleItem(screen, name);
+            QVERIFY2(item, name);
+            QVERIFY2(inside(item, windowBounds), name);
+        }
+        QVERIFY(visibleItem(screen, "cartTotalBox")->width() <= 200);
+        if (size.width() >= 800) {
+            QTRY_VERIFY(visibleItem(screen, "cartLine_0"));
+            QQuickItem *panel = visibleItem(screen, "cartPanel");
+            const QRectF panelBounds = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+            for (const char *name : {"cartLineMinus", "cartLinePlus"})
+                QVERIFY2(inside(visibleItem(visibleItem(screen, "cartLine_0"), name), panelBounds), name);
+            QVERIFY(inside(visibleItem(screen, "payButton"), panelBounds));
         }
     }
 

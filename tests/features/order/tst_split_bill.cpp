@@ -2,7 +2,6 @@
 // tab caption and buttons, the record parked for the checkout, and the lines of a move (what goes
 // to the other seat and what stays, with the printed units split between them).
 #include "core/auth/auth_state.h"
-#include "core/network/request_failure.h"
 #include "features/order/move_rules.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "features/order/split_bill_rules.h"
@@ -201,8 +200,8 @@ private slots:
         QCOMPARE(out.sides->value(0).price, 1.5);
     }
 
-    // Nobody signed in moves as "/staff/unknown"; only an HTTP status says the backend refused.
-    void moveStaffAndFailures() {
+    // Nobody signed in moves as "/staff/unknown".
+    void moveStaff() {
         QCOMPARE(MoveRules::staffId(AsyncValue<AuthState>{}), QStringLiteral("/staff/unknown"));
         AsyncValue<AuthState> signedIn;
         signedIn.data = AuthState{};
@@ -210,16 +209,6 @@ private slots:
         signedIn.data->user = User{};
         signedIn.data->user->id = "u-chef";
         QCOMPARE(MoveRules::staffId(signedIn), QStringLiteral("u-chef"));
-
-        HttpReply refused;
-        refused.statusCode = 500;
-        QVERIFY(!MoveRules::mayHaveHappened(std::make_exception_ptr(
-            RequestFailure(RequestFailureKind::BadResponse, "HTTP-Status 500", refused))));
-        QVERIFY(MoveRules::mayHaveHappened(
-            std::make_exception_ptr(RequestFailure(RequestFailureKind::ReceiveTimeout, "Zeitüberschreitung"))));
-        QVERIFY(MoveRules::mayHaveHappened(std::make_exception_ptr(
-            RequestFailure(RequestFailureKind::ConnectionError, "weg", {}, QNetworkReply::RemoteHostClosedError))));
-        QVERIFY(!MoveRules::mayHaveHappened(nullptr));
     }
 };
 

@@ -15,6 +15,13 @@ bool CustomerReceipt::hasCustomerBlock() const {
            (customerCompany && !customerCompany->trimmed().isEmpty());
 }
 
+double CustomerReceipt::amountPaid() const { return voucher ? std::max(0.0, total - voucher->amount) : total; }
+
+QString CustomerReceipt::voucherLabel(const ReceiptVoucher &voucher) {
+    return hasText(voucher.code) ? QStringLiteral("Gutschein ") + *voucher.code + QStringLiteral(": ")
+                                 : QStringLiteral("Gutschein: ");
+}
+
 namespace {
 
 const EscPosStyle plain;
@@ -159,8 +166,10 @@ private:
     }
 
     void payment(const CustomerReceipt &receipt) {
+        if (receipt.voucher)
+            line(CustomerReceipt::voucherLabel(*receipt.voucher) + euro(receipt.voucher->amount), centred);
         line(QStringLiteral("Zahlungsart: ") + receipt.paymentMethod, centred);
-        line(QStringLiteral("Bezahlt: ") + euro(receipt.total), centred);
+        line(QStringLiteral("Bezahlt: ") + euro(receipt.amountPaid()), centred);
         feed();
     }
 

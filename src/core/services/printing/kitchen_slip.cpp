@@ -4,6 +4,9 @@
 #include "core/services/printing/escpos_commands.h"
 #include "core/services/printing/escpos_generator.h"
 #include "core/services/printing/receipt_format.h"
+#include "core/services/printing/receipt_lines.h"
+
+QString slipName(const QString &name) { return ReceiptLines::fitName(name, slipNameLimit); }
 
 bool KitchenSlip::isCancellation() const {
     return title.toUpper().contains(QStringLiteral("STORNO"));
@@ -31,12 +34,12 @@ QByteArray buildKitchenSlipJob(const KitchenSlip &slip, const PrinterProfile &pr
     job += generator.feed(1);
 
     for (const ReceiptItem &item : slip.items) {
-        line(QString::number(item.quantity) + QStringLiteral("x ") + item.productName, bold);
+        line(QString::number(item.quantity) + QStringLiteral("x ") + slipName(item.productName), bold);
         if (item.notes && !item.notes->isEmpty())
             line(QStringLiteral("  → ") + *item.notes, plain);
         if (item.modifiers) {
             for (const ReceiptSide &side : *item.modifiers)
-                line(QStringLiteral("  + ") + side.name, plain);
+                line(QStringLiteral("  + ") + slipName(side.name), plain);
         }
         job += generator.feed(1);
     }

@@ -22,6 +22,12 @@ struct KitchenSlip {
     bool isCancellation() const;
 };
 
+// Product and side names on a slip are cut to this many characters, the last one "…": two lines
+// of the widest slip, more than any real name needs. A name of thousands of characters from a
+// broken back office would otherwise run on for a metre of paper. Notes stay whole.
+inline constexpr int slipNameLimit = 80;
+QString slipName(const QString &name);
+
 // The complete ESC/POS job of a slip (preamble to cut), for the network printer and the printer
 // installed in Windows alike; the profile sets the width of the rules.
 QByteArray buildKitchenSlipJob(const KitchenSlip &slip, const PrinterProfile &profile);

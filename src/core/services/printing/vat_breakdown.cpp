@@ -1,6 +1,8 @@
 #include "core/services/printing/vat_breakdown.h"
 
 #include "core/services/printing/receipt_format.h"
+#include "core/utils/money.h"
+#include "core/utils/vat_by_rate.h"
 
 #include <cmath>
 #include <map>
@@ -15,25 +17,23 @@ std::optional<double> ratePercent(const std::optional<double> &taxRate) {
 }
 
 QList<Line> lines(const QList<ReceiptItem> &items, double tax) {
-    std::map<double, double> amountByRate; // ascending rates
+    std::map<double, double> grossByRate; // ascending rates
     for (const ReceiptItem &item : items) {
         const std::optional<double> rate = ratePercent(item.taxRate);
-        if (!rate)
-            continue;
-        amountByRate[*rate] += item.totalPrice - item.totalPrice / (*rate / 100.0 + 1.0);
+        if (rate)
+            grossByRate[*rate] += item.totalPrice;
     }
-    auto rateLine = [](double rate, double amount) {
-        return Line{QStringLiteral("MwSt ") + ReceiptFormat::formatTaxRateLabel(rate) +
-                        QStringLiteral("%:"),
-                    amount};
+    auto rateLine = [](double rate, double gross) {
+        return Line{QStringLiteral("MwSt ") + ReceiptFormat::formatTaxRateLabel(rate) + QStringLiteral("%:"),
+                    VatByRate::vatOf(Money::round(gross), rate)};
     };
-    if (amountByRate.empty())
+    if (grossByRate.empty())
         return {Line{QStringLiteral("MwSt:"), tax}};
-    if (amountByRate.size() == 1)
-        return {rateLine(amountByRate.begin()->first, amountByRate.begin()->second)};
+    if (grossByRate.size() == 1)
+        return {rateLine(grossByRate.begin()->first, grossByRate.begin()->second)};
     QList<Line> out{Line{QStringLiteral("MwSt gesamt:"), tax}};
-    for (const auto &[rate, amount] : amountByRate)
-        out.append(rateLine(rate, amount));
+    for (const auto &[rate, gross] : grossByRate)
+        out.append(rateLine(rate, gross));
     return out;
 }
 

@@ -17,12 +17,13 @@ std::optional<double> ratePercent(const std::optional<double> &taxRate);
 
 struct Line {
     QString label;  // "MwSt:", "MwSt gesamt:" or "MwSt 10%:"
-    double amount;  // euros, not yet rounded
+    double amount;  // euros; a rate's amount is already rounded to the cent
 };
 
 // No line with a rate: "MwSt:" with `tax`. One rate: that rate's computed amount (`tax` is not
 // printed). Several rates: "MwSt gesamt:" with `tax`, then each rate in ascending order. A rate's
-// amount is the sum of totalPrice - totalPrice / (1 + rate / 100) over its lines.
+// amount is the VAT of the sum of its lines' totalPrice, by the till's one rule (VatByRate), so
+// the receipt's rates match the checkout's preview to the cent.
 QList<Line> lines(const QList<ReceiptItem> &items, double tax);
 
 } // namespace VatBreakdown
