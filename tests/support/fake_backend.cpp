@@ -105,16 +105,22 @@ QList<FakeRequest> FakeBackend::requestsTo(const QString &path) const {
     return out;
 }
 
-void FakeBackend::loadFixtures() {
-    const QDir dir(QStringLiteral(":/fixtures/fixtures"));
+bool FakeBackend::loadFixtures(const QString &folder) {
+    const QDir dir(folder);
+    bool allRead = dir.exists();
     for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        const QJsonDocument document =
+            file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+        if (!document.isObject()) {
+            allRead = false;
             continue;
-        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        }
+        const QJsonObject o = document.object();
         for (auto it = o.begin(); it != o.end(); ++it)
             _state.insert(it.key(), it.value());
     }
+    return allRead;
 }
 
 bool FakeBackend::matches(const QStringList &segments, bool rest, const QStringList &path,

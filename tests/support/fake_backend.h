@@ -130,8 +130,10 @@ public:
 
     // In-memory data. Seeded by loadFixtures(); handlers read and change it.
     QJsonObject &state() { return _state; }
-    // Merges the top-level keys of every fixture file (":/fixtures/*.json") into the state.
-    void loadFixtures();
+    // Merges the top-level keys of every JSON file of `folder` into the state, file by file in
+    // name order; a key already there is replaced. By default the test kit's fixtures. False when
+    // a file cannot be read or holds no JSON object (the others are still merged).
+    bool loadFixtures(const QString &folder = QStringLiteral(":/fixtures/fixtures"));
 
 signals:
     // Every request, as it enters the log.
