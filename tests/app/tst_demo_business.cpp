@@ -245,10 +245,10 @@ private slots:
         const HttpReply page = portal(hash);
         QCOMPARE(page.status, 200);
         const QString html = QString::fromUtf8(page.body);
-        for (const QString &expected : {"Rechnung RE-1050", "Gasthaus Kelvarion", "ATU12345678",
+        for (const char *expected : {"Rechnung RE-1050", "Gasthaus Kelvarion", "ATU12345678",
                                         "1 × Wiener Schnitzel vom Kalb", "davon MwSt 10 %", "davon MwSt 20 %",
                                         "47,00 €", "Zahlungsart: Bar"})
-            QVERIFY2(html.contains(expected), qPrintable(expected + "\n" + html));
+            QVERIFY2(html.contains(expected), qPrintable(QString::fromUtf8(expected) + "\n" + html));
 
         QCOMPARE(portal("0000").status, 404);
         QCOMPARE(call("GET", "/portal/receipt?p=%%%", {}, false).status, 404);

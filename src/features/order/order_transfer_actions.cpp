@@ -3,6 +3,7 @@
 // a move whose reply does not prove what happened).
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
@@ -57,10 +58,10 @@ void OrderScreenState::showMoveFailure(MoveRules::Move move, const std::exceptio
         return;
     }
     reloadCartAfterLostReply();
-    // Long enough to read: staff look at both seats before they move anything again.
-    showSnackBarText(services().messages(),
-                     MoveRules::failurePrefix(move) + MoveRules::unknownOutcomeHint(move, targetSeatName),
-                     ErrorColors::red, std::chrono::seconds(10));
+    // Stays until read: staff look at both seats before they move anything again.
+    showOutcomeUnknown(services().messages(),
+                       outcomeUnknownText(MoveRules::failurePrefix(move),
+                                          MoveRules::unknownOutcomeHint(move, targetSeatName), error));
 }
 
 void OrderScreenState::reloadCartAfterLostReply() {

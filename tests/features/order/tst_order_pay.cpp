@@ -319,25 +319,32 @@ private slots:
         QCOMPARE(PayRoadRules::specialBookingType(seatId).value_or(QString()), kind);
     }
 
-    // "Abschließen": the booking in key order, the seat cleared, the map. A reply other than 200
-    // keeps the cart; a failed clearing still counts as booked.
+    // "Abschließen": the booking in key order, the seat cleared, the map. A refusal keeps the cart;
+    // a reply that leaves the booking open keeps it too and says what to check; a failed clearing
+    // still counts as booked.
     void specialBooking_data() {
-        QTest::addColumn<int>("bookingStatus");
+        QTest::addColumn<FakeFault>("bookingFault");
         QTest::addColumn<int>("clearStatus");
-        QTest::newRow("booked") << 200 << 200;
-        QTest::newRow("reply 201") << 201 << 200;
-        QTest::newRow("clearing fails") << 200 << 500;
+        QTest::addColumn<bool>("outcomeUnknown");
+        QTest::newRow("booked") << FakeFault() << 200 << false;
+        QTest::newRow("refused") << FakeFault::answering(409, "{}") << 200 << false;
+        QTest::newRow("reply 201") << FakeFault::answering(201, "{}") << 200 << true;
+        QTest::newRow("gateway page after booking") << FakeFault::gatewayPageAfterActing() << 200 << true;
+        QTest::newRow("connection lost after booking") << FakeFault::droppedAfterActing() << 200 << true;
+        QTest::newRow("clearing fails") << FakeFault() << 500 << false;
     }
     void specialBooking() {
-        QFETCH(int, bookingStatus);
+        QFETCH(FakeFault, bookingFault);
         QFETCH(int, clearStatus);
+        QFETCH(bool, outcomeUnknown);
+        const bool booked = bookingFault.status == 0 && bookingFault.cut == FakeFault::Cut::none;
         OrderScreenState *state =
             open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 10, 2), line("p-gone", "Alter Wein", 7.5, 1, 10)},
                  "special-personal-mitte");
         QTRY_VERIFY(!state->isLoadingCart());
         QCOMPARE(state->payLabel(), QStringLiteral("Abschließen"));
-        if (bookingStatus != 200)
-            backend().setFault("/api/pos/special-order", {bookingStatus, 0, false, "{}"});
+        if (!booked)
+            backend().setFault("/api/pos/special-order", bookingFault);
         if (clearStatus != 200)
             backend().setFault("/api/pos/cart/clear-seat", {clearStatus, 0, false, "{}"});
         state->pay();
@@ -349,9 +356,16 @@ private slots:
                             R"({"productId":"p-pils","productName":"Pils vom Fass 0,5 l","quantity":2,"price":4.8,"tax":20.0},)"
                             R"({"productId":"p-gone","productName":"Alter Wein","quantity":1,"price":7.5,"tax":20.0}],)"
                             R"("branchId":"/branch/mitte","staffId":"/staff/s-anna","staffName":"Anna Berger","notes":""})"));
-        if (bookingStatus != 200) {
-            QTRY_VERIFY(messages.contains("Fehler beim Absenden der Sonderbuchung"));
+        if (!booked) {
+            if (outcomeUnknown)
+                QTRY_VERIFY2(!messages.filter("Fehler beim Absenden der Sonderbuchung: Die Sonderbuchung wurde "
+                                              "eventuell trotzdem gebucht.").isEmpty(),
+                             qPrintable(messages.join('|')));
+            else
+                QTRY_VERIFY(messages.contains("Fehler beim Absenden der Sonderbuchung"));
+            QVERIFY(messages.filter("<html").isEmpty());
             QTRY_VERIFY(!state->isProcessingPayment());
+            QCOMPARE(backend().requestsTo("/api/pos/special-order").size(), 1);
             QCOMPARE(state->cartItems().size(), 2);
             QCOMPARE(location(), RoutePaths::order("mitte", "special-personal-mitte"));
             QVERIFY(backend().requestsTo("/api/pos/cart/clear-seat").isEmpty());
@@ -426,6 +440,22 @@ private slots:
         for (const QJsonValue &voucher : backend().state().value("vouchers").toArray())
             known = known || voucher.toObject().value("code").toString() == code;
         QVERIFY(known);
+    }
+
+    // A sale whose reply leaves it open is sent once and says what to check, never the gateway's page.
+    void voucherSaleWithUnknownOutcome() {
+        OrderScreenState *state = open({}, "special-voucher-mitte");
+        VoucherSaleState *sale = state->voucherSale();
+        QTRY_VERIFY(!sale->isLoadingPaymentMethods());
+        backend().setFault("/api/pos/voucher/sell", FakeFault::gatewayPageAfterActing());
+        sale->setAmountText("20");
+        sale->sell();
+        QTRY_VERIFY(!sale->isSellingVoucher());
+        QTRY_VERIFY2(!messages.filter("Fehler beim Gutscheinverkauf: Der Gutschein wurde eventuell trotzdem "
+                                      "verkauft.").isEmpty(),
+                     qPrintable(messages.join('|')));
+        QVERIFY(messages.filter("<html").isEmpty());
+        QCOMPARE(backend().requestsTo("/api/pos/voucher/sell").size(), 1);
     }
 
     void voucherAmountRules_data() {
