@@ -4,6 +4,7 @@
 #include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
+#include "core/network/booking_post.h"
 #include "core/network/api_client.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/network/request_failure.h"
@@ -248,13 +249,7 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         body["isAutomated"] = false;
         HttpReply reply;
         try {
-            // A closing is stored once: the request is never resent.
-            ApiClient::Options once;
-            once.sendOnce = true;
-            reply = co_await app.apiClient().post(createPath, std::move(body), once);
-            // Without a readable reply there is no telling whether the closing was stored.
-            if (reply.statusCode == 200 && !reply.data.is_object())
-                throw OutcomeUnknownError(QStringLiteral("Die Antwort des Servers ist nicht lesbar."));
+            reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
         } catch (...) {
             outcomeIsUnknown = outcomeUnknown(std::current_exception());
             throw;

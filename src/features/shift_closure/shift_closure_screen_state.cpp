@@ -5,6 +5,7 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/models/model_json.h"
+#include "core/network/booking_post.h"
 #include "core/network/api_client.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
@@ -206,13 +207,7 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
             toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
         HttpReply reply;
         try {
-            // A closure is stored once: the request is never resent.
-            ApiClient::Options once;
-            once.sendOnce = true;
-            reply = co_await app.apiClient().post(createPath, std::move(body), once);
-            // Without a readable reply there is no telling whether the closure was stored.
-            if (reply.statusCode == 200 && !reply.data.is_object())
-                throw OutcomeUnknownError(QStringLiteral("Die Antwort des Servers ist nicht lesbar."));
+            reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
         } catch (...) {
             outcomeIsUnknown = outcomeUnknown(std::current_exception());
             throw;
