@@ -1,4 +1,6 @@
-// The demo backend: the test kit's fake backend with the demo business, on 127.0.0.1.
+// The demo backend: the test kit's fake backend with the demo business, on 127.0.0.1. The demo
+// business is the test kit's fixtures with the demo's own data (demo/data) laid over them: an
+// Austrian restaurant, whose VAT rates (food 10 %, drinks 20 %) the kitchen and bar split follows.
 #include "demo_recording_printers.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
@@ -9,8 +11,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 int main(int argc, char *argv[]) {
@@ -31,6 +33,11 @@ int main(int argc, char *argv[]) {
         QStringLiteral("Runs the receipt, kitchen and bar printers on 127.0.0.1 and writes each job to this folder."),
         QStringLiteral("folder"));
     parser.addOption(printersOption);
+    const QCommandLineOption stateOption(
+        QStringLiteral("state"),
+        QStringLiteral("Keeps here what outlives a restart: the pre-order slots already printed."),
+        QStringLiteral("folder"));
+    parser.addOption(stateOption);
     parser.process(app);
 
     // The token is shared with the app through the environment, never on the command line.
@@ -43,10 +50,18 @@ int main(int argc, char *argv[]) {
     Log::registerSecret(token);
 
     FakeBackend backend(token);
-    backend.loadFixtures();
-    anchorDemoDates(backend, QDate::currentDate());
-    anchorDemoCarts(backend, QDateTime::currentDateTimeUtc());
+    if (!loadDemoBusiness(backend, QStringLiteral(":/demo-data"), QDateTime::currentDateTimeUtc())) {
+        Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ The demo data cannot be read"));
+        return 1;
+    }
     installDemoRoutes(backend);
+    if (parser.isSet(stateOption)) {
+        const QString kept = QDir(parser.value(stateOption)).filePath(QStringLiteral("printed-pre-orders.json"));
+        if (!QDir().mkpath(parser.value(stateOption)) || !keepPrintedPreOrders(backend, kept)) {
+            Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ Cannot keep the printed pre-orders in ") + kept);
+            return 1;
+        }
+    }
     // End-to-end tests read what the app asked for.
     QFile requestLog(parser.value(requestLogOption));
     if (parser.isSet(requestLogOption)) {

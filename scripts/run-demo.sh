@@ -53,7 +53,9 @@ fi
 # The demo's receipt, kitchen and bar printers record what they get in this folder.
 printouts="$state/printouts"
 echo "[Demo] Printouts (ESC/POS bytes) go to $printouts"
-"$build/demo/kelvarion-demo-backend" --port "$port" --record-printers "$printouts" &
+# The demo keeps its business in memory, but what it printed stays: the printouts are numbered on
+# from the folder's last, and the due pre-orders printed once are kept in the state folder.
+"$build/demo/kelvarion-demo-backend" --port "$port" --record-printers "$printouts" --state "$state" &
 backend=$!
 trap 'kill $backend 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

@@ -31,10 +31,13 @@ ApplicationWindow {
     Material.background: theme.pageBackground
     Material.foreground: theme.onBackground
 
+    // The pages end above the message shown: a notice that stays until it is used (a QR order)
+    // must never hide the buttons at the bottom of a page ("Absenden", "Bezahlen").
     StackView {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
+        anchors.bottomMargin: messages.reservedHeight
 
         property Transition defaultPushEnter
         property Transition defaultPopExit
@@ -62,6 +65,7 @@ ApplicationWindow {
         service: app.dialogService
     }
     MessageArea {
+        id: messages
         anchors.fill: parent
         z: 10
         center: app.messageCenter

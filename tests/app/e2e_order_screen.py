@@ -2,7 +2,7 @@
 """The real app driven from outside, as staff would use it: sign in, choose the staff member,
 open "Tisch 2" on the table map, read the order screen's header and go back to the map; then
 open "Tisch 1", pick "Getränke", "Bier" and tap "Pils 0,5" twice, read the header and the
-cart panel, send with "Absenden" and find the beer on the kitchen monitor; take a beer at
+cart panel, send with "Absenden" and find the beer on a bar slip and on the kitchen monitor; take a beer at
 "Tisch 3" to the checkout and back; pay "Tisch 2" in cash and find its invoice in the order
 history, against the demo backend. Runs in its own Xvfb with its own accessibility bus; exits 77 (skipped) when a
 tool, a binary or the bus is missing.
@@ -133,14 +133,6 @@ class Driver:
         x, y = self.centre(self.steady(role, name))
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
-    def swipe_away(self, node):
-        """Drags a notice sideways, as a finger swipes it off the screen."""
-        x, y = self.centre(node)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], check=True)
-        for step in range(1, 11):
-            subprocess.run(["xdotool", "mousemove", "--sync", str(x - 30 * step), str(y)], check=True)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
-
     def type_into(self, name, text):
         # Qt 6.4 gives a password field no accessible name: it is the one field of its role.
         role, lookup = self.pyatspi.ROLE_TEXT, name
@@ -171,8 +163,9 @@ def inner():
     env = dict(os.environ)
     env.update({"KELVARION_API_TOKEN": token, "XDG_RUNTIME_DIR": work})
     request_log = os.path.join(work, "requests.log")
-    backend = subprocess.Popen([os.environ["KPOS_DEMO_BACKEND"], "--port", "0", "--request-log", request_log],
-                               env=env, stderr=subprocess.PIPE, text=True)
+    printouts = os.path.join(work, "printouts")
+    backend = subprocess.Popen([os.environ["KPOS_DEMO_BACKEND"], "--port", "0", "--request-log", request_log,
+                                "--record-printers", printouts], env=env, stderr=subprocess.PIPE, text=True)
     app = None
     try:
         line = backend.stderr.readline()
@@ -212,10 +205,17 @@ def inner():
         for digit in "1234":
             driver.click(pyatspi.ROLE_PUSH_BUTTON, digit)
         # The demo's QR order at Tisch 11 is announced on the map by a notice that stays until it
-        # is used or swiped away; in its corner it covers the order screen's lower buttons.
-        driver.swipe_away(driver.label_containing("Neue QR-Bestellung"))
-        driver.wait("the QR notice gone", lambda: not any(
-            "Neue QR-Bestellung" in (node.name or "") for node in driver.nodes(pyatspi.ROLE_LABEL)))
+        # is used or swiped away. Staff leave it be: every button below stays free to tap.
+        driver.label_containing("Neue QR-Bestellung")
+        # The QR order's slip is printed on the recorded printer and its units are marked printed
+        # with a save of Tisch 11's cart: only saves after that count below.
+        driver.wait("the QR order's slip", lambda: any(
+            b"Liptauerbrot" in open(os.path.join(printouts, name), "rb").read()
+            for name in os.listdir(printouts) if name.startswith("receipt-")))
+        driver.wait("the QR order marked printed", lambda: any(
+            line.startswith("PUT ") for line in open(request_log).read().splitlines()))
+        with open(request_log) as log:
+            before_tisch2 = len(log.read().splitlines())
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 2")
 
         driver.label("€73,95")
@@ -231,7 +231,7 @@ def inner():
         time.sleep(0.5)
         with open(request_log) as log:
             requests = log.read().splitlines()
-        puts = [r for r in requests if r.startswith("PUT ")]
+        puts = [r for r in requests[before_tisch2:] if r.startswith("PUT ")]
         if puts:
             raise AssertionError("the unchanged cart was saved: %s" % puts)
         if "GET /api/pos/cart" not in requests:
@@ -251,10 +251,15 @@ def inner():
         driver.wait("the save of Tisch 1", lambda: any(
             line.startswith(("PUT /api/pos/cart", "POST /api/pos/cart")) for line in open(request_log).read().splitlines()))
 
-        # The demo branch works with the kitchen monitor: "Absenden" sends without slips.
+        # The demo branch prints slips and shows the kitchen monitor: the beer (20 %) is on a bar
+        # slip of the recorded printers and on the monitor. The QR notice is still there.
+        driver.label_containing("Neue QR-Bestellung")
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Absenden")
         # The toast shows for a second only; the send road's own test checks its text.
         driver.wait("the order screen gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "€9,60"))
+        driver.wait("the beer on a bar slip", lambda: any(
+            b"Pils vom Fass 0,5 l" in open(os.path.join(printouts, name), "rb").read()
+            for name in os.listdir(printouts) if name.startswith("bar-")))
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Menü öffnen")
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Küchen-Monitor")
         driver.label_containing("Pils vom Fass 0,5 l")
@@ -308,7 +313,7 @@ def inner():
         if shots:
             subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-orders-after-payment.png")], check=False)
         print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save; "
-              "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"; \"Absenden\" sends them to "
+              "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"; \"Absenden\" prints them on a bar slip and sends them to "
               "the kitchen monitor; Tisch 3's beer reaches the checkout (GESAMT €4,80, Zahlungsart: Bar) and back; "
               "Tisch 2 paid in cash shows \"Zahlung erfolgreich!\", returns to the map, leaves no open cart and "
               "its invoice is in the order history")

@@ -78,3 +78,21 @@ void anchorDemoCarts(FakeBackend &backend, const QDateTime &now) {
     state.insert(QStringLiteral("carts"), carts);
     state.insert(QStringLiteral("demoCartsNow"), now.toUTC().toString(Qt::ISODateWithMs));
 }
+
+void anchorDemoPreOrders(FakeBackend &backend, const QDateTime &now) {
+    QJsonObject &state = backend.state();
+    const QDateTime then = QDateTime::fromString(state.value(QStringLiteral("demoCartsNow")).toString(), Qt::ISODateWithMs);
+    if (!then.isValid())
+        return;
+    const qint64 seconds = then.secsTo(now);
+    QJsonArray preOrders = state.value(QStringLiteral("preOrders")).toArray();
+    for (qsizetype i = 0; i < preOrders.size(); ++i) {
+        QJsonObject preOrder = preOrders.at(i).toObject();
+        const QDateTime scheduled =
+            QDateTime::fromString(preOrder.value(QStringLiteral("scheduledFor")).toString(), Qt::ISODateWithMs);
+        if (scheduled.isValid())
+            preOrder.insert(QStringLiteral("scheduledFor"), scheduled.addSecs(seconds).toUTC().toString(Qt::ISODateWithMs));
+        preOrders.replace(i, preOrder);
+    }
+    state.insert(QStringLiteral("preOrders"), preOrders);
+}

@@ -42,13 +42,29 @@ bool DemoRecordingPrinters::start(FakeBackend &backend) {
     return true;
 }
 
+// The highest number of "<name>-<n>.escpos" in the folder (0 when there is none): an earlier run's
+// printouts are kept, and this run's follow them.
+int DemoRecordingPrinters::lastNumber(const QString &name) const {
+    int last = 0;
+    const QString prefix = name + QLatin1Char('-');
+    for (const QString &file : QDir(_folder).entryList({prefix + QStringLiteral("*.escpos")}, QDir::Files)) {
+        bool ok = false;
+        const int number = file.mid(prefix.size()).chopped(7).toInt(&ok);
+        if (ok && number > last)
+            last = number;
+    }
+    return last;
+}
+
 void DemoRecordingPrinters::record(FakePrinter &printer, const QString &name) {
-    connect(&printer, &FakePrinter::connectionClosed, this, [this, &printer, name] {
+    const int before = lastNumber(name);
+    connect(&printer, &FakePrinter::connectionClosed, this, [this, &printer, name, before] {
         // Every job is written again on each close, so one that was still arriving when another
         // connection closed is complete on disk by its own close.
         const QList<QByteArray> jobs = printer.jobs();
         for (qsizetype i = 0; i < jobs.size(); ++i) {
-            const QString path = QDir(_folder).filePath(QStringLiteral("%1-%2.escpos").arg(name).arg(i + 1));
+            const QString path =
+                QDir(_folder).filePath(QStringLiteral("%1-%2.escpos").arg(name).arg(before + i + 1));
             if (jobs[i].isEmpty())
                 continue;
             QSaveFile file(path);

@@ -10,7 +10,8 @@ class FakeBackend;
 
 // The demo's receipt, kitchen and bar printers on 127.0.0.1: each records what it gets and writes
 // every finished job to "<folder>/<printer>-<n>.escpos" (receipt, kitchen, bar), so a person or an
-// outside test can read the printouts. The backend's branch and POS settings point at them.
+// outside test can read the printouts. The numbers go on from the printouts already in the folder.
+// The backend's branch and POS settings point at them.
 class DemoRecordingPrinters : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 
 private:
     void record(FakePrinter &printer, const QString &name);
+    int lastNumber(const QString &name) const;
 
     QString _folder;
     FakePrinter _receipt;

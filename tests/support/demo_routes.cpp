@@ -30,4 +30,5 @@ void installDemoRoutes(FakeBackend &backend) {
     installSpecialSaleRoutes(backend);
     installOrderHistoryRoutes(backend);
     installQrOrderDemoRoutes(backend);
+    installReceiptPortalRoutes(backend);
 }

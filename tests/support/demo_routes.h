@@ -78,12 +78,25 @@ QJsonObject demoLiveClosing(const QJsonObject &state, const QString &branchId, c
 QJsonArray demoOpenOrders(const QJsonObject &state, const QString &branchId, const QDate &date);
 QJsonObject demoStoredClosing(const QJsonObject &state, const QJsonObject &turnover);
 
+// The demo business: the test kit's fixtures with the demo's own data (the JSON files of
+// `dataFolder`, whose top-level keys replace the fixtures') laid over them; its invoices moved to
+// the day of `now` and signed, its pre-orders and open carts moved to `now`. False when a data
+// file cannot be read.
+bool loadDemoBusiness(FakeBackend &backend, const QString &dataFolder, const QDateTime &now);
 // Moves the fixtures' orders and stored closings by whole days so that their "demoDatesDay" is
 // `today` (the demo's start); tests keep the dates as written.
 void anchorDemoDates(FakeBackend &backend, const QDate &today);
 // Moves the open carts' times so that the fixtures' "demoCartsNow" is `now`: the demo's tables
 // have been waiting believable times (minutes to a few hours) whenever it starts.
 void anchorDemoCarts(FakeBackend &backend, const QDateTime &now);
+// Moves the pre-orders' times ("preOrders", "scheduledFor") by as much as anchorDemoCarts will
+// move the open carts, so that some fall due around the demo's start and one later; call it
+// before anchorDemoCarts. Tests keep the times as written.
+void anchorDemoPreOrders(FakeBackend &backend, const QDateTime &now);
+// Keeps the pre-order slots already printed in `file` across restarts of the demo: marks the
+// slots the file names printed again, then writes the file anew after every mark-printed report.
+// False when the file exists but cannot be read.
+bool keepPrintedPreOrders(FakeBackend &backend, const QString &file);
 // GET /api/pos/shift-closure/history/<branch> and /api/pos/shift-closure/<id>, POST
 // /api/pos/shift-closure/create (state "shiftClosures": the chosen staff's invoices each closure
 // includes).
@@ -97,6 +110,16 @@ void installExpenseRoutes(FakeBackend &backend);
 // /api/pos/orders/cancel, /restore (cancels and opens the seat's cart again) and /change-payment
 // (state "orders").
 void installOrderHistoryRoutes(FakeBackend &backend);
+// The code a receipt's QR code carries ("qrCodeData") when the state names the business's cash
+// register ("cashRegisterId"): the fields of a signed receipt code, with check values that are
+// plain hashes (no key signs them). Empty without a register.
+QString demoReceiptSignature(const QJsonObject &state, const QJsonObject &invoice);
+// Gives every stored invoice without a "qrCodeData" its code (no change without a register).
+void signDemoInvoices(QJsonObject &state);
+// Demo only: the receipt portal that the checkout's QR link opens (GET /portal/receipt?p=, the
+// link's payload naming invoice number and hash) and the digital receipt link of the order history
+// (GET /receipt/<number>/<hash>): a plain HTML page of the stored invoice, without a token.
+void installReceiptPortalRoutes(FakeBackend &backend);
 // Demo only, no request of the real backend: POST /api/demo/qr-order {"seatId" ("/seat/t4"),
 // "productId" ("p-cola"), "quantity" (1)} orders as a guest through the table's QR code: it raises
 // the seat's QR line of that product or adds one ("orderedViaQR", nothing printed), opening a

@@ -361,6 +361,8 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     };
     if (!paymentSplits.isEmpty())
         invoice.insert(QStringLiteral("paymentSplits"), paymentSplits);
+    if (const QString signature = demoReceiptSignature(state, invoice); !signature.isEmpty())
+        invoice.insert(QStringLiteral("qrCodeData"), signature);
     for (const char *key : {"customerId", "transactionCode"}) {
         const QString k = QString::fromLatin1(key);
         if (body.contains(k))

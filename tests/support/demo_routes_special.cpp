@@ -1,6 +1,10 @@
+#include "demo_ids.h"
 #include "demo_routes.h"
 
 #include "fake_backend.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
 
 namespace {
 
@@ -8,6 +12,56 @@ QJsonArray appended(const QJsonArray &list, const QJsonValue &entry) {
     QJsonArray copy = list;
     copy.append(entry);
     return copy;
+}
+
+QString voucherPaymentName(const QJsonObject &state, const QString &paymentId) {
+    for (const QJsonValue &method : state.value(QStringLiteral("paymentMethods")).toArray()) {
+        if (method[QStringLiteral("id")].toString() == paymentId)
+            return method[QStringLiteral("name")].toString();
+    }
+    return paymentId;
+}
+
+// The invoice of a value voucher's sale: money taken by the chosen method, but no revenue (its
+// one line is a voucher), so the day closing counts it under vouchers sold.
+QJsonObject voucherSaleInvoice(const QJsonObject &state, const QJsonObject &sale) {
+    const double amount = sale.value(QStringLiteral("amount")).toDouble();
+    const QString number = demoText(sale, "invoiceNumber");
+    const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString branchId = QStringLiteral("/branch/") + demoIdKey(demoText(sale, "branchId"));
+    QJsonObject invoice{
+        {QStringLiteral("id"), QStringLiteral("inv-") + number},
+        {QStringLiteral("invoiceNumber"), number},
+        {QStringLiteral("invoicePrefix"), QString()},
+        {QStringLiteral("branchId"), branchId},
+        {QStringLiteral("seatId"), QStringLiteral("/seat/special-voucher-") + demoIdKey(branchId)},
+        {QStringLiteral("seatName"), QStringLiteral("Gutscheinverkauf")},
+        {QStringLiteral("sectionName"), QStringLiteral("Sonderbuchungen")},
+        {QStringLiteral("subtotal"), amount},
+        {QStringLiteral("tax"), 0.0},
+        {QStringLiteral("total"), amount},
+        {QStringLiteral("tip"), 0.0},
+        {QStringLiteral("isPaid"), true},
+        {QStringLiteral("isCanceled"), false},
+        {QStringLiteral("paymentMethod"), voucherPaymentName(state, demoText(sale, "paymentId"))},
+        {QStringLiteral("staffName"), demoText(sale, "staffName")},
+        {QStringLiteral("createdAt"), createdAt},
+        {QStringLiteral("completedAt"), createdAt},
+        {QStringLiteral("receiptHash"),
+         QString::fromLatin1(
+             QCryptographicHash::hash((number + createdAt).toUtf8(), QCryptographicHash::Sha1).toHex().left(16))},
+        {QStringLiteral("items"),
+         QJsonArray{QJsonObject{{QStringLiteral("productName"), QStringLiteral("Gutschein ") + demoText(sale, "code")},
+                                {QStringLiteral("quantity"), 1},
+                                {QStringLiteral("unitPrice"), amount},
+                                {QStringLiteral("total"), amount},
+                                {QStringLiteral("tax"), 0.0},
+                                {QStringLiteral("taxRate"), 0.0},
+                                {QStringLiteral("isVoucher"), true}}}},
+    };
+    if (const QString signature = demoReceiptSignature(state, invoice); !signature.isEmpty())
+        invoice.insert(QStringLiteral("qrCodeData"), signature);
+    return invoice;
 }
 
 } // namespace
@@ -28,7 +82,7 @@ void installSpecialSaleRoutes(FakeBackend &backend) {
     });
 
     // A sold voucher joins the vouchers that checkout validates and redeems (state "vouchers");
-    // the sale itself is kept in "voucherSales".
+    // the sale itself is kept in "voucherSales", and a value voucher's sale is an invoice too.
     backend.route("POST", QStringLiteral("/api/pos/voucher/sell"), [&backend](const FakeRequest &request) {
         const QJsonObject body = request.jsonObject();
         const QString type = body.value(QStringLiteral("type")).toString();
@@ -48,6 +102,11 @@ void installSpecialSaleRoutes(FakeBackend &backend) {
         sale.insert(QStringLiteral("code"), code);
         sale.insert(QStringLiteral("invoiceNumber"), invoiceNumber);
         state.insert(QStringLiteral("voucherSales"), appended(state.value(QStringLiteral("voucherSales")).toArray(), sale));
+        if (type == QStringLiteral("value")) {
+            QJsonArray orders = state.value(QStringLiteral("orders")).toArray();
+            orders.prepend(voucherSaleInvoice(state, sale));
+            state.insert(QStringLiteral("orders"), orders);
+        }
         return FakeResponse::json(QJsonObject{{QStringLiteral("code"), code},
                                               {QStringLiteral("invoiceNumber"), invoiceNumber},
                                               {QStringLiteral("amount"), amount}});

@@ -105,16 +105,22 @@ QList<FakeRequest> FakeBackend::requestsTo(const QString &path) const {
     return out;
 }
 
-void FakeBackend::loadFixtures() {
-    const QDir dir(QStringLiteral(":/fixtures/fixtures"));
+bool FakeBackend::loadFixtures(const QString &folder) {
+    const QDir dir(folder);
+    bool allRead = dir.exists();
     for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        const QJsonDocument document =
+            file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+        if (!document.isObject()) {
+            allRead = false;
             continue;
-        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        }
+        const QJsonObject o = document.object();
         for (auto it = o.begin(); it != o.end(); ++it)
             _state.insert(it.key(), it.value());
     }
+    return allRead;
 }
 
 bool FakeBackend::matches(const QStringList &segments, bool rest, const QStringList &path,
@@ -171,15 +177,24 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     if (const QByteArray method = _faultMethods.value(r.path); !method.isEmpty() && method != r.method)
         fault = FakeFault();
     FakeResponse response;
+    if (fault.status == 0 || fault.actFirst)
+        response = dispatch(r); // state changes happen now, even when the reply is delayed or lost
     if (fault.status != 0)
-        response = {fault.status, fault.body, "application/json"};
-    else
-        response = dispatch(r); // state changes happen now, even when the reply is delayed
+        response = {fault.status, fault.body, fault.contentType};
     _log.append(r);
     emit requestReceived(r);
 
-    if (fault.noReply) {
+    if (fault.noReply || fault.cut != FakeFault::Cut::none) {
         _silent.append(responder);
+        // After the server is done with the request: it still reads from the socket now.
+        QPointer<QTcpSocket> alive(socket);
+        if (fault.cut != FakeFault::Cut::none)
+            QTimer::singleShot(0, this, [alive, cut = fault.cut, response] {
+                if (alive && cut == FakeFault::Cut::beforeReply)
+                    alive->abort();
+                else if (alive)
+                    cutReply(alive, response);
+            });
         return true;
     }
     if (fault.delayMs > 0) {
@@ -200,6 +215,21 @@ void FakeBackend::reply(std::shared_ptr<QHttpServerResponder> responder, const F
         responder->write(status);
     else
         responder->write(response.body, {{"Content-Type", response.contentType}}, status);
+}
+
+void FakeBackend::cutReply(QTcpSocket *socket, const FakeResponse &response) {
+    // The head promises the whole body; half of it comes, then the connection ends.
+    const QByteArray body = response.body.isEmpty() ? QByteArray("{\"id\":\"cut\"}") : response.body;
+    socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " OK\r\nContent-Type: " +
+                  response.contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                  body.left(body.size() / 2));
+    socket->disconnectFromHost();
+}
+
+FakeFault FakeFault::errorAfterActing(int status, const QString &message) {
+    FakeFault fault = answering(status, FakeResponse::error(status, message).body);
+    fault.actFirst = true;
+    return fault;
 }
 
 void FakeBackend::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
@@ -41,12 +42,20 @@ struct FakeResponse {
     static FakeResponse bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
 };
 
-// Injected misbehaviour for one path: another status, a delay, or no reply at all.
+// Injected misbehaviour for one path: another status, a delay, no reply at all, or a reply lost
+// on the way after the backend acted, as a flaky network or a gateway loses it.
 struct FakeFault {
+    // How the connection ends: as HTTP wants, right after the request was read (no reply), or
+    // in the middle of the reply's body (the head promises more than comes).
+    enum class Cut { none, beforeReply, inBody };
+
     int status = 0;       // 0: answer normally (after the delay)
     int delayMs = 0;
-    bool noReply = false; // accept the request and stay silent
+    bool noReply = false; // accept the request and stay silent (a route acts first)
     QByteArray body;      // body for `status`
+    QByteArray contentType = "application/json"; // of `body`
+    bool actFirst = false; // with `status`: the route acts, then the fault's reply replaces its own
+    Cut cut = Cut::none;   // the route acts first, then the connection is cut
 
     static FakeFault answering(int status, QByteArray body = {}) {
         FakeFault fault;
@@ -57,6 +66,30 @@ struct FakeFault {
     static FakeFault delayed(int ms) {
         FakeFault fault;
         fault.delayMs = ms;
+        return fault;
+    }
+    // The backend acts; a gateway answers with its own HTML page instead of the reply.
+    static FakeFault gatewayPageAfterActing(int status = 502) {
+        FakeFault fault = answering(status, "<html><body><h1>502 Bad Gateway</h1><p>nginx</p></body></html>");
+        fault.contentType = "text/html";
+        fault.actFirst = true;
+        return fault;
+    }
+    // The backend acts and answers `status` with its own JSON text.
+    static FakeFault errorAfterActing(int status, const QString &message);
+    static FakeFault droppedAfterActing() {
+        FakeFault fault;
+        fault.cut = Cut::beforeReply;
+        return fault;
+    }
+    static FakeFault bodyCutAfterActing() {
+        FakeFault fault;
+        fault.cut = Cut::inBody;
+        return fault;
+    }
+    static FakeFault silentAfterActing() {
+        FakeFault fault;
+        fault.noReply = true;
         return fault;
     }
 };
@@ -97,8 +130,10 @@ public:
 
     // In-memory data. Seeded by loadFixtures(); handlers read and change it.
     QJsonObject &state() { return _state; }
-    // Merges the top-level keys of every fixture file (":/fixtures/*.json") into the state.
-    void loadFixtures();
+    // Merges the top-level keys of every JSON file of `folder` into the state, file by file in
+    // name order; a key already there is replaced. By default the test kit's fixtures. False when
+    // a file cannot be read or holds no JSON object (the others are still merged).
+    bool loadFixtures(const QString &folder = QStringLiteral(":/fixtures/fixtures"));
 
 signals:
     // Every request, as it enters the log.
@@ -119,6 +154,7 @@ private:
                         QHash<QString, QString> *params);
     FakeResponse dispatch(FakeRequest &request);
     void reply(std::shared_ptr<QHttpServerResponder> responder, const FakeResponse &response);
+    static void cutReply(QTcpSocket *socket, const FakeResponse &response);
 
     QString _token;
     quint16 _port = 0;
@@ -130,3 +166,6 @@ private:
     QJsonObject _state;
     QList<std::shared_ptr<QHttpServerResponder>> _silent; // replies held back on purpose
 };
+
+// Faults as rows of a test table.
+Q_DECLARE_METATYPE(FakeFault)

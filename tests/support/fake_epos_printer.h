@@ -34,6 +34,8 @@ public:
     // The listening port, or 0. setupError() says why (e.g. no openssl tool).
     quint16 start();
     QString setupError() const { return _setupError; }
+    // The self-signed certificate, for a client that is to trust it.
+    QSslCertificate certificate() const { return _certificate; }
 
     void setReply(int status, QByteArray body) {
         _status = status;

@@ -31,7 +31,7 @@ void MessageCenter::showToastContent(QQmlComponent *content, ToastType type, std
     show(std::move(entry));
 }
 
-void MessageCenter::showSnackBar(const SnackBar &snackBar) {
+MessageCenter::Entry MessageCenter::snackBarEntry(const SnackBar &snackBar) {
     Entry entry;
     entry.kind = Kind::SnackBar;
     entry.title = snackBar.title;
@@ -42,7 +42,17 @@ void MessageCenter::showSnackBar(const SnackBar &snackBar) {
     entry.action = snackBar.action;
     if (!snackBar.action)
         entry.duration = snackBar.duration;
-    enqueue(std::move(entry));
+    return entry;
+}
+
+void MessageCenter::showSnackBar(const SnackBar &snackBar) { enqueue(snackBarEntry(snackBar)); }
+
+void MessageCenter::showSnackBarFirst(const SnackBar &snackBar) {
+    _autoClose.stop();
+    if (_current && _current->kind != Kind::Toast)
+        _queue.push_front(std::move(*_current));
+    _current.reset();
+    show(snackBarEntry(snackBar));
 }
 
 void MessageCenter::showErrorSnackBar(const ErrorInfo &info) {

@@ -57,6 +57,11 @@ public:
     void showToast(const QString &message, ToastType type, std::chrono::milliseconds duration = toastDuration);
     void showToastContent(QQmlComponent *content, ToastType type, std::chrono::milliseconds duration);
     void showSnackBar(const SnackBar &snackBar);
+    // A snack bar that must not wait behind one that stays until used (a booking whose outcome
+    // is unknown behind a guest's QR order): shown at once. A snack bar shown meanwhile goes back
+    // to the front of the queue and shows again after it, with its whole duration; a toast shown
+    // meanwhile is dropped, as a newer toast would drop it.
+    void showSnackBarFirst(const SnackBar &snackBar);
     void showErrorSnackBar(const ErrorInfo &info);
     // Removes every message shown or waiting.
     void clear();
@@ -85,6 +90,7 @@ signals:
     void currentChanged();
 
 private:
+    static Entry snackBarEntry(const SnackBar &snackBar);
     void enqueue(Entry entry);
     void showNext();
     void show(Entry entry);

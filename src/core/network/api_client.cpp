@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/request_failure.h"
+#include "core/network/send_once_transfer.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -102,9 +103,13 @@ QCoro::Task<HttpReply> ApiClient::send(QByteArray verb, QString pathAndQuery, QB
         request.setRawHeader(name, value);
     request.setRawHeader("Authorization", "Bearer " + _config.apiToken().toUtf8());
 
-    const TransferResult result =
-        co_await transfer(network, request, verb, body, {_connectTimeout, _receiveTimeout, {}},
-                          !options.readBodyItself);
+    const TransferLimits limits{_connectTimeout, _receiveTimeout, {}};
+    // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
+    TransferResult result;
+    if (options.sendOnce)
+        result = co_await transferOnce(request, verb, body, limits, !options.readBodyItself);
+    else
+        result = co_await transfer(network, request, verb, body, limits, !options.readBodyItself);
 
     if (result.reply) {
         if (result.reply->statusCode >= 200 && result.reply->statusCode <= 299)

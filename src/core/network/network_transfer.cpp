@@ -72,6 +72,18 @@ QNetworkReply *start(QNetworkAccessManager &network, const QNetworkRequest &requ
 
 } // namespace
 
+void decodeReplyBody(HttpReply &reply, bool decodeSuccess) {
+    const bool json = reply.header("Content-Type").contains("json");
+    if (json) // room for the parser to read past the end, so it needs no copy of the body
+        reply.body.reserve(reply.body.size() + jsonParserPadding);
+    if (decodeSuccess || reply.statusCode < 200 || reply.statusCode > 299) {
+        Json decoded;
+        if (json)
+            decoded = JsonText::tryParse(reply.body);
+        reply.data = decoded.is_discarded() || !json ? Json(reply.body.toStdString()) : std::move(decoded);
+    }
+}
+
 QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery) {
     return QUrl::fromEncoded((baseUrl + pathAndQuery).toUtf8(), QUrl::StrictMode);
 }
@@ -102,15 +114,7 @@ QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkReq
         r.statusCode = status.toInt();
         r.headers = reply->rawHeaderPairs();
         r.body = reply->readAll();
-        const bool json = r.header("Content-Type").contains("json");
-        if (json) // room for the parser to read past the end, so it needs no copy of the body
-            r.body.reserve(r.body.size() + jsonParserPadding);
-        if (decodeSuccess || r.statusCode < 200 || r.statusCode > 299) {
-            Json decoded;
-            if (json)
-                decoded = JsonText::tryParse(r.body);
-            r.data = decoded.is_discarded() || !json ? Json(r.body.toStdString()) : std::move(decoded);
-        }
+        decodeReplyBody(r, decodeSuccess);
         result.reply = std::move(r);
     } else {
         result.error = reply->error();

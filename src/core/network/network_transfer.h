@@ -36,5 +36,10 @@ QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkReq
                                      QByteArray verb, QByteArray body, TransferLimits limits,
                                      bool decodeSuccess = true);
 
+// Fills `data` from `body` as every reply gets it: decoded JSON for a JSON content type (a body
+// that is not valid JSON, and any other body, as text); a 2xx with `decodeSuccess` false is left
+// null.
+void decodeReplyBody(HttpReply &reply, bool decodeSuccess);
+
 // Base address + path (+ query), taken as already encoded: Qt must not re-encode or decode ids.
 QUrl joinUrl(const QString &baseUrl, const QString &pathAndQuery);

@@ -3,6 +3,7 @@
 #include "core/config/api_config.h"
 #include "core/network/app_error.h"
 #include "core/network/request_failure.h"
+#include "core/network/send_once_transfer.h"
 #include "core/utils/json.h"
 
 #include <QNetworkAccessManager>
@@ -11,18 +12,23 @@ PlainHttpClient::PlainHttpClient(const ApiConfig &config, QObject *parent)
     : QObject(parent), _config(config), _network(new QNetworkAccessManager(this)) {}
 
 QCoro::Task<HttpReply> PlainHttpClient::request(QByteArray verb, QString pathAndQuery,
-                                                QByteArray body, Limit limit) {
-    co_return co_await send(verb, pathAndQuery, body, limit, true);
+                                                QByteArray body, Limit limit, bool sendOnce) {
+    co_return co_await send(verb, pathAndQuery, body, limit, true, sendOnce);
 }
 
 QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQuery, QByteArray body,
-                                             Limit limit, bool decodeSuccess) {
+                                             Limit limit, bool decodeSuccess, bool sendOnce) {
     QNetworkRequest request(joinUrl(_config.baseUrl(), pathAndQuery));
     for (const auto &[name, value] : ApiClient::authHeaders(_config))
         request.setRawHeader(name, value);
 
-    const TransferResult result =
-        co_await transfer(*_network, request, verb, body, {{}, {}, limit}, decodeSuccess);
+    const TransferLimits limits{{}, {}, limit};
+    // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
+    TransferResult result;
+    if (sendOnce)
+        result = co_await transferOnce(request, verb, body, limits, decodeSuccess);
+    else
+        result = co_await transfer(*_network, request, verb, body, limits, decodeSuccess);
     if (result.reply)
         co_return *result.reply;
     if (result.timeout != TransferTimeout::None)

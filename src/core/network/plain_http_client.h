@@ -23,9 +23,11 @@ public:
 
     explicit PlainHttpClient(const ApiConfig &config, QObject *parent = nullptr);
 
-    // Any status; throws only for transport failures and the limit.
+    // Any status; throws only for transport failures and the limit. `sendOnce`: a request that
+    // books or changes money, sent over a connection of its own that never repeats it (see
+    // ApiRequestOptions::sendOnce).
     QCoro::Task<HttpReply> request(QByteArray verb, QString pathAndQuery, QByteArray body = {},
-                                   Limit limit = std::nullopt);
+                                   Limit limit = std::nullopt, bool sendOnce = false);
 
     // The convention: exactly 200 or "Failed to <action>: <status>"; the body decoded from JSON
     // (a body that is not JSON throws JsonReadError).
@@ -41,7 +43,7 @@ public:
 
 private:
     QCoro::Task<HttpReply> send(QByteArray verb, QString pathAndQuery, QByteArray body, Limit limit,
-                                bool decodeSuccess);
+                                bool decodeSuccess, bool sendOnce = false);
     QCoro::Task<Json> expectOk(QByteArray verb, QString pathAndQuery, QByteArray body,
                                      QString action, Limit limit);
     const ApiConfig &_config;

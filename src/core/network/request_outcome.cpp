@@ -37,3 +37,34 @@ bool outcomeUnknown(const std::exception_ptr &error) {
         return true;
     }
 }
+
+QString backendMessage(const HttpReply &reply) {
+    Json data = reply.data;
+    if (data.is_null() || data.is_string())
+        data = JsonText::tryParse(reply.body);
+    if (!data.is_object())
+        return {};
+    for (const char *key : {"error", "message"}) {
+        const auto it = data.find(key);
+        if (it != data.end() && it->is_string()) {
+            const QString text = QString::fromStdString(it->get<std::string>()).trimmed();
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return {};
+}
+
+QString backendMessage(const std::exception_ptr &error) {
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const OutcomeUnknownError &unknown) {
+        return unknown.backendText();
+    } catch (const RequestFailure &failure) {
+        return failure.reply() ? backendMessage(*failure.reply()) : QString();
+    } catch (...) {
+    }
+    return {};
+}

@@ -8,18 +8,18 @@
 namespace {
 const QString bonierProtokollServiceComponent = QStringLiteral("BonierProtokollService");
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString bonierFlag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 } // namespace
 
 QCoro::Task<QList<BonierEntry>> BonierProtokollService::getEntriesForSeat(QString seatId, bool activeOnly,
                                                                          QString branchId, bool sinceLastClosing) {
     Log::line(bonierProtokollServiceComponent, QStringLiteral("Fetching entries for seat: %1 (activeOnly: %2, sinceLastClosing: %3)")
-                             .arg(seatId, flag(activeOnly), flag(sinceLastClosing)));
+                             .arg(seatId, bonierFlag(activeOnly), bonierFlag(sinceLastClosing)));
     try {
         QueryList query; // GCC 12 cannot take a braced list inside a coroutine's co_await expression
         query.append({QStringLiteral("seatId"), seatId});
-        query.append({QStringLiteral("activeOnly"), flag(activeOnly)});
-        query.append({QStringLiteral("sinceLastClosing"), flag(sinceLastClosing)});
+        query.append({QStringLiteral("activeOnly"), bonierFlag(activeOnly)});
+        query.append({QStringLiteral("sinceLastClosing"), bonierFlag(sinceLastClosing)});
         query.append({QStringLiteral("branchId"), branchId});
         const HttpReply reply = co_await _api.get(QStringLiteral("/api/pos/bonier-protokoll"), query);
         const JsonReader body(reply.data, QStringLiteral("BonierProtokoll"));

@@ -66,7 +66,11 @@ QCoro::Task<Json> CartOperationsService::send(QString operation, std::optional<Q
         body["idempotencyKey"] = toJson(*key);
     // A copy: callers may make this service for one call, and it can be gone when the reply comes.
     const CartChangeHook cartChanged = _cartChanged;
-    const HttpReply reply = co_await _api.post(QStringLiteral("/api/pos/cart-operations"), std::move(body));
+    // A move changes which seat's bill holds the lines: never sent twice by any layer on its own.
+    ApiRequestOptions once;
+    once.sendOnce = true;
+    const HttpReply reply =
+        co_await _api.post(QStringLiteral("/api/pos/cart-operations"), std::move(body), std::move(once));
     if (cartChanged)
         cartChanged();
     co_return Json(reply.data);

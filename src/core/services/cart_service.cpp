@@ -34,7 +34,7 @@ QCoro::Task<std::optional<Cart>> CartService::getCart(QString seatId) {
     // GCC 12 cannot take a braced list inside a coroutine's co_await expression.
     QueryList query;
     query.append({QStringLiteral("seatId"), seatId});
-    const Json reply = co_await _http.getJson(withQuery(cartPath, query), QStringLiteral("load cart"));
+    const Json reply = co_await _http.getJson(withQuery(cartPath, query), QStringLiteral("load cart"), _requestLimit);
     const JsonReader r(reply, QStringLiteral("cart reply"));
     if (!r.has(QStringLiteral("cart")))
         co_return std::nullopt;
@@ -56,7 +56,7 @@ QCoro::Task<QString> CartService::createCart(QString branchId, QString seatId,
     body["branchId"] = toJson(branchId);
     body["staffId"] = toJson(staffId);
     body["staffName"] = toJson(staffName);
-    const Json reply = co_await _http.postJson(cartPath, body, QStringLiteral("create cart"));
+    const Json reply = co_await _http.postJson(cartPath, body, QStringLiteral("create cart"), _requestLimit);
     QString cartId = JsonReader(reply, QStringLiteral("create cart reply")).requireString(QStringLiteral("cartId"));
     if (_cartChanged)
         _cartChanged();
@@ -65,7 +65,7 @@ QCoro::Task<QString> CartService::createCart(QString branchId, QString seatId,
 
 QCoro::Task<std::optional<QString>> CartService::updateCart(QString cartId, QList<CartItem> items,
                                                             std::optional<QString> status) {
-    const HttpReply reply = co_await _http.request("PUT", cartPath, updateCartBody(cartId, items, status));
+    const HttpReply reply = co_await _http.request("PUT", cartPath, updateCartBody(cartId, items, status), _requestLimit);
     PlainHttpClient::requireOk(reply, QStringLiteral("update cart"));
     if (status && _cartChanged)
         _cartChanged();
@@ -78,7 +78,7 @@ QCoro::Task<> CartService::clearSeat(QString seatId) {
     Json body = Json::object();
     body["seatId"] = toJson(prefixed);
     const Json reply =
-        co_await _http.postJson(cartPath + QStringLiteral("/clear-seat"), body, QStringLiteral("clear seat"));
+        co_await _http.postJson(cartPath + QStringLiteral("/clear-seat"), body, QStringLiteral("clear seat"), _requestLimit);
     if (_cartChanged)
         _cartChanged();
     const JsonReader r(reply, QStringLiteral("clear seat reply"));

@@ -2,11 +2,13 @@
 
 #include "core/models/cart.h"
 #include "core/models/cart_item.h"
+#include "core/network/api_client.h"
 #include "core/services/cart_change_hook.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 class Clock;
@@ -18,8 +20,12 @@ class PlainHttpClient;
 // `cartChanged` runs after a cart was created, sent (saved with a status) or cleared. Plain saves
 // of the lines, which the order screen makes after every tap, leave it alone: the screen
 // refreshes the map itself when it returns there, and a reload per tap would load the backend.
+// Every request has the shared client's bound (30 s for the whole exchange): a backend that does
+// not answer ends in TimeoutError, never in a wait without end.
 class CartService {
 public:
+    static constexpr std::chrono::milliseconds defaultRequestLimit = ApiClient::defaultReceiveTimeout;
+
     CartService(PlainHttpClient &http, const Clock &clock, CartChangeHook cartChanged = {})
         : _http(http), _clock(clock), _cartChanged(std::move(cartChanged)) {}
 
@@ -41,8 +47,12 @@ public:
     // Local time as "yyyy-MM-ddTHH:mm:ss.zzz", the stand-in for a timestamp the backend left out.
     static QString localTimestamp(const QDateTime &time);
 
+    // Tests shorten the bound.
+    void setRequestLimit(std::chrono::milliseconds limit) { _requestLimit = limit; }
+
 private:
     PlainHttpClient &_http;
     const Clock &_clock;
     CartChangeHook _cartChanged;
+    std::chrono::milliseconds _requestLimit = defaultRequestLimit;
 };

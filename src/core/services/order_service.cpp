@@ -2,6 +2,7 @@
 
 #include "core/config/api_config.h"
 #include "core/network/plain_http_client.h"
+#include "core/network/request_outcome.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
@@ -41,7 +42,9 @@ QCoro::Task<Json> OrderService::send(CheckoutRequest request) {
         Log::line(orderServiceComponent, QStringLiteral("Split items: %1 items").arg(request.splitItems->size()));
     Log::line(orderServiceComponent, QStringLiteral("Request body: ") + QString::fromUtf8(body));
 
-    const HttpReply reply = co_await _http.request("POST", checkoutPath, body, _checkoutLimit);
+    // Booked at most once: a lost reply is reported, never followed by a copy of the request.
+    constexpr bool sendOnce = true;
+    const HttpReply reply = co_await _http.request("POST", checkoutPath, body, _checkoutLimit, sendOnce);
     const QString replyText = QString::fromUtf8(reply.body);
     Log::line(orderServiceComponent, QStringLiteral("Response status: %1").arg(reply.statusCode));
     Log::line(orderServiceComponent, QStringLiteral("Response body: ") + replyText);
@@ -49,11 +52,17 @@ QCoro::Task<Json> OrderService::send(CheckoutRequest request) {
     if (reply.statusCode != 200) {
         const QString statusAndBody = QString::number(reply.statusCode) + QStringLiteral(" - ") + replyText;
         Log::line(orderServiceComponent, QStringLiteral("Checkout failed: ") + statusAndBody);
-        throw ServiceError(QStringLiteral("Failed to process checkout: ") + statusAndBody);
+        const QString message = QStringLiteral("Failed to process checkout: ") + statusAndBody;
+        // A gateway or the backend failing on its side, or a success of another kind, does not
+        // prove that nothing was booked; a 3xx or 4xx refusal does.
+        if (reply.statusCode >= 500 || (reply.statusCode >= 200 && reply.statusCode <= 299))
+            throw OutcomeUnknownError(message, backendMessage(reply), reply.statusCode);
+        throw ServiceError(message);
     }
-    Json invoice = JsonText::parse(reply.body);
-    if (!invoice.is_object())
-        throw ServiceError(QStringLiteral("Invalid checkout response: expected an object"));
+    // A 200 whose body is cut or not the invoice: the booking may well exist.
+    Json invoice = JsonText::tryParse(reply.body);
+    if (invoice.is_discarded() || !invoice.is_object())
+        throw OutcomeUnknownError(QStringLiteral("Invalid checkout response: expected an object"), {}, reply.statusCode);
     Log::line(orderServiceComponent, QStringLiteral("Checkout successful: ") + idText(invoice));
     co_return invoice;
 }

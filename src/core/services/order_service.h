@@ -25,9 +25,11 @@ public:
 
     OrderService(PlainHttpClient &http, const ApiConfig &config) : _http(http), _config(config) {}
 
-    // The backend's reply (the new invoice) on status 200. Any other status throws
-    // ServiceError("Failed to process checkout: <status> - <body>"); no reply within the limit
-    // throws CheckoutTimeoutError. Never retried.
+    // The backend's reply (the new invoice) on status 200. Any other status fails with
+    // "Failed to process checkout: <status> - <body>": a 3xx or 4xx as ServiceError, a 5xx or
+    // another 2xx as OutcomeUnknownError (the backend may have booked it), as is a 200 whose body
+    // is not a JSON object; no reply within the limit throws CheckoutTimeoutError. Sent once over
+    // a connection of its own: never repeated by any layer.
     QCoro::Task<Json> checkout(CheckoutRequest request);
 
     // Tests shorten the limit.

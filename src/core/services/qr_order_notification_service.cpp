@@ -8,6 +8,7 @@
 #include "core/utils/preferences_store.h"
 
 #include <QCoroTimer>
+#include <algorithm>
 
 namespace {
 
@@ -55,21 +56,29 @@ QList<NewQrOrderInfo> QrOrderNotificationService::checkForNewQrOrders(const QLis
         if (cart.status != QLatin1String("active") && cart.status != QLatin1String("checkout"))
             continue;
         QList<CartItem> newItems;
+        QList<CartItem> itemsToPrint;
         for (const CartItem &item : cart.items) {
             if (!item.orderedViaQR.value_or(false))
                 continue;
             const std::string key = lineKey(cart, item).toStdString();
             const auto known = _notified.find(key);
             const qint64 knownUnits = known == _notified.end() ? 0 : known->get<qint64>();
-            if (item.quantity > knownUnits)
-                newItems.append(item.copyWith(int(item.quantity - knownUnits)));
+            if (item.quantity > knownUnits) {
+                const int newUnits = int(item.quantity - knownUnits);
+                newItems.append(item.copyWith(newUnits));
+                // The memory is this device's alone: units another device has printed and counted
+                // on the cart are announced here too, but not printed a second time.
+                const int unprinted = item.quantity - item.printedQuantity.value_or(0);
+                if (const int units = std::min(newUnits, unprinted); units > 0)
+                    itemsToPrint.append(item.copyWith(units));
+            }
             // A quantity that went down lowers the mark: units added later count as new again.
             _notified[key] = qint64(item.quantity);
         }
         if (newItems.isEmpty())
             continue;
         const Seat seat = seatOfCart(cart, seats);
-        found.append({cart.id, cart.seatId, seat.name, newItems});
+        found.append({cart.id, cart.seatId, seat.name, newItems, itemsToPrint});
     }
     _saveState();
     return found;
@@ -127,7 +136,7 @@ QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
 QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, const PrinterService &printer) {
     try {
         QList<ReceiptItem> lines;
-        for (const CartItem &item : info.newItems) {
+        for (const CartItem &item : info.itemsToPrint) {
             ReceiptItem line;
             line.productName = item.productName;
             line.quantity = item.quantity;

@@ -27,12 +27,15 @@ public:
 
     // The carts with new QR units, in the order of `carts`; only carts that are "active" or
     // "checkout" count. Reads the stored state on the first call and writes it back on every call.
+    // Of the new units, only those the cart still shows unprinted are to be printed: a unit that
+    // another device printed and counted is announced but not printed again. Two devices that
+    // look within the same few seconds, before either has counted its slip, both print.
     QList<NewQrOrderInfo> checkForNewQrOrders(const QList<Cart> &carts, const QList<Seat> &seats);
 
     // Two heavy haptic impulses 100 ms apart; no sound. Never throws.
     QCoro::Task<> playNotificationSound();
 
-    // The new units as a kitchen slip for "QR-Code Gast". True only when the slip was sent.
+    // `itemsToPrint` as a kitchen slip for "QR-Code Gast". True only when the slip was sent.
     QCoro::Task<bool> printQrOrder(NewQrOrderInfo info, const PrinterService &printer);
 
     // "<cart id>_<product id>_<side ids joined with ,>".

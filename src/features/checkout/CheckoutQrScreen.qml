@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Kelvarion.Pos
 
 // After a payment with the output "QR Code": the companion app's receipt link as a QR code and as
-// text, to copy or share, and "Fertig" back to the table map.
+// text, to copy or share, and "Fertig" back to the table map. Without a receipt portal there is no
+// link to show: a notice says so instead.
 Page {
     id: screen
     objectName: "CheckoutQrScreen"
@@ -51,6 +52,7 @@ Page {
                 }
                 QrCodeItem {
                     objectName: "qrCode"
+                    visible: qr.hasPortal
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 240
                     Layout.preferredHeight: 240
@@ -66,8 +68,45 @@ Page {
                     font.bold: true
                     color: screen.theme.onSurface
                 }
+                Pane {
+                    id: noPortal
+                    objectName: "noPortalNotice"
+                    visible: !qr.hasPortal
+                    Layout.fillWidth: true
+                    padding: 14
+                    readonly property color warning: Material.color(Material.Orange, Material.Shade800)
+                    background: Rectangle {
+                        radius: 10
+                        color: Qt.rgba(noPortal.warning.r, noPortal.warning.g, noPortal.warning.b, 0.12)
+                        border.color: noPortal.warning
+                    }
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 6
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: "Kein Belegportal eingerichtet"
+                            font.pixelSize: 16
+                            font.bold: true
+                            color: screen.theme.onSurface
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: "Ohne Belegportal gibt es keinen QR-Code zum digitalen Beleg. Die Zahlung ist gebucht; den Beleg bei Bedarf unter „Rechnungen“ drucken."
+                            font.pixelSize: 13
+                            color: screen.muted
+                        }
+                    }
+                }
                 Label {
                     textFormat: Text.PlainText
+                    visible: qr.hasPortal
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -77,6 +116,7 @@ Page {
                 }
                 TextEdit {
                     objectName: "linkText"
+                    visible: qr.hasPortal
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: TextEdit.PlainText
@@ -88,6 +128,7 @@ Page {
                     color: screen.muted
                 }
                 RowLayout {
+                    visible: qr.hasPortal
                     Layout.fillWidth: true
                     spacing: 10
                     CheckoutActionButton {

@@ -7,6 +7,7 @@
 #include "core/app_services.h"
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
+#include "core/network/request_outcome.h"
 #include "core/routing/route_paths.h"
 #include "core/services/order_service.h"
 #include "core/services/payment/payment_provider_registry.h"
@@ -219,20 +220,31 @@ QCoro::Task<> CheckoutScreenState::_bookCardCharge(AppServices &app, CardBooking
     auto shown = [&screen] { return screen && screen->isShown(); };
     const bool sumUp = isSumUp(data.charge);
     const BookingData &booking = data.booking;
+    const QString prefix =
+        sumUp ? QStringLiteral("Fehler bei der SumUp Zahlung: ") : QStringLiteral("Fehler beim Abschließen: ");
     Json reply;
+    Cart before;
+    std::exception_ptr failure;
+    bool sent = false;
     try {
         if (shown())
             screen->setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
+        before = co_await _cartBeforeBooking(app, booking);
+        sent = true;
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
+        failure = std::current_exception();
+    }
+    if (failure) {
         checkoutCardPaymentLog(QStringLiteral("❌ Checkout after a card charge failed (%1, tx %2): %3")
                 .arg(data.charge.providerId, data.charge.transactionCode.value_or(QStringLiteral("-")),
-                     exceptionText(error)));
-        if (shown()) {
-            const QString prefix = sumUp ? QStringLiteral("Fehler bei der SumUp Zahlung: ")
-                                         : QStringLiteral("Fehler beim Abschließen: ");
-            toast(app.messages(), CheckoutPayment::failureText(prefix, error) + QLatin1Char('\n') + heldChargeNote,
+                     exceptionText(failure)));
+        // The booking may exist: the charge stays held, and is booked again only once the seat's
+        // cart has shown that it was not.
+        if (sent && outcomeUnknown(failure)) {
+            co_await _settleUncertainBooking(app, _uncertainBookingOf(booking, before, prefix, failure), screen);
+        } else if (shown()) {
+            toast(app.messages(), CheckoutPayment::failureText(prefix, failure) + QLatin1Char('\n') + heldChargeNote,
                   ErrorColors::red);
             screen->setProcessing(false);
         }

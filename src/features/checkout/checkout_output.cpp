@@ -11,7 +11,6 @@
 #include "core/platform/share_sheet.h"
 #include "core/providers/catalog_data_provider.h"
 #include "core/providers/current_staff_provider.h"
-#include "core/services/cart_service.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/print_job_routing.h"
@@ -20,7 +19,6 @@
 #include "core/services/usb_printer_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
-#include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "features/checkout/checkout_slips.h"
@@ -162,23 +160,11 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
             checkoutOutputLog(QStringLiteral("Slips: no kitchen or bar printer in the settings"));
             co_return;
         }
-        std::optional<Cart> cart;
-        try {
-            cart = co_await app.cartService().getCart(Ids::withSeatPrefix(values.seat));
-        } catch (...) {
-            checkoutOutputLog(QStringLiteral("Slips: cart reload failed, the screen's cart is used: ") +
-                exceptionText(std::current_exception()));
-            cart = screenCart;
-        }
-        if (!cart || cart->items.isEmpty()) {
-            checkoutOutputLog(QStringLiteral("Slips: the cart is empty, its items were processed elsewhere"));
-            co_return;
-        }
-        // The order screen sent this cart already; printing again would duplicate its slips.
-        if (cart->status == QLatin1String("checkout")) {
-            checkoutOutputLog(QStringLiteral("Slips: the cart was sent from the order screen"));
-            co_return;
-        }
+        // The units of this checkout that no slip has shown, as the screen loaded them before the
+        // booking (for a split part: its parked lines). A cart read now would be the wrong one:
+        // the pay road has just saved it as "checkout" (also when its slips failed), the backend
+        // may have removed the paid cart, and a split part is only some of the seat's units.
+        const Cart &cart = *screenCart;
         const CatalogDataProvider::Value catalog = co_await app.catalogData().read();
         QString staffName = QStringLiteral("POS User");
         try {
@@ -188,7 +174,11 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
         } catch (...) {
             checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
         }
-        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(*cart, catalog.get());
+        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalog.get());
+        if (lists.kitchen.isEmpty() && lists.bar.isEmpty()) {
+            checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));
+            co_return;
+        }
         const QString tableName = values.seatName.value_or(QStringLiteral("Tisch ") + values.seat);
         const bool showTableName = !values.receipt.isKioskMode;
         const auto printerOf = [](const std::optional<PrinterInfo> &printer) {

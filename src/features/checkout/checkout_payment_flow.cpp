@@ -11,6 +11,7 @@
 #include "core/error/message_center.h"
 #include "core/error/snack_bar.h"
 #include "core/network/api_client.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/printer_preferences.h"
@@ -24,6 +25,7 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "core/utils/timer_source.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_toast.h"
 
@@ -52,6 +54,11 @@ void removeCartKey(AppServices &app, const QString &key) {
 void CheckoutScreenState::processPayment(const QString &mode) {
     if (!isBound() || !isShown() || _isProcessing)
         return;
+    // A booking that may exist is looked for first; nothing is booked until it is settled.
+    if (_uncertainBooking) {
+        _recheckUncertainBooking();
+        return;
+    }
     // The card was charged already: only the booking is repeated.
     if (_heldCardCharge) {
         _rebookHeldCardCharge(mode);
@@ -63,6 +70,10 @@ void CheckoutScreenState::processPayment(const QString &mode) {
 void CheckoutScreenState::processSpecialOrder() {
     if (!isBound() || !isShown() || _isProcessing)
         return;
+    if (_uncertainBooking) {
+        _recheckUncertainBooking();
+        return;
+    }
     runDetached(_processSpecialOrder(), checkoutPaymentFlowComponent);
 }
 
@@ -106,6 +117,7 @@ CheckoutScreenState::BookingData CheckoutScreenState::_bookingData(const QString
         data.selectedMethodId = _selectedPaymentMethod->id;
     data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
     data.output = _outputValues();
+    data.cartBefore = _cart;
     return data;
 }
 
@@ -161,8 +173,31 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
 QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPointer<CheckoutScreenState> screen) {
     auto shown = [&screen] { return screen && screen->isShown(); };
     const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
+    const QString failurePrefix = QStringLiteral("Fehler beim Abschließen: ");
+    // The checkout itself: a failure whose outcome is unknown is settled by a reload of the
+    // seat's cart before anything else happens.
+    Cart before;
+    Json reply;
+    std::exception_ptr failure;
+    bool sent = false;
     try {
-        const Json reply = co_await app.orderService().checkout(data.request);
+        before = co_await _cartBeforeBooking(app, data);
+        sent = true;
+        reply = co_await app.orderService().checkout(data.request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        checkoutPaymentFlowLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(failure));
+        if (sent && outcomeUnknown(failure)) {
+            co_await _settleUncertainBooking(app, _uncertainBookingOf(data, before, failurePrefix, failure), screen);
+        } else if (shown()) {
+            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
+            screen->setProcessing(false);
+        }
+        co_return;
+    }
+    try {
         checkoutPaymentFlowLog(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
                 .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
         // The backend booked a special order instead: nothing is paid.
@@ -227,8 +262,7 @@ QCoro::Task<> CheckoutScreenState::_book(AppServices &app, BookingData data, QPo
         const std::exception_ptr error = std::current_exception();
         checkoutPaymentFlowLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(error));
         if (shown()) {
-            toast(app.messages(), CheckoutPayment::failureText(QStringLiteral("Fehler beim Abschließen: "), error),
-                  ErrorColors::red);
+            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, error), ErrorColors::red);
             screen->setProcessing(false);
         }
     }
@@ -242,28 +276,41 @@ QCoro::Task<> CheckoutScreenState::_processSpecialOrder() {
     if (_cart)
         request.cartId = _cart->id;
     const QString cartKey = CheckoutRules::cartKey(_branch, _seat);
+    // What an unknown outcome is settled with: the whole cart of the seat is booked.
+    BookingData data;
+    data.branch = _branch;
+    data.seat = _seat;
+    data.request = request;
+    const Cart before = _cart.value_or(Cart());
     AppServices &app = services();
     QPointer<CheckoutScreenState> screen(this);
-    app.jobs().run(checkoutPaymentFlowComponent, [&app, request, cartKey, screen]() -> QCoro::Task<> {
+    app.jobs().run(checkoutPaymentFlowComponent, [&app, request, cartKey, data, before, screen]() -> QCoro::Task<> {
         auto shown = [&screen] { return screen && screen->isShown(); };
+        const QString failurePrefix = QStringLiteral("Fehler beim Absenden: ");
+        Json reply;
+        std::exception_ptr failure;
         try {
-            const Json reply = co_await app.orderService().checkout(request);
-            checkoutPaymentFlowLog(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
-                    .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
-            removeCartKey(app, cartKey);
-            if (shown()) {
-                toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
-                screen->setCheckoutSuccess();
-                screen->_redirectAfterCheckout(false);
-            }
+            reply = co_await app.orderService().checkout(request);
         } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            checkoutPaymentFlowLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(error));
-            if (shown()) {
-                toast(app.messages(), CheckoutPayment::failureText(QStringLiteral("Fehler beim Absenden: "), error),
-                      ErrorColors::red);
+            failure = std::current_exception();
+        }
+        if (failure) {
+            checkoutPaymentFlowLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
+            if (outcomeUnknown(failure)) {
+                co_await _settleUncertainBooking(app, _uncertainBookingOf(data, before, failurePrefix, failure), screen);
+            } else if (shown()) {
+                toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
                 screen->setProcessing(false);
             }
+            co_return;
+        }
+        checkoutPaymentFlowLog(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
+                .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
+        removeCartKey(app, cartKey);
+        if (shown()) {
+            toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
+            screen->setCheckoutSuccess();
+            screen->_redirectAfterCheckout(false);
         }
     });
     co_return;
@@ -277,14 +324,16 @@ QCoro::Task<> CheckoutScreenState::_redeemVoucherIfNeeded(AppServices &app, Book
         const CheckoutPayment::StaffInfo staff = co_await _getStaffInfo(app);
         const Json body = CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount,
                                                       data.grossTotal, staff);
-        co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body);
+        // Spends the voucher's value: sent once, a lost reply is never followed by a copy.
+        ApiRequestOptions once;
+        once.sendOnce = true;
+        co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body, once);
         checkoutPaymentFlowLog(QStringLiteral("Voucher redeemed for order ") + orderId);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         checkoutPaymentFlowLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
         if (screen && screen->isShown())
-            toast(app.messages(), QStringLiteral("Fehler beim Gutschein einlösen: ") + exceptionText(error),
-                  ErrorColors::red);
+            toast(app.messages(), CheckoutBookingCheck::voucherFailureText(error), ErrorColors::red);
     }
 }
 

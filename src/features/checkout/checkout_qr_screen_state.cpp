@@ -6,6 +6,7 @@
 #include "core/platform/share_sheet.h"
 #include "core/routing/route_paths.h"
 #include "core/utils/detached.h"
+#include "core/utils/log.h"
 #include "features/checkout/checkout_qr_link.h"
 
 CheckoutQrScreenState::CheckoutQrScreenState(QObject *parent) : ScreenState(parent) {}
@@ -29,15 +30,21 @@ void CheckoutQrScreenState::start() {
         _amount = page()->argument(QStringLiteral("amount")).toDouble();
     }
     AppServices &app = services();
-    const QString server = app.apiConfig().baseUrl();
-    const std::optional<QString> tenant = CheckoutQrLink::_extractTenantId(server, app.settings().hostingDomain);
-    _link = CheckoutQrLink::_buildCommunityLink(
-        app.settings().receiptPortalUrl, CheckoutQrLink::_encodePayload(_hash, _invoice, server, tenant, _amount));
+    const QString portal = app.settings().receiptPortalUrl;
+    if (!portal.isEmpty()) {
+        const QString server = app.apiConfig().baseUrl();
+        const std::optional<QString> tenant = CheckoutQrLink::_extractTenantId(server, app.settings().hostingDomain);
+        _link = CheckoutQrLink::_buildCommunityLink(
+            portal, CheckoutQrLink::_encodePayload(_hash, _invoice, server, tenant, _amount));
+    } else {
+        Log::line(QStringLiteral("CheckoutQrScreen"),
+                  QStringLiteral("⚠️ No receipt portal set up (receiptPortalUrl): no QR link for invoice ") + _invoice);
+    }
     emit changed();
 }
 
 void CheckoutQrScreenState::copyLink() {
-    if (!isBound())
+    if (!isBound() || !hasPortal())
         return;
     services().clipboard().setText(_link);
     if (isShown())
@@ -45,7 +52,7 @@ void CheckoutQrScreenState::copyLink() {
 }
 
 void CheckoutQrScreenState::shareLink() {
-    if (!isBound())
+    if (!isBound() || !hasPortal())
         return;
     runDetached(services().shareSheet().share(_link, invoiceTitle()), QStringLiteral("CheckoutQrScreen"));
 }

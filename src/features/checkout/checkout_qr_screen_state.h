@@ -7,7 +7,8 @@
 
 // The checkout QR screen ("/checkout/qr?branchId=&invoice=&hash=&amount="): the companion app's
 // link to the digital receipt of the invoice just paid, to scan, copy or share; "Fertig" returns to
-// the branch's table map. Nothing is stored or sent.
+// the branch's table map. Nothing is stored or sent. Without a receipt portal address the link
+// would be relative, which no phone can open: the screen then says that no portal is set up.
 class CheckoutQrScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -15,6 +16,7 @@ class CheckoutQrScreenState : public ScreenState {
     Q_PROPERTY(QString invoice READ invoice NOTIFY changed)
     Q_PROPERTY(QString invoiceTitle READ invoiceTitle NOTIFY changed)
     Q_PROPERTY(QString link READ link NOTIFY changed)
+    Q_PROPERTY(bool hasPortal READ hasPortal NOTIFY changed)
 
 public:
     explicit CheckoutQrScreenState(QObject *parent = nullptr);
@@ -26,7 +28,8 @@ public:
     QString branchId() const { return _branchId; }
     QString invoice() const { return _invoice; }
     QString invoiceTitle() const { return QStringLiteral("Rechnung ") + _invoice; }
-    QString link() const { return _link; }
+    QString link() const { return _link; } // empty without a receipt portal
+    bool hasPortal() const { return !_link.isEmpty(); }
 
     Q_INVOKABLE void copyLink();
     Q_INVOKABLE void shareLink();

@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -113,6 +114,8 @@ public:
     bool isKioskMode() const { return _isKioskMode; }
     const QList<PaymentSplitEntry> &paymentSplits() const { return _paymentSplits; }
     double voucherDiscount() const { return _voucherDiscount; }
+    // A booking's outcome is unknown and not yet settled by a reload of the seat's cart.
+    bool bookingUncertain() const { return _uncertainBooking.has_value(); }
 
     void setSplitPayment(bool on, QList<PaymentSplitEntry> splits);
     void setVoucher(double discount, std::optional<QString> code);
@@ -220,6 +223,9 @@ private:
         std::optional<QString> selectedMethodId;
         bool isCash = false;
         OutputValues output;
+        // The seat's cart as the screen loaded it: what an unknown outcome is compared against
+        // when the whole cart is paid (a part paid compares against a fresh read instead).
+        std::optional<Cart> cartBefore;
     };
 
     CheckoutRequest _manualRequest() const;
@@ -237,6 +243,31 @@ private:
     QCoro::Task<> _showSendOptions();
     void _redirectAfterCheckout(bool toOrderScreen);
     QCoro::Task<> _leaveAfterCheckout(bool toOrderScreen);
+
+    // ---- A booking whose outcome is unknown (checkout_booking_recovery.cpp) ----
+    // Until the seat's cart reloaded from the backend has shown whether the booking exists, no
+    // output button books anything: each one reloads and looks again.
+    struct UncertainBooking {
+        QString prefix; // the road's failure text ("Fehler beim Abschließen: ")
+        std::exception_ptr error;
+        QString branch;
+        QString seat;
+        bool split = false;
+        Cart before;
+        std::optional<QList<CheckoutSplitItem>> paidUnits;
+        bool voucherApplied = false;
+    };
+    static UncertainBooking _uncertainBookingOf(const BookingData &data, const Cart &before, const QString &prefix,
+                                                std::exception_ptr error);
+    // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
+    // the seat's cart for a part. A failed read fails the booking before anything is sent.
+    static QCoro::Task<Cart> _cartBeforeBooking(AppServices &app, BookingData data);
+    // Reloads the seat's cart, tells staff what it shows and acts on it: booked ends the road as
+    // booked (no receipt: that is printed from the order history), not booked frees the buttons.
+    static QCoro::Task<> _settleUncertainBooking(AppServices &app, UncertainBooking booking,
+                                                 QPointer<CheckoutScreenState> screen);
+    void _recheckUncertainBooking();
+    std::optional<UncertainBooking> _uncertainBooking;
 
     void runPostFrameStep();
     QCoro::Task<> _loadCart(int attempt = 1);

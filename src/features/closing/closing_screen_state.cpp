@@ -5,7 +5,9 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/request_failure.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/closing_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
@@ -227,6 +229,8 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
     AppServices &app = services();
     setCreating(true);
     std::optional<QString> turnoverId;
+    std::exception_ptr failure;
+    bool outcomeIsUnknown = false;
     try {
         const AsyncValue<AuthState> &session = app.authState().value();
         if (!session.data || !session.data->user)
@@ -242,12 +246,24 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         body["staffId"] = toJson(staffId);
         body["staffName"] = toJson(staffName);
         body["isAutomated"] = false;
-        const HttpReply reply = co_await app.apiClient().post(createPath, std::move(body));
+        HttpReply reply;
+        try {
+            // A closing is stored once: the request is never resent.
+            ApiClient::Options once;
+            once.sendOnce = true;
+            reply = co_await app.apiClient().post(createPath, std::move(body), once);
+            // Without a readable reply there is no telling whether the closing was stored.
+            if (reply.statusCode == 200 && !reply.data.is_object())
+                throw OutcomeUnknownError(QStringLiteral("Die Antwort des Servers ist nicht lesbar."));
+        } catch (...) {
+            outcomeIsUnknown = outcomeUnknown(std::current_exception());
+            throw;
+        }
         if (reply.statusCode != 200) {
             const bool hasError = reply.data.is_object() && reply.data.contains("error") && !reply.data["error"].is_null();
             throw AppError(hasError ? asText(reply.data["error"]) : QStringLiteral("Unbekannter Fehler"));
         }
-        if (reply.data.is_object() && reply.data.contains("turnoverId") && reply.data["turnoverId"].is_string())
+        if (reply.data.contains("turnoverId") && reply.data["turnoverId"].is_string())
             turnoverId = asText(reply.data["turnoverId"]);
         Log::line(closingScreenStateComponent, QStringLiteral("Day closing created: ") + turnoverId.value_or(QStringLiteral("(no id)")));
         if (!self || !isShown())
@@ -268,18 +284,51 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         if (print && turnoverId)
             co_await _printTurnoverReceipt(*turnoverId); // reports its own failures
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        Log::line(closingScreenStateComponent, QStringLiteral("❌ Creating the day closing failed: ") + caughtErrorText(error));
-        if (self && isShown())
-            showCreationToast(app.messages(), formatTurnoverCreateError(error), errorRed);
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Log::line(closingScreenStateComponent, QStringLiteral("❌ Creating the day closing failed") +
+                                                   (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ")
+                                                                     : QStringLiteral(": ")) +
+                                                   caughtErrorText(failure));
+        if (outcomeIsUnknown)
+            co_await reloadAfterUnknownOutcome(failure);
+        else if (self && isShown())
+            showCreationToast(app.messages(), formatTurnoverCreateError(failure), errorRed);
     }
     if (self && isShown())
         setCreating(false);
     co_return turnoverId;
 }
 
+QCoro::Task<> ClosingScreenState::reloadAfterUnknownOutcome(std::exception_ptr failure) {
+    QPointer<ClosingScreenState> self(this);
+    AppServices &app = services();
+    const QString branchId = _branchId;
+    const QString dayKey = closingDataKey();
+    // The stored closings and the day's figures tell whether the closing exists. They are loaded
+    // anew whether or not the screen is still shown, so the next visit shows the truth too.
+    ClosingProviders &providers = app.closingProviders();
+    providers.closingData().invalidateAll();
+    providers.turnoverHistory().invalidateAll();
+    if (!self || !isShown())
+        co_return;
+    showOutcomeUnknown(app.messages(), outcomeUnknownText(ClosingCreateTexts::failedPrefix,
+                                                          ClosingCreateTexts::mayHaveHappened, failure));
+    // The create button stays disabled until both are back: a closing must not be asked for
+    // again on figures that may be out of date. A failed load shows on the screen itself.
+    try {
+        co_await providers.turnoverHistory().read(branchId);
+    } catch (...) {
+    }
+    try {
+        co_await providers.closingData().read(dayKey);
+    } catch (...) {
+    }
+}
+
 QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &error) {
-    const QString prefix = QStringLiteral("Fehler beim Erstellen: ");
+    const QString &prefix = ClosingCreateTexts::failedPrefix;
     try {
         std::rethrow_exception(error);
     } catch (const RequestFailure &failure) {
@@ -301,7 +350,7 @@ QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &
             }
             const QString joined = kept.join(QStringLiteral(" — "));
             if (joined.contains(noNewOrders))
-                return QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
+                return ClosingCreateTexts::noOrders;
             if (!joined.isEmpty())
                 return prefix + joined;
             if (reply.statusCode == 400)
@@ -313,7 +362,7 @@ QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &
     }
     const QString text = caughtErrorText(error);
     if (text.contains(noNewOrders))
-        return QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
+        return ClosingCreateTexts::noOrders;
     return prefix + text;
 }
 

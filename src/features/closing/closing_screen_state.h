@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <exception>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -105,6 +106,10 @@ private:
     void rebuildDetail();
     QString closingDataKey() const;
     void setCreating(bool creating);
+    // After a creation whose reply leaves open whether the closing was stored: the figures and
+    // the stored closings load anew, staff are told what to check, and the wait ends once both
+    // are back (the caller keeps the create button disabled until then).
+    QCoro::Task<> reloadAfterUnknownOutcome(std::exception_ptr failure);
 
     QString _branchId;
     QDateTime _selectedDate;

@@ -8,8 +8,19 @@
 #include <QString>
 #include <optional>
 
-// The pure pieces of the day closing screen: period texts, grouping of special bookings and the
-// choice of icons (Material icon names).
+// The pure pieces of the day closing screen: period texts, grouping of special bookings, the
+// choice of icons (Material icon names) and the texts of a creation.
+
+// The creation's messages. A failure is the prefix and the error's text; a creation whose reply
+// leaves open whether the backend stored the closing is the prefix and the hint (the figures and
+// the stored closings are loaded anew before the button can be used again).
+namespace ClosingCreateTexts {
+inline const QString failedPrefix = QStringLiteral("Fehler beim Erstellen: ");
+inline const QString noOrders = QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
+inline const QString mayHaveHappened =
+    QStringLiteral("Der Tagesabschluss wurde eventuell trotzdem erstellt. Die Abschlüsse werden neu geladen: "
+                   "bitte zuerst in der Liste prüfen, ob er dort erscheint, bevor Sie es erneut versuchen.");
+} // namespace ClosingCreateTexts
 
 // An ISO 8601 date or date-time. The value keeps the zone of its text: "…Z" stays UTC and its
 // calendar fields are UTC's; a text without zone is local time. None when it does not parse.

@@ -8,8 +8,18 @@
 #include <QStringList>
 #include <optional>
 
-// The fixed choices, the validation and the request body of the expenses form, as pure functions.
+// The fixed choices, the validation, the request body and the outcome texts of the expenses form,
+// as pure functions.
 namespace ExpenseForm {
+
+inline const QString saved = QStringLiteral("Ausgabe erfolgreich erfasst");
+// Followed by the error's text, or by the hint below when the reply leaves open whether the
+// backend recorded the expense. The app has no list of expenses to load anew; the form keeps its
+// input, so nothing typed is lost if it was not recorded.
+inline const QString saveFailedPrefix = QStringLiteral("Fehler beim Speichern: ");
+inline const QString mayHaveBeenSaved =
+    QStringLiteral("Die Ausgabe wurde eventuell trotzdem erfasst. Bitte zuerst in der „Administration“ prüfen, "
+                   "ob sie dort erscheint, bevor Sie sie erneut erfassen. Ihre Eingaben bleiben erhalten.");
 
 // The categories in the order the form offers them; the category travels by its label.
 const QStringList &categories();

@@ -5,7 +5,9 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/routing/route_page.h"
@@ -221,6 +223,7 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
     QPointer<ExpensesScreenState> self(this);
     AppServices &app = services();
     setLoading(true);
+    bool outcomeIsUnknown = false;
     try {
         const AsyncValue<AuthState> &session = app.authState().value();
         if (session.isLoading || !session.data || !session.data->user)
@@ -243,16 +246,33 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
             expense.staffName =
                 _verifiedStaff ? _verifiedStaff->fullName() : user.firstName + QLatin1Char(' ') + user.lastName;
             expense.receiptImageUrl = _receiptImageUrl;
-            co_await app.apiClient().post(expensePath, ExpenseForm::requestBody(expense));
+            try {
+                // An expense is recorded once: the request is never resent.
+                ApiClient::Options once;
+                once.sendOnce = true;
+                co_await app.apiClient().post(expensePath, ExpenseForm::requestBody(expense), once);
+            } catch (...) {
+                outcomeIsUnknown = outcomeUnknown(std::current_exception());
+                throw;
+            }
             if (self && isShown()) {
-                showAppToast(app.messages(), QStringLiteral("Ausgabe erfolgreich erfasst"), ToastType::Success);
+                showAppToast(app.messages(), ExpenseForm::saved, ToastType::Success);
                 resetForm();
             }
         }
     } catch (...) {
-        if (self && isShown())
-            showAppToast(app.messages(), QStringLiteral("Fehler beim Speichern: ") + caughtErrorText(std::current_exception()),
-                         ToastType::Error);
+        const std::exception_ptr error = std::current_exception();
+        Log::line(expensesScreenStateComponent,
+                  QStringLiteral("Error saving the expense") +
+                      (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ") : QStringLiteral(": ")) +
+                      caughtErrorText(error));
+        if (self && isShown()) {
+            if (outcomeIsUnknown)
+                showOutcomeUnknown(app.messages(), outcomeUnknownText(ExpenseForm::saveFailedPrefix,
+                                                                      ExpenseForm::mayHaveBeenSaved, error));
+            else
+                showAppToast(app.messages(), ExpenseForm::saveFailedPrefix + caughtErrorText(error), ToastType::Error);
+        }
     }
     if (self && isShown())
         setLoading(false);

@@ -17,6 +17,16 @@ Column {
 
     spacing: 6
 
+    // The rows of the lines, top to bottom (the card counts those out of sight).
+    function lineRows() {
+        const rows = []
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].isLine === true)
+                rows.push(children[i])
+        }
+        return rows
+    }
+
     Row {
         spacing: 6
         MaterialIcon {
@@ -37,7 +47,9 @@ Column {
         model: part.lines
         delegate: Column {
             id: row
+            objectName: "monitorLine"
             required property var modelData
+            readonly property bool isLine: true
             width: part.width
             spacing: 2
 

@@ -28,6 +28,43 @@ Rectangle {
         return "#9E9E9E"
     }
 
+    // More lines than the body's height: the cue is shown (its own room does not count, so
+    // showing it cannot change the answer).
+    readonly property bool overflows: content.implicitHeight > bodyArea.height + 0.5
+    // The lines out of sight above and below the visible part of the body, and where the first
+    // one below starts (its part's header for the part's first line).
+    readonly property var outOfSight: {
+        const top = body.contentY
+        const bottom = top + body.height
+        let above = 0
+        let below = 0
+        let firstBelow = -1
+        for (const part of [kitchenPart, barPart]) {
+            if (!part.visible)
+                continue
+            const rows = part.lineRows()
+            for (let i = 0; i < rows.length; ++i) {
+                const lineTop = part.y + rows[i].y
+                const lineBottom = lineTop + rows[i].height
+                if (lineBottom > bottom + 0.5) {
+                    ++below
+                    if (firstBelow < 0)
+                        firstBelow = i === 0 ? part.y : lineTop
+                } else if (lineTop < top - 0.5) {
+                    ++above
+                }
+            }
+        }
+        return { above: above, below: below, firstBelow: firstBelow }
+    }
+    readonly property bool scrolling: scrollAnimation.running
+    // The first line below comes to the top; with none below, back to the start.
+    function scrollToOutOfSight() {
+        const last = Math.max(0, body.contentHeight - body.height)
+        scrollAnimation.to = outOfSight.below > 0 ? Math.min(last, outOfSight.firstBelow) : 0
+        scrollAnimation.restart()
+    }
+
     radius: 12
     color: theme.cardColor
     border.width: 2
@@ -83,38 +120,101 @@ Rectangle {
             }
         }
 
-        ScrollView {
-            id: body
+        // The lines scroll inside the card; when they do not all fit, a cue below them says how
+        // many are out of sight and scrolls to them, so no line is missed.
+        Item {
+            id: bodyArea
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            contentWidth: availableWidth
 
-            ColumnLayout {
-                width: body.availableWidth
-                spacing: 4
+            Flickable {
+                id: body
+                objectName: "cardBody"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: cue.visible ? cue.top : parent.bottom
+                anchors.bottomMargin: cue.visible ? 4 : 0
+                clip: true
+                contentWidth: width
+                contentHeight: content.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
 
-                MonitorCardPart {
-                    Layout.fillWidth: true
-                    visible: card.order.showKitchen === true
-                    title: "Küche"
-                    iconName: "restaurant"
-                    tint: card.kitchenColour
-                    lines: card.order.kitchenLines || []
-                    theme: card.theme
+                NumberAnimation on contentY {
+                    id: scrollAnimation
+                    running: false
+                    duration: 200
+                    easing.type: Easing.OutCubic
                 }
-                Item {
-                    visible: card.order.showKitchen === true && card.order.showBar === true
-                    implicitHeight: 8
+
+                ColumnLayout {
+                    id: content
+                    width: body.width
+                    spacing: 4
+
+                    MonitorCardPart {
+                        id: kitchenPart
+                        Layout.fillWidth: true
+                        visible: card.order.showKitchen === true
+                        title: "Küche"
+                        iconName: "restaurant"
+                        tint: card.kitchenColour
+                        lines: card.order.kitchenLines || []
+                        theme: card.theme
+                    }
+                    Item {
+                        visible: card.order.showKitchen === true && card.order.showBar === true
+                        implicitHeight: 8
+                    }
+                    MonitorCardPart {
+                        id: barPart
+                        Layout.fillWidth: true
+                        visible: card.order.showBar === true
+                        title: "Bar"
+                        iconName: "local_bar"
+                        tint: card.barColour
+                        lines: card.order.barLines || []
+                        theme: card.theme
+                    }
                 }
-                MonitorCardPart {
-                    Layout.fillWidth: true
-                    visible: card.order.showBar === true
-                    title: "Bar"
-                    iconName: "local_bar"
-                    tint: card.barColour
-                    lines: card.order.barLines || []
-                    theme: card.theme
+            }
+
+            ItemDelegate {
+                id: cue
+                objectName: "moreLinesCue"
+                visible: card.overflows
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                implicitHeight: 34
+                padding: 0
+                text: card.outOfSight.below > 0 ? "+ " + card.outOfSight.below + " weitere"
+                    : card.outOfSight.above > 0 ? "+ " + card.outOfSight.above + " weitere oben"
+                    : "Nach oben"
+                Accessible.onPressAction: clicked()
+                onClicked: card.scrollToOutOfSight()
+                background: Rectangle {
+                    radius: 6
+                    color: Qt.rgba(card.timeColour.r, card.timeColour.g, card.timeColour.b, 0.14)
+                }
+                contentItem: RowLayout {
+                    spacing: 6
+                    Item { Layout.fillWidth: true }
+                    Label {
+                        textFormat: Text.PlainText
+                        objectName: "moreLinesText"
+                        text: cue.text
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: card.theme.onSurface
+                    }
+                    MaterialIcon {
+                        name: card.outOfSight.below > 0 ? "expand_more" : "expand_less"
+                        size: 20
+                        color: card.theme.onSurface
+                    }
+                    Item { Layout.fillWidth: true }
                 }
             }
         }

@@ -268,10 +268,14 @@ void KitchenMonitorScreenState::showOrders(const MapData &data) {
     _barCount = MonitorOrders::countByFilter(data.carts, MonitorFilter::bar, hidden);
 
     const QDateTime now = _services->clock().now();
-    _cards.clear();
+    QVariantList cards;
     for (const Cart &cart : shown) {
         const std::optional<Seat> seat = seatOf(data, cart.seatId);
-        _cards.append(MonitorCardContent::toVariant(cart, seat, sectionNameOf(data, seat), _filter, now));
+        cards.append(MonitorCardContent::toVariant(cart, seat, sectionNameOf(data, seat), _filter, now));
+    }
+    if (cards != _cards) {
+        _cards = std::move(cards);
+        emit cardsChanged();
     }
 }
 

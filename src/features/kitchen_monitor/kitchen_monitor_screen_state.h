@@ -37,7 +37,9 @@ class KitchenMonitorScreenState : public QObject, public QQmlParserStatus {
     // "loading", "error", "orders" or "printerOnly".
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // Told only when a card differs: a new list rebuilds every card, and a card scrolled to its
+    // lower lines must not jump back with each refresh.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(int allCount READ allCount NOTIFY changed)
     Q_PROPERTY(int kitchenCount READ kitchenCount NOTIFY changed)
     Q_PROPERTY(int barCount READ barCount NOTIFY changed)
@@ -85,6 +87,7 @@ public:
 signals:
     void pageChanged();
     void changed();
+    void cardsChanged();
 
 protected:
     void classBegin() override {}

@@ -200,6 +200,7 @@ Page {
                         spacing: 0
                         Label {
                             textFormat: Text.PlainText
+                            objectName: "protokollCardTitle"
                             text: card.modelData.title
                             font.pixelSize: 16
                             font.bold: true
@@ -243,6 +244,7 @@ Page {
                         }
                         Label {
                             textFormat: Text.PlainText
+                            objectName: "protokollItemName"
                             text: itemRow.modelData.productName
                             elide: Text.ElideRight
                             Layout.fillWidth: true

@@ -99,6 +99,7 @@ ColumnLayout {
             label: "Splitten"
             tint: "#FB8C00"
             enabled: bar.order.hasLines
+            busy: bar.order.runningMove === "split"
             onClicked: bar.order.openSplitDialog()
         }
         CartActionButton {
@@ -112,6 +113,7 @@ ColumnLayout {
             label: "Umbuchen"
             tint: "#1E88E5"
             enabled: bar.order.hasLines
+            busy: bar.order.runningMove === "transfer"
             onClicked: bar.order.openTransferDialog()
         }
         CartActionButton {

@@ -106,6 +106,7 @@ ColumnLayout {
                 label: "Splitten"
                 tint: "#FB8C00"
                 enabled: panel.order.hasLines
+                busy: panel.order.runningMove === "split"
                 onClicked: panel.order.openSplitDialog()
             }
             CartActionButton {
@@ -116,6 +117,7 @@ ColumnLayout {
                 label: "Umbuchen"
                 tint: "#1E88E5"
                 enabled: panel.order.hasLines
+                busy: panel.order.runningMove === "transfer"
                 onClicked: panel.order.openTransferDialog()
             }
         }

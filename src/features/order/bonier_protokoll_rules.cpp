@@ -23,12 +23,10 @@ QList<ShownEntry> relevantEntries(const QList<BonierEntry> &entries) {
     }
     QList<ShownEntry> shown;
     for (const BonierEntry &entry : entries) {
-        if (chosen && entry.cartId != *chosen)
-            continue;
-        if (entry.action == BonierAction::itemAdded || entry.action == BonierAction::itemQuantityChanged ||
-            entry.action == BonierAction::cartCreated)
-            continue;
-        shown.append({entry, 0});
+        // Additions, quantity changes and creations stay: a cart that was only changed since it
+        // was opened would otherwise show an empty page that says nothing.
+        if (!chosen || entry.cartId == *chosen)
+            shown.append({entry, 0});
     }
     int next = 1;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {

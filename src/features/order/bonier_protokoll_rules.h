@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-// What the order-entry log page shows of the loaded entries: the entries of the seat's current
-// cart without the noise of single additions, their send numbers, and the texts of a card.
+// What the order-entry log page shows of the loaded entries: every entry of the seat's current
+// cart, their send numbers, and the texts of a card.
 namespace BonierProtokollRules {
 
 struct ShownEntry {
@@ -15,8 +15,8 @@ struct ShownEntry {
     int sendNumber = 0; // "Bestellung #<n>" of a kitchen send (the last send is #1); 0 for others
 };
 
-// The cart with the most entries (the earlier one on a tie) when several carts are in the reply;
-// additions, quantity changes and creations dropped after counting; sends numbered from the end.
+// The entries of the cart with the most entries (the earlier one on a tie) when several carts are
+// in the reply, else all of them; sends numbered from the end.
 QList<ShownEntry> relevantEntries(const QList<BonierEntry> &entries);
 
 // The seat's name from the map data, else the last "/"-segment of its id.

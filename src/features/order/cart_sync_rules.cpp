@@ -50,6 +50,33 @@ QString remoteCartItemsKey(const QList<CartItem> &lines) {
     return joinKey(std::move(keys));
 }
 
+QList<LocalCartItem> withRemotePrintedUnits(QList<LocalCartItem> lines, const QList<CartItem> &remote) {
+    QList<bool> paired(remote.size(), false);
+    for (LocalCartItem &line : lines) {
+        QStringList sideIds;
+        for (const Side &side : line.sides)
+            sideIds.append(side.id);
+        std::sort(sideIds.begin(), sideIds.end());
+        for (qsizetype i = 0; i < remote.size(); ++i) {
+            const CartItem &twin = remote.at(i);
+            if (paired.at(i) || twin.productId != line.productId || twin.quantity != line.quantity)
+                continue;
+            QStringList twinSideIds;
+            for (const CartItemSide &side : twin.sides.value_or(QList<CartItemSide>()))
+                twinSideIds.append(side.id);
+            std::sort(twinSideIds.begin(), twinSideIds.end());
+            if (twinSideIds != sideIds)
+                continue;
+            paired[i] = true;
+            const int counted = std::min(twin.printedQuantity.value_or(0), line.quantity);
+            if (counted > line.printedUnits())
+                line.printedQuantity = counted;
+            break;
+        }
+    }
+    return lines;
+}
+
 std::optional<qint64> heldAfterSave(const std::optional<QDateTime> &lastSaveTime, const QDateTime &now) {
     if (!lastSaveTime)
         return std::nullopt;

@@ -21,6 +21,13 @@ inline constexpr qint64 saveHoldSeconds = 3;
 QString cartItemsKey(const QList<LocalCartItem> &lines);
 QString remoteCartItemsKey(const QList<CartItem> &lines);
 
+// The local lines with the printed units the backend's copy counts beyond them (a QR slip or a
+// send of another device): each line is paired with the first unpaired backend line of the same
+// product, quantity and side ids, and takes its printed count when that is higher, never above
+// its quantity. Printed counts are never lowered here, so no unit prints twice. For carts whose
+// keys are equal, which the sync leaves as they are otherwise.
+QList<LocalCartItem> withRemotePrintedUnits(QList<LocalCartItem> lines, const QList<CartItem> &remote);
+
 // Milliseconds since the last save when that was less than three whole seconds ago.
 std::optional<qint64> heldAfterSave(const std::optional<QDateTime> &lastSaveTime, const QDateTime &now);
 

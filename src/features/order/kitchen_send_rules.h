@@ -22,6 +22,12 @@ inline const QString barTitle = QStringLiteral("THEKE");
 inline const QString kitchenCancellationTitle = QStringLiteral("*** STORNO KÜCHE ***");
 inline const QString barCancellationTitle = QStringLiteral("*** STORNO THEKE ***");
 
+// A send whose "checkout" save got no answer that proves its outcome (time-out, lost connection,
+// gateway error): no slip has printed, and the lines stay for the next try.
+inline const QString unknownOutcomeHint =
+    QStringLiteral("Keine eindeutige Antwort vom Server. Es wurde kein Bon gedruckt, der Warenkorb bleibt, wie er "
+                   "ist – bitte erneut senden.");
+
 // Slips print unless the branch leaves orders to the kitchen monitor: "monitor-only" or "monitor"
 // (in any case), or no mode while the monitor is on. Unlike the after-payment slips
 // (OrderOutputMode), the mode is not trimmed and only a missing one falls back to the monitor

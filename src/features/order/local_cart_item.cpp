@@ -48,6 +48,9 @@ LocalCartItem LocalCartItem::fromCartItem(const CartItem &item, const CatalogDat
         }
     }
     line.addedAt = item.addedAt.value_or(defaultAddedAt);
+    // A bottle's deposit line must keep following its bottle after a reload or on another device.
+    line.isAutoAddedDeposit = item.isAutoAddedDeposit;
+    line.triggeredByProductId = item.triggeredByProductId;
     return line;
 }
 
@@ -61,6 +64,8 @@ CartItem LocalCartItem::toCartItem() const {
     item.notes = notes;
     item.printedQuantity = printedQuantity;
     item.addedAt = addedAt;
+    item.isAutoAddedDeposit = isAutoAddedDeposit;
+    item.triggeredByProductId = triggeredByProductId;
     if (!sides.isEmpty()) {
         QList<CartItemSide> saved;
         saved.reserve(sides.size());

@@ -41,10 +41,11 @@ struct LocalCartItem {
     int printedUnits() const { return printedQuantity.value_or(0); }
 
     // A backend line as the screen keeps it. Tax: the catalogue product's, when `catalog` has
-    // the product; else the stored rate. The automatic-deposit marks and what the screen does
-    // not keep (modifiers, QR origin, who added it, the sides' groups and sub-options) are dropped.
+    // the product; else the stored rate. What the screen does not keep (modifiers, QR origin, who
+    // added it, the sides' groups and sub-options) is dropped; the automatic-deposit marks stay.
     static LocalCartItem fromCartItem(const CartItem &item, const CatalogData *catalog);
-    // The backend line that is saved: never the accepted units, deposit marks or modifiers.
+    // The backend line that is saved: never the accepted units or modifiers; the deposit marks
+    // only where the line has them.
     CartItem toCartItem() const;
 
     bool operator==(const LocalCartItem &) const = default;

@@ -1,7 +1,5 @@
 #include "features/order/move_rules.h"
 
-#include "core/network/request_failure.h"
-
 namespace MoveRules {
 
 QString staffId(const AsyncValue<AuthState> &auth) {
@@ -10,16 +8,20 @@ QString staffId(const AsyncValue<AuthState> &auth) {
     return QStringLiteral("/staff/unknown");
 }
 
-bool mayHaveHappened(const std::exception_ptr &error) {
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const RequestFailure &failure) {
-        return !failure.statusCode().has_value();
-    } catch (...) {
-        return true;
-    }
+QString failurePrefix(Move move) {
+    return move == Move::split ? QStringLiteral("Fehler beim Splitten: ") : QStringLiteral("Fehler beim Umbuchen: ");
+}
+
+QString unknownOutcomeHint(Move move, const QString &targetSeatName) {
+    if (move == Move::split)
+        return QStringLiteral("Keine eindeutige Antwort vom Server. Die Artikel wurden eventuell trotzdem "
+                              "zu %1 verschoben. Der Warenkorb dieses Tisches wird neu geladen – bitte hier und an "
+                              "%1 prüfen, bevor Sie erneut splitten.")
+            .arg(targetSeatName);
+    return QStringLiteral("Keine eindeutige Antwort vom Server. Der Warenkorb wurde eventuell trotzdem zu "
+                          "%1 umgebucht. Er wird für diesen Tisch neu geladen – bitte hier und an %1 prüfen, bevor "
+                          "Sie erneut umbuchen.")
+        .arg(targetSeatName);
 }
 
 } // namespace MoveRules

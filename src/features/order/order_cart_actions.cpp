@@ -80,7 +80,7 @@ QString OrderScreenState::payLabel() const {
 QString OrderScreenState::timestamp() const { return CartService::localTimestamp(services().clock().now()); }
 
 void OrderScreenState::takePick(const QString &productId, bool longPress) {
-    if (!isShown() || _isSending)
+    if (!isShown() || isEditingLocked())
         return;
     const Product *product = _browser->productById(productId);
     if (!product)
@@ -237,12 +237,12 @@ void OrderScreenState::reportRefusedStoredLines(const QStringList &names) {
 }
 
 void OrderScreenState::increaseLine(int index) {
-    if (isShown() && !_isSending)
+    if (isShown() && !isEditingLocked())
         runDetached(increaseCartItem(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::removeLine(int index) {
-    if (isShown() && !_isSending)
+    if (isShown() && !isEditingLocked())
         runDetached(removeFromCart(index), orderCartActionsComponent);
 }
 
@@ -252,6 +252,6 @@ void OrderScreenState::sendOrder() {
 }
 
 void OrderScreenState::clearCart() {
-    if (isShown() && hasLines() && !_isSending)
+    if (isShown() && hasLines() && !isEditingLocked())
         runDetached(showClearCartDialog(), orderCartActionsComponent);
 }

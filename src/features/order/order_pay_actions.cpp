@@ -15,7 +15,9 @@
 #include "core/providers/pos_settings_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/network/api_client.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
+#include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
@@ -34,10 +36,10 @@ const QString orderPayActionsComponent = QStringLiteral("OrderScreen");
 
 void orderPayActionsLog(const QString &message) { Log::line(orderPayActionsComponent, message); }
 
-class SpecialBookingFailed : public AppError {
-public:
-    using AppError::AppError;
-};
+// What to check when the special booking's reply leaves open whether the backend booked it.
+const QString specialBookingMayHaveHappened =
+    QStringLiteral("Die Sonderbuchung wurde eventuell trotzdem gebucht. Bitte zuerst unter „Rechnungen“ "
+                   "prüfen, ob sie dort erscheint, bevor Sie erneut abschließen.");
 } // namespace
 
 void OrderScreenState::pay() {
@@ -157,12 +159,23 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         const AsyncValue<CatalogDataProvider::Value> catalogue = app.catalogData().peek();
         const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
                                                            catalogue.data ? catalogue.data->get() : nullptr);
-        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body);
+        // Books money: sent once, a lost reply is never followed by a copy.
+        ApiRequestOptions once;
+        once.sendOnce = true;
+        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body, once);
+        // Another 2xx than 200 is an answer this till cannot read: the goods may be booked.
         if (reply.statusCode != 200)
-            throw SpecialBookingFailed(QStringLiteral("Failed to submit special booking"));
+            throw OutcomeUnknownError(QStringLiteral("Failed to submit special booking"));
     } catch (...) {
-        orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(std::current_exception()));
-        if (self && self->isShown())
+        const std::exception_ptr error = std::current_exception();
+        orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(error));
+        if (!self || !self->isShown())
+            co_return;
+        if (outcomeUnknown(error))
+            showOutcomeUnknown(app.messages(),
+                               outcomeUnknownText(QStringLiteral("Fehler beim Absenden der Sonderbuchung: "),
+                                                  specialBookingMayHaveHappened, error));
+        else
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Absenden der Sonderbuchung"), ErrorColors::red);
         co_return;
     }

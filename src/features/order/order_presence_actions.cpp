@@ -154,7 +154,13 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     CartLineCheck::Sifted sifted = storedLines(cart.items);
     if (CartSyncRules::cartItemsKey(_cartItems) == CartSyncRules::cartItemsKey(sifted.kept)) {
         _saves->setLastKnownUpdatedAt(cart.updatedAt);
-        if (accepted != _isAcceptedByKitchen) {
+        // The key leaves printed units out, but units another device printed and counted (a QR
+        // slip from the table map) must not be saved back as unprinted by the next save here,
+        // nor printed again by the next send.
+        const QList<LocalCartItem> counted = CartSyncRules::withRemotePrintedUnits(_cartItems, cart.items);
+        const bool printedChanged = counted != _cartItems;
+        _cartItems = counted;
+        if (accepted != _isAcceptedByKitchen || printedChanged) {
             _isAcceptedByKitchen = accepted;
             emit changed();
         }

@@ -4,6 +4,7 @@
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
+#include "core/error/message_center.h"
 #include "core/models/catalog_data.h"
 #include "core/models/map_data.h"
 #include "core/providers/catalog_data_provider.h"
@@ -291,8 +292,17 @@ void OrderScreenState::fling(double velocityX) {
 }
 
 void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
-    // While the pay road prints and saves, leaving would print its slips a second time.
-    if (!isBound() || !isShown() || _isSending || _isProcessingPayment)
+    if (!isBound() || !isShown())
+        return;
+    // While the pay road prints and saves, leaving would print its slips a second time; while a
+    // send or a move runs, see isEditingLocked. Each of them ends within the client's limits.
+    if (isEditingLocked()) {
+        services().messages().showToast(_isSending ? QStringLiteral("Die Bestellung wird noch gesendet – bitte warten.")
+                                                   : QStringLiteral("Die Artikel werden noch umgebucht – bitte warten."),
+                                        ToastType::Info, std::chrono::seconds(2));
+        return;
+    }
+    if (_isProcessingPayment)
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:
@@ -312,7 +322,7 @@ void OrderScreenState::retryLoad() {
 }
 
 void OrderScreenState::backToMap() {
-    if (isBound() && isShown() && !_isSending)
+    if (isBound() && isShown() && !isEditingLocked())
         runDetached(navigateBackToMap(), orderScreenStateComponent);
 }
 

@@ -11,6 +11,7 @@
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
+#include "features/order/move_rules.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/split_bill_rules.h"
 #include "features/order/voucher_sale_state.h"
@@ -65,6 +66,7 @@ class OrderScreenState : public ScreenState {
     Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
     Q_PROPERTY(QString payLabel READ payLabel NOTIFY pageChanged)
     Q_PROPERTY(bool isProcessingPayment READ isProcessingPayment NOTIFY changed)
+    Q_PROPERTY(QString runningMove READ runningMove NOTIFY changed)
     // The voucher seat's own view.
     Q_PROPERTY(VoucherSaleState *voucherSale READ voucherSale CONSTANT)
     // The other devices at this seat, from the last presence reply (header chip).
@@ -118,6 +120,8 @@ public:
     bool isSaving() const;
     bool isProcessingPayment() const { return _isProcessingPayment; }
     bool isTransferring() const { return _isTransferring; }
+    // Picks, plus and minus, clearing and the ways back wait for the running send or move.
+    bool isEditingLocked() const { return _isSending || _isTransferring; }
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -131,8 +135,10 @@ public:
     // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
-    bool canSend() const { return hasLines() && !_isSending && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment; }
+    bool canSend() const { return hasLines() && !_isSending && !_isTransferring && !isKioskMode(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment && !_isTransferring; }
+    // "split" or "transfer" while that move runs (its button turns busy), else empty.
+    QString runningMove() const { return _isTransferring ? _runningMove : QString(); }
     QString payLabel() const;
 
     // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
@@ -147,7 +153,9 @@ public:
     QCoro::Task<> removeFromCart(int index);
 
     // The cart panel's buttons. While a send runs they do nothing, nor do picks and the ways
-    // back: a change then could be printed twice or marked printed without a slip.
+    // back: a change then could be printed twice or marked printed without a slip. The same while
+    // a split move or a transfer runs: a save then could write lines into the cart the backend is
+    // handing to another seat, or write moved units back here.
     Q_INVOKABLE void increaseLine(int index);
     Q_INVOKABLE void removeLine(int index);
     Q_INVOKABLE void sendOrder();
@@ -278,12 +286,15 @@ private:
     // The branch's map data for the split and transfer dialogs, never awaited: none while it has
     // not arrived, and then its first load (or, after a failure, a new one) is started.
     std::shared_ptr<const MapData> mapDataForMoves();
-    // A move whose reply never came may have happened: the backend's cart replaces the lines
-    // before any save could write the old ones back.
+    // A move whose reply does not prove what happened may have happened: the seat's cart is read
+    // again by seat id, and its id (or none) and lines replace the local ones before any save could
+    // write the old lines back, into this seat's cart or into one that now belongs to another seat.
     void reloadCartAfterLostReply();
-    // A split move or a transfer that failed: the buttons come back, the error shows in red, and a
-    // move that may have happened without its reply reloads the seat's cart.
-    void showMoveFailure(const QString &textPrefix, const std::exception_ptr &error, bool moveSent);
+    // A split move or a transfer that failed: the buttons come back and the error shows in red. A
+    // refusal leaves the lines as they were; a move that may have happened reloads the seat's cart
+    // and says what to check at `targetSeatName`.
+    void showMoveFailure(MoveRules::Move move, const std::exception_ptr &error, bool moveSent,
+                         const QString &targetSeatName);
 
     QString _branchId;
     QString _seatId;
@@ -305,6 +316,7 @@ private:
     bool _isSending = false;
     bool _isProcessingPayment = false;
     bool _isTransferring = false;
+    QString _runningMove;
     bool _isSplitOpen = false;
 
     QPointer<AppServices> _presenceServices; // set while the presence runs

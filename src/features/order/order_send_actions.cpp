@@ -9,6 +9,7 @@
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
 #include "core/error/snack_text.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
@@ -125,8 +126,15 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         orderSendActionsLog(QStringLiteral("❌ Error sending to kitchen: ") + exceptionText(error));
         if (!self)
             co_return;
-        if (isShown())
-            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), red);
+        if (isShown()) {
+            // Slips print only after the "checkout" save has been answered, so nothing was printed
+            // and sending again prints each unit once, whether or not the save reached the backend.
+            if (outcomeUnknown(error))
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + KitchenSendRules::unknownOutcomeHint,
+                                 red, std::chrono::seconds(8));
+            else
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), red);
+        }
         _isSending = false;
         emit changed();
     }

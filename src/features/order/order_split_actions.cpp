@@ -139,6 +139,7 @@ QCoro::Task<> OrderScreenState::_executeSplit(SplitSelection selection, QString 
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
     _isTransferring = true;
+    _runningMove = QStringLiteral("split");
     emit changed();
     splitLog(QStringLiteral("Starting split to %1 (%2) with quantities: %3")
                  .arg(targetSeatId, targetSeatName, selection.text()));
@@ -181,7 +182,7 @@ QCoro::Task<> OrderScreenState::_executeSplit(SplitSelection selection, QString 
         orderSplitActionsLog(QStringLiteral("Stack trace: OrderScreenState::_executeSplit"));
         if (!self || !isShown())
             co_return;
-        showMoveFailure(QStringLiteral("Fehler beim Splitten: "), error, moveSent);
+        showMoveFailure(MoveRules::Move::split, error, moveSent, targetSeatName);
         co_return;
     }
     if (!isShown())

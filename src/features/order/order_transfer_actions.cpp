@@ -1,12 +1,14 @@
 // "Umbuchen": the whole cart of the seat moved to another seat of the branch through the seat
 // picker, and what the split move shares with it (the map data of both dialogs, the reload after
-// a move whose reply never came).
+// a move whose reply does not prove what happened).
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/cart_operations_service.h"
@@ -46,12 +48,20 @@ std::shared_ptr<const MapData> OrderScreenState::mapDataForMoves() {
     return nullptr;
 }
 
-void OrderScreenState::showMoveFailure(const QString &textPrefix, const std::exception_ptr &error, bool moveSent) {
+void OrderScreenState::showMoveFailure(MoveRules::Move move, const std::exception_ptr &error, bool moveSent,
+                                       const QString &targetSeatName) {
     _isTransferring = false;
-    emit changed();
-    showSnackBarText(services().messages(), textPrefix + caughtErrorText(error), ErrorColors::red);
-    if (moveSent && MoveRules::mayHaveHappened(error))
-        reloadCartAfterLostReply();
+    if (!moveSent || !outcomeUnknown(error)) {
+        emit changed();
+        showSnackBarText(services().messages(), MoveRules::failurePrefix(move) + caughtErrorText(error),
+                         ErrorColors::red);
+        return;
+    }
+    reloadCartAfterLostReply();
+    // Stays until read: staff look at both seats before they move anything again.
+    showOutcomeUnknown(services().messages(),
+                       outcomeUnknownText(MoveRules::failurePrefix(move),
+                                          MoveRules::unknownOutcomeHint(move, targetSeatName), error));
 }
 
 void OrderScreenState::reloadCartAfterLostReply() {
@@ -104,6 +114,7 @@ QCoro::Task<> OrderScreenState::_executeTransfer(QString targetSeatId, QString t
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
     _isTransferring = true;
+    _runningMove = QStringLiteral("transfer");
     emit changed();
 
     orderTransferActionsLog(QStringLiteral("Transferring entire cart to %1 (%2)").arg(targetSeatId, targetSeatName));
@@ -142,7 +153,7 @@ QCoro::Task<> OrderScreenState::_executeTransfer(QString targetSeatId, QString t
         orderTransferActionsLog(QStringLiteral("Stack trace: OrderScreenState::_executeTransfer"));
         if (!self || !isShown())
             co_return;
-        showMoveFailure(QStringLiteral("Fehler beim Umbuchen: "), error, moveSent);
+        showMoveFailure(MoveRules::Move::transfer, error, moveSent, targetSeatName);
         co_return;
     }
 

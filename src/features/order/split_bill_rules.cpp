@@ -186,6 +186,9 @@ QList<LocalCartItem> linesAfterMove(const QList<LocalCartItem> &lines, const Spl
         kept.notes = line.notes;
         kept.tax = line.tax;
         kept.addedAt = line.addedAt;
+        // The bottles that stay keep their deposit following them.
+        kept.isAutoAddedDeposit = line.isAutoAddedDeposit;
+        kept.triggeredByProductId = line.triggeredByProductId;
         kept.quantity = rest;
         kept.printedQuantity = std::clamp(line.printedUnits() - printedMoved, 0, rest);
         after.append(std::move(kept));

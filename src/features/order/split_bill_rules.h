@@ -78,8 +78,9 @@ QList<CartItem> movedLines(const QList<LocalCartItem> &lines, const SplitSelecti
 int unitsOf(const QList<CartItem> &moved);
 
 // The cart after a move, in cart order: a line with units picked keeps the rest (none left: it
-// goes) as a fresh line without accepted units or deposit marks; its printed units are those the
-// moved part did not take, at most the rest. Lines without picks stay as they are.
+// goes) as a fresh line without accepted units, keeping its deposit marks; its printed units are
+// those the moved part did not take, at most the rest. Lines without picks stay as they are. The
+// moved lines reach the other seat without deposit marks.
 QList<LocalCartItem> linesAfterMove(const QList<LocalCartItem> &lines, const SplitSelection &selection);
 
 } // namespace SplitBillRules

@@ -7,7 +7,9 @@
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
 #include "core/network/api_client.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
+#include "core/network/request_outcome.h"
 #include "core/platform/clipboard.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/printer_provider.h"
@@ -30,10 +32,10 @@ const QString voucherSaleStateComponent = QStringLiteral("OrderScreen");
 
 void voucherSaleStateLog(const QString &message) { Log::line(voucherSaleStateComponent, message); }
 
-class VoucherSaleFailed : public AppError {
-public:
-    using AppError::AppError;
-};
+// What to check when the sale's reply leaves open whether the backend sold the voucher.
+const QString voucherSaleMayHaveHappened =
+    QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Bitte zuerst unter „Rechnungen“ prüfen, "
+                   "ob der Verkauf dort erscheint, bevor Sie erneut verkaufen.");
 
 // The network printer's answer is no verdict on the sale, which stands either way.
 QCoro::Task<bool> printIgnoringTheAnswer(PrinterService printer, CustomerReceipt receipt) {
@@ -156,6 +158,7 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     QPointer<VoucherSaleState> self(this);
     _isSellingVoucher = true;
     emit changed();
+    bool saleSent = false;
     try {
         const std::optional<AuthState> session = app.authState().notifier().state();
         const CurrentStaff member = co_await app.currentStaff().read();
@@ -164,10 +167,16 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("POS"));
         const VoucherSaleRules::Sale sale{_voucherType, _voucherAmount, _selectedPaymentMethod->id, _customerName,
                                           _customerEmail};
+        // Sells a voucher for money: sent once, a lost reply is never followed by a copy.
+        ApiRequestOptions once;
+        once.sendOnce = true;
+        saleSent = true;
         const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/sell"),
-                                                              VoucherSaleRules::saleBody(sale, _context.branchId, staff));
+                                                              VoucherSaleRules::saleBody(sale, _context.branchId, staff),
+                                                              once);
+        // A 2xx this till cannot read: the voucher may be sold.
         if (reply.statusCode != 200 || !reply.data.is_object())
-            throw VoucherSaleFailed(QStringLiteral("Voucher sale failed"));
+            throw OutcomeUnknownError(QStringLiteral("Voucher sale failed"));
         const std::optional<QString> code = JsonReader(reply.data, QStringLiteral("voucher sale"))
                                                 .nullableString(QStringLiteral("code"));
         if (!self)
@@ -179,9 +188,15 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
                              successGreen);
         co_await printVoucherReceiptFromSaleResponse(reply.data);
     } catch (...) {
-        voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(std::current_exception()));
-        if (self && isShown())
-            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
+        const std::exception_ptr error = std::current_exception();
+        voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(error));
+        if (self && isShown()) {
+            if (saleSent && outcomeUnknown(error))
+                showOutcomeUnknown(app.messages(), outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "),
+                                                                      voucherSaleMayHaveHappened, error));
+            else
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
+        }
     }
     if (!self || !isShown())
         co_return;

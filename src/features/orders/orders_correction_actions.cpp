@@ -1,18 +1,23 @@
 // Corrections of an invoice from the order history: cancelling it with a reason, restoring it
 // (the backend cancels it and opens its table again) and changing its payment method. Each asks
-// first, then sends one request and reloads the list; toasts, the reload and the detail's
-// closing happen only while the screen is shown.
+// first, then sends one request, never resent, and reloads the list; toasts, the reload and the
+// detail's closing happen only while the screen is shown. A failure whose reply leaves open
+// whether the backend acted drops the list shown and loads it anew, so nothing can be corrected
+// twice on a stale copy.
 #include "features/orders/orders_screen_state.h"
 
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/api_client.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/change_payment_dialog_state.h"
+#include "features/orders/orders_correction_texts.h"
 #include "features/orders/restore_invoice_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
 
@@ -20,6 +25,12 @@ namespace {
 
 const QString ordersCorrectionActionsComponent = QStringLiteral("OrdersScreen");
 
+// A correction changes an invoice: it reaches the backend at most once.
+ApiRequestOptions ordersCorrectionActionsOnce() {
+    ApiRequestOptions once;
+    once.sendOnce = true;
+    return once;
+}
 
 } // namespace
 
@@ -38,16 +49,16 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, 
     body["orderId"] = orderId.toStdString();
     body["reason"] = reason.toStdString();
     try {
-        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"), std::move(body));
+        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"), std::move(body),
+                                      ordersCorrectionActionsOnce());
     } catch (...) {
-        const QString text = caughtErrorText(std::current_exception());
-        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Error cancelling invoice: ") + text);
-        toast(app, screen, QStringLiteral("Fehler: ") + text, ToastType::Info);
+        correctionFailed(app, screen, QStringLiteral("Error cancelling invoice: "), OrdersCorrectionTexts::cancelFailedPrefix,
+                         OrdersCorrectionTexts::cancelMayHaveHappened, ToastType::Info, std::current_exception());
         co_return;
     }
     if (!shown(screen))
         co_return;
-    toast(app, screen, QStringLiteral("Rechnung storniert"), ToastType::Info);
+    toast(app, screen, OrdersCorrectionTexts::cancelled, ToastType::Info);
     screen->reloadAfterCorrection(true);
 }
 
@@ -69,15 +80,15 @@ QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, Order order, Q
     Json body = Json::object();
     body["orderId"] = order.id.toStdString();
     try {
-        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/restore"), std::move(body));
+        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/restore"), std::move(body),
+                                      ordersCorrectionActionsOnce());
         if (!shown(screen))
             co_return;
-        toast(app, screen, QStringLiteral("Rechnung wurde wiederhergestellt."), ToastType::Success);
+        toast(app, screen, OrdersCorrectionTexts::restored, ToastType::Success);
         screen->reloadAfterCorrection(true);
     } catch (...) {
-        const QString text = caughtErrorText(std::current_exception());
-        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Error restoring invoice: ") + text);
-        toast(app, screen, QStringLiteral("Fehler beim Wiederherstellen: ") + text, ToastType::Error);
+        correctionFailed(app, screen, QStringLiteral("Error restoring invoice: "), OrdersCorrectionTexts::restoreFailedPrefix,
+                         OrdersCorrectionTexts::restoreMayHaveHappened, ToastType::Error, std::current_exception());
     }
     if (shown(screen))
         screen->setRestoring(false);
@@ -88,12 +99,13 @@ void OrdersScreenState::changePaymentTapped(const Order &order) {
     const AsyncValue<QList<OrderHistoryPaymentMethod>> methods = provider.peek();
     if (methods.hasError()) {
         // A failed load stays for the run: every tap says so again.
-        showAppToast(services().messages(), QStringLiteral("Fehler: ") + caughtErrorText(methods.error), ToastType::Info);
+        showAppToast(services().messages(), OrdersCorrectionTexts::changeFailedPrefix + caughtErrorText(methods.error),
+                     ToastType::Info);
         return;
     }
     if (!methods.hasData()) {
         provider.ensureLoaded();
-        showAppToast(services().messages(), QStringLiteral("Lade Zahlungsarten..."), ToastType::Info);
+        showAppToast(services().messages(), OrdersCorrectionTexts::loadingMethods, ToastType::Info);
         return;
     }
     QStringList names;
@@ -117,16 +129,33 @@ QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString o
     body["orderId"] = orderId.toStdString();
     body["paymentMethod"] = methodName.toStdString();
     try {
-        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body));
+        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body),
+                                      ordersCorrectionActionsOnce());
     } catch (...) {
-        const QString text = caughtErrorText(std::current_exception());
-        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Error changing the payment method: ") + text);
-        toast(app, screen, QStringLiteral("Fehler: ") + text, ToastType::Info);
+        correctionFailed(app, screen, QStringLiteral("Error changing the payment method: "),
+                         OrdersCorrectionTexts::changeFailedPrefix, OrdersCorrectionTexts::changePaymentMayHaveHappened,
+                         ToastType::Info, std::current_exception());
         co_return;
     }
     if (!shown(screen))
         co_return;
-    toast(app, screen, QStringLiteral("Zahlungsart geändert"), ToastType::Info);
+    toast(app, screen, OrdersCorrectionTexts::paymentChanged, ToastType::Info);
     // The detail stays open and keeps the order as it was loaded.
     screen->reloadAfterCorrection(false);
+}
+
+void OrdersScreenState::correctionFailed(AppServices &app, const QPointer<OrdersScreenState> &screen,
+                                         const QString &logLine, const QString &prefix, const QString &hint,
+                                         ToastType certainType, const std::exception_ptr &error) {
+    const bool unknown = outcomeUnknown(error);
+    Log::line(ordersCorrectionActionsComponent,
+              logLine + caughtErrorText(error) + (unknown ? QStringLiteral(" (outcome unknown)") : QString()));
+    if (!shown(screen))
+        return; // the next visit loads the list anew anyway
+    if (!unknown) {
+        toast(app, screen, prefix + caughtErrorText(error), certainType);
+        return;
+    }
+    screen->reloadAfterUnknownOutcome();
+    showOutcomeUnknown(app.messages(), outcomeUnknownText(prefix, hint, error));
 }

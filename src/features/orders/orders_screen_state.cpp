@@ -238,6 +238,16 @@ void OrdersScreenState::reloadAfterCorrection(bool closeDetail) {
     rebuild();
 }
 
+void OrdersScreenState::reloadAfterUnknownOutcome() {
+    _orders = {};
+    _shownOrders.reset();
+    _cards.clear();
+    _selectedOrder.reset();
+    _pullRefreshing = false;
+    load();
+    rebuild();
+}
+
 void OrdersScreenState::setRestoring(bool restoring) {
     _isRestoring = restoring;
     rebuild();

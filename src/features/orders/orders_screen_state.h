@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -130,8 +131,17 @@ private:
     static bool shown(const QPointer<OrdersScreenState> &screen) { return screen && screen->isShown(); }
     // A toast of an action, only while its screen is shown.
     static void toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text, ToastType type);
+    // A correction failed: a certain failure shows `prefix` and the error's text as a toast of
+    // `certainType`; one whose outcome is unknown reloads (below) and shows `prefix`, `hint` and
+    // the backend's own text until staff close it.
+    static void correctionFailed(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &logLine,
+                                 const QString &prefix, const QString &hint, ToastType certainType,
+                                 const std::exception_ptr &error);
     // After a correction: the list loads anew; a cancel or restore also closes the detail.
     void reloadAfterCorrection(bool closeDetail);
+    // After a correction whose outcome is unknown: the list shown and the detail go, and the list
+    // loads anew. Until it is back nothing can be tapped, so no correction runs on a stale order.
+    void reloadAfterUnknownOutcome();
     void setRestoring(bool restoring);
 
     QString _branchId;

@@ -6,7 +6,9 @@
 #include "core/error/message_center.h"
 #include "core/models/model_json.h"
 #include "core/network/api_client.h"
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
+#include "core/network/request_outcome.h"
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
@@ -15,6 +17,7 @@
 #include "core/utils/log.h"
 #include "features/auth/pin_dialogs.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
+#include "features/shift_closure/shift_closure_texts.h"
 #include "features/shift_closure/shift_closure_view_model.h"
 #include "shared/widgets/dialog_service.h"
 
@@ -26,7 +29,6 @@ namespace {
 const QString shiftClosureScreenStateComponent = QStringLiteral("ShiftClosure");
 const QString createPath = QStringLiteral("/api/pos/shift-closure/create");
 const QString receiptTitle = QStringLiteral("ZWISCHENABSCHLUSS");
-const QString createFailedPrefix = QStringLiteral("Fehler beim Erstellen: ");
 
 // The reply's "error" as text, when it has one.
 std::optional<QString> replyError(const Json &reply) {
@@ -184,6 +186,8 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
     AppServices &app = services();
     const QString branchId = _branchId;
     setCreating(true);
+    std::exception_ptr failure;
+    bool outcomeIsUnknown = false;
     try {
         const AsyncValue<AuthState> &session = app.authState().value();
         if (!session.data || !session.data->user)
@@ -200,13 +204,24 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         body["createdByStaffId"] = toJson(user.id.section(QLatin1Char('/'), -1));
         body["createdByStaffName"] =
             toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
-        const HttpReply reply = co_await app.apiClient().post(createPath, std::move(body));
+        HttpReply reply;
+        try {
+            // A closure is stored once: the request is never resent.
+            ApiClient::Options once;
+            once.sendOnce = true;
+            reply = co_await app.apiClient().post(createPath, std::move(body), once);
+            // Without a readable reply there is no telling whether the closure was stored.
+            if (reply.statusCode == 200 && !reply.data.is_object())
+                throw OutcomeUnknownError(QStringLiteral("Die Antwort des Servers ist nicht lesbar."));
+        } catch (...) {
+            outcomeIsUnknown = outcomeUnknown(std::current_exception());
+            throw;
+        }
         if (reply.statusCode != 200)
             throw AppError(
                 replyError(reply.data).value_or(QStringLiteral("Fehler beim Erstellen")));
         std::optional<QString> id;
-        if (reply.data.is_object() && reply.data.contains("shiftClosureId") &&
-            reply.data["shiftClosureId"].is_string())
+        if (reply.data.contains("shiftClosureId") && reply.data["shiftClosureId"].is_string())
             id = QString::fromStdString(reply.data["shiftClosureId"].get<std::string>());
         Log::line(shiftClosureScreenStateComponent, QStringLiteral("Shift closure created: ") +
                                  id.value_or(QStringLiteral("(no id)")));
@@ -215,20 +230,44 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         app.shiftClosureProviders().history().invalidateAll();
         if (!self || !isShown())
             co_return;
-        showAppToast(app.messages(), QStringLiteral("Zwischenabschluss erstellt"),
-                     ToastType::Success);
+        showAppToast(app.messages(), ShiftClosureTexts::created, ToastType::Success);
         if (print && id)
             co_await _printShiftClosureReceipt(*id); // reports its own failures
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
+        failure = std::current_exception();
+    }
+    if (failure) {
         Log::line(shiftClosureScreenStateComponent,
-                  QStringLiteral("❌ Creating the shift closure failed: ") + caughtErrorText(error));
-        if (self && isShown())
-            showAppToast(app.messages(), createFailedPrefix + caughtErrorText(error),
+                  QStringLiteral("❌ Creating the shift closure failed") +
+                      (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ") : QStringLiteral(": ")) +
+                      caughtErrorText(failure));
+        if (outcomeIsUnknown)
+            co_await reloadAfterUnknownOutcome(branchId, failure);
+        else if (self && isShown())
+            showAppToast(app.messages(), ShiftClosureTexts::createFailedPrefix + caughtErrorText(failure),
                          ToastType::Error);
     }
     if (self && isShown())
         setCreating(false);
+}
+
+QCoro::Task<> ShiftClosureScreenState::reloadAfterUnknownOutcome(QString branchId, std::exception_ptr failure) {
+    QPointer<ShiftClosureScreenState> self(this);
+    AppServices &app = services();
+    // The list of shift closures tells whether this one exists; it is loaded anew whether or not
+    // the screen is still shown, so the next visit shows the truth too.
+    KeyedCache<ShiftClosureHistory> &history = app.shiftClosureProviders().history();
+    history.invalidateAll();
+    if (!self || !isShown())
+        co_return;
+    showOutcomeUnknown(app.messages(), outcomeUnknownText(ShiftClosureTexts::createFailedPrefix,
+                                                          ShiftClosureTexts::mayHaveHappened, failure));
+    // The create button stays disabled until the list is back; a failed load shows on the
+    // screen itself.
+    try {
+        co_await history.read(branchId);
+    } catch (...) {
+    }
 }
 
 QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftClosureId) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <exception>
 
 // The shift closures of one branch ("/shift-closure/:branchId"): the stored ones, newest as the
 // backend orders them, a button that creates one for chosen staff members behind the signed-in
@@ -59,6 +60,10 @@ protected:
 private:
     void rebuildHistory();
     void setCreating(bool creating);
+    // After a creation whose reply leaves open whether the closure was stored: the list loads
+    // anew, staff are told what to check, and the wait ends once the list is back (the caller
+    // keeps the create button disabled until then).
+    QCoro::Task<> reloadAfterUnknownOutcome(QString branchId, std::exception_ptr failure);
 
     QString _branchId;
     bool _isCreating = false;

@@ -1,6 +1,7 @@
 // QR orders on the table map: after each map data of a non-kiosk branch that the page has not
 // checked yet, the new QR units are signalled once, announced per table, printed per table on
-// the branch's printer, and, once a slip is out, counted as printed on the backend.
+// the branch's printer (those another device has not printed and counted already), and, once a
+// slip is out, counted as printed on the backend.
 #include "features/table_map/table_map_screen_state.h"
 
 #include "core/app_services.h"
@@ -48,6 +49,11 @@ void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &dat
 }
 
 QCoro::Task<> TableMapScreenState::_printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order) {
+    if (order.itemsToPrint.isEmpty()) {
+        Log::line(tableMapQrOrdersComponent, QStringLiteral("QR order for ") + order.tableName +
+                                                 QStringLiteral(" already printed by another device"));
+        co_return;
+    }
     try {
         const std::optional<PrinterService> printer =
             co_await app.printerProviders().branchPrinterServiceProvider(branchId);
@@ -76,7 +82,7 @@ QCoro::Task<> TableMapScreenState::_markQrItemsAsPrinted(AppServices &app, NewQr
                                      QStringLiteral(" is no longer ") + order.orderId);
             co_return;
         }
-        const QList<CartItem> lines = QrOrderNotice::withPrintedUnits(cart->items, order.newItems);
+        const QList<CartItem> lines = QrOrderNotice::withPrintedUnits(cart->items, order.itemsToPrint);
         if (lines == cart->items)
             co_return; // nothing left to count, e.g. a kitchen send printed the units meanwhile
         co_await app.cartService().updateCart(cart->id, lines, cart->status);

@@ -2,12 +2,15 @@
 // seat's order-entry log, payment and the deletion of the cart; and the customer section's
 // "Neuer Kunde". Each step after a wait checks that the map is still shown; requests already
 // sent run to their end either way. The map data reloads through the cart services' own change
-// hook after a clear or a transfer, never a second time from here.
+// hook after a clear or a transfer, never a second time from here; only a transfer whose reply
+// proves nothing reloads it from here.
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
+#include "core/network/request_outcome.h"
+#include "core/providers/map_data_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
@@ -114,6 +117,7 @@ QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::
     const QString branchId = _branchId;
     const std::optional<AuthState> &session = app.authState().value().data;
     const QString staffId = session ? session->selectedStaffId.value_or(QString()) : QString();
+    bool transferSent = false;
     try {
         // The backend's cart decides id and version; the map data's active cart stands in when
         // the backend has none.
@@ -121,12 +125,25 @@ QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::
         const std::optional<Cart> &basis = cart ? cart : sourceCart;
         const std::optional<QString> cartId = basis ? std::optional<QString>(basis->id) : std::nullopt;
         const std::optional<QString> version = basis ? std::optional<QString>(basis->updatedAt) : std::nullopt;
+        transferSent = true;
         co_await app.cartOperationsService().transferTable(branchId, cartId, version, source.id, staffId, target.id);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
+        if (!transferSent || !outcomeUnknown(error)) {
+            if (self && self->active())
+                showAppToastText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + caughtErrorText(error),
+                                 ErrorColors::red);
+            co_return;
+        }
+        // The backend may have moved the cart: the map shows where the lines are now.
+        app.mapDataProvider().invalidate(branchId);
         if (self && self->active())
-            showAppToastText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + caughtErrorText(error),
-                             ErrorColors::red);
+            showAppToastText(app.messages(),
+                             QStringLiteral("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server. Tisch %1 wurde "
+                                            "eventuell trotzdem auf %2 umgebucht – bitte beide Tische prüfen, bevor "
+                                            "Sie erneut umbuchen.")
+                                 .arg(source.name, target.name),
+                             ErrorColors::red, std::chrono::seconds(10));
         co_return;
     }
     // A copy of the cart that order entry may have left on this device; a failure is of no

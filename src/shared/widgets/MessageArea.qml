@@ -5,13 +5,16 @@ import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The app's one message area: shows the toast or snack bar that MessageCenter holds, 16 from the
-// bottom and the right edge (360 wide on wide screens). The root window puts it over everything.
+// bottom and the right edge (360 wide on wide screens). The root window puts it over everything
+// and ends its pages above `reservedHeight`, so a message never lies over a page's controls.
 Item {
     id: area
 
     property MessageCenter center: null
 
     readonly property bool showing: center !== null && center.showing
+    // The band along the bottom that the message shown takes (0 while none shows).
+    readonly property real reservedHeight: showing ? card.height + margins.bottom : 0
     readonly property messageMargins margins: center !== null ? center.marginsFor(width) : defaultMargins
     property messageMargins defaultMargins
 

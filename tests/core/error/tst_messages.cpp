@@ -112,6 +112,37 @@ private slots:
         QCOMPARE(messages.background(), QColor(0x388E3C));
     }
 
+    // An urgent snack bar goes before a notice that waits for its action; the notice comes back
+    // after it, with its action. A toast shown meanwhile is dropped.
+    void urgentSnackBarGoesFirst() {
+        MessageCenter messages;
+        int pressed = 0;
+        SnackBar notice;
+        notice.text = QStringLiteral("QR-Bestellung an Tisch 4");
+        notice.action = SnackBarAction{QStringLiteral("Anzeigen"), [&] { ++pressed; }};
+        messages.showSnackBar(notice);
+        SnackBar later;
+        later.text = QStringLiteral("Später");
+        messages.showSnackBar(later);
+        SnackBar urgent;
+        urgent.text = QStringLiteral("Eventuell gebucht");
+        urgent.action = SnackBarAction{QStringLiteral("OK"), {}};
+        messages.showSnackBarFirst(urgent);
+        QCOMPARE(messages.message(), QStringLiteral("Eventuell gebucht"));
+        QCOMPARE(messages.waiting(), 2);
+        messages.pressAction();
+        QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 4"));
+        messages.pressAction();
+        QCOMPARE(pressed, 1);
+        QCOMPARE(messages.message(), QStringLiteral("Später"));
+        QVERIFY(messages.autoCloseRunning());
+
+        showAppToast(messages, QStringLiteral("Bestellung gesendet"), ToastType::Success);
+        messages.showSnackBarFirst(urgent);
+        QCOMPARE(messages.waiting(), 0);
+        QVERIFY(!messages.autoCloseRunning());
+    }
+
     void toastClosesAfterItsDuration() {
         MessageCenter messages;
         QSignalSpy spy(&messages, &MessageCenter::currentChanged);

@@ -210,6 +210,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(JsonReadError, await(service().clearSeat(QStringLiteral("t2"))));
     }
 
+    // A backend that never answers ends every cart request after the bound, never in a wait
+    // without end.
+    void everyRequestIsBounded_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("read") << QByteArray("GET");
+        QTest::newRow("save") << QByteArray("PUT");
+        QTest::newRow("create") << QByteArray("POST");
+    }
+    void everyRequestIsBounded() {
+        QFETCH(QByteArray, method);
+        service().setRequestLimit(std::chrono::milliseconds(200));
+        env->backend().setFault(cartPath, {0, 0, true, {}}, method);
+        auto request = [&]() -> QCoro::Task<> {
+            if (method == "GET")
+                co_await service().getCart(QStringLiteral("/seat/t1"));
+            else if (method == "PUT")
+                co_await service().updateCart(QStringLiteral("cart-t1"), {});
+            else
+                co_await service().createCart(QStringLiteral("/branch/mitte"), QStringLiteral("/seat/t1"), {}, {});
+        };
+        QVERIFY_THROWS_EXCEPTION(TimeoutError, await(request()));
+    }
+
 private:
     CartService &service() { return env->services().cartService(); }
     void answerCartWith(const QByteArray &reply, int status = 200) {

@@ -3,6 +3,7 @@
 #include "core/network/app_error.h"
 #include "core/services/order_service.h"
 #include "core/utils/log.h"
+#include "core/network/request_outcome.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -81,13 +82,15 @@ private slots:
     void anyStatusBut200Fails_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("201") << 201 << q("{'id':'inv-1'}");
-        QTest::newRow("409") << 409 << q("{'error':'Kein offener Warenkorb'}");
-        QTest::newRow("body with placeholders") << 500 << q("{'error':'%1 %2 kaputt'}");
+        QTest::addColumn<bool>("mayBeBooked"); // only a refusal proves that nothing was booked
+        QTest::newRow("201") << 201 << q("{'id':'inv-1'}") << true;
+        QTest::newRow("409") << 409 << q("{'error':'Kein offener Warenkorb'}") << false;
+        QTest::newRow("body with placeholders") << 500 << q("{'error':'%1 %2 kaputt'}") << true;
     }
     void anyStatusBut200Fails() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, mayBeBooked);
         env->backend().route("POST", checkoutPath, [status, body](const FakeRequest &) {
             return FakeResponse::bytes(body, "application/json", status);
         });
@@ -100,6 +103,7 @@ private slots:
             const QString expected = QStringLiteral("Failed to process checkout: ") + QString::number(status) + QStringLiteral(" - ") + QString::fromUtf8(body);
             QCOMPARE(error.message(), expected);
             QVERIFY(log.contains(QStringLiteral("[OrderService] Checkout exception: ") + expected));
+            QCOMPARE(outcomeUnknown(std::current_exception()), mayBeBooked);
         }
     }
 

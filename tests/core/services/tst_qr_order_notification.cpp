@@ -139,6 +139,43 @@ private slots:
         QVERIFY(service.checkForNewQrOrders(map->carts, map->seats).isEmpty());
     }
 
+    // The memory decides what is announced; of that, only what the cart still shows unprinted is
+    // printed, so units another device printed and counted are not printed again.
+    void unitsToPrintAreNewAndStillUnprinted_data() {
+        QTest::addColumn<int>("known");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<std::optional<int>>("printed");
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<int>("toPrint");
+        QTest::newRow("nothing printed yet") << 2 << 3 << std::optional<int>(2) << 1 << 1;
+        QTest::newRow("no printed count") << 0 << 2 << std::optional<int>() << 2 << 2;
+        QTest::newRow("another device printed them") << 0 << 3 << std::optional<int>(3) << 3 << 0;
+        QTest::newRow("printed in part") << 1 << 4 << std::optional<int>(3) << 3 << 1;
+        QTest::newRow("counted above the quantity") << 0 << 2 << std::optional<int>(5) << 2 << 0;
+    }
+    void unitsToPrintAreNewAndStillUnprinted() {
+        QFETCH(int, known);
+        QFETCH(int, quantity);
+        QFETCH(std::optional<int>, printed);
+        QFETCH(int, announced);
+        QFETCH(int, toPrint);
+        TestEnv env;
+        QVERIFY(env.services().preferences().setString("qr_notified_quantities",
+                                                       QStringLiteral("{\"c7_p-weizen_\":%1}").arg(known)));
+        QrOrderNotificationService service(env.services());
+        CartItem weizen = line("p-weizen", quantity);
+        weizen.printedQuantity = printed;
+        const QList<NewQrOrderInfo> found = service.checkForNewQrOrders(
+            {cart("c7", "/seat/t2", {line("p-pils", 1, false), weizen})}, {});
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(units(found), qint64(announced));
+        QCOMPARE(found.at(0).itemsToPrint.size(), toPrint > 0 ? 1 : 0);
+        if (toPrint > 0) {
+            QCOMPARE(found.at(0).itemsToPrint.at(0).productId, QStringLiteral("p-weizen"));
+            QCOMPARE(found.at(0).itemsToPrint.at(0).quantity, toPrint);
+        }
+    }
+
     void onlyQrLinesOfOpenCartsAreReported() {
         TestEnv env;
         QrOrderNotificationService service(env.services());
@@ -278,7 +315,7 @@ private slots:
         CartItemModifier modifier;
         modifier.name = QStringLiteral("extra kalt");
         weizen.modifiers = QList<CartItemModifier>{modifier};
-        const NewQrOrderInfo info{"c7", "/seat/t12", "Tisch 12", {weizen}};
+        const NewQrOrderInfo info{"c7", "/seat/t12", "Tisch 12", {weizen}, {weizen}};
         LogCapture log;
 
         const PrinterService target(env.services().networkPrinting(), QStringLiteral("127.0.0.1"), printer.serverPort());

@@ -213,7 +213,7 @@ private slots:
     // again without a second sale, and nothing can change what was charged.
     void failedBookingHoldsTheCharge() {
         addCart("t1", 4.8, 2);
-        backend().setFault(checkoutPath, {500, 0, false, "{\"error\":\"kaputt\"}"});
+        backend().setFault(checkoutPath, {409, 0, false, "{\"error\":\"kaputt\"}"});
         CheckoutScreenState *checkout = open("t1", "pm-karte");
         checkout->processPayment("print");
         QTRY_VERIFY(checkout->cardChargeHeld());

@@ -425,7 +425,7 @@ private slots:
         QTest::addColumn<bool>("monitor");
         QTest::addColumn<bool>("kitchenPrinter");
         QTest::addColumn<QJsonArray>("lines");
-        QTest::addColumn<QString>("reload"); // "active", "checkout", "fails"
+        QTest::addColumn<QString>("paidCart"); // on the backend now: "active", "checkout", "gone"
         QTest::addColumn<bool>("kiosk");
         QTest::addColumn<QStringList>("kitchen");
         QTest::addColumn<QStringList>("bar");
@@ -455,12 +455,12 @@ private slots:
         QTest::newRow("bar printer only: kitchen items nowhere")
             << QJsonValue("both") << false << false << QJsonArray{schnitzel, weizen} << "active" << false
             << QStringList{} << QStringList{"1x Hefeweizen 0,5 l"};
-        QTest::newRow("sent from the order screen: none") << QJsonValue("both") << false << true
-                                                          << QJsonArray{schnitzel, weizen} << "checkout" << false
-                                                          << QStringList{} << QStringList{};
-        QTest::newRow("reload fails: the screen's cart") << QJsonValue("both") << false << true
-                                                         << QJsonArray{schnitzel} << "fails" << false
-                                                         << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{};
+        QTest::newRow("saved as checkout (its slips failed): printed")
+            << QJsonValue("both") << false << true << QJsonArray{schnitzel, weizen} << "checkout" << false
+            << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{"1x Hefeweizen 0,5 l"};
+        QTest::newRow("paid cart removed: the screen's cart") << QJsonValue("both") << false << true
+                                                              << QJsonArray{schnitzel} << "gone" << false
+                                                              << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{};
         QTest::newRow("kiosk: none") << QJsonValue("both") << false << true << QJsonArray{schnitzel, weizen}
                                      << "active" << true << QStringList{} << QStringList{};
     }
@@ -469,7 +469,7 @@ private slots:
         QFETCH(bool, monitor);
         QFETCH(bool, kitchenPrinter);
         QFETCH(QJsonArray, lines);
-        QFETCH(QString, reload);
+        QFETCH(QString, paidCart);
         QFETCH(bool, kiosk);
         QFETCH(QStringList, kitchen);
         QFETCH(QStringList, bar);
@@ -484,11 +484,11 @@ private slots:
         CheckoutScreenState *screen = open("t1");
         CheckoutScreenState::OutputValues values = screen->_outputValues();
         values.receipt.isKioskMode = kiosk;
-        values.receipt.cart->status = "active"; // the fallback when the reload fails
-        if (reload == "fails")
-            backend().setFault("/api/pos/cart", {500, 0, false, "{}"});
+        if (paidCart == "gone")
+            backend().state().insert("carts", QJsonArray{});
         else
-            setCartStatus(reload);
+            setCartStatus(paidCart);
+        backend().clearLog();
         await(CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app(), values));
         QTest::qWait(50);
         const auto itemLines = [](const FakePrinter &printer) {
@@ -508,8 +508,7 @@ private slots:
         QCOMPARE(barStation.jobs().size(), bar.isEmpty() ? 0 : 1);
         if (!kitchen.isEmpty())
             QVERIFY(decodeEscPosJob(kitchenStation.jobs().first()).join('\n').contains("Tisch: Tisch 1"));
-        for (const FakeRequest &request : backend().requestsTo("/api/pos/cart"))
-            QCOMPARE(request.method, QByteArray("GET")); // nothing marked printed
+        QVERIFY(backend().requestsTo("/api/pos/cart").isEmpty()); // nothing read, nothing marked
     }
 
     void a4InvoiceGoesToThePrintDialog() {

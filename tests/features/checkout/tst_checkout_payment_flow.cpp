@@ -220,34 +220,28 @@ private slots:
         QCOMPARE(lastCheckoutBody().value("seat").toString(), QStringLiteral("special-deposit-return-mitte"));
     }
 
+    // Refusals are certain: nothing was booked. (Outcomes the reply leaves open:
+    // tst_checkout_unknown_outcome.)
     void failuresKeepTheScreen_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("start");
-        QTest::addColumn<bool>("timeout");
-        QTest::newRow("500") << 500 << "Fehler beim Abschließen: Failed to process checkout: 500 - " << false;
-        QTest::newRow("time-out") << 0 << "Fehler beim Abschließen: Zeitüberschreitung nach" << true;
+        QTest::newRow("400") << 400 << "Fehler beim Abschließen: Failed to process checkout: 400 - ";
+        QTest::newRow("409") << 409 << "Fehler beim Abschließen: Failed to process checkout: 409 - ";
     }
     void failuresKeepTheScreen() {
         QFETCH(int, status);
         QFETCH(QString, start);
-        QFETCH(bool, timeout);
         addCart("t1", {line(4.8)});
-        if (timeout) {
-            env->services().orderService().setCheckoutLimit(std::chrono::milliseconds(100));
-            backend().setFault(checkoutPath, {0, 1000, false, {}});
-        } else {
-            backend().setFault(checkoutPath, {status, 0, false, "{\"error\":\"kaputt\"}"});
-        }
+        backend().setFault(checkoutPath, {status, 0, false, "{\"error\":\"kaputt\"}"});
         CheckoutScreenState *checkout = open("t1");
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
         QVERIFY2(toast().startsWith(start), qPrintable(toast()));
-        QCOMPARE(toast().endsWith("\n" + CheckoutPayment::timeoutNote), timeout);
+        QVERIFY(!toast().contains(CheckoutPayment::timeoutNote));
         QVERIFY(!checkout->checkoutSuccess());
         QVERIFY(checkout->cart().has_value());
         QCOMPARE(checkout->selectedPaymentMethod()->id, QStringLiteral("pm-bar"));
         QCOMPARE(checkout->contentView(), QStringLiteral("content"));
-        QTest::qWait(timeout ? 1200 : 0); // the late answer arrives before the backend goes
     }
 
     void specialOrderReplyEndsTheRoad() {
@@ -287,13 +281,13 @@ private slots:
 
     void submitSpecialBookingWithoutMethodsAndFailing() {
         backend().state().insert("paymentMethods", QJsonArray{});
-        backend().setFault(checkoutPath, {500, 0, false, "{}"});
+        backend().setFault(checkoutPath, {409, 0, false, "{}"});
         addCart("special-personal-mitte", {line(4.8)});
         CheckoutScreenState *checkout = open("special-personal-mitte");
         checkout->processSpecialOrder();
         QTRY_VERIFY(!checkout->isProcessing());
         QCOMPARE(lastCheckoutBody().value("payment").toString(), QStringLiteral("none"));
-        QVERIFY2(toast().startsWith("Fehler beim Absenden: Failed to process checkout: 500"), qPrintable(toast()));
+        QVERIFY2(toast().startsWith("Fehler beim Absenden: Failed to process checkout: 409"), qPrintable(toast()));
     }
 
     void voucherIsRedeemedAfterTheBooking() {

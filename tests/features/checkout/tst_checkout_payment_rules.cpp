@@ -1,6 +1,8 @@
 // The payment flow's pure parts and the checkout QR link: reply amounts, the QR amount, error
 // texts, who books, cash, the redemption body; the tenant, the payload and the link.
 #include "core/services/order_service.h"
+#include "core/network/request_failure.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_qr_link.h"
 
@@ -41,6 +43,23 @@ private slots:
         const auto timeout = std::make_exception_ptr(CheckoutTimeoutError("Zeitüberschreitung nach 30 s"));
         QCOMPARE(CheckoutPayment::failureText("Fehler beim Absenden: ", timeout),
                  QStringLiteral("Fehler beim Absenden: Zeitüberschreitung nach 30 s\n") + CheckoutPayment::timeoutNote);
+    }
+
+    // A redemption whose outcome is unknown may have spent the voucher: staff are told to look.
+    void voucherFailureTexts() {
+        auto failed = [](int status, const char *body) {
+            HttpReply reply;
+            reply.statusCode = status;
+            reply.body = body;
+            reply.data = JsonText::parse(reply.body);
+            return std::make_exception_ptr(RequestFailure(RequestFailureKind::BadResponse, QStringLiteral("status"), reply));
+        };
+        QCOMPARE(CheckoutBookingCheck::voucherFailureText(failed(400, "{\"error\":\"abgelaufen\"}")),
+                 QStringLiteral("Fehler beim Gutschein einlösen: status"));
+        QCOMPARE(CheckoutBookingCheck::voucherFailureText(failed(503, "{\"error\":\"Wartung\"}")),
+                 QStringLiteral("Fehler beim Gutschein einlösen: Der Server hat mit Fehler 503 geantwortet.\n"
+                                "Der Gutschein wurde eventuell trotzdem eingelöst. Bitte sein Guthaben prüfen.\n"
+                                "Meldung des Servers: Wartung"));
     }
 
     void staffInfo() {

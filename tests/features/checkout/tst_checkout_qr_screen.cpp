@@ -3,6 +3,7 @@
 // "Fertig" back to the map (or the router's error page without a branch), and the desktop share
 // dialog.
 #include "core/config/api_config.h"
+#include "core/config/app_settings.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "core/error/message_center.h"
@@ -116,6 +117,7 @@ private slots:
         QCOMPARE(payload.value("amount").toDouble(), 10.5);
         QCOMPARE(payload.value("posTenantId").toString(), QStringLiteral("meinbetrieb"));
         QCOMPARE(visibleItem(screen, "invoiceTitle")->property("text").toString(), QStringLiteral("Rechnung 1001"));
+        QVERIFY(!visibleItem(screen, "noPortalNotice"));
         QCOMPARE(visibleItem(screen, "linkText")->property("text").toString(), state->link());
         auto *code = qobject_cast<QrCodeItem *>(visibleItem(screen, "qrCode"));
         QVERIFY(code && code->modules() >= 21);
@@ -142,6 +144,27 @@ private slots:
         state->done();
         QCOMPARE(router->currentLocation(), QStringLiteral("/map"));
         QVERIFY(!router->currentPage()->errorText().isEmpty());
+    }
+
+    // Without a receipt portal the link would be relative: no code, no link, no copy or share, but
+    // the notice that no portal is set up; "Fertig" still leads back to the map.
+    void withoutPortal() {
+        env = std::make_unique<TestEnv>([](AppSettings &settings) { settings.receiptPortalUrl.clear(); });
+        env->services().useClipboard(std::make_unique<RecordingClipboard>(&copied));
+        env->services().useShareSheet(std::make_unique<RecordingShareSheet>(&shared));
+        QQuickItem *screen = openScreen(RoutePaths::checkoutQr("mitte", "1001", "3f9a2c", 10.5));
+        QVERIFY(state && !state->hasPortal());
+        QCOMPARE(state->link(), QString());
+        QVERIFY(visibleItem(screen, "noPortalNotice"));
+        QVERIFY(showsText(screen, "Kein Belegportal eingerichtet"));
+        QCOMPARE(visibleValue(screen, "invoiceTitle"), QStringLiteral("Rechnung 1001"));
+        for (const char *hidden : {"qrCode", "linkText", "copyLinkButton", "shareLinkButton"})
+            QVERIFY2(!visibleItem(screen, hidden), hidden);
+        state->copyLink();
+        state->shareLink();
+        QVERIFY(copied.isEmpty() && shared.isEmpty());
+        clickVisible(screen, "doneButton");
+        QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
     }
 
     // The desktop share sheet: the subject as title, the text; "Kopieren" puts it on the clipboard.

@@ -2,11 +2,13 @@
 // fake receipt printer: the confirmation dialog, the creation request and its messages, the
 // refresh and detail view that follow, and the "TAGESABSCHLUSS" receipt of a stored closing.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
 #include "core/providers/closing_providers.h"
 #include "core/services/closing_receipt_printing.h"
 #include "features/closing/closing_screen_state.h"
+#include "features/closing/closing_texts.h"
 #include "features/closing/create_turnover_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
 #include "escpos_decoder.h"
@@ -230,7 +232,7 @@ private slots:
                                               << "Fehler beim Erstellen: Y";
         QTest::newRow("400 empty") << 400 << QByteArray()
                                    << "Fehler beim Erstellen: Ungültige Anfrage. Bitte Daten aktualisieren und erneut versuchen.";
-        QTest::newRow("500 empty") << 500 << QByteArray() << "Fehler beim Erstellen: Server antwortete mit Status 500.";
+        QTest::newRow("409 empty") << 409 << QByteArray() << "Fehler beim Erstellen: Server antwortete mit Status 409.";
         QTest::newRow("201 without error") << 201 << QByteArray("{}") << "Fehler beim Erstellen: Exception: Unbekannter Fehler";
         QTest::newRow("201 with error") << 201 << QByteArray("{\"error\":\"halb\"}") << "Fehler beim Erstellen: Exception: halb";
     }
@@ -280,6 +282,67 @@ private slots:
         QCOMPARE(requests(dayPath), 2);
         QCOMPARE(jobs(), 0);
         QCOMPARE(requests("/api/pos/branch/b1"), 0);
+    }
+
+    // A creation whose reply leaves open whether the closing was stored (here it was): staff read
+    // what to check until they close the message, the figures and the stored closings load anew
+    // before the button can be used again, and it then stays disabled, as nothing is left open;
+    // the request reached the backend once and nothing was printed.
+    void unknownOutcome_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("backendText");
+        QTest::newRow("connection lost") << FakeFault::droppedAfterActing() << QString();
+        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << QString();
+        QTest::newRow("cut body") << FakeFault::bodyCutAfterActing() << QString();
+        QTest::newRow("no answer in time") << FakeFault::silentAfterActing() << QString();
+        QTest::newRow("500 with the backend's text")
+            << FakeFault::errorAfterActing(503, "Wartung") << "\nMeldung des Servers: Wartung";
+    }
+    void unknownOutcome() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, backendText);
+        bool closingStored = false;
+        backend().route("POST", createPath, [&](const FakeRequest &) {
+            closingStored = true;
+            return FakeResponse::json(createReply);
+        });
+        backend().route("GET", "/api/pos/closing/*", [&](const FakeRequest &) {
+            return FakeResponse::json(object(closingStored ? "{'date': '2026-12-14', 'summary': {'paidOrders': 0}}"
+                                                           : "{'date': '2026-12-14', 'summary': {'paidOrders': 3}}"));
+        });
+        backend().route("GET", "/api/pos/turnover/history/*", [&](const FakeRequest &) {
+            QJsonArray turnovers{object("{'id': '/turnover/t1', 'date': '2026-12-13', 'createdAt': '2026-12-13T22:00:00Z', 'totalRevenue': 36.5, 'totalOrders': 2}")};
+            if (closingStored)
+                turnovers.prepend(object("{'id': '/turnover/t9', 'date': '2026-12-14', 'createdAt': '2026-12-14T22:00:00Z', 'totalRevenue': 61.5, 'totalOrders': 3}"));
+            return FakeResponse::json(QJsonObject{{"turnovers", turnovers}});
+        });
+        env->services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        signInAnna();
+        auto state = open();
+        QVERIFY(state->createEnabled());
+        backend().setFault(createPath, fault, "POST");
+        // What the screen showed when the creation let go of the button.
+        int cardsWhenDone = -1;
+        bool creating = false;
+        connect(state.get(), &ClosingScreenState::changed, this, [&] {
+            if (creating && !state->isCreating() && cardsWhenDone < 0)
+                cardsWhenDone = int(state->historyCards().size());
+            creating = state->isCreating();
+        });
+        state->showCreateTurnoverDialog();
+        dialog()->closeWithPrint();
+        QTRY_VERIFY_WITH_TIMEOUT(cardsWhenDone >= 0, 10000);
+        QCOMPARE(messages().message(), ClosingCreateTexts::failedPrefix + ClosingCreateTexts::mayHaveHappened + backendText);
+        QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
+        // Both were back before the button came back, and they show the closing stored.
+        QCOMPARE(cardsWhenDone, 2);
+        QCOMPARE(requests(historyPath), 2);
+        QCOMPARE(requests(dayPath), 2);
+        QVERIFY(!state->createEnabled());
+        QVERIFY(!state->detailView());
+        QCOMPARE(requests(createPath), 1);
+        QCOMPARE(requests(storedPath), 0);
+        QCOMPARE(jobs(), 0);
     }
 
     void closedDuringTheRequest() {

@@ -1,7 +1,9 @@
 // The expenses screen: the POS-PIN gate (fresh staff lookup in the sign-in branch, no PIN, right
 // PIN, cancel, failures), validation, the request body, the payment methods offered, the receipt
-// photo, the reset after a saved expense, the busy flag, and a screen closed mid-request.
+// photo, the reset after a saved expense, the busy flag, a screen closed mid-request, and a save
+// whose reply leaves open whether the expense was recorded.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
 #include "core/platform/qt_image_picker.h"
@@ -418,7 +420,7 @@ private slots:
         ExpensesScreenState *state = openUnlocked();
         fillRequired(*state);
         state->selectCategory("Reinigung");
-        env->backend().setFault(expensePath, {500, 0, false, "{\"error\":\"kaputt\"}"});
+        env->backend().setFault(expensePath, {422, 0, false, "{\"error\":\"kaputt\"}"});
         await(state->_submitExpense());
         QVERIFY2(messages().message().startsWith("Fehler beim Speichern: ") &&
                      !messages().message().contains("Exception: "),
@@ -428,6 +430,36 @@ private slots:
         QCOMPARE(state->description(), QStringLiteral("Mineralwasser 24x0,5l"));
         QCOMPARE(state->selectedCategory(), QStringLiteral("Reinigung"));
         QCOMPARE(state->selectedPaymentMethodIdText(), QStringLiteral("pm-bar"));
+        QVERIFY(!state->isLoading());
+    }
+
+    // The reply leaves open whether the expense was recorded (here it was): staff read what to
+    // check until they close the message; the form keeps input and gate, in case it was not;
+    // the request reached the backend once.
+    void unknownOutcome_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("backendText");
+        QTest::newRow("connection lost") << FakeFault::droppedAfterActing() << QString();
+        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << QString();
+        QTest::newRow("no answer in time") << FakeFault::silentAfterActing() << QString();
+        QTest::newRow("500 with the backend's text")
+            << FakeFault::errorAfterActing(500, "Speicher voll") << "\nMeldung des Servers: Speicher voll";
+    }
+    void unknownOutcome() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, backendText);
+        ExpensesScreenState *state = openUnlocked();
+        fillRequired(*state);
+        env->services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        env->backend().setFault(expensePath, fault, "POST");
+        await(state->_submitExpense());
+        QCOMPARE(messages().message(), ExpenseForm::saveFailedPrefix + ExpenseForm::mayHaveBeenSaved + backendText);
+        QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
+        QCOMPARE(expenses().size(), 1);
+        QCOMPARE(env->backend().state().value("expenses").toArray().size(), 1);
+        QVERIFY(state->isPinVerified());
+        QCOMPARE(state->description(), QStringLiteral("Mineralwasser 24x0,5l"));
+        QCOMPARE(state->amount(), QStringLiteral("12,50"));
         QVERIFY(!state->isLoading());
     }
 

@@ -1,6 +1,7 @@
 // The monitor screen as staff see it: built from the route's page with the app's services, it
 // lists the demo backend's sent carts as cards without a single QML warning, and its buttons
-// reach the state.
+// reach the state. A card with more lines than it has room for says how many are out of sight
+// and brings them into view. With KPOS_SHOTS_DIR set it saves the screen with such a card.
 #include "shared/widgets/screen_state.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
@@ -9,6 +10,7 @@
 #include "recording_sound_player.h"
 #include "test_env.h"
 
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,10 +23,99 @@ namespace tst_kitchen_monitor_view {
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
+QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// Tisch 2's cart with twelve lines to make: eight for the kitchen (two with sides, notes or
+// modifiers), four for the bar; the Pils last.
+QJsonArray twelveLines() {
+    const auto line = [](const QString &id, const QString &name, int quantity, int tax) {
+        return QJsonObject{{"productId", id}, {"productName", name}, {"quantity", quantity}, {"price", 5.0},
+                           {"tax", tax}, {"printedQuantity", quantity}};
+    };
+    QJsonObject schnitzel = line("p-schnitzel", "Wiener Schnitzel vom Kalb", 2, 10);
+    schnitzel.insert("sides", QJsonArray{QJsonObject{{"id", "side-bratkartoffeln"}, {"name", "Bratkartoffeln"},
+                                                     {"price", 3.9}}});
+    QJsonObject salad = line("p-salat", "Gemischter Salat", 1, 10);
+    salad.insert("notes", "Dressing extra");
+    return {schnitzel, line("p-gulasch", "Rindsgulasch", 1, 10), salad, line("p-suppe", "Frittatensuppe", 2, 10),
+            line("p-knoedel", "Kaspressknödel", 1, 10), line("p-strudel", "Apfelstrudel", 3, 10),
+            line("p-kaiserschmarrn", "Kaiserschmarrn", 1, 10), line("p-tagesgericht", "Tagesgericht", 2, 10),
+            line("p-wasser", "Mineralwasser 0,75 l", 1, 20), line("p-spritzer", "Weißer Spritzer", 2, 20),
+            line("p-cola", "Cola 0,33 l", 1, 20), line("p-pils", "Pils vom Fass 0,5 l", 2, 20)};
+}
+
+// The card whose headline starts with the seat's name.
+QQuickItem *cardOf(QQuickItem *root, const QString &seatName) {
+    for (QQuickItem *headline : visibleItems(root, "cardHeadline")) {
+        if (!headline->property("text").toString().startsWith(seatName))
+            continue;
+        for (QQuickItem *item = headline; item; item = item->parentItem()) {
+            if (item->property("outOfSight").isValid())
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+// How many of the card's lines reach below its visible body.
+int linesBelow(QQuickItem *card) {
+    const qreal bottom = sceneRect(visibleItem(card, "cardBody")).bottom() + 0.5;
+    int below = 0;
+    for (QQuickItem *line : visibleItems(card, "monitorLine")) {
+        if (sceneRect(line).bottom() > bottom)
+            ++below;
+    }
+    return below;
+}
+
+// The product names of the card's lines that are wholly inside its visible body.
+QStringList linesInSight(QQuickItem *card) {
+    QQuickItem *body = visibleItem(card, "cardBody");
+    const QRectF window = sceneRect(body).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QStringList names;
+    for (QQuickItem *line : visibleItems(card, "monitorLine")) {
+        QVariant data = line->property("modelData");
+        if (data.metaType() == QMetaType::fromType<QJSValue>())
+            data = data.value<QJSValue>().toVariant();
+        if (window.contains(sceneRect(line)))
+            names.append(data.toMap().value("productName").toString());
+    }
+    return names;
+}
 } // namespace
 
 class TestKitchenMonitorView : public QObject {
     Q_OBJECT
+    struct Screen {
+        TestEnv env;
+        AppRouter router{{true, RouteSession{true, false, "/branch/mitte", "s-anna"}}};
+        QQmlEngine engine;
+        QQuickWindow window;
+        std::unique_ptr<QObject> object;
+        QQuickItem *item = nullptr;
+        KitchenMonitorScreenState *state = nullptr;
+    };
+
+    // The monitor of "mitte" in a window of that size.
+    static void open(Screen &screen, QSize size) {
+        screen.router.go("/monitor/mitte");
+        screen.engine.addImportPath(QStringLiteral("qrc:/")); // as the app does: Qt 6.4 does not look there itself
+        ScreenState::attachServices(screen.engine, screen.env.services());
+        screen.window.resize(size);
+        QQmlComponent component(&screen.engine,
+                                QUrl("qrc:/Kelvarion/Pos/features/kitchen_monitor/KitchenMonitorScreen.qml"));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        screen.object.reset(component.createWithInitialProperties(
+            {{"page", QVariant::fromValue(screen.router.currentPage())}}));
+        QVERIFY2(screen.object, qPrintable(component.errorString()));
+        screen.item = qobject_cast<QQuickItem *>(screen.object.get());
+        screen.item->setParentItem(screen.window.contentItem());
+        screen.item->setSize(QSizeF(size));
+        screen.window.show();
+        screen.state = screen.item->findChild<KitchenMonitorScreenState *>("monitorState");
+        QVERIFY(screen.state);
+    }
+
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -72,6 +163,80 @@ private slots:
         QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
         QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY(!state->refreshTimerActive());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // Twelve lines in one card: each line is in sight, or the cue below the lines counts those
+    // out of sight below ("+ 3 weitere") and a tap brings them up, until every line has been
+    // seen; then it counts those above ("+ 5 weitere oben").
+    void everyLineSeenOrCued_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void everyLineSeenOrCued() {
+        QFETCH(QSize, size);
+        warnings.clear();
+        Screen screen;
+        QJsonArray carts = screen.env.backend().state().value("carts").toArray();
+        for (qsizetype i = 0; i < carts.size(); ++i) {
+            QJsonObject cart = carts.at(i).toObject();
+            if (cart.value("id") == "cart-1001") {
+                QJsonArray items = twelveLines();
+                for (qsizetype j = 0; j < items.size(); ++j) {
+                    QJsonObject line = items.at(j).toObject();
+                    line.insert("acceptedQuantity", 0);
+                    items.replace(j, line);
+                }
+                cart.insert("items", items);
+                carts.replace(i, cart);
+            }
+        }
+        screen.env.backend().state().insert("carts", carts);
+        open(screen, size);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = cardOf(screen.item, "Tisch 2")) != nullptr);
+        QTRY_COMPARE(visibleItems(card, "monitorLine").size(), 12);
+        QTRY_VERIFY(visibleItem(card, "cardBody")->height() > 0);
+
+        const QStringList all{"Wiener Schnitzel vom Kalb", "Rindsgulasch", "Gemischter Salat", "Frittatensuppe",
+                              "Kaspressknödel", "Apfelstrudel", "Kaiserschmarrn", "Tagesgericht",
+                              "Mineralwasser 0,75 l", "Weißer Spritzer", "Cola 0,33 l", "Pils vom Fass 0,5 l"};
+        QSet<QString> seen;
+        for (int tap = 0; tap <= 12; ++tap) {
+            const QStringList inSight = linesInSight(card);
+            QVERIFY(!inSight.isEmpty());
+            for (const QString &name : inSight)
+                seen.insert(name);
+            QQuickItem *cue = visibleItem(card, "moreLinesCue");
+            if (inSight.size() == 12) {
+                QVERIFY(!cue);
+                break;
+            }
+            QVERIFY2(cue, qPrintable(QStringLiteral("%1 of 12 lines in sight, no cue").arg(inSight.size())));
+            QVERIFY(!sceneRect(cue).intersects(sceneRect(visibleItem(card, "cardBody"))));
+            const int below = linesBelow(card);
+            const QString text = cue->property("text").toString();
+            if (below == 0) {
+                QCOMPARE(text, QStringLiteral("+ %1 weitere oben").arg(12 - inSight.size()));
+                break; // every line below has come up
+            }
+            QCOMPARE(text, QStringLiteral("+ %1 weitere").arg(below));
+            if (tap == 0 && !qEnvironmentVariable("KPOS_SHOTS_DIR").isEmpty()) {
+                QTest::qWait(500);
+                QVERIFY(screen.window.grabWindow().save(qEnvironmentVariable("KPOS_SHOTS_DIR") +
+                                                        QStringLiteral("/monitor-12-lines-%1x%2.png")
+                                                            .arg(size.width())
+                                                            .arg(size.height())));
+            }
+            tapVisible(card, "moreLinesCue");
+            QTRY_VERIFY(!card->property("scrolling").toBool() && linesInSight(card) != inSight);
+        }
+        QCOMPARE(QStringList(seen.begin(), seen.end()).size(), all.size());
+        for (const QString &name : all)
+            QVERIFY2(seen.contains(name), qPrintable(name + " never in sight"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

@@ -153,11 +153,12 @@ private slots:
             << entriesOf({{"B", paid}, {"A", paid}, {"A", paid}, {"B", paid}, {"A", paid}, {"B", paid}, {"A", paid},
                           {"B", paid}})
             << QStringList{"1", "4", "6", "8"};
-        QTest::newRow("added and created only")
-            << entriesOf({{"A", "cart-created"}, {"A", "item-added"}, {"A", "item-quantity-changed"}}) << QStringList{};
-        QTest::newRow("counted before dropping")
+        QTest::newRow("added, changed and created are shown too")
+            << entriesOf({{"A", "cart-created"}, {"A", "item-added"}, {"A", "item-quantity-changed"}})
+            << QStringList{"1", "2", "3"};
+        QTest::newRow("additions count for the cart")
             << entriesOf({{"A", "item-added"}, {"A", "item-added"}, {"A", "item-added"}, {"B", paid}, {"B", paid}})
-            << QStringList{};
+            << QStringList{"1", "2", "3"};
     }
     void relevantEntries() {
         QFETCH(QList<BonierEntry>, entries);
@@ -168,12 +169,15 @@ private slots:
         QCOMPARE(ids, shownIds);
     }
 
-    // Only additions and creations: a list without cards, not the empty state.
-    void onlyNoiseShowsEmptyList() {
+    // Only a creation and an addition: both are cards, under their labels.
+    void additionsAreCards() {
         serve({entry("e1", "c1", "cart-created"), entry("e2", "c1", "item-added", {item("Pils", 4.8, 1)})});
         auto screen = openScreen();
         QVERIFY(screen->hasEntries());
-        QVERIFY(screen->cards().isEmpty());
+        const QVariantList cards = screen->cards();
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards.at(0).toMap().value("title").toString(), QString("Erstellt"));
+        QCOMPARE(cards.at(1).toMap().value("title").toString(), QString("Hinzugefügt"));
     }
 
     // Sends numbered from the end, "<n> Pos.", transfer seats by name or last segment, €7.50.

@@ -82,6 +82,38 @@ private slots:
         QCOMPARE(state->cartTotalText(), QString("€11,95"));
     }
 
+    // A bottle's deposit line still follows it when the table is opened again: plus adds a Pfand,
+    // minus takes one away, and the marks go back to the backend with every save.
+    void reloadedBottleKeepsItsDeposit() {
+        auto first = openSeat({QJsonObject{{"productId", "p-espresso"}, {"productName", "Espresso"},
+                                           {"quantity", 1}, {"price", 2.6}, {"tax", 19}}});
+        first->catalogue()->tapProduct("p-wasser");
+        settle(*first);
+        first.reset();
+
+        auto state = std::make_unique<OrderScreenState>();
+        state->bind(env->services(), "b1", "t1");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QCOMPARE(state->cartItems().size(), 3);
+        state->increaseLine(1);
+        settle(*state);
+        const QJsonArray items = lastSavedItems(env->backend());
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[1].toObject().value("quantity").toInt(), 2);
+        QVERIFY(!items[1].toObject().contains("isAutoAddedDeposit"));
+        const QJsonObject deposit = items[2].toObject();
+        QCOMPARE(deposit.value("productId").toString(), QString("p-pfand-flasche"));
+        QCOMPARE(deposit.value("quantity").toInt(), 2);
+        QCOMPARE(deposit.value("isAutoAddedDeposit").toBool(), true);
+        QCOMPARE(deposit.value("triggeredByProductId").toString(), QString("p-wasser"));
+
+        state->removeLine(1);
+        state->removeLine(1);
+        settle(*state);
+        QCOMPARE(state->cartItems().size(), 1); // the espresso; no Pfand left behind
+        QCOMPARE(lastSavedItems(env->backend()).size(), 1);
+    }
+
     // The line and the panel change in the tap's own frame; the save comes later.
     void panelShowsThePickBeforeTheSaveIsAnswered() {
         auto state = openSeat();

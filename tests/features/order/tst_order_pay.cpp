@@ -1,8 +1,13 @@
 // The pay button against the fake backend and fake printers: kitchen and bar brought up to date,
-// the "checkout" save and the checkout pushed above the order screen; negative totals; special
-// bookings in place of a payment; and the voucher seat's sale with its receipt and reset.
+// the "checkout" save and the checkout pushed above the order screen; what the pay road could not
+// print reaching the kitchen once after the payment; negative totals; special bookings in place
+// of a payment; and the voucher seat's sale with its receipt and reset.
 #include "core/auth/staff_identity.h"
 #include "core/error/snack_text.h"
+#include "core/providers/map_data_provider.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/checkout/checkout_screen_state.h"
+#include "features/order/split_bill_dialog_state.h"
 #include "features/order/pay_road_rules.h"
 #include "features/order/voucher_sale_rules.h"
 #include "features/order/voucher_sale_state.h"
@@ -39,6 +44,33 @@ class TestOrderPay : public OrderRoadFixture {
 
     QStringList copied;
 
+    std::unique_ptr<CheckoutScreenState> checkout;
+
+    // The checkout screen on the page the order screen pushed, paid in cash.
+    void payOnTheCheckout() {
+        app().sharedPreferences().load();
+        checkout = std::make_unique<CheckoutScreenState>();
+        checkout->setPage(router->currentPage());
+        checkout->bind(app());
+        QTRY_VERIFY(checkout->contentView() == QLatin1String("content") && checkout->seatRecord() &&
+                    checkout->selectedPaymentMethod());
+        checkout->processPayment("print");
+        QTRY_VERIFY_WITH_TIMEOUT(checkout->checkoutSuccess(), 10000);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+    }
+
+    // The next PUT of the cart is refused; the ones after it go through.
+    void refuseNextCartSave() {
+        backend().setFault(cartPath, FakeFault::answering(500), "PUT");
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&backend(), &FakeBackend::requestReceived, this, [this, once](const FakeRequest &request) {
+            if (request.path == cartPath && request.method == "PUT") {
+                backend().clearFault(cartPath);
+                disconnect(*once);
+            }
+        });
+    }
+
     QList<QJsonObject> putsWithStatus(const QString &status) {
         QList<QJsonObject> bodies;
         for (const QJsonObject &body : puts()) {
@@ -68,7 +100,11 @@ private slots:
         copied.clear();
         app().useClipboard(std::make_unique<RecordingClipboard>(&copied));
     }
-    void cleanup() { tearDownRoad(); }
+    void cleanup() {
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        checkout.reset();
+        tearDownRoad();
+    }
 
     // Unprinted units in printer mode: the slips of the new units only, the marking, the
     // "checkout" save last, and the checkout pushed above the order screen.
@@ -95,6 +131,72 @@ private slots:
             QCOMPARE(items[0].toObject().value("printedQuantity").toInt(), 1);
             QCOMPARE(items[1].toObject().value("printedQuantity").toInt(), 2);
         }
+    }
+
+    // One of two Schnitzel has been printed, both Pils have. Whatever happens on the way, the
+    // second Schnitzel reaches a slip exactly once and nothing else is printed again.
+    void missingUnitsPrintOnceAfterPayment_data() {
+        QTest::addColumn<QString>("failure"); // on the pay road: "slip" or "marking"
+        QTest::addColumn<bool>("splitPart");
+        QTest::newRow("slip failed, whole cart paid (the backend removes it)") << "slip" << false;
+        QTest::newRow("slip failed, the Schnitzel paid as a split part") << "slip" << true;
+        QTest::newRow("marking refused, whole cart paid") << "marking" << false;
+    }
+    void missingUnitsPrintOnceAfterPayment() {
+        QFETCH(QString, failure);
+        QFETCH(bool, splitPart);
+        setPosSettings("printer-only", false);
+        await(app().mapDataProvider().read("mitte"));
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 2, 10, 1),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        const quint16 kitchenPort = kitchen().serverPort();
+        if (failure == "slip")
+            kitchen().close();
+        else
+            refuseNextCartSave();
+
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_VERIFY(!state->isProcessingPayment());
+        const QJsonObject saved = puts().last();
+        QCOMPARE(saved.value("status").toString(), QStringLiteral("checkout"));
+        const int schnitzelPrinted = saved.value("items").toArray().at(0).toObject().value("printedQuantity").toInt();
+        if (failure == "slip") {
+            QCOMPARE(schnitzelPrinted, 1);
+            QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
+            env->clock().advanceMs(21000); // past the failed printer's pause
+        } else {
+            QCOMPARE(puts().size(), 2); // the refused marking, then the "checkout" save
+            QCOMPARE(schnitzelPrinted, 2); // counted all the same: the slip was printed
+            QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        }
+
+        if (splitPart) {
+            router->pop(); // back from the checkout of the whole cart
+            QTRY_COMPARE(location(), RoutePaths::order("mitte", "t1"));
+            state->openSplitDialog();
+            QTRY_VERIFY(app().dialogs().top<SplitBillDialogState>());
+            SplitBillDialogState *split = app().dialogs().top<SplitBillDialogState>();
+            split->pick(0);
+            split->pick(0);
+            split->pay();
+            QTRY_COMPARE(location(), QStringLiteral("/checkout/mitte/u-chef/sec-gastraum/t1?split=true"));
+        }
+        payOnTheCheckout();
+        if (splitPart)
+            QCOMPARE(checkout->cart()->items.size(), 1);
+        // Either station: after the payment the checkout sorts by its own rule (7 % to the bar).
+        const auto slips = [this] { return itemLines(kitchen()) + itemLines(bar()); };
+        QTRY_COMPARE(slips(), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QTest::qWait(100);
+        QCOMPARE(slips(), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        // The seat's cart after the payment: gone when paid whole, the Pils alone after the part.
+        const QJsonArray carts = backend().state().value("carts").toArray();
+        bool seatHasCart = false;
+        for (const QJsonValue &cart : carts)
+            seatHasCart = seatHasCart || cart.toObject().value("seatId").toString() == QLatin1String("/seat/t1");
+        QCOMPARE(seatHasCart, splitPart);
     }
 
     // Nothing to print (all printed, or the monitor shows the order): no slip, nothing marked,
@@ -217,25 +319,32 @@ private slots:
         QCOMPARE(PayRoadRules::specialBookingType(seatId).value_or(QString()), kind);
     }
 
-    // "Abschließen": the booking in key order, the seat cleared, the map. A reply other than 200
-    // keeps the cart; a failed clearing still counts as booked.
+    // "Abschließen": the booking in key order, the seat cleared, the map. A refusal keeps the cart;
+    // a reply that leaves the booking open keeps it too and says what to check; a failed clearing
+    // still counts as booked.
     void specialBooking_data() {
-        QTest::addColumn<int>("bookingStatus");
+        QTest::addColumn<FakeFault>("bookingFault");
         QTest::addColumn<int>("clearStatus");
-        QTest::newRow("booked") << 200 << 200;
-        QTest::newRow("reply 201") << 201 << 200;
-        QTest::newRow("clearing fails") << 200 << 500;
+        QTest::addColumn<bool>("outcomeUnknown");
+        QTest::newRow("booked") << FakeFault() << 200 << false;
+        QTest::newRow("refused") << FakeFault::answering(409, "{}") << 200 << false;
+        QTest::newRow("reply 201") << FakeFault::answering(201, "{}") << 200 << true;
+        QTest::newRow("gateway page after booking") << FakeFault::gatewayPageAfterActing() << 200 << true;
+        QTest::newRow("connection lost after booking") << FakeFault::droppedAfterActing() << 200 << true;
+        QTest::newRow("clearing fails") << FakeFault() << 500 << false;
     }
     void specialBooking() {
-        QFETCH(int, bookingStatus);
+        QFETCH(FakeFault, bookingFault);
         QFETCH(int, clearStatus);
+        QFETCH(bool, outcomeUnknown);
+        const bool booked = bookingFault.status == 0 && bookingFault.cut == FakeFault::Cut::none;
         OrderScreenState *state =
             open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 10, 2), line("p-gone", "Alter Wein", 7.5, 1, 10)},
                  "special-personal-mitte");
         QTRY_VERIFY(!state->isLoadingCart());
         QCOMPARE(state->payLabel(), QStringLiteral("Abschließen"));
-        if (bookingStatus != 200)
-            backend().setFault("/api/pos/special-order", {bookingStatus, 0, false, "{}"});
+        if (!booked)
+            backend().setFault("/api/pos/special-order", bookingFault);
         if (clearStatus != 200)
             backend().setFault("/api/pos/cart/clear-seat", {clearStatus, 0, false, "{}"});
         state->pay();
@@ -247,9 +356,16 @@ private slots:
                             R"({"productId":"p-pils","productName":"Pils vom Fass 0,5 l","quantity":2,"price":4.8,"tax":20.0},)"
                             R"({"productId":"p-gone","productName":"Alter Wein","quantity":1,"price":7.5,"tax":20.0}],)"
                             R"("branchId":"/branch/mitte","staffId":"/staff/s-anna","staffName":"Anna Berger","notes":""})"));
-        if (bookingStatus != 200) {
-            QTRY_VERIFY(messages.contains("Fehler beim Absenden der Sonderbuchung"));
+        if (!booked) {
+            if (outcomeUnknown)
+                QTRY_VERIFY2(!messages.filter("Fehler beim Absenden der Sonderbuchung: Die Sonderbuchung wurde "
+                                              "eventuell trotzdem gebucht.").isEmpty(),
+                             qPrintable(messages.join('|')));
+            else
+                QTRY_VERIFY(messages.contains("Fehler beim Absenden der Sonderbuchung"));
+            QVERIFY(messages.filter("<html").isEmpty());
             QTRY_VERIFY(!state->isProcessingPayment());
+            QCOMPARE(backend().requestsTo("/api/pos/special-order").size(), 1);
             QCOMPARE(state->cartItems().size(), 2);
             QCOMPARE(location(), RoutePaths::order("mitte", "special-personal-mitte"));
             QVERIFY(backend().requestsTo("/api/pos/cart/clear-seat").isEmpty());
@@ -324,6 +440,22 @@ private slots:
         for (const QJsonValue &voucher : backend().state().value("vouchers").toArray())
             known = known || voucher.toObject().value("code").toString() == code;
         QVERIFY(known);
+    }
+
+    // A sale whose reply leaves it open is sent once and says what to check, never the gateway's page.
+    void voucherSaleWithUnknownOutcome() {
+        OrderScreenState *state = open({}, "special-voucher-mitte");
+        VoucherSaleState *sale = state->voucherSale();
+        QTRY_VERIFY(!sale->isLoadingPaymentMethods());
+        backend().setFault("/api/pos/voucher/sell", FakeFault::gatewayPageAfterActing());
+        sale->setAmountText("20");
+        sale->sell();
+        QTRY_VERIFY(!sale->isSellingVoucher());
+        QTRY_VERIFY2(!messages.filter("Fehler beim Gutscheinverkauf: Der Gutschein wurde eventuell trotzdem "
+                                      "verkauft.").isEmpty(),
+                     qPrintable(messages.join('|')));
+        QVERIFY(messages.filter("<html").isEmpty());
+        QCOMPARE(backend().requestsTo("/api/pos/voucher/sell").size(), 1);
     }
 
     void voucherAmountRules_data() {

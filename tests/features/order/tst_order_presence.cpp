@@ -165,6 +165,34 @@ private slots:
         QCOMPARE(CartSyncRules::remoteCartItemsKey(remote), key);
     }
 
+    // Printed counts taken from the backend's copy of an unchanged cart: raised, never lowered,
+    // never above the line's quantity; lines of one product paired by quantity, sides as sets.
+    void printedCountsFromTheBackend_data() {
+        QTest::addColumn<QList<int>>("local");  // printed per local line: Pils 2, Pils 3, Salat 1 (s1, s2)
+        QTest::addColumn<QList<int>>("remote"); // printed per backend line, same order
+        QTest::addColumn<QList<int>>("result");
+        QTest::newRow("raised") << QList<int>{0, 0, 0} << QList<int>{2, 1, 1} << QList<int>{2, 1, 1};
+        QTest::newRow("never lowered") << QList<int>{2, 3, 1} << QList<int>{0, 0, 0} << QList<int>{2, 3, 1};
+        QTest::newRow("capped at the quantity") << QList<int>{0, 0, 0} << QList<int>{5, 5, 5} << QList<int>{2, 3, 1};
+    }
+    void printedCountsFromTheBackend() {
+        QFETCH(QList<int>, local);
+        QFETCH(QList<int>, remote);
+        QFETCH(QList<int>, result);
+        QList<LocalCartItem> lines{localLine("p-pils", 2), localLine("p-pils", 3), localLine("p-salat", 1, {"s1", "s2"})};
+        QList<CartItem> backendLines;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            lines[i].printedQuantity = local.at(i);
+            backendLines.append(lines.at(i).toCartItem());
+            backendLines.last().printedQuantity = remote.at(i);
+        }
+        backendLines.last().sides->swapItemsAt(0, 1); // the same sides in another order
+        std::swap(backendLines[0], backendLines[1]);  // and the Pils lines the other way round
+        const QList<LocalCartItem> counted = CartSyncRules::withRemotePrintedUnits(lines, backendLines);
+        for (qsizetype i = 0; i < counted.size(); ++i)
+            QCOMPARE(counted.at(i).printedUnits(), result.at(i));
+    }
+
     // Polling follows the last successful reply; a failed request changes nothing.
     void pollingFollowsPresence() {
         useFakeTimers();
@@ -304,6 +332,7 @@ private slots:
         QTest::newRow("kitchen accepted") << "accept" << 2 << true << "";
         QTest::newRow("note and price") << "note" << 2 << false << "";
         QTest::newRow("third line") << "add" << 3 << false << "Warenkorb von anderem Gerät aktualisiert (3 Artikel)";
+        QTest::newRow("printed elsewhere (a QR slip)") << "printed" << 2 << false << "";
         // A line this screen cannot book is no change to adopt; beside a real change it is named.
         QTest::newRow("broken line") << "broken" << 2 << false << "";
         QTest::newRow("third and broken line")
@@ -327,6 +356,10 @@ private slots:
                 first.insert("notes", "ohne Schaum");
                 first.insert("price", 5.2);
                 items.replace(0, first);
+            } else if (change == "printed") {
+                QJsonObject first = items.at(0).toObject();
+                first.insert("printedQuantity", 2);
+                items.replace(0, first);
             } else {
                 if (change != "broken")
                     items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
@@ -345,6 +378,13 @@ private slots:
             QVERIFY(state->cartItems().first().notes.value_or(QString()).isEmpty()); // lines kept
         if (change == "add")
             QCOMPARE(state->originalCartItems().size(), 3);
+        if (change == "printed") {
+            // The counted units stay counted: the next save does not write them back as unprinted.
+            QCOMPARE(state->cartItems().first().printedQuantity, std::optional<int>(2));
+            QVERIFY(!state->cartItems().last().printedQuantity.value_or(0));
+            await(state->saveCart());
+            QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 2);
+        }
         QTest::qWait(20);
         QCOMPARE(messages.join("\n").contains("Warenkorb von anderem Gerät"), !message.isEmpty());
         if (!message.isEmpty())

@@ -2,6 +2,7 @@
 // the slips of each station, the marking of printed units, the messages and the way out; the
 // monitor-only and failing roads; STORNO slips of removed printed units; the full cancellation;
 // the device lock; and the way back printing beside its save.
+#include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/log.h"
 #include "order_road_fixture.h"
@@ -247,6 +248,36 @@ private slots:
         bar().setStalled(false);
         bar().close();
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 20000);
+    }
+
+    // A backend that takes the "checkout" save and never answers: "Zurück" meanwhile says why it
+    // waits; the send ends at the cart requests' limit with the message, nothing printed or
+    // marked, the lines as they were, and then "Zurück" leaves the seat.
+    void silentBackendEndsTheSend() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        app().cartService().setRequestLimit(300ms);
+        backend().setFault(cartPath, FakeFault::silentAfterActing(), "PUT");
+        state->sendOrder();
+        QVERIFY(state->isSending());
+        state->backButton();
+        QCOMPARE(app().messages().message(), QStringLiteral("Die Bestellung wird noch gesendet – bitte warten."));
+
+        QTRY_VERIFY(hasShown("Fehler beim Senden: Keine eindeutige Antwort vom Server. Es wurde kein Bon gedruckt, "
+                             "der Warenkorb bleibt, wie er ist – bitte erneut senden."));
+        QVERIFY(!state->isSending());
+        QVERIFY(state->canSend());
+        QCOMPARE(location(), RoutePaths::order("mitte", "t1"));
+        QCOMPARE(state->cartItems().size(), 1);
+        QCOMPARE(state->cartItems()[0].quantity, 2);
+        QCOMPARE(state->cartItems()[0].printedQuantity.value_or(0), 0);
+        QVERIFY(itemLines(bar()).isEmpty());
+        QCOMPARE(puts().size(), 1);
+
+        state->backButton();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QCOMPARE(puts().size(), 1);
     }
 };
 

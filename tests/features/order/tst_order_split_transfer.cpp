@@ -1,8 +1,9 @@
 // Split bill and table transfer on the order screen against the demo backend: the whole cart
 // moved to Tisch 2 (save first, keyed move, map), a refused move kept and tried again, a move
-// whose reply never came reloaded instead of written back, the split part paid through the
-// checkout record or moved to another seat, one move at a time, the map data the dialogs need,
-// and the cart sync paused while the split dialog is open.
+// whose reply does not prove what happened reloaded instead of written back (no unit billed
+// twice, no line saved into another seat's cart), the split part paid through the checkout record
+// or moved to another seat, one move at a time, the map data the dialogs need, and the cart sync
+// paused while the split dialog is open.
 #include "core/providers/map_data_provider.h"
 #include "core/utils/detached.h"
 #include "core/utils/preferences_store.h"
@@ -22,6 +23,47 @@ const QString operationsPath = QStringLiteral("/api/pos/cart-operations");
 const QString mapDataPath = QStringLiteral("/api/pos/map-data");
 const QString mapDataMissing = QStringLiteral(
     "Tischdaten konnten nicht geladen werden. Bitte warten Sie einen Moment und versuchen Sie es erneut.");
+
+// How a move's reply is spoilt after the backend has carried it out.
+enum class Spoilt { gatewayPage, dropped, bodyCut, silent };
+
+FakeFault spoiltReply(Spoilt how) {
+    switch (how) {
+    case Spoilt::gatewayPage:
+        return FakeFault::gatewayPageAfterActing();
+    case Spoilt::dropped:
+        return FakeFault::droppedAfterActing();
+    case Spoilt::bodyCut:
+        return FakeFault::bodyCutAfterActing();
+    case Spoilt::silent:
+        break;
+    }
+    return FakeFault::silentAfterActing();
+}
+
+// The units of each product in the backend's open carts of `seatId` ("2x p-pils"), lines of the
+// same product added up.
+QStringList unitsAt(FakeBackend &backend, const QString &seatId) {
+    QMap<QString, int> units;
+    for (const QJsonValue &cart : backend.state().value("carts").toArray()) {
+        if (cart["seatId"].toString() != seatId || cart["status"].toString() == "completed")
+            continue;
+        for (const QJsonValue &item : cart["items"].toArray())
+            units[item["productId"].toString()] += item["quantity"].toInt();
+    }
+    QStringList texts;
+    for (auto it = units.cbegin(); it != units.cend(); ++it)
+        texts.append(QStringLiteral("%1x %2").arg(it.value()).arg(it.key()));
+    return texts;
+}
+
+QString cartIdAt(FakeBackend &backend, const QString &seatId) {
+    for (const QJsonValue &cart : backend.state().value("carts").toArray()) {
+        if (cart["seatId"].toString() == seatId && cart["status"].toString() != "completed")
+            return cart["id"].toString();
+    }
+    return {};
+}
 
 QStringList productsAt(const MapData &data, const QString &seatId) {
     QStringList products;
@@ -53,6 +95,43 @@ class TestOrderSplitTransfer : public OrderRoadFixture {
         for (const FakeRequest &request : backend().requestsTo(operationsPath))
             bodies.append(request.jsonObject());
         return bodies;
+    }
+
+    // The one message that starts with `prefix`, once shown; empty until then (poll it).
+    QString shownWith(const QString &prefix) {
+        for (const QString &message : std::as_const(messages)) {
+            if (message.startsWith(prefix))
+                return message;
+        }
+        app().messages().dismiss();
+        return {};
+    }
+
+    // Runs the split move of one unit of the Schnitzel line (position 1) or the transfer of the
+    // whole cart to `seatId`, as staff do through the dialogs.
+    void startMove(OrderScreenState *state, const QString &move, const QString &seatId, const QString &seatName) {
+        if (move == "split") {
+            state->openSplitDialog();
+            QTRY_VERIFY(splitDialog());
+            splitDialog()->pick(1);
+            splitDialog()->move();
+        } else {
+            state->openTransferDialog();
+        }
+        QTRY_VERIFY(picker());
+        picker()->choose(seatId, seatName);
+    }
+
+    // The GETs of the seat's cart after the move's POST, each by its seat id.
+    QStringList reloadsAfterTheMove() {
+        QStringList reloads;
+        bool moved = false;
+        for (const FakeRequest &request : backend().requests()) {
+            moved = moved || request.path == operationsPath;
+            if (moved && request.method == "GET" && request.path == cartPath)
+                reloads.append(request.query.queryItemValue("seatId", QUrl::FullyDecoded));
+        }
+        return reloads;
     }
 
     bool shownStartingWith(const QString &prefix) {
@@ -127,45 +206,109 @@ private slots:
         QVERIFY(productsAt(*app().mapDataProvider().peek("mitte").data.value(), "/seat/t1").isEmpty());
     }
 
-    // A refusal keeps lines and screen, says why, and the next try goes through at once.
-    void refusedTransferCanBeRepeated() {
+    // A refusal (the backend's 4xx: nothing moved) keeps lines and screen, says why without
+    // guessing, reads nothing again, and the next try goes through at once.
+    void refusedMoveCanBeRepeated_data() {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("transfer") << "transfer" << "Fehler beim Umbuchen: " << "/map/mitte";
+        QTest::newRow("split") << "split" << "Fehler beim Splitten: " << "/order/mitte/t1";
+    }
+    void refusedMoveCanBeRepeated() {
+        QFETCH(QString, move);
+        QFETCH(QString, prefix);
+        QFETCH(QString, done);
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault::answering(500));
-        state->openTransferDialog();
-        QTRY_VERIFY(picker());
-        picker()->choose("/seat/t2", "Tisch 2");
-        QTRY_VERIFY(shownStartingWith("Fehler beim Umbuchen: "));
+        backend().setFault(operationsPath, FakeFault::answering(409, R"({"error":"Warenkorb wurde geändert"})"));
+        backend().clearLog();
+        startMove(state, move, "/seat/t2", "Tisch 2");
+        QTRY_VERIFY(!shownWith(prefix).isEmpty());
+        QVERIFY(!shownWith(prefix).contains('\n'));
         QVERIFY(!state->isTransferring());
         QCOMPARE(state->cartItemCount(), 5);
+        QCOMPARE(state->currentCartId(), std::optional<QString>("cart-t1"));
         QVERIFY(location().startsWith("/order/mitte/t1"));
+        QVERIFY(reloadsAfterTheMove().isEmpty());
+        QCOMPARE(unitsAt(backend(), "/seat/t1"), (QStringList{"2x p-pils", "3x p-schnitzel"}));
 
         backend().clearFault(operationsPath);
-        state->openTransferDialog();
-        QTRY_VERIFY(picker());
-        picker()->choose("/seat/t2", "Tisch 2");
-        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-        QCOMPARE(operations().size(), 2);
+        QTRY_VERIFY(!state->isSplitOpen());
+        startMove(state, move, "/seat/t2", "Tisch 2");
+        QTRY_COMPARE(operations().size(), 2);
+        QTRY_VERIFY(!state->isTransferring() || location() == done);
+        QTRY_VERIFY(location().startsWith(done));
     }
 
-    // The backend moved the cart but its reply never came: the seat's cart is read again (now
-    // empty) and nothing writes the old lines back.
-    void lostReplyReloadsTheCart() {
+    // The backend carried the move out but its reply was a gateway's page, never came, came
+    // unreadable or not in time: staff are told it may have happened and what to check, the
+    // seat's cart is read again by seat id (its id, or none), and the next pick is saved into this
+    // seat's own cart. No unit is billed twice and nothing lands in the other seat's cart.
+    void uncertainMoveReloadsTheSeat_data() {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("spoilt");
+        QTest::newRow("transfer, 502 page") << "transfer" << int(Spoilt::gatewayPage);
+        QTest::newRow("transfer, connection dropped") << "transfer" << int(Spoilt::dropped);
+        QTest::newRow("transfer, no reply in time") << "transfer" << int(Spoilt::silent);
+        QTest::newRow("split, 502 page") << "split" << int(Spoilt::gatewayPage);
+        QTest::newRow("split, connection dropped") << "split" << int(Spoilt::dropped);
+        QTest::newRow("split, body cut") << "split" << int(Spoilt::bodyCut);
+    }
+    void uncertainMoveReloadsTheSeat() {
+        QFETCH(QString, move);
+        QFETCH(int, spoilt);
+        const bool split = move == "split";
+        // Tisch 3 is free: a transferred cart keeps its id there. Tisch 2 holds 2 Schnitzel.
+        const QString target = split ? "/seat/t2" : "/seat/t3";
+        const QString targetName = split ? "Tisch 2" : "Tisch 3";
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
         app().apiClient().setTimeouts(2000ms, 300ms);
-        backend().setFault(operationsPath, FakeFault{0, 0, true, {}});
+        backend().setFault(operationsPath, spoiltReply(Spoilt(spoilt)));
         backend().clearLog();
-        state->openTransferDialog();
-        QTRY_VERIFY(picker());
-        picker()->choose("/seat/t2", "Tisch 2");
-        QTRY_VERIFY(shownStartingWith("Fehler beim Umbuchen: "));
+
+        startMove(state, move, target, targetName);
+        const QString prefix = split ? "Fehler beim Splitten: " : "Fehler beim Umbuchen: ";
+        QTRY_VERIFY(!shownWith(prefix).isEmpty());
+        const QString hint =
+            split ? "Keine eindeutige Antwort vom Server. Die Artikel wurden eventuell trotzdem zu Tisch 2 "
+                    "verschoben. Der Warenkorb dieses Tisches wird neu geladen – bitte hier und an Tisch 2 prüfen, "
+                    "bevor Sie erneut splitten."
+                  : "Keine eindeutige Antwort vom Server. Der Warenkorb wurde eventuell trotzdem zu Tisch 3 "
+                    "umgebucht. Er wird für diesen Tisch neu geladen – bitte hier und an Tisch 3 prüfen, bevor Sie "
+                    "erneut umbuchen.";
+        QVERIFY2(shownWith(prefix).startsWith(prefix + hint), qPrintable(shownWith(prefix)));
         QTRY_VERIFY(!state->isLoadingCart());
-        QVERIFY(state->cartItems().isEmpty());
         QVERIFY(!state->isTransferring());
         QVERIFY(location().startsWith("/order/mitte/t1"));
-        QCOMPARE(cartTraffic(), (QStringList{"PUT /api/pos/cart", "POST /api/pos/cart-operations",
-                                             "GET /api/pos/cart"}));
+        QCOMPARE(reloadsAfterTheMove(), QStringList{"/seat/t1"});
+        QCOMPARE(operations().size(), 1);
+
+        // The screen follows the backend: the moved units are gone here, and so is the cart id
+        // after a transfer.
+        QMap<QString, int> shown;
+        for (const LocalCartItem &line : state->cartItems())
+            shown[line.productId] += line.quantity;
+        QStringList shownTexts;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            shownTexts.append(QStringLiteral("%1x %2").arg(it.value()).arg(it.key()));
+        QCOMPARE(shownTexts, unitsAt(backend(), "/seat/t1"));
+        QCOMPARE(state->currentCartId(), split ? std::optional<QString>("cart-t1") : std::nullopt);
+
+        backend().clearFault(operationsPath);
+        state->catalogue()->tapProduct("p-espresso");
+        QTRY_VERIFY(!puts().isEmpty());
+        QTRY_VERIFY(!state->isSaving());
+        if (split) {
+            QCOMPARE(unitsAt(backend(), "/seat/t1"), (QStringList{"1x p-espresso", "2x p-pils", "2x p-schnitzel"}));
+            QCOMPARE(unitsAt(backend(), "/seat/t2"),
+                     (QStringList{"1x p-pfand-flasche", "2x p-pils", "3x p-schnitzel", "1x p-wasser"}));
+        } else {
+            QCOMPARE(unitsAt(backend(), "/seat/t3"), (QStringList{"2x p-pils", "3x p-schnitzel"}));
+            QCOMPARE(unitsAt(backend(), "/seat/t1"), QStringList{"1x p-espresso"});
+            QVERIFY(cartIdAt(backend(), "/seat/t1") != "cart-t1");
+        }
     }
 
     // "Bezahlen" parks the picked units under the checkout's key and opens the checkout in split

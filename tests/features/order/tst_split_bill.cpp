@@ -2,7 +2,6 @@
 // tab caption and buttons, the record parked for the checkout, and the lines of a move (what goes
 // to the other seat and what stays, with the printed units split between them).
 #include "core/auth/auth_state.h"
-#include "core/network/request_failure.h"
 #include "features/order/move_rules.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "features/order/split_bill_rules.h"
@@ -167,7 +166,9 @@ private slots:
         QFETCH(int, moved);
         QFETCH(int, movedPrinted);
         QFETCH(int, keptPrinted);
-        const LocalCartItem beer = line("Pils", 4.8, 3, printed);
+        LocalCartItem beer = line("Pils", 4.8, 3, printed); // a deposit line following its bottle
+        beer.isAutoAddedDeposit = true;
+        beer.triggeredByProductId = "p-flasche";
         const LocalCartItem water = line("Wasser", 3.0, 1);
         SplitSelection selection;
         for (int i = 0; i < moved; ++i)
@@ -176,6 +177,7 @@ private slots:
         QCOMPARE(out.size(), 1);
         QCOMPARE(out[0].quantity, moved);
         QCOMPARE(out[0].printedQuantity, std::optional<int>(movedPrinted));
+        QVERIFY(!out[0].isAutoAddedDeposit && !out[0].triggeredByProductId);
         QCOMPARE(SplitBillRules::unitsOf(out), moved);
 
         const QList<LocalCartItem> kept = SplitBillRules::linesAfterMove({beer, water}, selection);
@@ -184,6 +186,8 @@ private slots:
         QCOMPARE(kept[0].printedQuantity, std::optional<int>(keptPrinted));
         QVERIFY(!kept[0].acceptedQuantity);
         QCOMPARE(kept[0].addedAt, beer.addedAt);
+        QCOMPARE(kept[0].isAutoAddedDeposit, std::optional<bool>(true));
+        QCOMPARE(kept[0].triggeredByProductId, std::optional<QString>("p-flasche"));
         QCOMPARE(kept[1], water);
     }
 
@@ -201,8 +205,8 @@ private slots:
         QCOMPARE(out.sides->value(0).price, 1.5);
     }
 
-    // Nobody signed in moves as "/staff/unknown"; only an HTTP status says the backend refused.
-    void moveStaffAndFailures() {
+    // Nobody signed in moves as "/staff/unknown".
+    void moveStaff() {
         QCOMPARE(MoveRules::staffId(AsyncValue<AuthState>{}), QStringLiteral("/staff/unknown"));
         AsyncValue<AuthState> signedIn;
         signedIn.data = AuthState{};
@@ -210,16 +214,6 @@ private slots:
         signedIn.data->user = User{};
         signedIn.data->user->id = "u-chef";
         QCOMPARE(MoveRules::staffId(signedIn), QStringLiteral("u-chef"));
-
-        HttpReply refused;
-        refused.statusCode = 500;
-        QVERIFY(!MoveRules::mayHaveHappened(std::make_exception_ptr(
-            RequestFailure(RequestFailureKind::BadResponse, "HTTP-Status 500", refused))));
-        QVERIFY(MoveRules::mayHaveHappened(
-            std::make_exception_ptr(RequestFailure(RequestFailureKind::ReceiveTimeout, "Zeitüberschreitung"))));
-        QVERIFY(MoveRules::mayHaveHappened(std::make_exception_ptr(
-            RequestFailure(RequestFailureKind::ConnectionError, "weg", {}, QNetworkReply::RemoteHostClosedError))));
-        QVERIFY(!MoveRules::mayHaveHappened(nullptr));
     }
 };
 

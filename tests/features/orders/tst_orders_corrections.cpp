@@ -1,11 +1,14 @@
 // Corrections of an invoice from the order history, against the fake backend: the cancel dialog
 // and its request, the restore with its one-at-a-time guard, the change of payment method on the
-// methods loaded once per run, and a screen that goes while a request runs.
+// methods loaded once per run, a screen that goes while a request runs, and corrections whose
+// reply leaves open whether the backend acted.
 #include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/error/message_center.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/change_payment_dialog_state.h"
+#include "features/orders/orders_correction_texts.h"
 #include "features/orders/orders_screen_state.h"
 #include "features/orders/restore_invoice_dialog_state.h"
 #include "shared/widgets/dialog_service.h"
@@ -31,6 +34,18 @@ QJsonObject invoice(const QString &id, const QString &paymentMethod = "Bar") {
                        {"createdAt", "2026-12-14T11:00:00Z"}, {"subtotal", 10.0}, {"tax", 1.9},
                        {"total", 11.9},         {"tip", 0},               {"isPaid", true},
                        {"isCanceled", false},   {"items", QJsonArray{}}};
+}
+
+// The units of the seat's carts in the backend.
+int unitsOnSeat(const QJsonObject &state, const QString &seatId) {
+    int units = 0;
+    for (const QJsonValue &cart : state.value("carts").toArray()) {
+        if (cart["seatId"].toString().endsWith(seatId.section('/', -1))) {
+            for (const QJsonValue &line : cart["items"].toArray())
+                units += line["quantity"].toInt();
+        }
+    }
+    return units;
 }
 
 } // namespace
@@ -134,7 +149,7 @@ private slots:
 
     void refusedCancelKeepsTheDetail() {
         openOrder();
-        backend().setFault(cancelPath, {500, 0, false, "{\"message\":\"kaputt\"}"});
+        backend().setFault(cancelPath, {409, 0, false, "{\"message\":\"kaputt\"}"});
         state->runAction("cancel");
         QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
         dialogs().top<CancelInvoiceDialogState>()->choosePreset(0);
@@ -151,7 +166,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
         QTest::newRow("success") << 200 << icon(ToastType::Success) + " Rechnung wurde wiederhergestellt.";
-        QTest::newRow("500") << 500 << icon(ToastType::Error) + " Fehler beim Wiederherstellen: ";
+        QTest::newRow("409") << 409 << icon(ToastType::Error) + " Fehler beim Wiederherstellen: ";
     }
     void restore() {
         QFETCH(int, status);
@@ -248,6 +263,81 @@ private slots:
         QCOMPARE(requests(paymentsPath), 1);
         emit app().serverChanged();
         QVERIFY(!app().orderHistoryPaymentMethods().peek().hasError());
+    }
+
+    // A correction whose reply leaves open whether the backend acted: staff read what may have
+    // happened and what to check (and the backend's own words, where it sent any) until they
+    // close the message; the list shown and the detail go, so nothing stale can be tapped, and the
+    // list loads anew; the request reached the backend once.
+    void unknownOutcome_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("message");
+        using namespace OrdersCorrectionTexts;
+        const QString restoreText = restoreFailedPrefix + restoreMayHaveHappened;
+        QTest::newRow("restore, connection lost") << "restore" << restorePath << FakeFault::droppedAfterActing() << restoreText;
+        QTest::newRow("restore, gateway page") << "restore" << restorePath << FakeFault::gatewayPageAfterActing() << restoreText;
+        QTest::newRow("restore, no answer in time") << "restore" << restorePath << FakeFault::silentAfterActing() << restoreText;
+        QTest::newRow("cancel, 500 with the backend's text")
+            << "cancel" << cancelPath << FakeFault::errorAfterActing(500, "Datenbank nicht erreichbar")
+            << cancelFailedPrefix + cancelMayHaveHappened + "\nMeldung des Servers: Datenbank nicht erreichbar";
+        QTest::newRow("change of payment, connection lost")
+            << "changePayment" << changePaymentPath << FakeFault::droppedAfterActing()
+            << changeFailedPrefix + changePaymentMayHaveHappened;
+    }
+    void unknownOutcome() {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, message);
+        QJsonObject order = invoice("o1");
+        order.insert("items", QJsonArray{QJsonObject{{"productName", "Apfelschorle"}, {"quantity", 2},
+                                                     {"unitPrice", 3.5}, {"total", 7.0}, {"taxRate", 0.19}}});
+        backend().state().insert("orders", QJsonArray{order});
+        state = std::make_unique<OrdersScreenState>();
+        state->setBranchId("b1");
+        state->bind(app());
+        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
+        state->selectFilter("all");
+        state->selectOrder(0);
+        if (action == "changePayment") {
+            state->runAction(action); // the methods load first
+            QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
+        }
+        app().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        backend().setFault(path, fault, "POST");
+        const int unitsBefore = unitsOnSeat(backend().state(), "t4");
+        QStringList viewStates;
+        connect(state.get(), &OrdersScreenState::changed, this, [&] { viewStates.append(state->viewState()); });
+
+        state->runAction(action);
+        QTRY_VERIFY(dialogs().top());
+        if (auto *cancel = dialogs().top<CancelInvoiceDialogState>()) {
+            cancel->choosePreset(0);
+            cancel->confirm();
+        } else if (auto *restore = dialogs().top<RestoreInvoiceDialogState>()) {
+            restore->confirm();
+        } else {
+            dialogs().top<ChangePaymentDialogState>()->choose(3);
+            dialogs().top<ChangePaymentDialogState>()->confirm();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(app().messages().message(), message, 10000);
+        QCOMPARE(app().messages().actionLabel(), QStringLiteral("OK")); // stays until closed
+        QVERIFY(!state->hasSelection());
+        QVERIFY(!state->isRestoring());
+        // The list that was shown went at once; the one loaded anew shows what the backend did.
+        QTRY_COMPARE(requests(ordersPath), 2);
+        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
+        QVERIFY2(viewStates.contains("loading"), qPrintable(viewStates.join(' ')));
+        const Order reloaded = state->shownOrders()->first();
+        if (action == "changePayment")
+            QCOMPARE(reloaded.paymentMethod, QStringLiteral("Gutschein"));
+        else
+            QVERIFY(reloaded.isCanceled);
+        // A copy sent again by the transport would have arrived before it gave up.
+        QCOMPARE(requests(path), 1);
+        QCOMPARE(unitsOnSeat(backend().state(), "t4") - unitsBefore, action == "restore" ? 2 : 0);
     }
 
     // The screen goes while the request runs: the request ends, nothing is shown.

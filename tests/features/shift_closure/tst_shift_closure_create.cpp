@@ -7,6 +7,7 @@
 #include "features/auth/pin_dialog_state.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_screen_state.h"
+#include "features/shift_closure/shift_closure_texts.h"
 #include "shared/widgets/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
@@ -295,7 +296,7 @@ private slots:
         QTest::newRow("201 with error") << 201 << QByteArray("{\"error\":\"E\"}") << "Fehler beim Erstellen: Exception: E";
         QTest::newRow("201 without error") << 201 << QByteArray("{}")
                                            << "Fehler beim Erstellen: Exception: Fehler beim Erstellen";
-        QTest::newRow("500") << 500 << QByteArray("{\"error\":\"kaputt\"}") << "Fehler beim Erstellen: ";
+        QTest::newRow("409") << 409 << QByteArray("{\"error\":\"kaputt\"}") << "Fehler beim Erstellen: ";
         QTest::newRow("not signed in") << 0 << QByteArray() << "Fehler beim Erstellen: Exception: Nicht angemeldet";
     }
     void createFailures() {
@@ -313,6 +314,56 @@ private slots:
         QVERIFY(!state->isCreating());
         QTest::qWait(50);
         QCOMPARE(requests(historyPath), 1); // nothing reloaded
+        QCOMPARE(requests(detailPath), 0);
+        QCOMPARE(jobs(), 0);
+    }
+
+    // A creation whose reply leaves open whether the closure was stored (here it was): staff read
+    // what to check until they close the message, and the list is loaded anew before the button
+    // comes back; the request reached the backend once and nothing was printed.
+    void unknownOutcome_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("backendText");
+        QTest::newRow("connection lost") << FakeFault::droppedAfterActing() << QString();
+        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << QString();
+        QTest::newRow("cut body") << FakeFault::bodyCutAfterActing() << QString();
+        QTest::newRow("500 with the backend's text")
+            << FakeFault::errorAfterActing(500, "Zeitüberschreitung der Datenbank")
+            << "\nMeldung des Servers: Zeitüberschreitung der Datenbank";
+    }
+    void unknownOutcome() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, backendText);
+        bool closureStored = false;
+        backend().route("POST", createPath, [&](const FakeRequest &) {
+            closureStored = true;
+            return FakeResponse::json(createReply);
+        });
+        backend().route("GET", "/api/pos/shift-closure/history/*", [&](const FakeRequest &) {
+            QJsonArray closures{object("{'id': 's1', 'date': '2026-12-13', 'createdAt': '2026-12-13T20:00:00Z', 'totalRevenue': 36.5, 'totalOrders': 2}")};
+            if (closureStored)
+                closures.prepend(object("{'id': 's9', 'date': '2026-12-14', 'createdAt': '2026-12-14T15:00:00Z', 'totalRevenue': 61.5, 'totalOrders': 3}"));
+            return FakeResponse::json(QJsonObject{{"closures", closures}});
+        });
+        signIn("B");
+        auto state = open();
+        backend().setFault(createPath, fault, "POST");
+        int cardsWhenDone = -1;
+        bool creating = false;
+        connect(state.get(), &ShiftClosureScreenState::changed, this, [&] {
+            if (creating && !state->isCreating() && cardsWhenDone < 0)
+                cardsWhenDone = int(state->historyCards().size());
+            creating = state->isCreating();
+        });
+        state->showCreateDialog();
+        dialog()->closeWithPrint();
+        typePin("2222");
+        QTRY_VERIFY(cardsWhenDone >= 0);
+        QCOMPARE(messages().message(), ShiftClosureTexts::createFailedPrefix + ShiftClosureTexts::mayHaveHappened + backendText);
+        QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
+        QCOMPARE(cardsWhenDone, 2); // the list was back before the button
+        QCOMPARE(requests(historyPath), 2);
+        QCOMPARE(requests(createPath), 1);
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }

@@ -22,6 +22,7 @@
 #include "test_env.h"
 
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<CartItem>)
@@ -151,7 +152,7 @@ class TestTableMapQrOrders : public QObject {
 
     int mapLoads() { return int(backend().requestsTo(mapPath).size()); }
 
-    TableMapScreenState *openMap() {
+    static TableMapScreenState *openMapOn(AppServices &services, std::unique_ptr<AppRouter> &router) {
         if (!router) {
             router = std::make_unique<AppRouter>(
                 RedirectInputs{true, RouteSession{true, false, QString("/branch/b1"), QString("s-anna")}});
@@ -161,8 +162,60 @@ class TestTableMapQrOrders : public QObject {
         auto *state = new TableMapScreenState(router.get());
         state->setBranchId("b1");
         state->setPage(router->currentPage());
-        state->bind(env->services());
+        state->bind(services);
         return state;
+    }
+    TableMapScreenState *openMap() { return openMapOn(env->services(), router); }
+
+    // A second till of the branch: its own preferences (so its own memory of announced units),
+    // clock, timers and map, on the same backend and printer.
+    struct OtherTill {
+        QTemporaryDir dir;
+        std::unique_ptr<AppServices> services;
+        FakeTimerSource *timers = nullptr;
+        std::unique_ptr<AppRouter> router;
+        std::unique_ptr<TableMapScreenState> map;
+    };
+    std::unique_ptr<OtherTill> otherTill() {
+        auto till = std::make_unique<OtherTill>();
+        auto clock = std::make_unique<FakeClock>();
+        FakeClock *clockRef = clock.get();
+        till->services = std::make_unique<AppServices>(testSettings(backend().token(), backend().baseUrl()),
+                                                       till->dir.filePath("preferences.json"), std::move(clock));
+        till->services->preferences().load();
+        auto fake = std::make_unique<FakeTimerSource>(clockRef);
+        till->timers = fake.get();
+        till->services->useTimers(std::move(fake));
+        till->services->useHaptics(std::make_unique<RecordingHaptics>());
+        till->services->networkPrinting().transport().tcpSettleDelay = 10ms;
+        return till;
+    }
+    void openMapOn(OtherTill &till) {
+        const int loads = mapLoads();
+        till.map.reset(openMapOn(*till.services, till.router));
+        QTRY_VERIFY(till.map->view() == QLatin1String("map") && mapLoads() >= loads + 2);
+        settle(*till.services);
+    }
+    void refresh(OtherTill &till) {
+        const int before = mapLoads();
+        till.timers->advance(5s);
+        QTRY_VERIFY(mapLoads() > before);
+        settle(*till.services);
+    }
+    void settle(AppServices &services) {
+        QTest::qWait(20);
+        QTRY_COMPARE(services.jobs().pending(), 0);
+    }
+    // Both tills idle: no job left and no map load for a while (one till's load can end another's
+    // wait for its own, as they count on the same backend).
+    void settleBoth(OtherTill &till) {
+        int loads = -1;
+        while (loads != mapLoads()) {
+            loads = mapLoads();
+            settle(env->services());
+            settle(*till.services);
+            QTest::qWait(300);
+        }
     }
 
     // The map as shown once its first loads (the cached one and the fresh one) were checked.
@@ -265,6 +318,78 @@ private slots:
         QCOMPARE(printer->jobs().size(), 1);
         QCOMPARE(cartRequests("PUT").size(), 0);
         QCOMPARE(haptics->heavy, 2);
+        delete map;
+    }
+
+    // Two tills at one branch: the first prints the guest's order and counts it on the cart; the
+    // second announces it too but prints nothing. A later unit is printed once, by whichever till
+    // looks first.
+    void twoTillsPrintAQrOrderOnce() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 0)});
+        TableMapScreenState *map = openMapSettled();
+        QCOMPARE(messages().message(), QStringLiteral("2 Artikel"));
+        QTRY_COMPARE(printer->jobs().size(), 1);
+        QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 2);
+
+        std::unique_ptr<OtherTill> second = otherTill();
+        LogCapture log;
+        openMapOn(*second);
+        QTRY_COMPARE(second->services->messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QCOMPARE(second->services->messages().message(), QStringLiteral("2 Artikel"));
+        settleBoth(*second);
+        QCOMPARE(printer->jobs().size(), 1);
+        QVERIFY(log.contains("[TableMapScreen] QR order for Tisch 4 already printed by another device"));
+
+        // A third Cola: the second till looks first and prints it; the first only announces it.
+        QJsonObject cart = storedCart("c4");
+        QJsonArray items = cart["items"].toArray();
+        QJsonObject cola = items.at(0).toObject();
+        cola.insert("quantity", 3);
+        items.replace(0, cola);
+        putCart("c4", "/seat/b1-4", items);
+        refresh(*second);
+        QTRY_COMPARE(printer->jobs().size(), 2);
+        QTRY_VERIFY(slip(1).join('\n').contains("1x Cola"));
+        settleBoth(*second);
+        messages().dismiss();
+        refresh();
+        QTRY_COMPARE(messages().message(), QStringLiteral("1 Artikel"));
+        settleBoth(*second);
+        QCOMPARE(printer->jobs().size(), 2);
+        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 3);
+        delete map;
+    }
+
+    // A marking the backend refuses leaves the units unprinted on the cart, but no till prints
+    // them again and again: each prints what its own memory finds new once. (A till that has
+    // not seen them yet cannot know of the slip: the backend shows them unprinted.)
+    void aFailedMarkingPrintsNoMore() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        announcedBefore({{"c4_p-cola_", 1}});
+        std::unique_ptr<OtherTill> second = otherTill();
+        second->services->preferences().setString(QrOrderNotificationService::preferenceKey,
+                                                  QStringLiteral("{\"c4_p-cola_\":1}"));
+        TableMapScreenState *map = openMapSettled();
+        openMapOn(*second);
+        QCOMPARE(printer->jobs().size(), 0);
+
+        backend().setFault(cartPath, FakeFault::answering(500), "PUT");
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 0)});
+        refresh();
+        QTRY_COMPARE(printer->jobs().size(), 1);
+        QTRY_COMPARE(cartRequests("PUT").size(), 1);
+        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
+        refresh(*second);
+        QTRY_COMPARE(printer->jobs().size(), 2);
+        for (int round = 0; round < 3; ++round) {
+            refresh();
+            refresh(*second);
+        }
+        settleBoth(*second);
+        QCOMPARE(printer->jobs().size(), 2);
+        QCOMPARE(cartRequests("PUT").size(), 2);
         delete map;
     }
 

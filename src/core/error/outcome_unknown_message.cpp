@@ -1,0 +1,31 @@
+#include "core/error/outcome_unknown_message.h"
+
+#include "core/error/error_info.h"
+#include "core/error/message_center.h"
+#include "core/network/request_outcome.h"
+
+namespace {
+
+// A backend's message is a sentence or two; anything longer is a dump (a stack trace).
+constexpr qsizetype outcomeUnknownMessageMaxBackendText = 200;
+
+} // namespace
+
+QString outcomeUnknownText(const QString &prefix, const QString &hint, const std::exception_ptr &error) {
+    QString text = prefix + hint;
+    QString own = backendMessage(error).simplified();
+    if (own.size() > outcomeUnknownMessageMaxBackendText)
+        own = own.left(outcomeUnknownMessageMaxBackendText - 1) + QChar(0x2026);
+    if (!own.isEmpty())
+        text += QStringLiteral("\nMeldung des Servers: ") + own;
+    return text;
+}
+
+void showOutcomeUnknown(MessageCenter &messages, const QString &text) {
+    SnackBar snackBar;
+    snackBar.text = text;
+    snackBar.backgroundColor = ErrorColors::red;
+    snackBar.action = SnackBarAction{QStringLiteral("OK"), {}};
+    snackBar.icon = QStringLiteral("warning_amber");
+    messages.showSnackBarFirst(snackBar);
+}

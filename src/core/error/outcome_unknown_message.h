@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class MessageCenter;
+
+// Telling staff about a booking whose outcome its reply does not prove (see
+// core/network/request_outcome.h): what may have happened and what to check.
+
+// The screen's prefix and the hint, then on a line of its own the backend's own words
+// (backendMessage), cut to a readable length, when it sent any. Never the transport's English
+// text or a gateway's page.
+QString outcomeUnknownText(const QString &prefix, const QString &hint, const std::exception_ptr &error);
+
+// Shown at once, before any message waiting or shown, and until staff close it ("OK"): the hint
+// is long and must be read before anything is sent again. Red, like every failed booking.
+void showOutcomeUnknown(MessageCenter &messages, const QString &text);

@@ -1,0 +1,111 @@
+#include "features/checkout/checkout_booking_check.h"
+
+#include "core/network/request_failure.h"
+#include "core/network/request_outcome.h"
+#include "core/utils/exception_text.h"
+#include "features/checkout/checkout_payment_rules.h"
+
+#include <QHash>
+
+namespace CheckoutBookingCheck {
+
+namespace {
+
+// Units per split identifier in a cart.
+QHash<QString, qint64> checkoutBookingCheckUnits(const Cart &cart) {
+    QHash<QString, qint64> units;
+    for (const CartItem &item : cart.items) {
+        QStringList sideIds;
+        for (const CartItemSide &side : item.sides.value_or(QList<CartItemSide>()))
+            sideIds.append(side.id);
+        units[CheckoutSplitItem::identifierFor(item.productId, sideIds)] += item.quantity;
+    }
+    return units;
+}
+
+const QString connectionLost = QStringLiteral("Die Verbindung zum Server ist abgebrochen, bevor seine Antwort da war.");
+const QString unreadableReply = QStringLiteral("Die Antwort des Servers kam nicht vollständig oder nicht lesbar an.");
+
+QString serverFailed(std::optional<int> status) {
+    return status ? QStringLiteral("Der Server hat mit Fehler %1 geantwortet.").arg(*status)
+                  : QStringLiteral("Der Server hat mit einem Fehler geantwortet.");
+}
+
+} // namespace
+
+Finding finding(const Cart &before, const std::optional<Cart> &after,
+                const std::optional<QList<CheckoutSplitItem>> &paidUnits) {
+    if (!after || after->id != before.id || after->items.isEmpty() || after->status == QLatin1String("completed"))
+        return Finding::booked;
+    if (!paidUnits || paidUnits->isEmpty())
+        return Finding::notBooked; // the whole cart is still open
+    const QHash<QString, qint64> was = checkoutBookingCheckUnits(before);
+    const QHash<QString, qint64> is = checkoutBookingCheckUnits(*after);
+    for (const CheckoutSplitItem &paid : *paidUnits) {
+        if (is.value(paid.identifier) < was.value(paid.identifier))
+            return Finding::booked;
+    }
+    return Finding::notBooked;
+}
+
+QString reason(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeoutError &timeout) {
+        return timeout.message(); // our own German text ("Zeitüberschreitung nach 30 s")
+    } catch (const OutcomeUnknownError &unknown) {
+        const std::optional<int> status = unknown.status();
+        return status && (*status < 200 || *status > 299) ? serverFailed(status) : unreadableReply;
+    } catch (const RequestFailure &failure) {
+        switch (failure.kind()) {
+        case RequestFailureKind::ConnectionTimeout:
+        case RequestFailureKind::SendTimeout:
+        case RequestFailureKind::ReceiveTimeout:
+            return QStringLiteral("Zeitüberschreitung: keine Antwort vom Server.");
+        default:
+            break;
+        }
+        if (const std::optional<int> status = failure.statusCode())
+            return *status >= 200 && *status <= 299 ? unreadableReply : serverFailed(status);
+        return connectionLost;
+    } catch (const SocketFailure &) {
+        return connectionLost;
+    } catch (...) {
+        return unreadableReply;
+    }
+}
+
+QString unknownOutcomeText(const QString &prefix, const std::exception_ptr &error) {
+    QString text = prefix + reason(error) + QLatin1Char('\n') + CheckoutPayment::timeoutNote;
+    if (const QString words = backendMessage(error); !words.isEmpty())
+        text += QStringLiteral("\nMeldung des Servers: ") + words;
+    return text;
+}
+
+QString findingText(Finding finding, bool voucherApplied, bool cardChargeHeld) {
+    if (finding == Finding::notBooked) {
+        QString text = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht "
+                                      "gebucht. Sie können es erneut versuchen.");
+        if (cardChargeHeld)
+            text += QStringLiteral(" Die Karte ist bereits belastet: erneut tippen bucht nur die Zahlung.");
+        return text;
+    }
+    QString text = QStringLiteral("Geprüft: Die Positionen sind am Tisch abgerechnet, die Zahlung wurde gebucht. "
+                                  "Den Beleg bitte unter „Rechnungen“ drucken.");
+    if (voucherApplied)
+        text += QStringLiteral(" Der Gutschein wurde nicht eingelöst: bitte im Backoffice prüfen.");
+    return text;
+}
+
+QString voucherFailureText(const std::exception_ptr &error) {
+    const QString prefix = QStringLiteral("Fehler beim Gutschein einlösen: ");
+    if (!outcomeUnknown(error))
+        return prefix + exceptionText(error);
+    QString text = prefix + reason(error) +
+                   QStringLiteral("\nDer Gutschein wurde eventuell trotzdem eingelöst. Bitte sein Guthaben prüfen.");
+    if (const QString words = backendMessage(error); !words.isEmpty())
+        text += QStringLiteral("\nMeldung des Servers: ") + words;
+    return text;
+}
+
+} // namespace CheckoutBookingCheck

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/models/checkout_request.h"
+
+#include <QList>
+#include <QString>
+#include <exception>
+#include <optional>
+
+// A checkout whose outcome is unknown (the connection broke, the reply was cut or unreadable, a
+// gateway or the backend failed, no reply came in time): the seat's cart reloaded from the
+// backend shows whether the booking exists, and these texts tell staff what happened and what to
+// check. Pure functions.
+namespace CheckoutBookingCheck {
+
+enum class Finding { booked, notBooked };
+
+// The seat's cart before the booking and as reloaded after it. A whole cart paid leaves its seat
+// (or stays behind as "completed" or empty); a part paid (`paidUnits`, the split lines) leaves
+// fewer units of those lines in the cart. A cart the seat no longer has, or another one, counts
+// as booked: never book twice on a guess.
+Finding finding(const Cart &before, const std::optional<Cart> &after,
+                const std::optional<QList<CheckoutSplitItem>> &paidUnits);
+
+// Shown while the cart is reloaded.
+inline const QString checkingStatus = QStringLiteral("Buchung wird geprüft...");
+
+// What happened, in German: never the transport's English text nor a gateway's page.
+QString reason(const std::exception_ptr &error);
+// prefix + reason, then the note that the payment may have been booked all the same, then the
+// backend's own words when it gave any.
+QString unknownOutcomeText(const QString &prefix, const std::exception_ptr &error);
+
+// What the reload found, for the line after unknownOutcomeText.
+QString findingText(Finding finding, bool voucherApplied, bool cardChargeHeld);
+inline const QString reloadFailedText =
+    QStringLiteral("Der Warenkorb des Tisches konnte nicht neu geladen werden. Erneut tippen prüft noch einmal "
+                   "und bucht nichts.");
+
+// A voucher redemption that failed: its prefix and error text, and for an unknown outcome the
+// note that the voucher may have been redeemed all the same.
+QString voucherFailureText(const std::exception_ptr &error);
+
+} // namespace CheckoutBookingCheck

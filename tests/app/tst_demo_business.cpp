@@ -1,0 +1,316 @@
+// The demo backend's business as a new user meets it: VAT rates that send food to the kitchen and
+// drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale),
+// signed receipts, the receipt portal's page, printouts numbered on across restarts and due
+// pre-orders printed once per demo state.
+#include "demo_recording_printers.h"
+#include "demo_routes.h"
+#include "fake_backend.h"
+
+#include "features/checkout/checkout_qr_link.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+namespace tst_demo_business {
+
+namespace {
+
+struct HttpReply {
+    int status = 0;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+QString demoDataFolder() { return qEnvironmentVariable("KPOS_SOURCE_DIR") + QStringLiteral("/demo/data"); }
+
+QJsonObject productsById(const QJsonObject &state) {
+    QJsonObject out;
+    for (const QJsonValue &product : state.value("catalog").toObject().value("products").toArray())
+        out.insert(product["id"].toString(), product);
+    return out;
+}
+
+bool isToday(const QJsonObject &order) {
+    return QDateTime::fromString(order.value("createdAt").toString(), Qt::ISODateWithMs).toLocalTime().date() ==
+           QDate::currentDate();
+}
+
+} // namespace
+
+class TestDemoBusiness : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> backend;
+    QNetworkAccessManager network;
+
+    void startDemo() {
+        backend = std::make_unique<FakeBackend>();
+        QVERIFY(loadDemoBusiness(*backend, demoDataFolder(), QDateTime::currentDateTimeUtc()));
+        installDemoRoutes(*backend);
+        QVERIFY(backend->start() != 0);
+    }
+
+    HttpReply call(const QByteArray &verb, const QString &path, const QJsonObject &body = {}, bool withToken = true) {
+        QNetworkRequest request(QUrl(backend->baseUrl() + path));
+        if (withToken)
+            request.setRawHeader("Authorization", "Bearer " + backend->token().toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, bytes));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished() && !finished.wait(10000))
+            return {};
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+
+    QJsonObject liveClosing() { return demoLiveClosing(backend->state(), "/branch/mitte", QDate::currentDate()); }
+
+    // The closing's figures against each other and against the invoices of today.
+    void checkClosing(const QJsonObject &closing) {
+        const QJsonObject summary = closing.value("summary").toObject();
+        double payments = 0, payableByCashAndCard = 0;
+        for (const QJsonValue &method : closing.value("revenueByPayment").toArray()) {
+            payments += method["amount"].toDouble();
+            if (method["paymentMethod"].toString() != "Gutschein")
+                payableByCashAndCard += method["amount"].toDouble();
+        }
+        const double revenue = summary.value("totalRevenue").toDouble();
+        const double sold = summary.value("voucherSalesTotal").toDouble();
+        const double redeemed = summary.value("voucherRedeemedTotal").toDouble();
+        // Vouchers sold are money taken but no revenue; "Kassen-Soll" takes them in and leaves the
+        // vouchers redeemed out.
+        QCOMPARE(cents(payments), cents(revenue + sold));
+        QCOMPARE(cents(payableByCashAndCard), cents(revenue + sold - redeemed));
+        double vat = 0;
+        for (const QJsonValue &rate : closing.value("taxSummary").toArray()) {
+            QVERIFY2(rate["rate"].toDouble() == 10 || rate["rate"].toDouble() == 20, qPrintable(QString::number(rate["rate"].toDouble())));
+            vat += rate["amount"].toDouble();
+        }
+        QCOMPARE(cents(vat), summary.value("totalTax").toDouble());
+
+        int today = 0, paid = 0, canceled = 0, specials = 0;
+        const HttpReply history = call("GET", "/api/pos/orders/mitte");
+        QCOMPARE(history.status, 200);
+        for (const QJsonValue &value : history.json().value("orders").toArray()) {
+            const QJsonObject order = value.toObject();
+            if (!isToday(order))
+                continue;
+            ++today;
+            if (order.value("isCanceled").toBool())
+                ++canceled;
+            else if (order.value("isSpecialOrder").toBool())
+                ++specials;
+            else
+                ++paid;
+        }
+        QCOMPARE(summary.value("totalOrders").toInt(), today);
+        QCOMPARE(summary.value("paidOrders").toInt(), paid);
+        QCOMPARE(summary.value("canceledOrders").toInt(), canceled);
+        QCOMPARE(closing.value("specialTransactions").toArray().size(), specials);
+    }
+
+private slots:
+    void init() { startDemo(); }
+    void cleanup() { backend.reset(); }
+
+    // Food at 10 % goes to the kitchen, drinks at 20 % to the bar, on both roads; every line the
+    // demo holds names a product of its catalogue, with its rate.
+    void ratesFitTheStations() {
+        const QJsonObject &state = backend->state();
+        const QJsonObject products = productsById(state);
+        QHash<QString, int> rateOfCategory;
+        for (const QJsonValue &meta : state.value("catalog").toObject().value("metaCategories").toArray()) {
+            for (const QJsonValue &category : meta["categoryIds"].toArray())
+                rateOfCategory.insert(category.toString(), meta["name"].toString() == "Speisen" ? 10 : 20);
+        }
+        for (const QJsonValue &product : products) {
+            const QString name = product["name"].toString();
+            QVERIFY2(product["tax"].toInt() == rateOfCategory.value(product["category"].toString()), qPrintable(name));
+            QCOMPARE(product["isDepositArticle"].toBool(), product["category"].toString() == "cat-pfand");
+        }
+        for (const QJsonValue &side : state.value("catalog").toObject().value("sides").toArray())
+            QCOMPARE(side["tax"].toInt(), 10);
+
+        // The product of a line, its name and its rate; a text naming the mismatch, else empty.
+        const auto lineFault = [&products](const QJsonValue &line, const QString &where) -> QString {
+            const QJsonObject product = products.value(line["productId"].toString()).toObject();
+            if (product.isEmpty() || line["productName"].toString() != product["name"].toString() ||
+                line["tax"].toInt() != product["tax"].toInt())
+                return where + ": " + QJsonDocument(line.toObject()).toJson(QJsonDocument::Compact);
+            return {};
+        };
+        QStringList faults;
+        for (const QJsonValue &cart : state.value("carts").toArray()) {
+            for (const QJsonValue &line : cart["items"].toArray())
+                faults.append(lineFault(line, cart["id"].toString()));
+        }
+        for (const QJsonValue &seat : state.value("seats").toArray()) {
+            for (const QJsonValue &line : seat["preOrderItems"].toArray())
+                faults.append(lineFault(line, seat["id"].toString()));
+        }
+        for (const QJsonValue &preOrder : state.value("preOrders").toArray()) {
+            for (const QJsonValue &slot : preOrder["slots"].toArray()) {
+                for (const QJsonValue &line : slot["items"].toArray()) {
+                    faults.append(lineFault(line, preOrder["id"].toString()));
+                    if (slot["slot"].toString() != (line["tax"].toInt() == 20 ? "bar" : "kitchen"))
+                        faults.append(preOrder["id"].toString() + ": " + line["productName"].toString() + " on the wrong slot");
+                }
+            }
+        }
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // A voucher can be sold on the branch the demo account opens.
+        const auto seats = state.value("seats").toArray();
+        QVERIFY(std::any_of(seats.begin(), seats.end(), [](const QJsonValue &seat) {
+            return seat["id"].toString().contains("special-voucher") && seat["section"].toString().startsWith("sec-mitte");
+        }));
+        const QJsonObject mitte = state.value("posSettings").toArray().first().toObject();
+        QCOMPARE(mitte.value("orderOutputMode").toString(), QStringLiteral("both"));
+    }
+
+    // Every stored invoice: its lines add up to its figures, its splits to its total, and it is
+    // signed, so that its receipt carries the QR code.
+    void invoicesAddUp() {
+        for (const QJsonValue &value : backend->state().value("orders").toArray()) {
+            const QJsonObject order = value.toObject();
+            const QString number = order.value("invoiceNumber").toString();
+            double total = 0, vat = 0;
+            for (const QJsonValue &line : order.value("items").toArray()) {
+                const double lineTotal = line["total"].toDouble();
+                QCOMPARE(lineTotal, cents(line["unitPrice"].toDouble() * line["quantity"].toInt()));
+                QCOMPARE(line["tax"].toDouble(), cents(lineTotal - lineTotal / (1 + line["taxRate"].toDouble())));
+                total += lineTotal;
+                vat += line["tax"].toDouble();
+            }
+            QVERIFY2(cents(total) == order.value("total").toDouble(), qPrintable(number));
+            QVERIFY2(cents(vat) == order.value("tax").toDouble(), qPrintable(number));
+            QVERIFY2(cents(total - vat) == order.value("subtotal").toDouble(), qPrintable(number));
+            QVERIFY2(order.value("isPaid").toBool(), qPrintable(number));
+            double split = 0;
+            for (const QJsonValue &part : order.value("paymentSplits").toArray())
+                split += part["amount"].toDouble();
+            QVERIFY2(order.value("paymentSplits").toArray().isEmpty() || cents(split) == cents(total), qPrintable(number));
+            QVERIFY2(order.value("qrCodeData").toString().startsWith("_R1-AT0_KASSE-MITTE-1_" + number + "_"),
+                     qPrintable(order.value("qrCodeData").toString()));
+        }
+    }
+
+    // The day closing as the demo starts, then after a voucher sale and a checkout: revenue and
+    // payment methods agree, and its counts are those of the invoices the order history lists.
+    void closingAddsUp() {
+        checkClosing(liveClosing());
+        QCOMPARE(liveClosing().value("summary").toObject().value("voucherSalesCount").toInt(), 0);
+
+        const HttpReply sale = call("POST", "/api/pos/voucher/sell",
+                                    {{"type", "value"}, {"amount", 25.0}, {"paymentId", "pm-bar"},
+                                     {"branchId", "/branch/mitte"}, {"staffId", "/staff/s-anna"},
+                                     {"staffName", "Anna Berger"}, {"customerName", QJsonValue()},
+                                     {"customerEmail", QJsonValue()}});
+        QCOMPARE(sale.status, 200);
+        const HttpReply paid = call("POST", "/api/cart/checkout",
+                                    {{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}});
+        QCOMPARE(paid.status, 200);
+        QVERIFY(paid.json().value("qrCodeData").toString().startsWith("_R1-AT0_KASSE-MITTE-1_1051_"));
+
+        const QJsonObject closing = liveClosing();
+        const QJsonObject summary = closing.value("summary").toObject();
+        QCOMPARE(summary.value("voucherSalesCount").toInt(), 1);
+        QCOMPARE(summary.value("voucherSalesTotal").toDouble(), 25.0);
+        checkClosing(closing);
+    }
+
+    // The checkout's QR link opens a plain page of the invoice; a link with another hash, or none
+    // at all, finds nothing. The order history's digital receipt link shows the same page.
+    void receiptPortalPage() {
+        const QJsonObject invoice = backend->state().value("orders").toArray().first().toObject();
+        const QString number = invoice.value("invoiceNumber").toString();
+        const QString hash = invoice.value("receiptHash").toString();
+        const auto portal = [this](const QString &hashInLink) {
+            const QString payload = CheckoutQrLink::_encodePayload(hashInLink, "1050", backend->baseUrl(), std::nullopt, 47.0);
+            return call("GET", QUrl(CheckoutQrLink::_buildCommunityLink("/portal", payload)).toString(QUrl::FullyEncoded),
+                        {}, false);
+        };
+        QCOMPARE(number, QStringLiteral("1050"));
+        const HttpReply page = portal(hash);
+        QCOMPARE(page.status, 200);
+        const QString html = QString::fromUtf8(page.body);
+        for (const char *expected : {"Rechnung RE-1050", "Gasthaus Kelvarion", "ATU12345678",
+                                        "1 × Wiener Schnitzel vom Kalb", "davon MwSt 10 %", "davon MwSt 20 %",
+                                        "47,00 €", "Zahlungsart: Bar"})
+            QVERIFY2(html.contains(expected), qPrintable(QString::fromUtf8(expected) + "\n" + html));
+
+        QCOMPARE(portal("0000").status, 404);
+        QCOMPARE(call("GET", "/portal/receipt?p=%%%", {}, false).status, 404);
+        const HttpReply link = call("GET", "/receipt/" + number + "/" + hash, {}, false);
+        QCOMPARE(link.status, 200);
+        QCOMPARE(link.body, page.body);
+    }
+
+    // Printouts of an earlier run stay; this run's numbers follow the highest one in the folder.
+    void printoutsNumberedOn() {
+        QTemporaryDir folder;
+        for (const char *name : {"receipt-3.escpos", "receipt-notes.escpos", "kitchen-1.escpos"}) {
+            QFile earlier(folder.filePath(name));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        DemoRecordingPrinters printers(folder.path());
+        QVERIFY(printers.start(*backend));
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", printers.receiptPort());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("\x1b@Bon\n");
+        QVERIFY(socket.waitForBytesWritten(5000));
+        socket.disconnectFromHost();
+        QTRY_VERIFY(QFile::exists(folder.filePath("receipt-4.escpos")));
+        QFile earlier(folder.filePath("receipt-3.escpos"));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
+
+    // The due pre-orders are printed once per demo state: a restart with the same state folder
+    // keeps the slots reported printed; the one due tomorrow is not due at the start.
+    void duePreOrdersPrintedOnce() {
+        QTemporaryDir folder;
+        const QString kept = folder.filePath("printed-pre-orders.json");
+        QVERIFY(keepPrintedPreOrders(*backend, kept));
+        const auto dueSlots = [this] {
+            QStringList due;
+            for (const QJsonValue &item : call("GET", "/api/pos/pre-orders/due?branchId=mitte").json().value("items").toArray()) {
+                for (const QJsonValue &slot : item["slots"].toArray())
+                    due.append(item["preOrder"]["id"].toString() + ' ' + slot["slot"].toString());
+            }
+            return due;
+        };
+        QCOMPARE(dueSlots(), (QStringList{"/pre-order/1201 kitchen", "/pre-order/1201 bar", "/pre-order/1202 kitchen"}));
+        QCOMPARE(call("POST", "/api/pos/pre-orders/1201/mark-printed", {{"slot", "kitchen"}}).status, 200);
+        QCOMPARE(call("POST", "/api/pos/pre-orders/1202/mark-printed", {{"slot", "kitchen"}}).status, 200);
+
+        startDemo();
+        QCOMPARE(dueSlots().size(), 3);
+        QVERIFY(keepPrintedPreOrders(*backend, kept));
+        QCOMPARE(dueSlots(), QStringList{"/pre-order/1201 bar"});
+
+        QFile broken(folder.filePath("broken.json"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{");
+        broken.close();
+        QVERIFY(!keepPrintedPreOrders(*backend, broken.fileName()));
+    }
+};
+
+} // namespace tst_demo_business
+
+QTEST_GUILESS_MAIN(tst_demo_business::TestDemoBusiness)
+#include "tst_demo_business.moc"

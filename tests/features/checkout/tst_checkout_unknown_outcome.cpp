@@ -1,0 +1,314 @@
+// The checkout after a booking whose reply did not prove its outcome (a lost connection, a cut
+// or unreadable reply, a 5xx, a time-out): the request went out once, the seat's cart is
+// reloaded before anything else is booked, and staff read what happened, what the reload found
+// and what to check. A held card charge is never booked again before that reload.
+#include "core/error/message_center.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_paths.h"
+#include "core/services/order_service.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/preferences_store.h"
+#include "demo_routes.h"
+#include "fake_timer_source.h"
+#include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_screen_state.h"
+#include "scripted_zvt_terminal.h"
+#include "test_env.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace tst_checkout_unknown_outcome {
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString checkoutPath = QStringLiteral("/api/cart/checkout");
+const QString cartPath = QStringLiteral("/api/pos/cart");
+const QString booked = QStringLiteral("Geprüft: Die Positionen sind am Tisch abgerechnet, die Zahlung wurde gebucht.");
+const QString notBooked = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht gebucht.");
+
+// A gateway's page for a request the backend never saw.
+FakeFault gatewayPageWithoutActing() {
+    FakeFault fault = FakeFault::gatewayPageAfterActing();
+    fault.actFirst = false;
+    return fault;
+}
+} // namespace
+
+class TestCheckoutUnknownOutcome : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    FakeTimerSource *timers = nullptr;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<CheckoutScreenState> state;
+
+    PreferencesStore &prefs() { return env->services().preferences(); }
+    FakeBackend &backend() { return env->backend(); }
+    QString toast() { return env->services().messages().message(); }
+    int checkouts() { return backend().requestsTo(checkoutPath).size(); }
+    // Reads of the seat's cart after the first checkout request.
+    int cartReloads() {
+        int reloads = 0;
+        bool afterCheckout = false;
+        for (const FakeRequest &request : backend().requests()) {
+            afterCheckout = afterCheckout || request.path == checkoutPath;
+            reloads += afterCheckout && request.method == "GET" && request.path == cartPath;
+        }
+        return reloads;
+    }
+
+    void addCart(const QString &seat, int quantity) {
+        QJsonArray carts = backend().state().value("carts").toArray();
+        const QJsonObject line{{"productId", "p-pils"}, {"productName", "Pils vom Fass 0,5 l"},
+                               {"quantity", quantity}, {"price", 4.8}, {"tax", 20}};
+        carts.append(QJsonObject{{"id", "cart-" + seat}, {"seatId", "/seat/" + seat}, {"branchId", "/branch/mitte"},
+                                 {"status", "checkout"}, {"createdAt", "2026-12-14T17:00:00.000Z"},
+                                 {"updatedAt", "2026-12-14T17:00:00.000Z"}, {"items", QJsonArray{line}}});
+        backend().state().insert("carts", carts);
+    }
+    // One unit of the seat's Pils parked by the split bill.
+    void parkOneUnit() {
+        QVERIFY(prefs().setString("split_cart_mitte_t1",
+                                  "{\"cartId\":\"cart-t1\",\"items\":[{\"productId\":\"p-pils\",\"name\":\"Pils\","
+                                  "\"quantity\":1,\"price\":4.8,\"tax\":20}]}"));
+    }
+    // Units of the Pils still open in the backend's cart of table 1.
+    int openUnits() {
+        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+            if (cart["id"].toString() == QStringLiteral("cart-t1"))
+                return cart["items"].toArray().first()["quantity"].toInt();
+        }
+        return 0;
+    }
+
+    CheckoutScreenState *open(const QString &seat, bool split = false) {
+        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router->go(RoutePaths::checkout("mitte", "u", "s", seat, split));
+        state = std::make_unique<CheckoutScreenState>();
+        state->setPage(router->currentPage());
+        state->bind(env->services());
+        [&] { QTRY_VERIFY(state->contentView() != "loading"); }();
+        return state.get();
+    }
+    void payInTwoParts(CheckoutScreenState *checkout) {
+        const PaymentMethod cash = checkout->paymentMethods().first();
+        checkout->setSplitPayment(true, {{cash, 4.8}, {cash, 4.8}});
+        QVERIFY(checkout->_areSplitPaymentsValid());
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        env->services().sharedPreferences().load();
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        timers = fake.get();
+        env->services().useTimers(std::move(fake));
+        // Room for a loaded machine; the time-out row shortens it.
+        env->services().orderService().setCheckoutLimit(10s);
+    }
+    void cleanup() {
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        state.reset();
+        router.reset();
+        env.reset();
+    }
+
+    // The backend booked; its reply was lost or spoilt on the way.
+    void aBookingThatWentThroughEndsAsBooked_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("splitPayment");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("backendWords");
+        const QString lost = QStringLiteral("Die Verbindung zum Server ist abgebrochen, bevor seine Antwort da war.");
+        FakeFault plainOk = FakeFault::answering(200, "OK");
+        plainOk.contentType = "text/plain";
+        plainOk.actFirst = true;
+        QTest::newRow("connection dropped") << FakeFault::droppedAfterActing() << false << lost << QString();
+        QTest::newRow("body cut") << FakeFault::bodyCutAfterActing() << false << lost << QString();
+        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << false
+                                      << QStringLiteral("Der Server hat mit Fehler 502 geantwortet.") << QString();
+        QTest::newRow("5xx with the backend's words")
+            << FakeFault::errorAfterActing(500, "Beleg-Drucker der Zentrale offline") << false
+            << QStringLiteral("Der Server hat mit Fehler 500 geantwortet.")
+            << QStringLiteral("Beleg-Drucker der Zentrale offline");
+        QTest::newRow("not the JSON expected")
+            << plainOk << false << QStringLiteral("Die Antwort des Servers kam nicht vollständig oder nicht lesbar an.")
+            << QString();
+        QTest::newRow("time-out") << FakeFault::silentAfterActing() << false
+                                  << QStringLiteral("Zeitüberschreitung nach 0.4 s") << QString();
+        QTest::newRow("split payment, connection dropped") << FakeFault::droppedAfterActing() << true << lost << QString();
+    }
+    void aBookingThatWentThroughEndsAsBooked() {
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, splitPayment);
+        QFETCH(QString, reason);
+        QFETCH(QString, backendWords);
+        addCart("t1", 2);
+        QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
+        backend().setFault(checkoutPath, fault);
+        if (fault.noReply)
+            env->services().orderService().setCheckoutLimit(400ms);
+        CheckoutScreenState *checkout = open("t1");
+        if (splitPayment)
+            payInTwoParts(checkout);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 1);
+        QCOMPARE(cartReloads(), 1);
+        const QString text = toast();
+        QVERIFY2(text.startsWith("Fehler beim Abschließen: " + reason + "\n" + CheckoutPayment::timeoutNote), qPrintable(text));
+        QVERIFY2(text.contains(booked), qPrintable(text));
+        QCOMPARE(text.contains("Meldung des Servers: " + backendWords), !backendWords.isEmpty());
+        QVERIFY2(!text.contains('<') && !text.contains("Failed") && !text.contains("closed"), qPrintable(text));
+        QVERIFY(!prefs().contains("cart_mitte_t1"));
+        QVERIFY(!checkout->bookingUncertain());
+        timers->advance(1s);
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(checkouts(), 1);
+    }
+
+    // The backend never saw the booking: the reload finds the lines open, and only staff's next
+    // tap books, once.
+    void aBookingThatDidNotGoThroughCanBeTriedAgain_data() {
+        QTest::addColumn<bool>("splitPayment");
+        QTest::newRow("whole bill") << false;
+        QTest::newRow("split payment") << true;
+    }
+    void aBookingThatDidNotGoThroughCanBeTriedAgain() {
+        QFETCH(bool, splitPayment);
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, gatewayPageWithoutActing());
+        CheckoutScreenState *checkout = open("t1");
+        if (splitPayment)
+            payInTwoParts(checkout);
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
+        QVERIFY(!checkout->bookingUncertain());
+        QVERIFY(!checkout->checkoutSuccess());
+        QCOMPARE(checkout->cart()->id, QStringLiteral("cart-t1"));
+        QCOMPARE(cartReloads(), 1);
+        QCOMPARE(checkouts(), 1);
+
+        backend().clearFault(checkoutPath);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 2);
+        QCOMPARE(backend().requestsTo(checkoutPath).last().jsonObject().contains("paymentSplits"), splitPayment);
+    }
+
+    // A part of the bill: the seat's cart, read just before the booking, is compared unit by unit.
+    void aPartOfTheBillIsComparedUnitByUnit_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("wentThrough");
+        QTest::newRow("booked, then dropped") << FakeFault::droppedAfterActing() << true;
+        QTest::newRow("never booked") << gatewayPageWithoutActing() << false;
+    }
+    void aPartOfTheBillIsComparedUnitByUnit() {
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, wentThrough);
+        addCart("t1", 3);
+        parkOneUnit();
+        backend().setFault(checkoutPath, fault);
+        CheckoutScreenState *checkout = open("t1", true);
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QCOMPARE(checkouts(), 1);
+        QCOMPARE(openUnits(), wentThrough ? 2 : 3);
+        QCOMPARE(checkout->checkoutSuccess(), wentThrough);
+        QVERIFY2(toast().contains(wentThrough ? booked : notBooked), qPrintable(toast()));
+        if (!wentThrough) {
+            // The part stays on the screen and can be paid.
+            QCOMPARE(checkout->cart()->items.size(), 1);
+            backend().clearFault(checkoutPath);
+            checkout->processPayment("print");
+            QTRY_VERIFY(checkout->checkoutSuccess());
+            QCOMPARE(openUnits(), 2);
+        }
+    }
+
+    // A card charged, its booking's outcome unknown: the output buttons reload and book nothing
+    // until the reload has shown that the booking does not exist; then only the booking repeats.
+    void aHeldCardChargeWaitsForTheReload() {
+        ScriptedZvtTerminal terminal;
+        QVERIFY(terminal.start() != 0);
+        setZvtSettings(backend(), "default",
+                       QJsonObject{{"isActive", true}, {"host", "127.0.0.1"}, {"port", int(terminal.serverPort())},
+                                   {"password", "482916"}});
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, gatewayPageWithoutActing());
+        CheckoutScreenState *checkout = open("t1");
+        backend().setFault(cartPath, FakeFault::answering(503), "GET"); // from here on: reloads fail
+        checkout->selectPaymentMethod("pm-karte");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->cardChargeHeld());
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().endsWith("\n" + CheckoutBookingCheck::reloadFailedText), qPrintable(toast()));
+        QVERIFY(checkout->bookingUncertain());
+        QCOMPARE(checkouts(), 1);
+
+        // The next tap looks again and books nothing.
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QCOMPARE(cartReloads(), 2);
+        QCOMPARE(checkouts(), 1);
+        QVERIFY(checkout->bookingUncertain());
+
+        // The reload works: the lines are open, the charge still held.
+        backend().clearFault(cartPath);
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
+        QVERIFY(checkout->cardChargeHeld());
+        QCOMPARE(checkouts(), 1);
+
+        // Now the booking repeats, with the same charge and no second sale.
+        backend().clearFault(checkoutPath);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 2);
+        QCOMPARE(terminal.receivedCommands().count(QStringLiteral("06 01")), 1);
+        QVERIFY(!checkout->cardChargeHeld());
+    }
+
+    // The booking of a card charge went through: the reload shows it, the charge is released.
+    void aHeldCardChargeFoundBookedIsReleased() {
+        ScriptedZvtTerminal terminal;
+        QVERIFY(terminal.start() != 0);
+        setZvtSettings(backend(), "default",
+                       QJsonObject{{"isActive", true}, {"host", "127.0.0.1"}, {"port", int(terminal.serverPort())},
+                                   {"password", "482916"}});
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, FakeFault::bodyCutAfterActing());
+        CheckoutScreenState *checkout = open("t1");
+        checkout->selectPaymentMethod("pm-karte");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QVERIFY(!checkout->cardChargeHeld());
+        QVERIFY2(toast().contains(booked), qPrintable(toast()));
+        QCOMPARE(checkouts(), 1);
+        QCOMPARE(terminal.receivedCommands().count(QStringLiteral("06 01")), 1);
+    }
+
+    // A refusal is certain: the Part's text, no reload, the buttons back at once.
+    void aRefusalIsCertain() {
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, FakeFault::answering(409, "{\"error\":\"Tisch gesperrt\"}"));
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QCOMPARE(toast(), QStringLiteral("Fehler beim Abschließen: Failed to process checkout: 409 - {\"error\":\"Tisch gesperrt\"}"));
+        QCOMPARE(cartReloads(), 0);
+        QVERIFY(!checkout->bookingUncertain());
+    }
+};
+
+} // namespace tst_checkout_unknown_outcome
+
+QTEST_GUILESS_MAIN(tst_checkout_unknown_outcome::TestCheckoutUnknownOutcome)
+#include "tst_checkout_unknown_outcome.moc"
