@@ -41,8 +41,10 @@ trap 'kill -- -$release_job -$fuzz_job 2>/dev/null || true' EXIT
 
 echo "[Test] Building build/asan"
 # Debug keeps assertions; -g1 (line tables only) keeps stack traces readable and links fast.
+# With the end-to-end tests: the real app driven from outside in a private Xvfb and D-Bus
+# session each, so they need no display.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DKPOS_SANITIZE=ON >/dev/null
+    -DKPOS_SANITIZE=ON -DKPOS_E2E=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 # Prints a background job's output and fails the run when the job failed.
 finish() {

@@ -230,10 +230,15 @@ class TestTableMapQrOrders : public QObject {
     // A refresh tick: one load, its check a turn later, and every print and marking it started.
     void refresh() {
         const int before = mapLoads();
+        const MapDataProvider::Value shown = mapData().data.value_or(nullptr);
         timers->advance(5s);
         QTRY_VERIFY(mapLoads() > before); // a saved marking may reload the map as well
+        // The request reaching the backend is not its answer: wait until the new data is in.
+        QTRY_VERIFY(!mapData().isLoading && mapData().data.value_or(nullptr) != shown);
         settle();
     }
+
+    AsyncValue<MapDataProvider::Value> mapData() { return env->services().mapDataProvider().peek("b1"); }
 
     void settle() {
         QTest::qWait(20); // the check runs a turn after the build
