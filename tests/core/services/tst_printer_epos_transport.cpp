@@ -107,10 +107,12 @@ private slots:
         QVERIFY(!printing->availability().shouldAttemptPrint(QStringLiteral("127.0.0.1")));
     }
 
+    // The limit leaves a loaded machine time for the handshake and the request, so that the
+    // printer has the request before the silence is timed.
     void aSilentPrinterTimesOut() {
         printer->setSilent(true);
         LogCapture log;
-        QVERIFY(!await(sendToPrinterViaEposPrintHttps(QStringLiteral("127.0.0.1"), "\x1B@", 300ms,
+        QVERIFY(!await(sendToPrinterViaEposPrintHttps(QStringLiteral("127.0.0.1"), "\x1B@", 3000ms,
                                                       printing->transport())));
         QCOMPARE(printer->requests().size(), 1);
         QVERIFY2(log.lines().last().startsWith(QStringLiteral("[PrinterService] ePOS-Print timeout: ")), qPrintable(log.lines().last()));
