@@ -11,6 +11,8 @@ import time
 
 import pyatspi
 
+import window_close
+
 
 class Failure(Exception):
     pass
@@ -60,12 +62,12 @@ class App:
                 return child
         return None
 
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+    def stop(self, quietly=False):
+        """Closes the app's window as staff would; a failure unless the app then ends with 0
+        (after a failed step, `quietly` leaves that failure the one reported)."""
+        problem = window_close.close_app(self.process)
+        if problem and not quietly:
+            raise Failure(problem)
 
     # --- finding -------------------------------------------------------------------------
     def _walk(self, node):
