@@ -6,7 +6,7 @@
 #include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
 #include "core/providers/shared_preferences_provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/screen_state.h"
 #include "core/routing/app_router_provider.h"
 #include "core/utils/exception_text.h"

@@ -63,7 +63,7 @@
 #include "core/utils/timer_source.h"
 #include "core/services/qr_order_notification_service.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/platform/qt_image_picker.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/order_history_payment_methods_provider.h"

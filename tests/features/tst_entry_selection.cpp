@@ -7,7 +7,7 @@
 #include "features/auth/pin_dialog_state.h"
 #include "features/branch_selection/branch_selection_state.h"
 #include "features/staff_selection/staff_selection_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QSet>

@@ -13,7 +13,7 @@
 #include "core/utils/log.h"
 #include "features/auth/pin_dialog_state.h"
 #include "shared/widgets/clock_out_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_paths.h"
 #include "shared/widgets/pos_sidebar_drawer_state.h"
 #include "shared/widgets/screen_state.h"

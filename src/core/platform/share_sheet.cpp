@@ -1,7 +1,7 @@
 #include "core/platform/share_sheet.h"
 
 #include "core/platform/clipboard.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/share_dialog_state.h"
 
 QCoro::Task<> DialogShareSheet::share(QString text, QString subject) {

@@ -20,7 +20,7 @@
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_texts.h"
 #include "features/shift_closure/shift_closure_view_model.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -24,7 +24,7 @@
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
 #include "shared/images/hero_image_store.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #include "features/auth/pin_dialog_state.h"
 #include "features/auth/pin_dialogs.h"
 #include "features/auth/pin_match.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QQmlComponent>

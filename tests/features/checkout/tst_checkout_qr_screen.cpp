@@ -12,7 +12,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/checkout/checkout_qr_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/qr_code_item.h"
 #include "shared/widgets/share_dialog_state.h"
 #include "recording_clipboard.h"

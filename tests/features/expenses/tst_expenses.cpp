@@ -15,7 +15,7 @@
 #include "features/auth/pin_dialog_state.h"
 #include "features/expenses/expense_form.h"
 #include "features/expenses/expenses_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QBuffer>

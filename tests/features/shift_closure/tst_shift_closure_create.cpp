@@ -8,7 +8,7 @@
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_screen_state.h"
 #include "features/shift_closure/shift_closure_texts.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "test_env.h"

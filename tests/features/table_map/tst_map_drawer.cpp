@@ -7,7 +7,7 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "features/auth/pin_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_state.h"
 #include "test_env.h"
 
