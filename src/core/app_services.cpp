@@ -32,7 +32,7 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/platform/url_opener.h"
 #include "core/platform/receipt_link_opener.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"

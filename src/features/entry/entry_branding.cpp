@@ -5,7 +5,7 @@
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 
 #include <QPointer>
 
