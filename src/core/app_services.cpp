@@ -69,6 +69,7 @@
 #include "core/providers/order_history_payment_methods_provider.h"
 
 #include <QPointer>
+#include <stdexcept>
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
                          std::unique_ptr<Clock> clock, QObject *parent)
@@ -168,7 +169,7 @@ Clipboard &AppServices::clipboard() {
 
 ShareSheet &AppServices::shareSheet() {
     if (!_shareSheet)
-        _shareSheet = std::make_unique<DialogShareSheet>(dialogs(), clipboard());
+        throw std::logic_error("AppServices::shareSheet: no share sheet in place (start-up puts one)");
     return *_shareSheet;
 }
 
