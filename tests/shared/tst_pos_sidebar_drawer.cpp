@@ -11,7 +11,7 @@
 #include "core/services/time_tracking_notifier.h"
 #include "core/services/time_tracking_service.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "shared/widgets/clock_out_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_paths.h"

@@ -4,7 +4,7 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_screen_state.h"
 #include "features/shift_closure/shift_closure_texts.h"

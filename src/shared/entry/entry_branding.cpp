@@ -1,4 +1,4 @@
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 #include "core/app_services.h"
 #include "core/providers/company_settings_provider.h"

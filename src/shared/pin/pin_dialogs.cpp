@@ -1,6 +1,6 @@
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
 namespace {
