@@ -7,7 +7,7 @@
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/info_dialog_state.h"
 
 #include <QPointer>

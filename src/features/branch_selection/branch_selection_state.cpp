@@ -3,7 +3,7 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/utils/detached.h"
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -19,7 +19,7 @@
 #include "features/closing/closing_texts.h"
 #include "features/closing/closing_view_model.h"
 #include "features/closing/create_turnover_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 

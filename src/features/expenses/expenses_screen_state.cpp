@@ -15,7 +15,7 @@
 #include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 #include "features/expenses/expense_form.h"
 
 #include <QPointer>

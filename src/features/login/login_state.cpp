@@ -5,7 +5,7 @@
 #include "core/config/server_config_notifier.h"
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 #include <QPointer>
 #include <QUrl>

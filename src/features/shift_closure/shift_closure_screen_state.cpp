@@ -16,11 +16,11 @@
 #include "core/utils/detached.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_texts.h"
 #include "features/shift_closure/shift_closure_view_model.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -5,8 +5,8 @@
 #include "core/providers/staff_provider.h"
 #include "core/utils/detached.h"
 #include "core/utils/ids.h"
-#include "features/auth/pin_dialogs.h"
-#include "features/entry/entry_branding.h"
+#include "shared/pin/pin_dialogs.h"
+#include "shared/entry/entry_branding.h"
 
 #include <QColor>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "features/table_map/preorder_details_dialog_state.h"
 #include "features/table_map/preorder_filter.h"
 #include "features/table_map/table_map_preferences.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <algorithm>

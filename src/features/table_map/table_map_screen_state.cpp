@@ -23,8 +23,8 @@
 #include "features/table_map/special_bookings.h"
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
-#include "shared/images/hero_image_store.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/services/hero_image_store.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QTimer>

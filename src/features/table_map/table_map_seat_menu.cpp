@@ -26,7 +26,7 @@
 #include "features/table_map/seat_menu.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 

@@ -13,9 +13,9 @@
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 #include "shared/widgets/clock_out_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_paths.h"
 
 #include <QPointer>
