@@ -4,7 +4,6 @@
 #include "core/error/message_center.h"
 #include "core/network/app_error.h"
 #include "core/platform/url_opener.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/dialogs/dialog_service.h"
@@ -23,7 +22,7 @@ QString AdminLauncherState::launchAddress(const QString &baseUrl) {
     return QStringLiteral("http://") + baseUrl;
 }
 
-void AdminLauncherState::start() { runDetached(_openInExternalBrowser(), adminLauncherStateComponent); }
+void AdminLauncherState::start() { runTask(_openInExternalBrowser(), adminLauncherStateComponent); }
 
 QCoro::Task<> AdminLauncherState::_openInExternalBrowser() {
     QPointer<AdminLauncherState> self(this);

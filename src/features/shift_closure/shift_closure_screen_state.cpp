@@ -13,7 +13,6 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
-#include "core/utils/detached.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "shared/pin/pin_dialogs.h"
@@ -103,11 +102,11 @@ void ShiftClosureScreenState::refresh() {
 }
 
 void ShiftClosureScreenState::showCreateDialog() {
-    runDetached(_showCreateDialog(), shiftClosureScreenStateComponent);
+    runTask(_showCreateDialog(), shiftClosureScreenStateComponent);
 }
 
 void ShiftClosureScreenState::printShiftClosureReceipt(const QString &shiftClosureId) {
-    runDetached(_printShiftClosureReceipt(shiftClosureId), shiftClosureScreenStateComponent);
+    runTask(_printShiftClosureReceipt(shiftClosureId), shiftClosureScreenStateComponent);
 }
 
 QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {

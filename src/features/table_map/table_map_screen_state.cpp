@@ -10,7 +10,6 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/time_tracking_notifier.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -113,7 +112,7 @@ void TableMapScreenState::start() {
     // Cached data shows at once; without any, the first read loads it.
     const AsyncValue<MapDataProvider::Value> cached = provider.peek(_branchId);
     if (!cached.isLoading && !cached.hasData() && !cached.hasError()) {
-        runDetached(
+        runTask(
             [](MapDataProvider &provider, QString branchId) -> QCoro::Task<> {
                 try {
                     co_await provider.read(branchId);
@@ -430,7 +429,7 @@ void TableMapScreenState::openKioskOrder() {
 }
 
 void TableMapScreenState::showSpecialBookingsDialog() {
-    runDetached(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
+    runTask(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
@@ -537,7 +536,7 @@ void TableMapScreenState::loadLogo() {
     if (_left || _logoRequested)
         return;
     _logoRequested = true;
-    runDetached(_loadLogo(), tableMapScreenStateComponent);
+    runTask(_loadLogo(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_loadLogo() {
@@ -574,5 +573,5 @@ void TableMapScreenState::retry() {
 void TableMapScreenState::changeServer() {
     if (!active())
         return;
-    runDetached(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
+    runTask(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
 }
