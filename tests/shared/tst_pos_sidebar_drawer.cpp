@@ -198,7 +198,7 @@ private slots:
         QVERIFY(!messages().showing());
 
         await(env->services().authState().notifier().selectStaff("s-jonas"));
-        env->backend().setFault(TimeTrackingService::clockInPath, {0, 300, false, {}});
+        env->backend().setFault(TimeTrackingService::clockInPath, {0, 2000, false, {}}); // held past the second tap
         QCoro::Task<> first = drawer->timeClock();
         QTRY_VERIFY(clock().isLoading());
         await(drawer->timeClock()); // ignored while the first runs
@@ -277,7 +277,7 @@ private slots:
     // closes (the tap starts the load).
     void administrationWaitsForTheCompanySettings() {
         PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
-        env->backend().setFault(companyPath, {0, 300, false, {}});
+        env->backend().setFault(companyPath, {0, 2000, false, {}}); // still loading at the second tap
         await(drawer->administration());
         QVERIFY(env->services().dialogs().openDialogs().isEmpty());
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));

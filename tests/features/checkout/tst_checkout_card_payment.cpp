@@ -151,7 +151,7 @@ private slots:
     void terminalSaleBooksAndLeavesAtOnce() {
         FakePrinter printer;
         const quint16 port = printer.start();
-        env->services().networkPrinting().transport().tcpSettleDelay = 400ms;
+        env->services().networkPrinting().transport().tcpSettleDelay = 2s; // the receipt outlasts the looks below
         QJsonArray branches = backend().state().value("branches").toArray();
         QJsonObject mitte = branches.first().toObject();
         mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});

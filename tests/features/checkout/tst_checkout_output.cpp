@@ -380,7 +380,7 @@ private slots:
     void slowReceiptPrinterHoldsTheStatus() {
         FakePrinter printer;
         const quint16 port = printer.start();
-        app().networkPrinting().transport().tcpSettleDelay = 400ms;
+        app().networkPrinting().transport().tcpSettleDelay = 2s; // outlasts the look below on a loaded machine
         QJsonArray branches = backend().state().value("branches").toArray();
         QJsonObject mitte = branches.first().toObject();
         mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});
@@ -490,6 +490,10 @@ private slots:
             setCartStatus(paidCart);
         backend().clearLog();
         await(CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app(), values));
+        // The stations read what was sent on their own turns: wait for the slips due, then a
+        // little for any that should not come.
+        QTRY_COMPARE(kitchenStation.closedConnections(), kitchen.isEmpty() ? 0 : 1);
+        QTRY_COMPARE(barStation.closedConnections(), bar.isEmpty() ? 0 : 1);
         QTest::qWait(50);
         const auto itemLines = [](const FakePrinter &printer) {
             QStringList items;

@@ -178,7 +178,7 @@ private slots:
         QVERIFY(!state->isCreating());
 
         // A second tap while a slow creation runs adds nothing.
-        backend().setFault(createPath, {0, 300, false, {}});
+        backend().setFault(createPath, {0, 2000, false, {}}); // still running at the second tap
         state->showCreateTurnoverDialog();
         dialog()->closeWithoutPrint();
         QTRY_VERIFY(state->isCreating());
@@ -348,13 +348,13 @@ private slots:
     void closedDuringTheRequest() {
         signInAnna();
         auto state = open();
-        backend().setFault(createPath, {0, 200, false, {}});
+        backend().setFault(createPath, {0, 1000, false, {}}); // answered once the screen has gone
         state->showCreateTurnoverDialog();
         dialog()->closeWithPrint();
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
-        QTest::qWait(400);
+        QTest::qWait(1500); // past the answer
         QVERIFY(!messages().showing());
         QCOMPARE(requests(dayPath), 1);
         QCOMPARE(requests(historyPath), 1);

@@ -500,7 +500,7 @@ private slots:
     void screenClosedDuringSubmit() {
         ExpensesScreenState *state = openUnlocked();
         fillRequired(*state);
-        env->backend().setFault(expensePath, {0, 200, false, {}});
+        env->backend().setFault(expensePath, {0, 1000, false, {}}); // answered once the screen has gone
         QCoro::Task<> submit = state->_submitExpense();
         QTRY_COMPARE(expenses().size(), 1);
         router->pop();

@@ -399,7 +399,7 @@ private slots:
     void oneMoveAtATime() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault::delayed(300));
+        backend().setFault(operationsPath, FakeFault::delayed(1500)); // outlasts the taps below
         SplitSelection selection;
         selection.pick(1, 3);
         runDetached(state->_executeSplit(selection, "/seat/t2", "Tisch 2"), "test");

@@ -271,10 +271,13 @@ private slots:
         QCOMPARE(column(tab->zvtRows(), "endpoint").first(), QStringLiteral("127.0.0.1:22000"));
         QCOMPARE(column(tab->zvtRows(), "chipText").first(), QStringLiteral("inaktiv"));
         hobexAtTerminal();
-        backend().setFault(zvtPath, FakeFault::delayed(300));
-        backend().setFault(vivaPath, FakeFault{500, 300, false, {}});
+        // Held long enough that the answers are still on their way when the test looks.
+        backend().setFault(zvtPath, FakeFault::delayed(2000));
+        backend().setFault(vivaPath, FakeFault{500, 2000, false, {}});
+        const int vivaBefore = vivaRequests();
+        const int zvtBefore = zvtRequests();
         tab->reload();
-        QTest::qWait(100);
+        QTRY_VERIFY(vivaRequests() > vivaBefore && zvtRequests() > zvtBefore);
         QVERIFY(tab->isLoading());
         QCOMPARE(column(tab->zvtRows(), "endpoint").first(), QStringLiteral("127.0.0.1:22000"));
         QCOMPARE(column(tab->zvtRows(), "chipText").first(), QStringLiteral("inaktiv"));
@@ -338,7 +341,7 @@ private slots:
     void oneSaleAtATimePerTerminal() {
         hobexAtTerminal();
         terminal->queueSaleReply({ZvtTerminalStep::send(ScriptedZvtTerminal::ack()),
-                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 300ms)});
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 2000ms)}); // past the second tap
         auto tab = openTab();
         tab->runZvtTest("zvt-hobex");
         QTRY_COMPARE(terminal->receivedCommands().count("06 01"), 1);
@@ -353,8 +356,9 @@ private slots:
     // The screen goes while the terminal still works: the sale ends, no result is shown.
     void leavingDuringASaleShowsNoResult() {
         hobexAtTerminal();
+        // The completion is held until the screen has surely gone, on a loaded machine too.
         terminal->queueSaleReply({ZvtTerminalStep::send(ScriptedZvtTerminal::ack()),
-                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 200ms)});
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 1500ms)});
         auto tab = openTab();
         ShownMessages shown(env->services().messages());
         tab->runZvtTest("zvt-hobex");

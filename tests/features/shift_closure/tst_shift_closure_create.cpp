@@ -142,20 +142,33 @@ private slots:
         chooser->setChecked("C", true);
         chooser->setChecked("A", true);
         QCOMPARE(column(chooser->rows(), "checked"), QStringList({"true", "true", "true", "false", "false"}));
-        backend().setFault(detailPath, {0, 200, false, {}}); // the print takes a while
+        // The print takes a while, long enough to look at the screen during it on a loaded machine.
+        backend().setFault(detailPath, {0, 2000, false, {}});
         chooser->closeWithPrint();
 
         // The PIN of the member signed in at the till, not of those chosen.
         QCOMPARE(pinDialog()->title(), QStringLiteral("Bernd Koch"));
         QCOMPARE(requests(createPath), 0);
+        // Every message shown from here on: the toast may close on its own during the print.
+        QObject watcher;
+        QStringList shown;
+        QStringList icons;
+        int lastSerial = messages().serial();
+        connect(&messages(), &MessageCenter::currentChanged, &watcher, [&] {
+            if (messages().showing() && messages().serial() != lastSerial) {
+                lastSerial = messages().serial();
+                shown.append(messages().message());
+                icons.append(messages().icon());
+            }
+        });
         typePin("2222");
         QTRY_COMPARE(requests(createPath), 1);
         QCOMPARE(backend().requestsTo(createPath).at(0).body,
                  QByteArray("{\"date\":\"2026-12-14\",\"branchId\":\"b1\",\"staffIds\":[\"B\",\"C\",\"A\"],"
                             "\"staffNames\":[\"Anna Berger\",\"Bernd Koch\",\"Clara Wolf\"],"
                             "\"createdByStaffId\":\"u7\",\"createdByStaffName\":\"Anna\"}"));
-        QTRY_COMPARE(messages().message(), created);
-        QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
+        QTRY_VERIFY(shown.contains(created));
+        QCOMPARE(icons.at(shown.indexOf(created)), toastStyle(ToastType::Success).icon);
         QTRY_COMPARE(requests(historyPath), 2);
         // The create button stays disabled until the print has ended.
         QTRY_COMPARE(requests(detailPath), 1);
@@ -168,7 +181,7 @@ private slots:
         QVERIFY(receipt.contains("Gasthaus Mitte"));
         QVERIFY(receipt.contains("Trinkgeld:"));
         QVERIFY(receipt.contains("Bar (3)"));
-        QCOMPARE(messages().message(), created); // a good print adds nothing
+        QCOMPARE(shown.mid(shown.indexOf(created)), QStringList{created}); // a good print adds nothing
     }
 
     void createsWithoutPrint() {
@@ -180,7 +193,7 @@ private slots:
         QTRY_COMPARE(requests(createPath), 1);
         settle(*state);
         QCOMPARE(messages().message(), created);
-        QCOMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 2);
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }
@@ -384,16 +397,16 @@ private slots:
     void closedDuringTheRequest() {
         signIn("B");
         auto state = open();
-        backend().setFault(createPath, {0, 200, false, {}});
+        backend().setFault(createPath, {0, 1000, false, {}}); // answered once the screen has gone
         state->showCreateDialog();
         dialog()->closeWithPrint();
         typePin("2222");
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
-        QTest::qWait(400);
+        QTRY_COMPARE(requests(historyPath), 2); // answered: the next visit lists the new closure
+        QTest::qWait(100);
         QVERIFY(!messages().showing());
-        QCOMPARE(requests(historyPath), 2); // the next visit lists the new closure
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }
