@@ -13,6 +13,7 @@ MapData MapData::fromJson(JsonValue json) {
     data.carts = readList<Cart>(r.requireArray(QStringLiteral("carts")));
     data.staff = readList<Staff>(r.optionalArray(QStringLiteral("staff")));
     data.floorPlanLines = readList<FloorPlanLine>(r.optionalArray(QStringLiteral("floorPlanLines")));
+    data.seatCarts();
     return data;
 }
 
