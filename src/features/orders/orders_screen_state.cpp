@@ -4,6 +4,7 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
+#include "core/network/reply_records.h"
 #include "core/routing/route_page.h"
 #include "core/routing/route_paths.h"
 #include "core/utils/detached.h"
@@ -90,8 +91,12 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
     std::exception_ptr error;
     OrderList list;
     try {
-        const HttpReply reply = co_await client.get(path);
-        list = std::make_shared<const QList<Order>>(Order::listFromReply(reply.data));
+        ApiClient::Options options;
+        options.readBodyItself = true; // the history is read beside the UI thread
+        HttpReply reply = co_await client.get(path, {}, options);
+        list = co_await readReplyOffUiThread(std::move(reply), [](const Json &data) {
+            return std::make_shared<const QList<Order>>(Order::listFromReply(data));
+        });
     } catch (...) {
         error = std::current_exception();
     }
