@@ -47,6 +47,20 @@ void BM_BusyBranchMapDataBareQJsonDocument(benchmark::State &state) {
 }
 BENCHMARK(BM_BusyBranchMapDataBareQJsonDocument)->Unit(benchmark::kMicrosecond);
 
+// The map data of 500 and 2,000 tables; "first/text": the peak resident memory the first read of
+// a run adds per byte of text, in a process of its own (fresh buffers).
+void BM_MapDataIntoRecords(benchmark::State &state) {
+    const QByteArray text = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(int(state.range(0))).toJson()));
+    const QByteArray small = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(3).toJson()));
+    const long long first = BenchBodies::firstReadPeakBytes([&] { benchmark::DoNotOptimize(readMapData(small)); },
+                                                            [&] { benchmark::DoNotOptimize(readMapData(text)); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readMapData(text));
+    state.counters["first/text"] = first < 0 ? -1.0 : double(first) / double(text.size());
+    state.counters["text_KiB"] = double(text.size()) / 1024.0;
+}
+BENCHMARK(BM_MapDataIntoRecords)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_KitchenMonitorBodyIntoRecords(benchmark::State &state) {
     intoRecords(state, BenchBodies::kitchenMonitorReply());
 }
