@@ -79,7 +79,8 @@ BENCHMARK(BM_KitchenMonitorBodyBareQJsonDocument)->Unit(benchmark::kMicrosecond)
 using MapValue = std::shared_ptr<const MapData>;
 
 QCoro::Task<MapValue> readBeside(QByteArray text) {
-    MapData data = co_await readOffUiThread([text] { return readMapData(text); });
+    auto read = [text] { return readMapData(text); };
+    MapData data = co_await readOffUiThread(std::move(read));
     co_return std::make_shared<const MapData>(std::move(data));
 }
 

@@ -39,19 +39,21 @@ QString ClosingProviders::reducedTurnoverId(const QString &turnoverId) {
 QCoro::Task<ClosingData> ClosingProviders::loadClosingData(ApiClient &client, QString key) {
     // The key is "<branchId>/<date>": exactly the rest of the path.
     HttpReply reply = co_await client.get(QStringLiteral("/api/pos/closing/") + key, {}, bodyReadHere());
-    co_return co_await readReplyOffUiThread(std::move(reply), [](const Json &data) { return ClosingData::fromJson(data); });
+    auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) { return ClosingData::fromJson(data); });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<ClosingData> ClosingProviders::loadTurnoverDetail(ApiClient &client, QString turnoverId) {
     HttpReply reply = co_await client.get(QStringLiteral("/api/pos/turnover/") + reducedTurnoverId(turnoverId), {},
                                           bodyReadHere());
-    co_return co_await readReplyOffUiThread(std::move(reply), [](const Json &data) { return ClosingData::fromJson(data); });
+    auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) { return ClosingData::fromJson(data); });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<TurnoverHistory> ClosingProviders::loadTurnoverHistory(ApiClient &client, QString branchId) {
     QueryList query; // GCC 12 cannot take a braced list inside a coroutine's co_await expression
     query.append({QStringLiteral("limit"), QString::number(historyLimit)});
     HttpReply reply = co_await client.get(QStringLiteral("/api/pos/turnover/history/") + branchId, query, bodyReadHere());
-    co_return co_await readReplyOffUiThread(std::move(reply),
-                                            [](const Json &data) { return TurnoverHistoryEntry::listFromReply(data); });
+    auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) { return TurnoverHistoryEntry::listFromReply(data); });
+    co_return co_await std::move(read);
 }

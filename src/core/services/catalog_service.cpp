@@ -13,9 +13,8 @@ const QString catalogPath = QStringLiteral("/api/pos/catalog");
 QCoro::Task<CatalogData> CatalogService::getCatalog() {
     Log::line(catalogServiceComponent, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + catalogPath);
     QByteArray body = co_await _http.getBody(catalogPath, QStringLiteral("load catalog"));
-    CatalogData data = co_await readOffUiThread([body = std::move(body)] {
-        return CatalogData::fromJson(JsonDocument::parse(body).root());
-    });
+    auto read = [body = std::move(body)] { return CatalogData::fromJson(JsonDocument::parse(body).root()); };
+    CatalogData data = co_await readOffUiThread(std::move(read));
     Log::line(catalogServiceComponent, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
                              .arg(data.categories.size())
                              .arg(data.products.size())

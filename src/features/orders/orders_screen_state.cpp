@@ -94,9 +94,10 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
         ApiClient::Options options;
         options.readBodyItself = true; // the history is read beside the UI thread
         HttpReply reply = co_await client.get(path, {}, options);
-        list = co_await readReplyOffUiThread(std::move(reply), [](const Json &data) {
+        auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) {
             return std::make_shared<const QList<Order>>(Order::listFromReply(data));
         });
+        list = co_await std::move(read);
     } catch (...) {
         error = std::current_exception();
     }

@@ -43,11 +43,12 @@ struct ReadSeen {
 // the screen lives.
 QCoro::Task<> loadBeside(QPointer<QObject> screen, QSemaphore &gate, ReadSeen &seen) {
     QByteArray body(1 << 20, 'x');
-    const qsizetype size = co_await readOffUiThread([body = std::move(body), &gate, &seen] {
+    auto read = [body = std::move(body), &gate, &seen] {
         seen.readOn = QThread::currentThread();
         gate.acquire();
         return body.size();
-    });
+    };
+    const qsizetype size = co_await readOffUiThread(std::move(read));
     seen.resumedOn = QThread::currentThread();
     seen.screenWasGone = !screen;
     if (screen)
