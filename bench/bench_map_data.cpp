@@ -18,10 +18,7 @@
 
 namespace {
 
-MapData readMapData(const QByteArray &text) {
-    const JsonDocument document = JsonDocument::parse(text);
-    return MapData::fromJson(document.root());
-}
+MapData readMapData(const QByteArray &text) { return MapData::fromBody(text); }
 
 void intoRecords(benchmark::State &state, const QByteArray &text) {
     const long long extra = BenchBodies::peakExtraBytes([&] { benchmark::DoNotOptimize(readMapData(text)); });

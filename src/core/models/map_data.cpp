@@ -13,6 +13,11 @@ MapData MapData::fromJson(JsonValue json) {
     data.carts = readList<Cart>(r.requireArray(QStringLiteral("carts")));
     data.staff = readList<Staff>(r.optionalArray(QStringLiteral("staff")));
     data.floorPlanLines = readList<FloorPlanLine>(r.optionalArray(QStringLiteral("floorPlanLines")));
+    return data;
+}
+
+MapData MapData::fromBody(const QByteArray &body) {
+    MapData data = fromJson(JsonDocument::parse(body).root());
     data.seatCarts();
     return data;
 }

@@ -25,8 +25,11 @@ struct MapData {
     const SeatCartIndex &seatCarts() const { return seatCartIndex.of(carts); }
     SeatCartIndexSlot seatCartIndex;
 
-    // Makes the seat index too, so that a read on the reader thread hands over a finished one.
     static MapData fromJson(JsonValue json);
+    // The map-data reply's text read whole: parsed, read into the records and, once the parse's
+    // document is gone (so it never adds to the read's peak memory), the seat index made, so
+    // that a read on the reader thread hands over a finished one.
+    static MapData fromBody(const QByteArray &body);
     Json toJson() const;
     bool operator==(const MapData &) const = default;
 };

@@ -18,7 +18,7 @@ QCoro::Task<MapData> MapService::getMapData(QString branchId) {
         options.readBodyItself = true; // read beside the UI thread at every poll: no tree of it
         HttpReply reply = co_await _api.get(mapDataPath, query, options);
         // The read is made outside the await: GCC 12 mishandles temporaries inside one.
-        auto read = [body = std::move(reply.body)] { return MapData::fromJson(JsonDocument::parse(body).root()); };
+        auto read = [body = std::move(reply.body)] { return MapData::fromBody(body); };
         co_return co_await readOffUiThread(std::move(read));
     } catch (...) {
         Log::line(mapServiceComponent, QStringLiteral("❌ Error fetching map data: ") + exceptionText(std::current_exception()));
