@@ -6,8 +6,10 @@
 #include "core/config/api_config.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
+#include "core/platform/clipboard.h"
 #include "core/providers/shared_preferences_provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
+#include "shared/widgets/dialog_share_sheet.h"
 #include "shared/widgets/screen_state.h"
 #include "core/routing/app_router_provider.h"
 #include "core/utils/exception_text.h"
@@ -33,6 +35,12 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine() {
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     return engine;
+}
+
+// The desktop's share sheet, a dialog; it copies to whichever clipboard is in place.
+void useDesktopShareSheet(AppServices &services) {
+    services.useShareSheet(std::make_unique<DialogShareSheet>(
+        services.dialogs(), [&services]() -> Clipboard & { return services.clipboard(); }));
 }
 
 // Errors the QML engine reports while building views: shown on the console, never fatal.
@@ -78,6 +86,7 @@ bool AppStartup::run() {
         AppSettings settings = _options.loadSettings();
         _services = std::make_unique<AppServices>(std::move(settings),
                                                   PreferencesStore::resolveFilePath(_options.arguments));
+        useDesktopShareSheet(*_services);
         loadPreferences();
 
         Log::line(appStartupComponent, QStringLiteral("Starting app..."));

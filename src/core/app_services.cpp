@@ -32,7 +32,7 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/platform/url_opener.h"
 #include "core/platform/receipt_link_opener.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
@@ -63,12 +63,13 @@
 #include "core/utils/timer_source.h"
 #include "core/services/qr_order_notification_service.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/platform/qt_image_picker.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 
 #include <QPointer>
+#include <stdexcept>
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
                          std::unique_ptr<Clock> clock, QObject *parent)
@@ -168,7 +169,7 @@ Clipboard &AppServices::clipboard() {
 
 ShareSheet &AppServices::shareSheet() {
     if (!_shareSheet)
-        _shareSheet = std::make_unique<DialogShareSheet>(dialogs(), clipboard());
+        throw std::logic_error("AppServices::shareSheet: no share sheet in place (start-up puts one)");
     return *_shareSheet;
 }
 

@@ -208,7 +208,8 @@ public:
     // Backend images fetched with the installation's headers for the entry pages.
     HeroImageStore &heroImages() { return *_heroImages; }
     void useUrlOpener(std::unique_ptr<UrlOpener> opener);
-    // The system clipboard and share sheet (on the desktop: a dialog); tests put recorders in place.
+    // The system clipboard and share sheet; tests put recorders in place. The share sheet (on the
+    // desktop: a dialog) is put in place at start-up: asked for before, it throws std::logic_error.
     Clipboard &clipboard();
     ShareSheet &shareSheet();
     void useClipboard(std::unique_ptr<Clipboard> clipboard);

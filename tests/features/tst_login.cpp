@@ -6,9 +6,9 @@
 #include "core/routing/app_router_provider.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 #include "features/login/login_state.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 #include "test_env.h"
 
 #include <QTest>

@@ -22,7 +22,7 @@
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_toast.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace {
 

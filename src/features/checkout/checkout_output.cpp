@@ -24,7 +24,7 @@
 #include "features/checkout/checkout_slips.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/send_options_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QUrl>
 #include <memory>

@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 // The login page: greets by the time of day, names the business and the server, signs in with
 // user name and password, and offers to switch to another business. It never navigates after a

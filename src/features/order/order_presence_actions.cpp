@@ -16,7 +16,7 @@
 #include "features/order/cart_sync_rules.h"
 #include "features/order/order_screen_state.h"
 #include "features/order/other_clients_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 

@@ -7,7 +7,6 @@
 #include "core/network/reply_records.h"
 #include "core/routing/route_page.h"
 #include "core/routing/route_paths.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/orders/orders_view_model.h"
 
@@ -81,7 +80,7 @@ void OrdersScreenState::load() {
     if (!isBound())
         return;
     _orders.isLoading = true;
-    runDetached(loadOrders(++_loadGeneration), ordersScreenStateComponent);
+    runTask(loadOrders(++_loadGeneration), ordersScreenStateComponent);
 }
 
 QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
@@ -220,15 +219,15 @@ void OrdersScreenState::runAction(const QString &action) {
     if (action == QLatin1String("changePayment"))
         changePaymentTapped(order);
     else if (action == QLatin1String("cancel"))
-        runDetached(showCancelDialog(app, order, self), ordersScreenStateComponent);
+        runTask(showCancelDialog(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("restore"))
-        runDetached(showRestoreDialog(app, order, self), ordersScreenStateComponent);
+        runTask(showRestoreDialog(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printReceipt"))
-        runDetached(printReceipt(app, order, self), ordersScreenStateComponent);
+        runTask(printReceipt(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printInvoicePdf"))
-        runDetached(printInvoicePdf(app, order, self), ordersScreenStateComponent);
+        runTask(printInvoicePdf(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("shareDigitalReceipt"))
-        runDetached(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
+        runTask(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
 }
 
 void OrdersScreenState::toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text,

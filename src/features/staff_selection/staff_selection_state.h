@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 // The staff selection of the selected branch: who works at this till today. A member with a POS
 // PIN confirms it on the keypad first. The PINs stay here: QML sees names and initials only.

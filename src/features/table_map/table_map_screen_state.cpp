@@ -10,7 +10,6 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/time_tracking_notifier.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -23,8 +22,8 @@
 #include "features/table_map/special_bookings.h"
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
-#include "shared/images/hero_image_store.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/services/hero_image_store.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -113,7 +112,7 @@ void TableMapScreenState::start() {
     // Cached data shows at once; without any, the first read loads it.
     const AsyncValue<MapDataProvider::Value> cached = provider.peek(_branchId);
     if (!cached.isLoading && !cached.hasData() && !cached.hasError()) {
-        runDetached(
+        runTask(
             [](MapDataProvider &provider, QString branchId) -> QCoro::Task<> {
                 try {
                     co_await provider.read(branchId);
@@ -432,7 +431,7 @@ void TableMapScreenState::openKioskOrder() {
 }
 
 void TableMapScreenState::showSpecialBookingsDialog() {
-    runDetached(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
+    runTask(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
@@ -539,7 +538,7 @@ void TableMapScreenState::loadLogo() {
     if (_left || _logoRequested)
         return;
     _logoRequested = true;
-    runDetached(_loadLogo(), tableMapScreenStateComponent);
+    runTask(_loadLogo(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_loadLogo() {
@@ -576,5 +575,5 @@ void TableMapScreenState::retry() {
 void TableMapScreenState::changeServer() {
     if (!active())
         return;
-    runDetached(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
+    runTask(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
 }

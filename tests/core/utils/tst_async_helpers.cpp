@@ -2,6 +2,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/off_ui_thread.h"
+#include "core/utils/task_tracker.h"
 #include "core/utils/with_timeout.h"
 #include "test_env.h"
 
@@ -54,6 +55,15 @@ QCoro::Task<> loadBeside(QPointer<QObject> screen, QSemaphore &gate, ReadSeen &s
     if (screen)
         seen.size = size;
     seen.ended = true;
+}
+
+QString failureOf(QCoro::Task<> task) {
+    try {
+        await(std::move(task));
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
 }
 } // namespace
 
@@ -132,6 +142,45 @@ private slots:
         runner.runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), job(QStringLiteral("d"), 10));
         QCOMPARE(events.last(), QStringLiteral("d starts"));
         QTRY_COMPARE(runner.pending(), 0);
+    }
+
+    // Settled means every task has ended, also one started while the wait ran; the first
+    // failure is thrown once, after it was logged.
+    void taskTrackerSettlesAfterEveryTask() {
+        LogCapture log;
+        TaskTracker tracker;
+        QVERIFY(tracker.isSettled());
+        await(tracker.settled());
+
+        int done = 0;
+        auto counting = [&done](int ms) -> QCoro::Task<> {
+            co_await after(ms, 0);
+            ++done;
+        };
+        tracker.run(counting(10), QStringLiteral("Worker"));
+        tracker.run(failingLater(), QStringLiteral("Worker"));
+        tracker.run([]() -> QCoro::Task<> { co_await after(30, 0, true); }(), QStringLiteral("Worker"));
+        QVERIFY(!tracker.isSettled());
+        QTimer::singleShot(5, [&] { tracker.run(counting(60), QStringLiteral("Worker")); });
+        QCOMPARE(failureOf(tracker.settled()), QStringLiteral("late failure"));
+        QCOMPARE(done, 2);
+        QVERIFY(tracker.isSettled());
+        QVERIFY(log.contains(QStringLiteral("[Worker] ❌ late failure")));
+        QVERIFY(log.contains(QStringLiteral("[Worker] ❌ boom")));
+        QCOMPARE(failureOf(tracker.settled()), QString()); // thrown once
+    }
+
+    // A task that outlives its tracker ends without touching it.
+    void taskTrackerMayGoFirst() {
+        int done = 0;
+        {
+            TaskTracker tracker;
+            tracker.run([](int &done) -> QCoro::Task<> {
+                co_await after(10, 0);
+                ++done;
+            }(done), QStringLiteral("Worker"));
+        }
+        QTRY_COMPARE(done, 1);
     }
 
     // Long secrets are masked; short ones (a PIN, a terminal password) would rewrite ordinary

@@ -23,7 +23,7 @@
 #include "features/checkout/checkout_screen_state.h"
 #include "scripted_zvt_terminal.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonArray>

@@ -25,7 +25,7 @@
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/send_options_dialog_state.h"
 #include "scripted_windows_printers.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonArray>

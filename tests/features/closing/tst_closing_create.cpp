@@ -10,7 +10,7 @@
 #include "features/closing/closing_screen_state.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/create_turnover_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "test_env.h"

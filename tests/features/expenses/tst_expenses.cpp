@@ -12,10 +12,10 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "fake_image_picker.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "features/expenses/expense_form.h"
 #include "features/expenses/expenses_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "features/order/bonier_protokoll_rules.h"
 #include "features/order/bonier_protokoll_screen.h"
 #include "order_road_fixture.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace tst_bonier_protokoll {
 

@@ -11,7 +11,7 @@
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "order_road_fixture.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace tst_order_split_transfer {
 

@@ -11,7 +11,7 @@
 #include "features/orders/orders_correction_texts.h"
 #include "features/orders/orders_screen_state.h"
 #include "features/orders/restore_invoice_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "features/orders/orders_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>

@@ -15,7 +15,7 @@
 #include "features/table_map/preorder_details_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
 #include "features/table_map/table_map_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QTest>

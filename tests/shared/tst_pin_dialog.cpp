@@ -1,8 +1,8 @@
 #include "core/platform/haptics.h"
-#include "features/auth/pin_dialog_state.h"
-#include "features/auth/pin_dialogs.h"
-#include "features/auth/pin_match.h"
-#include "shared/widgets/dialog_service.h"
+#include "shared/pin/pin_dialog_state.h"
+#include "shared/pin/pin_dialogs.h"
+#include "shared/pin/pin_match.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
