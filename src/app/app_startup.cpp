@@ -1,5 +1,6 @@
 #include "app/app_startup.h"
 
+#include "app/frame_timing.h"
 #include "app/kpos_application.h"
 #include "core/app_services.h"
 #include "core/config/api_config.h"
@@ -16,6 +17,7 @@
 #include "core/utils/preferences_store.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 
 
@@ -67,6 +69,8 @@ QObject *AppStartup::window() const {
 }
 
 bool AppStartup::run() {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     _engine = makeEngine();
     logFrameworkErrors(*_engine);
     try {
@@ -87,6 +91,8 @@ bool AppStartup::run() {
 
         Log::line(appStartupComponent, QStringLiteral("Starting app..."));
         _options.startViewTree(*_engine, *_services);
+        if (auto *shown = qobject_cast<QQuickWindow *>(window()))
+            FrameTiming::attachIfAsked(*shown, sinceStart);
         Log::line(appStartupComponent, QStringLiteral("✅ Window shown"));
         return true;
     } catch (const AppSettingsError &error) {

@@ -4,6 +4,7 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
+#include "core/network/reply_records.h"
 #include "core/routing/route_page.h"
 #include "core/routing/route_paths.h"
 #include "core/utils/log.h"
@@ -89,8 +90,13 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
     std::exception_ptr error;
     OrderList list;
     try {
-        const HttpReply reply = co_await client.get(path);
-        list = std::make_shared<const QList<Order>>(Order::listFromReply(reply.data));
+        ApiClient::Options options;
+        options.readBodyItself = true; // the history is read beside the UI thread
+        HttpReply reply = co_await client.get(path, {}, options);
+        auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) {
+            return std::make_shared<const QList<Order>>(Order::listFromReply(data));
+        });
+        list = co_await std::move(read);
     } catch (...) {
         error = std::current_exception();
     }

@@ -289,17 +289,19 @@ QVariantList TableMapScreenState::tabs() const {
 
 QVariantList TableMapScreenState::sections() const {
     QVariantList list;
-    for (const Section &section : _mapView.visibleSections) {
-        int seats = 0;
-        int occupied = 0;
-        if (_data) {
-            for (const Seat &seat : _data->seats) {
-                if (!seat.active || seat.section != section.id)
-                    continue;
-                ++seats;
-                occupied += SeatOccupancy::isSeatOccupied(seat.id, *_data) ? 1 : 0;
-            }
+    // One pass over the seats for every badge: seats and taken seats by section id.
+    QHash<QString, std::pair<int, int>> countsBySection;
+    if (_data) {
+        for (const Seat &seat : _data->seats) {
+            if (!seat.active)
+                continue;
+            std::pair<int, int> &counts = countsBySection[seat.section];
+            ++counts.first;
+            counts.second += SeatOccupancy::isSeatOccupied(seat.id, *_data) ? 1 : 0;
         }
+    }
+    for (const Section &section : _mapView.visibleSections) {
+        const auto [seats, occupied] = countsBySection.value(section.id);
         list.append(QVariantMap{{QStringLiteral("id"), section.id},
                                 {QStringLiteral("name"), withoutBidiControls(section.name)},
                                 {QStringLiteral("kind"), kindName(sectionKind(section))},
@@ -471,7 +473,7 @@ QVariantList TableMapScreenState::buildSpecialBookingCards() const {
     for (const Seat &seat : _mapView.currentSeats) {
         const SpecialBookings::Look look = SpecialBookings::listLook(seat.id);
         const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, *_data);
-        const bool occupied = SeatOccupancy::isSeatOccupied(seat.id, *_data);
+        const bool occupied = cart != nullptr;
         // The number of lines, whatever their quantities.
         const QString items = occupied && cart ? QString::number(cart->items.size()) + QStringLiteral(" Artikel im Warenkorb")
                                                : QString();

@@ -1,13 +1,18 @@
 #include "core/utils/detached.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "core/utils/off_ui_thread.h"
 #include "core/utils/task_tracker.h"
 #include "core/utils/with_timeout.h"
 #include "test_env.h"
 
 #include <QCoroTimer>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
+#include <atomic>
 
 namespace tst_async_helpers {
 
@@ -26,6 +31,32 @@ QCoro::Task<> failingLater() {
     co_await after(10, 0);
     throw std::runtime_error("late failure");
 }
+
+struct ReadSeen {
+    std::atomic<QThread *> readOn = nullptr; // written by the reader thread
+    QThread *resumedOn = nullptr;
+    qsizetype size = 0;
+    bool screenWasGone = false;
+    bool ended = false;
+};
+
+// A screen's load as screens write it: the body goes into the read, the result counts only while
+// the screen lives.
+QCoro::Task<> loadBeside(QPointer<QObject> screen, QSemaphore &gate, ReadSeen &seen) {
+    QByteArray body(1 << 20, 'x');
+    auto read = [body = std::move(body), &gate, &seen] {
+        seen.readOn = QThread::currentThread();
+        gate.acquire();
+        return body.size();
+    };
+    const qsizetype size = co_await readOffUiThread(std::move(read));
+    seen.resumedOn = QThread::currentThread();
+    seen.screenWasGone = !screen;
+    if (screen)
+        seen.size = size;
+    seen.ended = true;
+}
+
 QString failureOf(QCoro::Task<> task) {
     try {
         await(std::move(task));
@@ -44,6 +75,27 @@ private slots:
         QCOMPARE(await(withTimeout(after(300, 7), 30ms)), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(withTimeout(after(10, 7, true), 500ms)));
         QTest::qWait(300); // the abandoned task finishes harmlessly
+    }
+
+    // A read runs on the reader thread and its caller resumes on the UI thread; a screen closed
+    // while its read runs is seen as gone there, and the read's own exception reaches the caller.
+    void readOffUiThreadOutlivesItsScreen() {
+        auto screen = std::make_unique<QObject>();
+        QSemaphore gate;
+        ReadSeen seen;
+        runDetached(loadBeside(screen.get(), gate, seen), QStringLiteral("Reader"));
+        QTRY_VERIFY(seen.readOn != nullptr);
+        screen.reset();
+        gate.release();
+        QTRY_VERIFY(seen.ended);
+        QVERIFY(seen.readOn != QThread::currentThread());
+        QCOMPARE(seen.resumedOn, QThread::currentThread());
+        QVERIFY(seen.screenWasGone);
+        QCOMPARE(seen.size, 0);
+
+        QCOMPARE(await(readOffUiThread([] { return 7; })), 7);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 await(readOffUiThread([]() -> int { throw std::runtime_error("unreadable"); })));
     }
 
     void detachedFailuresAreLogged() {
