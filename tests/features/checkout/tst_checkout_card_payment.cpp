@@ -232,7 +232,7 @@ private slots:
         QVERIFY(!checkout->isSplitPayment());
 
         // Back asks first; "Bleiben" keeps the screen.
-        checkout->_handleBackFromCheckout();
+        checkout->backFromCheckout();
         QTRY_VERIFY(env->services().dialogs().top<ConfirmDialogState>());
         ConfirmDialogState *question = env->services().dialogs().top<ConfirmDialogState>();
         QCOMPARE(question->text(), QStringLiteral("Kartenzahlung erfolgt, aber nicht gebucht. Trotzdem verlassen?"));
@@ -259,7 +259,7 @@ private slots:
         QTRY_VERIFY(checkout->cardChargeHeld());
         QTRY_VERIFY(!checkout->isProcessing());
         LogCapture log;
-        checkout->_handleBackFromCheckout();
+        checkout->backFromCheckout();
         QTRY_VERIFY(env->services().dialogs().top<ConfirmDialogState>());
         env->services().dialogs().top<ConfirmDialogState>()->confirm();
         QTRY_VERIFY(router->currentLocation().startsWith("/order/mitte/t1?refresh="));
