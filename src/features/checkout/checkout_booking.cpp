@@ -241,7 +241,7 @@ QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isC
             checkoutBookingLog(QStringLiteral("Kassenlade: Backend-Drucker aktiv — Drawer-Kick nur im lokalen Modus unterstützt."));
             co_return;
         }
-        UnifiedPrinterService drawer(app);
+        UnifiedPrinterService drawer(app.printing());
         if (connection == QLatin1String("network")) {
             const std::optional<QString> address = co_await printer.printerIpProvider().read();
             const int port = co_await printer.printerPortProvider().read();

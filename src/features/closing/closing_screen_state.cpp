@@ -388,7 +388,8 @@ QCoro::Task<> ClosingScreenState::_printClosingReceipt(ClosingData closing) {
     AppServices &app = services();
     // A day closing's receipt never carries tips.
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app, _branchId, ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
+        app.printing(), app.printerProviders(), _branchId,
+        ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
 }

@@ -132,7 +132,7 @@ QCoro::Task<> UnifiedSettingsState::_testCashDrawer() {
         if (_usbPrinterService)
             opened = co_await _usbPrinterService->openCashDrawer(pin);
     } else {
-        UnifiedPrinterService drawer(services());
+        UnifiedPrinterService drawer(services().printing());
         if (_connectionType == PrinterConnectionType::network) {
             const QString ip = _ipText.trimmed();
             if (!ip.isEmpty())

@@ -289,7 +289,7 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
     if (!self || !isShown())
         co_return;
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app, branchId,
+        app.printing(), app.printerProviders(), branchId,
         ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
