@@ -8,7 +8,6 @@
 #include "visible_items.h"
 #include "core/error/message_center.h"
 #include "core/platform/clipboard.h"
-#include "core/platform/share_sheet.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/checkout/checkout_qr_screen_state.h"
@@ -17,6 +16,7 @@
 #include "shared/widgets/share_dialog_state.h"
 #include "recording_clipboard.h"
 #include "shared/widgets/screen_state.h"
+#include "recording_share_sheet.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -34,14 +34,6 @@ namespace tst_checkout_qr_screen {
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
-struct RecordingShareSheet : ShareSheet {
-    QList<QStringList> *shares;
-    explicit RecordingShareSheet(QList<QStringList> *s) : shares(s) {}
-    QCoro::Task<> share(QString text, QString subject) override {
-        shares->append({text, subject});
-        co_return;
-    }
-};
 } // namespace
 
 class TestCheckoutQrScreen : public QObject {
