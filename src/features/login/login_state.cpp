@@ -29,7 +29,7 @@ QString LoginState::_greeting() const {
     return isBound() ? greetingFor(services().clock().now().time().hour()) : QString();
 }
 
-std::optional<QString> LoginState::_serverHost(const std::optional<QString> &serverUrl) {
+std::optional<QString> LoginState::serverHostOf(const std::optional<QString> &serverUrl) {
     if (!serverUrl || serverUrl->isEmpty())
         return std::nullopt;
     const QUrl url(*serverUrl);
@@ -48,7 +48,7 @@ std::optional<QString> LoginState::_serverHost(const std::optional<QString> &ser
 QString LoginState::serverHost() const {
     if (!isBound())
         return {};
-    return _serverHost(services().serverConfig().serverUrl()).value_or(QString());
+    return serverHostOf(services().serverConfig().serverUrl()).value_or(QString());
 }
 
 bool LoginState::loggingIn() const { return isBound() && services().authState().loading(); }

@@ -48,7 +48,6 @@ public:
 
     // A tap on a staff tile.
     Q_INVOKABLE void selectStaff(const QString &staffId);
-    QCoro::Task<> _selectStaff(StaffMember member);
     Q_INVOKABLE void changeBranch();
     Q_INVOKABLE void logout();
 
@@ -62,6 +61,7 @@ private:
     std::optional<QString> selectedBranchId() const;
     QList<StaffMember> members() const;
     void rebuild();
+    QCoro::Task<> _selectStaff(StaffMember member);
     QCoro::Task<> _changeBranch();
     QCoro::Task<> _logout();
 

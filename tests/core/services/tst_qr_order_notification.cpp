@@ -1,6 +1,5 @@
 #include "core/app_services.h"
 #include "core/models/map_data.h"
-#include "core/platform/haptics.h"
 #include "core/providers/map_data_provider.h"
 #include "core/services/network_printing.h"
 #include "core/services/printer_service.h"
@@ -9,6 +8,7 @@
 #include "core/utils/preferences_store.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "recording_haptics.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>
@@ -20,16 +20,6 @@ namespace tst_qr_order_notification {
 using namespace std::chrono_literals;
 
 namespace {
-
-class RecordingHaptics final : public Haptics {
-public:
-    RecordingHaptics() { _since.start(); }
-    void heavyImpact() override { heavy.append(_since.elapsed()); }
-    QList<qint64> heavy; // ms since creation
-
-private:
-    QElapsedTimer _since;
-};
 
 // The app's haptics, asked for at each signal as the app's own service does.
 std::function<Haptics &()> hapticsOf(TestEnv &env) {
@@ -304,9 +294,9 @@ private slots:
         env.services().useHaptics(std::move(haptics));
         QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         await(service.playNotificationSound());
-        QCOMPARE(recorded->heavy.size(), 2);
-        QVERIFY2(recorded->heavy.at(1) - recorded->heavy.at(0) >= 90,
-                 qPrintable(QString::number(recorded->heavy.at(1) - recorded->heavy.at(0))));
+        QCOMPARE(recorded->heavyAt.size(), 2);
+        QVERIFY2(recorded->heavyAt.at(1) - recorded->heavyAt.at(0) >= 90,
+                 qPrintable(QString::number(recorded->heavyAt.at(1) - recorded->heavyAt.at(0))));
     }
 
     void theQrSlipReachesThePrinter() {

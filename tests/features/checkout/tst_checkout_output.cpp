@@ -3,9 +3,7 @@
 // printed, the A4 invoice, the "Senden" dialog and the digital receipt link on each channel.
 #include "core/config/api_config.h"
 #include "core/error/message_center.h"
-#include "core/platform/pdf_print_dialog.h"
 #include "core/platform/receipt_link_opener.h"
-#include "core/platform/share_sheet.h"
 #include "core/providers/printer_preference_keys.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
@@ -26,6 +24,8 @@
 #include "features/checkout/send_options_dialog_state.h"
 #include "scripted_windows_printers.h"
 #include "core/dialogs/dialog_service.h"
+#include "recording_print_dialog.h"
+#include "recording_share_sheet.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -45,30 +45,6 @@ namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 
 Json json(const QByteArray &text) { return JsonText::parse(text); }
-
-class RecordingPrintDialog final : public PdfPrintDialog {
-public:
-    explicit RecordingPrintDialog(QStringList *names) : _names(names) {}
-    QCoro::Task<> printPdf(QByteArray, QString documentName) override {
-        _names->append(documentName);
-        co_return;
-    }
-
-private:
-    QStringList *_names;
-};
-
-class RecordingShareSheet final : public ShareSheet {
-public:
-    explicit RecordingShareSheet(QList<QStringList> *shared) : _shared(shared) {}
-    QCoro::Task<> share(QString text, QString subject) override {
-        _shared->append({text, subject});
-        co_return;
-    }
-
-private:
-    QList<QStringList> *_shared;
-};
 
 // Says yes or no for every link and records the links it was asked to open.
 class RecordingLinkOpener final : public ReceiptLinkOpener {

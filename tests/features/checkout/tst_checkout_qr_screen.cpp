@@ -18,6 +18,7 @@
 #include "shared/widgets/share_dialog_state.h"
 #include "recording_clipboard.h"
 #include "shared/widgets/screen_state.h"
+#include "recording_share_sheet.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -35,14 +36,6 @@ namespace tst_checkout_qr_screen {
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
-struct RecordingShareSheet : ShareSheet {
-    QList<QStringList> *shares;
-    explicit RecordingShareSheet(QList<QStringList> *s) : shares(s) {}
-    QCoro::Task<> share(QString text, QString subject) override {
-        shares->append({text, subject});
-        co_return;
-    }
-};
 } // namespace
 
 class TestCheckoutQrScreen : public QObject {

@@ -79,6 +79,15 @@ class TestClosingCreate : public QObject {
         QTest::qWait(100);
     }
     QStringList paper(int job = 0) { return decodeEscPosJob(printer->jobs().value(job)); }
+    // "Tagesabschluss erstellen", confirmed with or without printing, until all it set going ends.
+    void create(ClosingScreenState &state, bool print) {
+        state.showCreateTurnoverDialog();
+        if (print)
+            dialog()->closeWithPrint();
+        else
+            dialog()->closeWithoutPrint();
+        await(state.settled());
+    }
 
 private slots:
     void initTestCase() {
@@ -159,7 +168,7 @@ private slots:
         signIn(account);
         QFETCH(QString, branchId);
         auto state = open(branchId);
-        await(state->_createTurnover(false));
+        create(*state, false);
         const QJsonObject body = backend().requestsTo(createPath).at(0).jsonObject();
         QTEST(body.value("staffId").toString(), "staffId");
         QTEST(body.value("staffName").toString(), "staffName");
@@ -193,7 +202,7 @@ private slots:
 
     void notSignedIn() {
         auto state = open();
-        await(state->_createTurnover(false));
+        create(*state, false);
         QCOMPARE(messages().message(), QStringLiteral("Fehler beim Erstellen: Exception: Nicht angemeldet"));
         QCOMPARE(requests(createPath), 0);
     }
@@ -270,8 +279,8 @@ private slots:
         createReply = object(reply);
         signInAnna();
         auto state = open();
-        const std::optional<QString> id = await(state->_createTurnover(print));
-        QVERIFY(!id);
+        create(*state, print);
+        QCOMPARE(state->selectedTurnoverId(), std::nullopt); // no closing to show or print
         QTEST(messages().message(), "message");
         QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
         QVERIFY(!state->detailView());
@@ -394,7 +403,8 @@ private slots:
             backend().setFault(storedPath, {turnoverStatus, 0, false, {}});
         auto state = open();
         messages().clear();
-        await(state->_printTurnoverReceipt("/turnover/t9"));
+        state->printTurnoverReceipt("/turnover/t9");
+        await(state->settled());
         if (message.isEmpty()) {
             QTRY_COMPARE(printer->closedConnections(), 1);
             QVERIFY(!messages().showing());

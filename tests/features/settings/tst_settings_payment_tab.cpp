@@ -296,7 +296,8 @@ private slots:
         hobexAtTerminal();
         backend().setFault(vivaPath, FakeFault::answering(500));
         auto tab = openTab();
-        await(tab->_runZvtTest("zvt-hobex"));
+        tab->runZvtTest("zvt-hobex");
+        await(tab->settled());
         const QVariantMap hobex = tab->zvtRows().first().toMap();
         QCOMPARE(hobex.keys(), (QStringList{"chipColour", "chipText", "endpoint", "id", "name", "status",
                                             "testEnabled", "testing"}));
@@ -324,7 +325,8 @@ private slots:
                 {ZvtTerminalStep::send(ScriptedZvtTerminal::ack()), ZvtTerminalStep::send(ScriptedZvtTerminal::abort())});
         auto tab = openTab();
         ShownMessages shown(env->services().messages());
-        await(tab->_runZvtTest("zvt-hobex"));
+        tab->runZvtTest("zvt-hobex");
+        await(tab->settled());
         QCOMPARE(shown.texts, (QStringList{"Test-Sale 1,00 € an hobex (ZVT) ...", result}));
         QCOMPARE(shown.icons.last(), iconOf(approve ? ToastType::Success : ToastType::Error));
         QCOMPARE(env->services().messages().current()->duration, std::optional(4000ms));
@@ -375,7 +377,8 @@ private slots:
         auto tab = openTab();
         QCOMPARE(tab->viva().value("chipText").toString(), QStringLiteral("aktiv"));
         ShownMessages shown(env->services().messages());
-        await(tab->_runVivaTest(false));
+        tab->runVivaTest(false);
+        await(tab->settled());
         QCOMPARE(shown.texts, (QStringList{"Viva Testzahlung wird gestartet ...",
                                            "Zahlung fehlgeschlagen: Viva.com ist auf " + osFamilyName() +
                                                " nicht verfügbar"}));
@@ -433,7 +436,8 @@ private slots:
         QVERIFY(tab->viva().value("tapToPayEnabled").toBool());
         ShownMessages shown(env->services().messages());
         env->clock().set(QDateTime::fromMSecsSinceEpoch(1765800000123));
-        await(tab->_runVivaTest(true));
+        tab->runVivaTest(true);
+        await(tab->settled());
         QCOMPARE(shown.texts,
                  (QStringList{"Tap to Pay Testzahlung wird gestartet ...", "Zahlung erfolgreich (VIVA-1)"}));
         QCOMPARE(device->calls, (QStringList{"initialize", "startSale"}));
@@ -455,13 +459,15 @@ private slots:
         auto tab = openTab();
         QCOMPARE(tab->sumUpLoggedIn(), false);
         ShownMessages shown(env->services().messages());
-        await(tab->_sumUpLogin());
+        tab->sumUpLogin();
+        await(tab->settled());
         QTRY_VERIFY(!tab->isLoading());
         QCOMPARE(tab->sumUpLoggedIn(), false);
         QCOMPARE(shown.texts, QStringList());
         QCOMPARE(vivaRequests(), 2);
         QCOMPARE(zvtRequests(), 6);
-        await(tab->_sumUpLogout());
+        tab->sumUpLogout();
+        await(tab->settled());
         QTRY_VERIFY(!tab->isLoading());
         QCOMPARE(vivaRequests(), 3);
         QCOMPARE(shown.texts, QStringList());

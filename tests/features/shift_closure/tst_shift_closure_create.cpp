@@ -91,6 +91,20 @@ class TestShiftClosureCreate : public QObject {
         QTRY_VERIFY(!state.isCreating());
         QTest::qWait(100);
     }
+    // "Zwischenabschluss erstellen" as staff use it: the staff dialog answered with `staffIds`
+    // (ids it may not list, as a stale list would), then the PIN of Bernd, signed in at the till.
+    // `beforePin` runs while the PIN dialog is open.
+    void create(ShiftClosureScreenState &state, bool print, const QStringList &staffIds,
+                const std::function<void()> &beforePin = {}) {
+        state.showCreateDialog();
+        dialog()->close(QVariantMap{{CreateShiftClosureDialogState::printKey, print},
+                                    {CreateShiftClosureDialogState::staffIdsKey, staffIds}});
+        pinDialog();
+        if (beforePin)
+            beforePin();
+        typePin("2222");
+        await(state.settled());
+    }
 
 private slots:
     void init() {
@@ -293,7 +307,7 @@ private slots:
         auto state = std::make_unique<ShiftClosureScreenState>();
         state->setBranchId(branchId);
         state->bind(env->services());
-        await(state->_createShiftClosure(false, staffIds));
+        create(*state, false, staffIds);
         QCOMPARE(requests(createPath), 1);
         QTEST(QString::fromUtf8(backend().requestsTo(createPath).at(0).body), "body");
         QFETCH(QString, staffGet);
@@ -316,12 +330,15 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
         QFETCH(QString, message);
-        if (status != 0) {
-            signIn("B");
+        signIn("B");
+        if (status != 0)
             backend().setFault(createPath, {status, 0, false, reply});
-        }
         auto state = open();
-        await(state->_createShiftClosure(true, {"B"}));
+        // Signed out while the PIN was typed: the creation itself finds nobody signed in.
+        create(*state, true, {"B"}, [&] {
+            if (status == 0)
+                await(env->services().authState().notifier().logout());
+        });
         QVERIFY2(messages().message().startsWith(message), qPrintable(messages().message()));
         QCOMPARE(messages().icon(), toastStyle(ToastType::Error).icon);
         QVERIFY(!state->isCreating());
@@ -385,7 +402,7 @@ private slots:
         createReply = QJsonObject();
         signIn("B");
         auto state = open();
-        await(state->_createShiftClosure(true, {"B"}));
+        create(*state, true, {"B"});
         QCOMPARE(messages().message(), created);
         QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
         QTRY_COMPARE(requests(historyPath), 2);
@@ -435,7 +452,8 @@ private slots:
             stored.insert(it.key(), it.value());
         auto state = open();
         messages().clear();
-        await(state->_printShiftClosureReceipt("/shift-closure/x/s9"));
+        state->printShiftClosureReceipt("/shift-closure/x/s9");
+        await(state->settled());
         QCOMPARE(requests(detailPath), 1); // the id's last segment
         if (message.isEmpty()) {
             QTRY_COMPARE(printer->closedConnections(), 1);
@@ -453,7 +471,8 @@ private slots:
     void everyTapPrintsAndAFailedLoadIsRetried() {
         auto state = open();
         backend().setFault(detailPath, {500, 0, false, {}});
-        await(state->_printShiftClosureReceipt("s9"));
+        state->printShiftClosureReceipt("s9");
+        await(state->settled());
         QVERIFY(messages().message().startsWith("Druck fehlgeschlagen: "));
         backend().clearFault(detailPath);
         state->printShiftClosureReceipt("s9");

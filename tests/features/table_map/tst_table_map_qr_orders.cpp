@@ -6,7 +6,6 @@
 #include "core/app_services.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
-#include "core/platform/haptics.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
 #include "core/services/network_printing.h"
@@ -19,6 +18,7 @@
 #include "fake_timer_source.h"
 #include "features/table_map/qr_order_notice.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "recording_haptics.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -37,12 +37,6 @@ using namespace std::chrono_literals;
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString mapPath = QStringLiteral("/api/pos/map-data");
-
-class RecordingHaptics final : public Haptics {
-public:
-    void heavyImpact() override { ++heavy; }
-    int heavy = 0;
-};
 
 QJsonObject qrLine(const QString &productId, const QString &name, int quantity, int printed, bool viaQr = true,
                    const QStringList &sides = {}) {
@@ -299,7 +293,7 @@ private slots:
         QCOMPARE(messages().icon(), QStringLiteral("qr_code"));
         QVERIFY(!messages().autoCloseRunning()); // stays until used or closed
         QCOMPARE(messages().waiting(), 0);
-        QTRY_COMPARE(haptics->heavy, 2);
+        QTRY_COMPARE(haptics->heavy(), 2);
 
         QTRY_COMPARE(printer->closedConnections(), 1);
         const QStringList paper = slip(0);
@@ -326,7 +320,7 @@ private slots:
         QVERIFY(!messages().showing());
         QCOMPARE(printer->jobs().size(), 1);
         QCOMPARE(cartRequests("PUT").size(), 0);
-        QCOMPARE(haptics->heavy, 2);
+        QCOMPARE(haptics->heavy(), 2);
         delete map;
     }
 
@@ -541,10 +535,10 @@ private slots:
         QTRY_VERIFY(mapLoads() > loads);
         QTRY_VERIFY(!mapData().isLoading);
         settle();
-        QTRY_COMPARE(haptics->heavy, 2);
+        QTRY_COMPARE(haptics->heavy(), 2);
         QTRY_COMPARE(printer->jobs().size(), 2);
         QTest::qWait(150);
-        QCOMPARE(haptics->heavy, 2); // one signal for the batch
+        QCOMPARE(haptics->heavy(), 2); // one signal for the batch
         QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(messages().message(), QStringLiteral("2 Artikel"));
         QCOMPARE(messages().waiting(), 1);
