@@ -67,9 +67,9 @@ inline QByteArray catalogueReply(int productCount) {
     return asReceived(JsonText::dump(Json{{"categories", categories}, {"products", products}, {"metaCategories", meta}, {"sides", sides}}));
 }
 
-// One build of the table map on a large branch: 300 seats in 40 sections (eight room groups and
-// the three virtual kinds), 200 open carts of five lines each, 12 staff members.
-inline MapData largeBranch() {
+// The sections and `tables` tables of a branch: 40 sections (eight room groups and the three
+// virtual kinds), the tables dealt round them.
+inline MapData branchLayout(int tables) {
     MapData data;
     for (int s = 0; s < 40; ++s) {
         Section section;
@@ -90,7 +90,7 @@ inline MapData largeBranch() {
         data.sections.append(section);
     }
     const QDateTime base(QDate(2026, 12, 14), QTime(18, 0));
-    for (int t = 0; t < 300; ++t) {
+    for (int t = 0; t < tables; ++t) {
         Seat seat;
         seat.id = QStringLiteral("/seat/t%1").arg(t);
         seat.name = QStringLiteral("Tisch %1").arg(t);
@@ -103,25 +103,6 @@ inline MapData largeBranch() {
         }
         data.seats.append(seat);
     }
-    for (int c = 0; c < 200; ++c) {
-        Cart cart;
-        cart.id = QStringLiteral("cart-%1").arg(c);
-        // Half of them carry the bare key, as some backends write it.
-        cart.seatId = c % 2 ? QStringLiteral("/seat/t%1").arg(c * 3 % 300) : QStringLiteral("t%1").arg(c * 3 % 300);
-        cart.status = c % 7 == 0 ? QStringLiteral("completed") : QStringLiteral("checkout");
-        for (int l = 0; l < 5; ++l) {
-            CartItem item;
-            item.productId = QStringLiteral("p-%1").arg(l);
-            item.productName = QStringLiteral("Produkt %1").arg(l);
-            item.quantity = 1 + l;
-            item.price = 4.5;
-            item.addedAt = base.addSecs(-60 * (c % 90) - 30 * l).toUTC().toString(Qt::ISODateWithMs);
-            cart.items.append(item);
-        }
-        cart.createdAt = base.addSecs(-60 * 120).toUTC().toString(Qt::ISODateWithMs);
-        cart.staffId = QStringLiteral("/staff/s%1").arg(c % 12);
-        data.carts.append(cart);
-    }
     for (int s = 0; s < 12; ++s) {
         Staff member;
         member.id = QStringLiteral("s%1").arg(s);
@@ -129,6 +110,46 @@ inline MapData largeBranch() {
         member.lastName = QStringLiteral("Nachname%1").arg(s);
         data.staff.append(member);
     }
+    return data;
+}
+
+// Cart number `c` of the busy branches: five lines, every seventh one completed, half of them
+// with the bare seat key, as some backends write it.
+inline Cart busyCart(int c, int table) {
+    const QDateTime base(QDate(2026, 12, 14), QTime(18, 0));
+    Cart cart;
+    cart.id = QStringLiteral("cart-%1").arg(c);
+    cart.seatId = c % 2 ? QStringLiteral("/seat/t%1").arg(table) : QStringLiteral("t%1").arg(table);
+    cart.status = c % 7 == 0 ? QStringLiteral("completed") : QStringLiteral("checkout");
+    for (int l = 0; l < 5; ++l) {
+        CartItem item;
+        item.productId = QStringLiteral("p-%1").arg(l);
+        item.productName = QStringLiteral("Produkt %1").arg(l);
+        item.quantity = 1 + l;
+        item.price = 4.5;
+        item.addedAt = base.addSecs(-60 * (c % 90) - 30 * l).toUTC().toString(Qt::ISODateWithMs);
+        cart.items.append(item);
+    }
+    cart.createdAt = base.addSecs(-60 * 120).toUTC().toString(Qt::ISODateWithMs);
+    cart.staffId = QStringLiteral("/staff/s%1").arg(c % 12);
+    return cart;
+}
+
+// One build of the table map on a large branch: 300 tables, 200 carts of five lines on a third
+// of them (two carts a table), 12 staff members.
+inline MapData largeBranch() {
+    MapData data = branchLayout(300);
+    for (int c = 0; c < 200; ++c)
+        data.carts.append(busyCart(c, c * 3 % 300));
+    return data;
+}
+
+// A branch of `tables` tables, two thirds of them with a cart of their own, so that every size
+// has the same share of occupied tables and the cost per table can be compared.
+inline MapData branchWithTables(int tables) {
+    MapData data = branchLayout(tables);
+    for (int c = 0; c < tables * 2 / 3; ++c)
+        data.carts.append(busyCart(c, c + c / 2));
     return data;
 }
 

@@ -1,25 +1,24 @@
 // The map data the table map and the kitchen monitor read on the UI thread at every poll, each
 // beside the bare parse of the same bytes by QJsonDocument: a busy branch (300 seats, 200 carts of
 // five lines), the kitchen monitor's body at a rush (150 carts of eight lines with sides, notes and
-// modifiers), and one whole poll of the table map (read, provider update, the screen's derived
-// state). Counter "extra/text": peak resident memory the reading adds per byte of text.
+// modifiers), and one whole poll of the table map at 50, 500 and 2,000 tables (read, provider
+// update, the screen's derived state). Counter "extra/text": peak resident memory the reading adds per byte of text.
 #include "bench_bodies.h"
 #include "core/models/map_data.h"
 #include "core/utils/json.h"
 #include "core/utils/keyed_cache.h"
+#include "core/utils/off_ui_thread.h"
 #include "features/table_map/map_view.h"
 #include "features/table_map/seat_tile_values.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-MapData readMapData(const QByteArray &text) {
-    const JsonDocument document = JsonDocument::parse(text);
-    return MapData::fromJson(document.root());
-}
+MapData readMapData(const QByteArray &text) { return MapData::fromBody(text); }
 
 void intoRecords(benchmark::State &state, const QByteArray &text) {
     const long long extra = BenchBodies::peakExtraBytes([&] { benchmark::DoNotOptimize(readMapData(text)); });
@@ -45,6 +44,20 @@ void BM_BusyBranchMapDataBareQJsonDocument(benchmark::State &state) {
 }
 BENCHMARK(BM_BusyBranchMapDataBareQJsonDocument)->Unit(benchmark::kMicrosecond);
 
+// The map data of 500 and 2,000 tables; "first/text": the peak resident memory the first read of
+// a run adds per byte of text, in a process of its own (fresh buffers).
+void BM_MapDataIntoRecords(benchmark::State &state) {
+    const QByteArray text = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(int(state.range(0))).toJson()));
+    const QByteArray small = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(3).toJson()));
+    const long long first = BenchBodies::firstReadPeakBytes([&] { benchmark::DoNotOptimize(readMapData(small)); },
+                                                            [&] { benchmark::DoNotOptimize(readMapData(text)); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readMapData(text));
+    state.counters["first/text"] = first < 0 ? -1.0 : double(first) / double(text.size());
+    state.counters["text_KiB"] = double(text.size()) / 1024.0;
+}
+BENCHMARK(BM_MapDataIntoRecords)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_KitchenMonitorBodyIntoRecords(benchmark::State &state) {
     intoRecords(state, BenchBodies::kitchenMonitorReply());
 }
@@ -55,21 +68,30 @@ void BM_KitchenMonitorBodyBareQJsonDocument(benchmark::State &state) {
 }
 BENCHMARK(BM_KitchenMonitorBodyBareQJsonDocument)->Unit(benchmark::kMicrosecond);
 
-// One poll of the table map with its reply in hand: the body read into the records, the entry of
-// the map-data cache replaced (its watchers told), and what the screen then derives: tabs,
-// visible sections and current seats, and the tiles of those seats.
-void BM_TableMapPollBusyBranch(benchmark::State &state) {
-    using Value = std::shared_ptr<const MapData>;
-    const QByteArray text = BenchBodies::busyBranchReply();
-    KeyedCache<Value> cache([&text](const QString &) -> QCoro::Task<Value> {
-        co_return std::make_shared<const MapData>(readMapData(text));
-    });
+// One poll of the table map with its reply in hand, as the UI thread sees it: the body read into
+// the records, the entry of the map-data cache replaced (its watchers told), and what the screen
+// then derives: tabs, visible sections and current seats, and the tiles of those seats. The CPU
+// time is the UI thread's alone: the app reads beside it (ReadBeside), waiting in its event loop
+// meanwhile; ReadOnUiThread is the same poll with the read on the UI thread, as it was before.
+using MapValue = std::shared_ptr<const MapData>;
+
+QCoro::Task<MapValue> readBeside(QByteArray text) {
+    auto read = [text] { return readMapData(text); };
+    MapData data = co_await readOffUiThread(std::move(read));
+    co_return std::make_shared<const MapData>(std::move(data));
+}
+
+QCoro::Task<MapValue> readOnUiThread(QByteArray text) { co_return std::make_shared<const MapData>(readMapData(text)); }
+
+void poll(benchmark::State &state, QCoro::Task<MapValue> (*read)(QByteArray)) {
+    const QByteArray text = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(int(state.range(0))).toJson()));
+    KeyedCache<MapValue> cache([&text, read](const QString &) { return read(text); });
     const QString branch = QStringLiteral("/branch/b1");
     const QDateTime now(QDate(2026, 12, 14), QTime(18, 0));
     const MapSelection selection{QStringLiteral("rg-3"), QStringLiteral("sec-13")};
     qsizetype tiles = 0;
     QObject::connect(cache.notifier(), &KeyedCacheSignals::changed, [&](const QString &key) {
-        const AsyncValue<Value> value = cache.peek(key);
+        const AsyncValue<MapValue> value = cache.peek(key);
         if (!value.hasData())
             return;
         const MapData &map = **value.data;
@@ -80,18 +102,37 @@ void BM_TableMapPollBusyBranch(benchmark::State &state) {
             built.append(seatTile(seat, map, now));
         tiles = built.size();
     });
+    const auto settle = [&] {
+        while (cache.peek(branch).isLoading)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     cache.ensureLoaded(branch);
+    settle();
     for (auto _ : state) {
-        // The loader answers at once, so the whole poll runs here. The cache tells its watchers
-        // twice (load started, load done) and the screen derives its state at both, as here.
+        // The cache tells its watchers twice (load started, load done) and the screen derives
+        // its state at both, as here.
         cache.invalidate(branch);
+        settle();
         benchmark::DoNotOptimize(tiles);
     }
     state.counters["tiles"] = double(tiles);
     state.counters["text_KiB"] = double(text.size()) / 1024.0;
 }
-BENCHMARK(BM_TableMapPollBusyBranch)->Unit(benchmark::kMicrosecond);
+
+void BM_MapDataPollReadBeside(benchmark::State &state) { poll(state, readBeside); }
+BENCHMARK(BM_MapDataPollReadBeside)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_MapDataPollReadOnUiThread(benchmark::State &state) { poll(state, readOnUiThread); }
+BENCHMARK(BM_MapDataPollReadOnUiThread)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv); // the reader hands its records over through the event loop
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -71,13 +71,11 @@ ApplicationWindow {
         center: app.messageCenter
     }
 
-    Component {
-        id: buildErrorComponent
-        BuildErrorView {}
-    }
-    Component {
-        id: plainBuildErrorComponent
-        PlainBuildErrorView {}
+    // The two build-error views are made when a screen first fails, never at start: the first
+    // frame waits for nothing it does not show.
+    function errorViewComponent(plain) {
+        return Qt.createComponent(plain ? "qrc:/Kelvarion/Pos/app/PlainBuildErrorView.qml"
+                                        : "qrc:/Kelvarion/Pos/app/BuildErrorView.qml")
     }
 
     // A screen may change the stack while it is being pushed (a launcher that fails at once
@@ -98,11 +96,11 @@ ApplicationWindow {
             return { component: component, properties: { page: page } }
         if (app.buildErrors.plainErrorView) {
             app.buildErrors.report(component.errorString(), page.screenUrl)
-            return { component: plainBuildErrorComponent,
+            return { component: errorViewComponent(true),
                      properties: { page: page, errorText: component.errorString() } }
         }
         console.warn("Framework error: " + component.errorString())
-        return { component: buildErrorComponent,
+        return { component: errorViewComponent(false),
                  properties: { page: page, errorText: component.errorString() } }
     }
 

@@ -1,12 +1,15 @@
 #include "app/app_startup.h"
 
+#include "app/frame_timing.h"
 #include "app/kpos_application.h"
 #include "core/app_services.h"
 #include "core/config/api_config.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
+#include "core/platform/clipboard.h"
 #include "core/providers/shared_preferences_provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
+#include "shared/widgets/dialog_share_sheet.h"
 #include "shared/widgets/screen_state.h"
 #include "core/routing/app_router_provider.h"
 #include "core/utils/exception_text.h"
@@ -15,6 +18,7 @@
 #include "core/utils/queued_work.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 
 
@@ -32,6 +36,12 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine() {
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     return engine;
+}
+
+// The desktop's share sheet, a dialog; it copies to whichever clipboard is in place.
+void useDesktopShareSheet(AppServices &services) {
+    services.useShareSheet(std::make_unique<DialogShareSheet>(
+        services.dialogs(), [&services]() -> Clipboard & { return services.clipboard(); }));
 }
 
 // Errors the QML engine reports while building views: shown on the console, never fatal.
@@ -66,6 +76,8 @@ QObject *AppStartup::window() const {
 }
 
 bool AppStartup::run() {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     _engine = makeEngine();
     logFrameworkErrors(*_engine);
     try {
@@ -81,10 +93,13 @@ bool AppStartup::run() {
         AppSettings settings = _options.loadSettings();
         _services = std::make_unique<AppServices>(std::move(settings),
                                                   PreferencesStore::resolveFilePath(_options.arguments));
+        useDesktopShareSheet(*_services);
         loadPreferences();
 
         Log::line(appStartupComponent, QStringLiteral("Starting app..."));
         _options.startViewTree(*_engine, *_services);
+        if (auto *shown = qobject_cast<QQuickWindow *>(window()))
+            FrameTiming::attachIfAsked(*shown, sinceStart);
         Log::line(appStartupComponent, QStringLiteral("✅ Window shown"));
         return true;
     } catch (const AppSettingsError &error) {

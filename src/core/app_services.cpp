@@ -20,6 +20,7 @@
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/network_printing.h"
 #include "core/services/printer_selection_service.h"
+#include "core/services/printing_context.h"
 #include "core/services/printing/raw_spooler.h"
 #include "core/services/printing/system_printing.h"
 #include "core/services/usb_printer_service.h"
@@ -32,7 +33,7 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/platform/url_opener.h"
 #include "core/platform/receipt_link_opener.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
@@ -63,12 +64,13 @@
 #include "core/utils/timer_source.h"
 #include "core/services/qr_order_notification_service.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/platform/qt_image_picker.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 
 #include <QPointer>
+#include <stdexcept>
 
 AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
                          std::unique_ptr<Clock> clock, QObject *parent)
@@ -82,6 +84,11 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _rawSpooler(makeSystemRawSpooler(*_processRunner)),
       _printerPreferences(std::make_unique<PrinterPreferences>(*_preferences)),
       _printerConnectionState(new PrinterConnectionState(this)),
+      _printing(new PrintingContext(
+          {*_printerPreferences, *_printerConnectionState, *_networkPrinting, *_preferences, *_clock,
+           [this]() -> UsbPrinterService & { return usbPrinterService(); },
+           [this]() -> BluetoothPrinterService & { return bluetoothPrinterService(); }},
+          this)),
       _currentBranchId(new CurrentBranchId(this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
@@ -106,14 +113,14 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
       _bonierProtokollService(std::make_unique<BonierProtokollService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
-      _printerSelection(std::make_unique<PrinterSelectionService>(*this)),
-      _printerProviders(std::make_unique<PrinterProviders>(*this)),
+      _printerProviders(std::make_unique<PrinterProviders>(*_apiClient, *_printing)),
       _staffProvider(std::make_unique<StaffProvider>(*_apiClient)),
       _closingProviders(std::make_unique<ClosingProviders>(*_apiClient)),
       _shiftClosureProviders(std::make_unique<ShiftClosureProviders>(*_apiClient)),
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
-      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(*this, this)),
+      _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(
+          {*_printing, *_apiClient, *_posSettingsProvider, [this]() -> TimerSource & { return timers(); }}, this)),
       _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
       _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
@@ -168,7 +175,7 @@ Clipboard &AppServices::clipboard() {
 
 ShareSheet &AppServices::shareSheet() {
     if (!_shareSheet)
-        _shareSheet = std::make_unique<DialogShareSheet>(dialogs(), clipboard());
+        throw std::logic_error("AppServices::shareSheet: no share sheet in place (start-up puts one)");
     return *_shareSheet;
 }
 
@@ -204,6 +211,8 @@ AppServices::~AppServices() {
     delete _serverConfig;
     delete _currentStaff; // refers to the staff provider
 }
+
+PrinterSelectionService &AppServices::printerSelection() { return _printing->selection(); }
 
 UsbPrinterService &AppServices::usbPrinterService() {
     if (!_usbPrinterService)
@@ -319,7 +328,8 @@ void AppServices::useImagePicker(std::unique_ptr<ImagePicker> picker) { _imagePi
 
 QrOrderNotificationService &AppServices::qrOrderNotifications() {
     if (!_qrOrderNotifications)
-        _qrOrderNotifications = std::make_unique<QrOrderNotificationService>(*this);
+        _qrOrderNotifications = std::make_unique<QrOrderNotificationService>(
+            *_printing, [this]() -> Haptics & { return haptics(); });
     return *_qrOrderNotifications;
 }
 

@@ -37,6 +37,7 @@ class QrOrderNotificationService;
 class TimerSource;
 class PrinterProviders;
 class PrinterSelectionService;
+class PrintingContext;
 class JobRunner;
 class MapDataProvider;
 class MapService;
@@ -173,10 +174,14 @@ public:
     // A seat's order-entry log (the order screen's and the table map's log page).
     BonierProtokollService &bonierProtokollService() { return *_bonierProtokollService; }
 
+    // What the printing roads use (printer preferences and connection state, network printing,
+    // the preferences store, the clock, the USB and Bluetooth printer services, the printer
+    // selection), built once here and handed to the printing services in place of the whole.
+    PrintingContext &printing() { return *_printing; }
     // Printer selection, the branch's printer providers, the Bluetooth printer kind and the
     // system print dialog of A4 invoices. The platform pieces are made on first use; tests put
     // stand-ins in before that.
-    PrinterSelectionService &printerSelection() { return *_printerSelection; }
+    PrinterSelectionService &printerSelection();
     PrinterProviders &printerProviders() { return *_printerProviders; }
     BluetoothPrinterService &bluetoothPrinterService();
     // The platform's Bluetooth interface, for printer services that a screen makes for itself.
@@ -213,7 +218,8 @@ public:
     // Backend images fetched with the installation's headers for the entry pages.
     HeroImageStore &heroImages() { return *_heroImages; }
     void useUrlOpener(std::unique_ptr<UrlOpener> opener);
-    // The system clipboard and share sheet (on the desktop: a dialog); tests put recorders in place.
+    // The system clipboard and share sheet; tests put recorders in place. The share sheet (on the
+    // desktop: a dialog) is put in place at start-up: asked for before, it throws std::logic_error.
     Clipboard &clipboard();
     ShareSheet &shareSheet();
     void useClipboard(std::unique_ptr<Clipboard> clipboard);
@@ -269,6 +275,7 @@ private:
     std::unique_ptr<PrinterPreferences> _printerPreferences;
     PrinterConnectionState *_printerConnectionState;
     std::unique_ptr<UsbPrinterService> _usbPrinterService; // after what it uses: destroyed first
+    PrintingContext *_printing; // after every piece it refers to
     CurrentBranchId *_currentBranchId;
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
@@ -305,7 +312,6 @@ private:
     std::unique_ptr<SunmiPrinter> _sunmiPrinter;
     std::unique_ptr<TimeTrackingService> _timeTrackingService;
     TimeTrackingNotifier *_timeTrackingNotifier = nullptr;
-    std::unique_ptr<PrinterSelectionService> _printerSelection;
     std::unique_ptr<PrinterProviders> _printerProviders;
     std::unique_ptr<BluetoothLowEnergy> _bluetooth;
     bool _bluetoothInUse = false; // handed out: useBluetooth may no longer replace it

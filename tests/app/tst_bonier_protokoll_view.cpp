@@ -7,7 +7,7 @@
 #include "features/order/bonier_protokoll_screen.h"
 #include "features/order/order_screen_state.h"
 #include "screenshot_app.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "visible_items.h"
 
 #include <QQuickItem>

@@ -6,7 +6,7 @@
 #include "features/closing/closing_screen_state.h"
 #include "features/closing/create_turnover_dialog_state.h"
 #include "screenshot_app.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QQuickWindow>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "fake_backend.h"
 #include "features/order/bonier_protokoll_screen.h"
 #include "features/order/order_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QQuickWindow>
 #include <QTest>

@@ -13,7 +13,7 @@
 #include "features/order/quantity_pad_dialog_state.h"
 #include "features/order/sides_selection_dialog_state.h"
 #include "features/order/voucher_sale_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
 
 #include <QJsonArray>

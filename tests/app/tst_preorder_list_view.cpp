@@ -11,7 +11,7 @@
 #include "features/table_map/table_map_screen_state.h"
 #include "qt_warnings.h"
 #include "screenshot_app.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "visible_items.h"
 
 #include <QJsonObject>

@@ -10,7 +10,7 @@
 #include "features/table_map/seat_menu.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "screenshot_app.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -11,6 +11,7 @@
 #include "core/routing/app_router_provider.h"
 #include "core/routing/route_session.h"
 #include "core/utils/log.h"
+#include "shared/widgets/dialog_share_sheet.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -91,6 +92,15 @@ private slots:
                                  "[Main] No server URL configured", "[Main] Starting app..."})
             QVERIFY2(log.contains(line), line);
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+
+    // Start-up puts the desktop's share sheet in place; asked for before that, it fails clearly.
+    void startUpPutsTheShareSheetInPlace() {
+        AppServices bare(testSettings(_token, "http://127.0.0.1:9"), _dir.filePath("bare.json"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, bare.shareSheet());
+        AppStartup startup(options());
+        QVERIFY(startup.run());
+        QVERIFY(dynamic_cast<DialogShareSheet *>(&startup.services()->shareSheet()));
     }
 
     void storedAddressShowsLogin() {

@@ -5,7 +5,7 @@
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "screenshot_app.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QQuickWindow>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "screenshot_app.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QQuickWindow>
 #include <QTest>

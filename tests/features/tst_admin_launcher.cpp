@@ -6,7 +6,7 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "features/admin/admin_launcher_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/info_dialog_state.h"
 #include "test_env.h"
 

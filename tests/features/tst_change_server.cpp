@@ -10,7 +10,7 @@
 #include "core/utils/preferences_store.h"
 #include "demo_routes.h"
 #include "features/change_server/change_server_dialog.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QTest>

@@ -4,10 +4,10 @@
 #include "core/config/server_config_notifier.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router_provider.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "features/branch_selection/branch_selection_state.h"
 #include "features/staff_selection/staff_selection_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QSet>

@@ -6,9 +6,9 @@
 #include "core/routing/app_router_provider.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 #include "features/login/login_state.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -57,7 +57,7 @@ private slots:
         env->clock().set(QDateTime(QDate(2026, 12, 14), time));
         LoginState state;
         state.bind(env->services());
-        QTEST(state._greeting(), "greeting");
+        QTEST(state.greeting(), "greeting");
     }
 
     void serverHost_data() {
@@ -70,9 +70,9 @@ private slots:
     }
     void serverHost() {
         QFETCH(QString, address);
-        QTEST(LoginState::_serverHost(address).value_or(QString()), "host");
-        QCOMPARE(LoginState::_serverHost(std::nullopt), std::nullopt);
-        QCOMPARE(LoginState::_serverHost(QString()), std::nullopt);
+        QTEST(LoginState::serverHostOf(address).value_or(QString()), "host");
+        QCOMPARE(LoginState::serverHostOf(std::nullopt), std::nullopt);
+        QCOMPARE(LoginState::serverHostOf(QString()), std::nullopt);
     }
 
     void displayName_data() {

@@ -68,7 +68,8 @@ private slots:
 
     void emptyNameIsRefusedWithoutRequest() {
         auto state = openScreen();
-        await(state->_validateAndSave());
+        state->connectServer();
+        await(state->settled());
         QCOMPARE(state->fieldError(), QStringLiteral("Bitte geben Sie einen Mandanten ein"));
         QVERIFY(!state->busy());
         QVERIFY(env->backend().requests().isEmpty());
@@ -78,7 +79,8 @@ private slots:
     void blanksFailWithConnectionError() {
         auto state = openScreen();
         state->setInput("   ");
-        await(state->_validateAndSave());
+        state->connectServer();
+        await(state->settled());
         QVERIFY2(state->errorText().startsWith("Verbindungsfehler: "), qPrintable(state->errorText()));
         QCOMPARE(state->fieldError(), QString());
         QVERIFY(!state->busy());
@@ -91,7 +93,8 @@ private slots:
         env->backend().setFault("/api/health", FakeFault::answering(204));
         auto state = openScreen();
         state->setInput(env->backend().baseUrl());
-        await(state->_validateAndSave());
+        state->connectServer();
+        await(state->settled());
         QCOMPARE(state->errorText(), QStringLiteral("Server nicht erreichbar"));
         QVERIFY(!state->busy());
     }

@@ -11,9 +11,9 @@
 #include "core/services/time_tracking_notifier.h"
 #include "core/services/time_tracking_service.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "shared/widgets/clock_out_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_paths.h"
 #include "shared/widgets/pos_sidebar_drawer_state.h"
 #include "shared/widgets/screen_state.h"
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(!messages().showing());
 
         await(env->services().authState().notifier().selectStaff("s-jonas"));
-        env->backend().setFault(TimeTrackingService::clockInPath, {0, 300, false, {}});
+        env->backend().setFault(TimeTrackingService::clockInPath, {0, 2000, false, {}}); // held past the second tap
         QCoro::Task<> first = drawer->timeClock();
         QTRY_VERIFY(clock().isLoading());
         await(drawer->timeClock()); // ignored while the first runs
@@ -277,7 +277,7 @@ private slots:
     // closes (the tap starts the load).
     void administrationWaitsForTheCompanySettings() {
         PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
-        env->backend().setFault(companyPath, {0, 300, false, {}});
+        env->backend().setFault(companyPath, {0, 2000, false, {}}); // still loading at the second tap
         await(drawer->administration());
         QVERIFY(env->services().dialogs().openDialogs().isEmpty());
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));

@@ -1,7 +1,7 @@
 // The side-group dialog answered through its state: limits per group, required groups, free
 // sides in tick order, sub-options, the order of the result and the group descriptions. One case
 // runs through the dialog service, as the order screen opens it.
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
 
 #include <QCoro/QCoroTask>

@@ -2,7 +2,10 @@
 
 #include "demo_routes.h"
 
+#include "core/dialogs/dialog_service.h"
+#include "core/platform/clipboard.h"
 #include "core/utils/preferences_store.h"
+#include "shared/widgets/dialog_share_sheet.h"
 
 AppSettings testSettings(const QString &token, const QString &developmentServerUrl) {
     AppSettings settings;
@@ -28,5 +31,9 @@ TestEnv::TestEnv(const std::function<void(AppSettings &)> &adjustSettings) : _ba
     if (adjustSettings)
         adjustSettings(settings);
     _services = std::make_unique<AppServices>(std::move(settings), preferencesFile(), std::move(clock));
+    // As at start-up: the desktop's share sheet, copying to whichever clipboard a test put in place.
+    AppServices &services = *_services;
+    services.useShareSheet(std::make_unique<DialogShareSheet>(
+        services.dialogs(), [&services]() -> Clipboard & { return services.clipboard(); }));
     _services->preferences().load();
 }

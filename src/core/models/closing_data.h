@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/printing/closing_summaries.h"
+#include "core/models/closing_summaries.h"
 #include "core/utils/json.h"
 
 #include <QList>

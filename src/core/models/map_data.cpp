@@ -16,6 +16,12 @@ MapData MapData::fromJson(JsonValue json) {
     return data;
 }
 
+MapData MapData::fromBody(const QByteArray &body) {
+    MapData data = fromJson(JsonDocument::parse(body).root());
+    data.seatCarts();
+    return data;
+}
+
 Json MapData::toJson() const {
     Json out = Json::object();
     out["branch"] = branch.toJson();

@@ -58,10 +58,10 @@ QCoro::Task<Json> PlainHttpClient::expectOk(QByteArray verb, QString pathAndQuer
     co_return JsonText::parse(reply.body);
 }
 
-QCoro::Task<JsonDocument> PlainHttpClient::getDocument(QString pathAndQuery, QString action, Limit limit) {
-    const HttpReply reply = co_await send("GET", pathAndQuery, {}, limit, false);
+QCoro::Task<QByteArray> PlainHttpClient::getBody(QString pathAndQuery, QString action, Limit limit) {
+    HttpReply reply = co_await send("GET", pathAndQuery, {}, limit, false);
     requireOk(reply, action);
-    co_return JsonDocument::parse(reply.body);
+    co_return std::move(reply.body);
 }
 
 QCoro::Task<Json> PlainHttpClient::getJson(QString pathAndQuery, QString action, Limit limit) {

@@ -32,8 +32,8 @@ public:
     // The convention: exactly 200 or "Failed to <action>: <status>"; the body decoded from JSON
     // (a body that is not JSON throws JsonReadError).
     QCoro::Task<Json> getJson(QString pathAndQuery, QString action, Limit limit = std::nullopt);
-    // The same for a large body: parsed into a JsonDocument, with no tree of it built.
-    QCoro::Task<JsonDocument> getDocument(QString pathAndQuery, QString action, Limit limit = std::nullopt);
+    // The same for a large body its caller reads itself: the body's text, undecoded.
+    QCoro::Task<QByteArray> getBody(QString pathAndQuery, QString action, Limit limit = std::nullopt);
     QCoro::Task<Json> postJson(QString path, Json body, QString action,
                                      Limit limit = std::nullopt);
     QCoro::Task<Json> deleteJson(QString pathAndQuery, QString action,

@@ -1,8 +1,8 @@
 #include "core/providers/printer_provider.h"
 
-#include "core/app_services.h"
 #include "core/network/api_client.h"
 #include "core/providers/printer_preferences.h"
+#include "core/services/printing_context.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -35,14 +35,14 @@ QCoro::Task<> readLocalPrinter(PrinterPreferences &preferences) {
 
 } // namespace
 
-PrinterProviders::PrinterProviders(AppServices &services)
-    : _services(services),
-      _branchDetails([client = QPointer<ApiClient>(&services.apiClient())](const QString &branchId) {
+PrinterProviders::PrinterProviders(ApiClient &apiClient, PrintingContext &printing)
+    : _printing(printing),
+      _branchDetails([client = QPointer<ApiClient>(&apiClient)](const QString &branchId) {
           return loadBranchDetails(client, branchId);
       }) {}
 
 QCoro::Task<std::optional<PrinterService>> PrinterProviders::branchPrinterServiceProvider(QString branchId) {
-    PrinterPreferences &preferences = _services.printerPreferences();
+    PrinterPreferences &preferences = _printing.printerPreferences();
     const bool backend = co_await preferences.useBackendPrinterSettingsProvider().read();
     if (!backend) {
         co_await readLocalPrinter(preferences);
@@ -63,11 +63,11 @@ QCoro::Task<std::optional<PrinterService>> PrinterProviders::branchPrinterServic
         model = printerModelFromStorageValue(QString::fromStdString(value->get<std::string>()));
     else
         model = co_await preferences.printerModelProvider().read();
-    co_return PrinterService(_services.networkPrinting(), QString::fromStdString(ip->get<std::string>()), port, model);
+    co_return PrinterService(_printing.networkPrinting(), QString::fromStdString(ip->get<std::string>()), port, model);
 }
 
 std::optional<PrinterService> PrinterProviders::printerServiceProvider() {
-    PrinterPreferences &preferences = _services.printerPreferences();
+    PrinterPreferences &preferences = _printing.printerPreferences();
     const AsyncValue<std::optional<QString>> address = preferences.printerIpProvider().peek();
     if (!address.hasData() || address.hasError() || !*address.data || (*address.data)->isEmpty()) {
         if (!address.hasData() && !address.isLoading && !address.hasError())
@@ -76,6 +76,6 @@ std::optional<PrinterService> PrinterProviders::printerServiceProvider() {
     }
     const AsyncValue<int> port = preferences.printerPortProvider().peek();
     const AsyncValue<PrinterModel> model = preferences.printerModelProvider().peek();
-    return PrinterService(_services.networkPrinting(), **address.data, port.data.value_or(9100),
+    return PrinterService(_printing.networkPrinting(), **address.data, port.data.value_or(9100),
                           model.data.value_or(PrinterModel::tmM30));
 }

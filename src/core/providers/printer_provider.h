@@ -7,12 +7,13 @@
 #include <QCoroTask>
 #include <optional>
 
-class AppServices;
+class ApiClient;
+class PrintingContext;
 
 // The branch's backend printer for callers that need a ready network printer service.
 class PrinterProviders {
 public:
-    explicit PrinterProviders(AppServices &services);
+    PrinterProviders(ApiClient &apiClient, PrintingContext &printing);
     PrinterProviders(const PrinterProviders &) = delete;
     PrinterProviders &operator=(const PrinterProviders &) = delete;
 
@@ -28,6 +29,6 @@ public:
     std::optional<PrinterService> printerServiceProvider();
 
 private:
-    AppServices &_services;
+    PrintingContext &_printing;
     KeyedCache<std::optional<Json>> _branchDetails;
 };

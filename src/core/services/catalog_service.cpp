@@ -3,6 +3,7 @@
 #include "core/config/api_config.h"
 #include "core/network/plain_http_client.h"
 #include "core/utils/log.h"
+#include "core/utils/off_ui_thread.h"
 
 namespace {
 const QString catalogServiceComponent = QStringLiteral("CatalogService");
@@ -11,8 +12,9 @@ const QString catalogPath = QStringLiteral("/api/pos/catalog");
 
 QCoro::Task<CatalogData> CatalogService::getCatalog() {
     Log::line(catalogServiceComponent, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + catalogPath);
-    const JsonDocument reply = co_await _http.getDocument(catalogPath, QStringLiteral("load catalog"));
-    CatalogData data = CatalogData::fromJson(reply.root());
+    QByteArray body = co_await _http.getBody(catalogPath, QStringLiteral("load catalog"));
+    auto read = [body = std::move(body)] { return CatalogData::fromJson(JsonDocument::parse(body).root()); };
+    CatalogData data = co_await readOffUiThread(std::move(read));
     Log::line(catalogServiceComponent, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
                              .arg(data.categories.size())
                              .arg(data.products.size())

@@ -1,11 +1,8 @@
 #include "core/services/closing_receipt_printing.h"
 
-#include "core/app_services.h"
 #include "core/error/caught_error_text.h"
 #include "core/providers/printer_provider.h"
-#include "core/services/print_job_routing.h"
-#include "core/services/sunmi_printer_service.h"
-#include "core/services/usb_printer_service.h"
+#include "core/services/document_printing.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 
@@ -75,19 +72,13 @@ ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, d
     return report;
 }
 
-QCoro::Task<std::optional<QString>> printClosingReceipt(AppServices &services, QString branchId, ClosingReport report) {
+QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing, PrinterProviders &printers,
+                                                        QString branchId, ClosingReport report) {
     try {
-        const std::optional<Json> details = co_await services.printerProviders().branchDetailsProvider().read(branchId);
+        const std::optional<Json> details = co_await printers.branchDetailsProvider().read(branchId);
         report.branchName = branchNameOf(details);
-        const BackendPrinterValues backend = backendPrinterOf(details);
-        PrintJobLayouts layouts;
-        layouts.sunmi = [report](SunmiPrinterService &printer) { return printer.printClosingReceipt(report); };
-        layouts.usb = [report](UsbPrinterService &printer, PrinterModel model) {
-            return printer.printClosingReceipt(report, model);
-        };
-        layouts.network = [report](const PrinterService &printer) { return printer.printClosingReceipt(report); };
-        const std::optional<bool> printed =
-            co_await routePrintJob(services, PrintJobKind::closingReport, backend, std::move(layouts));
+        BackendPrinterValues backend = backendPrinterOf(details);
+        const std::optional<bool> printed = co_await printClosingReport(printing, std::move(report), std::move(backend));
         if (printed && *printed)
             co_return std::nullopt;
         co_return noPrinterText;

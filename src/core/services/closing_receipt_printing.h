@@ -10,7 +10,8 @@
 #include <QString>
 #include <optional>
 
-class AppServices;
+class PrinterProviders;
+class PrintingContext;
 
 // Printing a closing (the day closing's "TAGESABSCHLUSS", the shift closure's "ZWISCHENABSCHLUSS")
 // on the first printer the station's printer selection offers. Shared by both closing screens.
@@ -35,6 +36,7 @@ BackendPrinterValues backendPrinterOf(const std::optional<Json> &branchDetails);
 // missing). Never throws: none when the print went out, otherwise the message the screen shows
 // ("Kein Drucker verfügbar" when no printer took it or it reported failure, "Druck fehlgeschlagen: …"
 // for any other error).
-QCoro::Task<std::optional<QString>> printClosingReceipt(AppServices &services, QString branchId, ClosingReport report);
+QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing, PrinterProviders &printers,
+                                                        QString branchId, ClosingReport report);
 
 } // namespace ClosingReceiptPrinting

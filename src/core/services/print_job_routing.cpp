@@ -1,13 +1,13 @@
 #include "core/services/print_job_routing.h"
 
-#include "core/app_services.h"
 #include "core/providers/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
+#include "core/services/printing_context.h"
 
-QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKind kind,
+QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJobKind kind,
                                                BackendPrinterValues backend, PrintJobLayouts layouts) {
-    PrinterSelectionService &selection = services.printerSelection();
-    const PrinterModel localModel = co_await services.printerPreferences().printerModelProvider().read();
+    PrinterSelectionService &selection = printing.selection();
+    const PrinterModel localModel = co_await printing.printerPreferences().printerModelProvider().read();
     const bool failedLocalPrintMovesOn = kind == PrintJobKind::voucherReceipt;
     bool useLocal = true;
     if (kind == PrintJobKind::kitchenOrBarSlip)
@@ -38,7 +38,7 @@ QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKi
         co_await selection.getNetworkPrinter(backend.ipAddress, backend.model, backend.port);
     if (!network)
         co_return std::nullopt;
-    const PrinterService printer(services.networkPrinting(), network->ipAddress, network->port, network->model);
+    const PrinterService printer(printing.networkPrinting(), network->ipAddress, network->port, network->model);
     const bool printed = co_await layouts.network(printer);
     co_return printed;
 }

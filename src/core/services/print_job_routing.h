@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class AppServices;
+class PrintingContext;
 
 // Which printout a job is: kitchen and bar slips use the station's own printers only when
 // local_printer_handles_kitchen_bar allows it; closing reports skip the Bluetooth kind and move
@@ -41,7 +41,7 @@ struct PrintJobLayouts {
 
 // Hands the job to the first printer found (built-in, Windows, Bluetooth, network) and gives
 // that printer's result: a failed print does not go on to the next kind (except as the kinds
-// above say). None when no printer
-// was found; the caller reports that with its own message.
-QCoro::Task<std::optional<bool>> routePrintJob(AppServices &services, PrintJobKind kind,
+// above say). None when no printer was found; the caller reports that with its own message.
+// The document calls (document_printing.h) build the layouts; nothing else needs this.
+QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJobKind kind,
                                                BackendPrinterValues backend, PrintJobLayouts layouts);

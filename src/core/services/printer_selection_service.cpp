@@ -1,11 +1,11 @@
 #include "core/services/printer_selection_service.h"
 
-#include "core/app_services.h"
 #include "core/providers/printer_connection_state.h"
 #include "core/providers/printer_preference_keys.h"
 #include "core/providers/printer_preference_writers.h"
 #include "core/providers/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
+#include "core/services/printing_context.h"
 #include "core/services/usb_printer_reconnect.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/exception_text.h"
@@ -21,21 +21,21 @@ const QString printerSelectionServiceComponent = QStringLiteral("PrinterSelectio
 } // namespace
 
 QCoro::Task<bool> PrinterSelectionService::useBackend() {
-    co_return co_await _services.printerPreferences().useBackendPrinterSettingsProvider().read();
+    co_return co_await _printing.printerPreferences().useBackendPrinterSettingsProvider().read();
 }
 
 QCoro::Task<QString> PrinterSelectionService::connectionType() {
-    co_return co_await _services.printerPreferences().savedPrinterConnectionTypeProvider().read();
+    co_return co_await _printing.printerPreferences().savedPrinterConnectionTypeProvider().read();
 }
 
 QCoro::Task<bool> PrinterSelectionService::localHandlesKitchenAndBar() {
-    co_return co_await _services.printerPreferences().localPrinterHandlesKitchenBarProvider().read();
+    co_return co_await _printing.printerPreferences().localPrinterHandlesKitchenBarProvider().read();
 }
 
 QCoro::Task<SunmiPrinterService *> PrinterSelectionService::getSunmiIfSelected() { co_return nullptr; }
 
 QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
-    PrinterPreferences &preferences = _services.printerPreferences();
+    PrinterPreferences &preferences = _printing.printerPreferences();
     const std::optional<QString> saved = co_await preferences.savedUsbPrinterDeviceProvider().read();
     const QString type = co_await connectionType();
     const bool backend = co_await useBackend();
@@ -44,7 +44,7 @@ QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
     if ((backend && !hasSavedName) || type != PrinterConnectionType::usb)
         co_return nullptr;
 
-    UsbPrinterService &service = _services.usbPrinterService();
+    UsbPrinterService &service = _printing.usbPrinterService();
     if (service.isConnected())
         co_return &service;
     if (!hasSavedName)
@@ -52,15 +52,15 @@ QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
 
     Log::line(printerSelectionServiceComponent, QStringLiteral("USB printer not connected, attempting auto-reconnect to: ") + savedName);
     try {
-        // The process-wide service lives as long as AppServices, which outlives every job.
+        // The process-wide service lives for the whole run, longer than any job.
         if (!co_await reconnectUsbPrinter(service, savedName)) {
             Log::line(printerSelectionServiceComponent, QStringLiteral("❌ Auto-reconnect failed for: ") + savedName);
             co_return nullptr;
         }
         Log::line(printerSelectionServiceComponent, QStringLiteral("✅ Auto-reconnected to USB printer: ") + savedName);
-        _services.printerConnectionState().setUsbPrinter(true, savedName);
+        _printing.connectionState().setUsbPrinter(true, savedName);
         // The provider keeps its value until someone invalidates it; only the store changes.
-        saveUseBackendPrinterSettings(_services.preferences(), false);
+        saveUseBackendPrinterSettings(_printing.preferences(), false);
         Log::line(printerSelectionServiceComponent, QStringLiteral("Set use_backend_printer_settings to false"));
         co_return &service;
     } catch (const std::exception &error) {
@@ -74,9 +74,9 @@ QCoro::Task<BluetoothPrinterService *> PrinterSelectionService::getBluetoothIfSe
     const QString type = co_await connectionType();
     if (backend || type != PrinterConnectionType::bluetooth)
         co_return nullptr;
-    BluetoothPrinterService &service = _services.bluetoothPrinterService();
+    BluetoothPrinterService &service = _printing.bluetoothPrinterService();
     const QString savedName =
-        (co_await _services.printerPreferences().savedBluetoothPrinterNameProvider().read()).value_or(QString());
+        (co_await _printing.printerPreferences().savedBluetoothPrinterNameProvider().read()).value_or(QString());
     if (savedName.isEmpty())
         co_return nullptr;
     Log::line(printerSelectionServiceComponent, QStringLiteral("Bluetooth printer not connected, attempting auto-reconnect to: ") + savedName);
@@ -96,7 +96,7 @@ QCoro::Task<BluetoothPrinterService *> PrinterSelectionService::getBluetoothIfSe
 QCoro::Task<std::optional<SelectedNetworkPrinter>>
 PrinterSelectionService::getNetworkPrinter(std::optional<QString> backendIp, std::optional<QString> backendModel,
                                            int backendPort) {
-    PrinterPreferences &preferences = _services.printerPreferences();
+    PrinterPreferences &preferences = _printing.printerPreferences();
     const bool backend = co_await useBackend();
     if (backend) {
         if (!backendIp || backendIp->isEmpty())

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-class AppServices;
+class PrintingContext;
 class BluetoothPrinterService;
 class SunmiPrinterService;
 class UsbPrinterService;
@@ -25,7 +25,7 @@ struct SelectedNetworkPrinter {
 // No question throws except when a preference cannot be read; a failure means none.
 class PrinterSelectionService {
 public:
-    explicit PrinterSelectionService(AppServices &services) : _services(services) {}
+    explicit PrinterSelectionService(PrintingContext &printing) : _printing(printing) {}
 
     QCoro::Task<bool> useBackend();
     QCoro::Task<QString> connectionType();
@@ -47,6 +47,6 @@ public:
     void setBluetoothScanWait(std::chrono::milliseconds wait) { _bluetoothScanWait = wait; }
 
 private:
-    AppServices &_services;
+    PrintingContext &_printing;
     std::chrono::milliseconds _bluetoothScanWait{2000};
 };

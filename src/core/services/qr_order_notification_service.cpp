@@ -1,13 +1,16 @@
 #include "core/services/qr_order_notification_service.h"
 
-#include "core/app_services.h"
 #include "core/platform/haptics.h"
-#include "core/services/printer_service.h"
+#include "core/services/document_printing.h"
+#include "core/services/printing/receipt_item_of.h"
+#include "core/services/printing_context.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -37,7 +40,8 @@ Seat seatOfCart(const Cart &cart, const QList<Seat> &seats) {
 
 } // namespace
 
-QrOrderNotificationService::QrOrderNotificationService(AppServices &services) : _services(&services) {}
+QrOrderNotificationService::QrOrderNotificationService(PrintingContext &printing, std::function<Haptics &()> haptics)
+    : _printing(printing), _haptics(std::move(haptics)) {}
 
 QString QrOrderNotificationService::lineKey(const Cart &cart, const CartItem &item) {
     QStringList sideIds;
@@ -85,9 +89,9 @@ QList<NewQrOrderInfo> QrOrderNotificationService::checkForNewQrOrders(const QLis
 }
 
 void QrOrderNotificationService::_loadState() {
-    if (_loaded || !_services)
+    if (_loaded)
         return;
-    const std::optional<QString> stored = _services->preferences().getString(preferenceKey);
+    const std::optional<QString> stored = _printing.preferences().getString(preferenceKey);
     if (stored && !stored->isEmpty()) {
         try {
             const Json decoded = JsonText::parse(stored->toUtf8());
@@ -110,24 +114,27 @@ void QrOrderNotificationService::_loadState() {
 }
 
 void QrOrderNotificationService::_saveState() {
-    if (!_loaded || !_services)
+    if (!_loaded)
         return;
     // A failed write must not swallow the QR orders just found: they are announced, and only a
     // restart before the next good write would announce them a second time.
-    if (!_services->preferences().setString(preferenceKey, QString::fromUtf8(JsonText::dump(_notified))))
+    if (!_printing.preferences().setString(preferenceKey, QString::fromUtf8(JsonText::dump(_notified))))
         Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Could not save notified quantities"));
 }
 
 QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
-    const QPointer<AppServices> services = _services;
+    // Copies: the service may go during the pause, and the run may end (the context goes with
+    // the haptics).
+    const QPointer<PrintingContext> printing(&_printing);
+    const std::function<Haptics &()> haptics = _haptics;
     try {
-        if (!services)
+        if (!printing)
             co_return;
-        services->haptics().heavyImpact();
+        haptics().heavyImpact();
         co_await QCoro::sleepFor(impulsePause);
-        if (!services)
+        if (!printing)
             co_return;
-        services->haptics().heavyImpact();
+        haptics().heavyImpact();
     } catch (...) {
         Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Could not play haptic: ") + exceptionText(std::current_exception()));
     }
@@ -135,29 +142,17 @@ QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
 
 QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, const PrinterService &printer) {
     try {
-        QList<ReceiptItem> lines;
-        for (const CartItem &item : info.itemsToPrint) {
-            ReceiptItem line;
-            line.productName = item.productName;
-            line.quantity = item.quantity;
-            line.unitPrice = item.price;
-            line.totalPrice = double(item.quantity) * item.price;
-            line.notes = item.notes;
-            if (item.sides) {
-                QList<ReceiptSide> sides;
-                for (const CartItemSide &side : *item.sides)
-                    sides.append({side.name, side.price});
-                line.modifiers = sides;
-            }
-            lines.append(line);
-        }
-        const QDateTime now = _services ? _services->clock().now() : QDateTime::currentDateTime();
-        // The printer service runs the job on a copy of itself: the caller's may go meanwhile.
-        const bool printed = co_await printer.printKitchenReceipt(lines, QStringLiteral("QR-Code Gast"),
-                                                                  info.tableName, now,
-                                                                  QStringLiteral("📱 QR-BESTELLUNG"));
+        KitchenSlip slip;
+        for (const CartItem &item : info.itemsToPrint)
+            slip.items.append(receiptItemOf(item, item.quantity, ReceiptLineTotal::productOnly));
+        slip.staffName = QStringLiteral("QR-Code Gast");
+        slip.tableName = info.tableName;
+        slip.time = _printing.clock().now();
+        slip.title = QStringLiteral("📱 QR-BESTELLUNG");
+        SlipTarget target = SlipTarget::givenPrinter(printer);
+        const SlipOutcome outcome = co_await printKitchenSlip(_printing, std::move(slip), std::move(target));
         Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Printed order for ") + info.tableName);
-        co_return printed;
+        co_return outcome == SlipOutcome::printed;
     } catch (...) {
         Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Print error: ") + exceptionText(std::current_exception()));
     }

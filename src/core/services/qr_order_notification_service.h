@@ -7,12 +7,13 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <chrono>
+#include <functional>
 
-class AppServices;
+class Haptics;
 class PrinterService;
+class PrintingContext;
 
 // Tells, on each reload of a branch's map data, which units guests have ordered through the QR
 // code at their table since the last look; signals them on the device and prints them for the
@@ -23,7 +24,8 @@ public:
     static inline const QString preferenceKey = QStringLiteral("qr_notified_quantities");
     static constexpr std::chrono::milliseconds impulsePause{100};
 
-    explicit QrOrderNotificationService(AppServices &services);
+    // `haptics` is asked for at each signal: the device's haptics may be replaced meanwhile.
+    QrOrderNotificationService(PrintingContext &printing, std::function<Haptics &()> haptics);
 
     // The carts with new QR units, in the order of `carts`; only carts that are "active" or
     // "checkout" count. Reads the stored state on the first call and writes it back on every call.
@@ -47,7 +49,8 @@ private:
     void _loadState();
     void _saveState();
 
-    QPointer<AppServices> _services;
+    PrintingContext &_printing;
+    std::function<Haptics &()> _haptics;
     Json _notified = Json::object(); // keeps the order the keys came in
     bool _loaded = false;
 };

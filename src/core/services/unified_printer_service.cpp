@@ -1,8 +1,8 @@
 #include "core/services/unified_printer_service.h"
 
-#include "core/app_services.h"
 #include "core/providers/printer_connection_state.h"
 #include "core/providers/printer_preferences.h"
+#include "core/services/printing_context.h"
 #include "core/services/usb_printer_reconnect.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/exception_text.h"
@@ -13,14 +13,14 @@ const QString unifiedPrinterServiceComponent = QStringLiteral("UnifiedPrinter");
 }
 
 void UnifiedPrinterService::initNetworkPrinter(const QString &address, int port) {
-    _networkPrinter.emplace(_services.networkPrinting(), address, port, PrinterModel::tmM30);
+    _networkPrinter.emplace(_printing.networkPrinting(), address, port, PrinterModel::tmM30);
     _currentType = PrinterConnectionType::network;
     Log::line(unifiedPrinterServiceComponent, QStringLiteral("Network printer initialized: ") + address + QLatin1Char(':') +
                              QString::number(port));
 }
 
 void UnifiedPrinterService::initUsbPrinter() {
-    _usbPrinter = &_services.usbPrinterService();
+    _usbPrinter = &_printing.usbPrinterService();
     _currentType = PrinterConnectionType::usb;
     Log::line(unifiedPrinterServiceComponent, QStringLiteral("USB printer service initialized"));
 }
@@ -29,13 +29,13 @@ QCoro::Task<bool> UnifiedPrinterService::ensureUsbConnected() {
     if (_usbPrinter->isConnected())
         co_return true;
     const std::optional<QString> saved =
-        co_await _services.printerPreferences().savedUsbPrinterDeviceProvider().read();
+        co_await _printing.printerPreferences().savedUsbPrinterDeviceProvider().read();
     if (!saved || saved->isEmpty())
         co_return false;
     try {
         if (!co_await reconnectUsbPrinter(*_usbPrinter, *saved))
             co_return false;
-        _services.printerConnectionState().setUsbPrinter(true, *saved);
+        _printing.connectionState().setUsbPrinter(true, *saved);
         co_return true;
     } catch (const std::exception &error) {
         Log::line(unifiedPrinterServiceComponent, QStringLiteral("USB reconnect error: ") + exceptionText(error));

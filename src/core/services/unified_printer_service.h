@@ -5,7 +5,7 @@
 #include <QCoroTask>
 #include <optional>
 
-class AppServices;
+class PrintingContext;
 class UsbPrinterService;
 
 // Opens the cash drawer through the station's own receipt printer, whatever kind it is. Made by
@@ -15,7 +15,7 @@ class UnifiedPrinterService {
 public:
     enum class PrinterConnectionType { network, bluetooth, usb, sunmi };
 
-    explicit UnifiedPrinterService(AppServices &services) : _services(services) {}
+    explicit UnifiedPrinterService(PrintingContext &printing) : _printing(printing) {}
 
     PrinterConnectionType currentType() const { return _currentType; }
     void setCurrentType(PrinterConnectionType type) { _currentType = type; }
@@ -31,7 +31,7 @@ public:
 private:
     QCoro::Task<bool> ensureUsbConnected();
 
-    AppServices &_services;
+    PrintingContext &_printing;
     PrinterConnectionType _currentType = PrinterConnectionType::network;
     std::optional<PrinterService> _networkPrinter;
     UsbPrinterService *_usbPrinter = nullptr;

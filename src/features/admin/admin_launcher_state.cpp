@@ -4,10 +4,9 @@
 #include "core/error/message_center.h"
 #include "core/network/app_error.h"
 #include "core/platform/url_opener.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/info_dialog_state.h"
 
 #include <QPointer>
@@ -23,7 +22,7 @@ QString AdminLauncherState::launchAddress(const QString &baseUrl) {
     return QStringLiteral("http://") + baseUrl;
 }
 
-void AdminLauncherState::start() { runDetached(_openInExternalBrowser(), adminLauncherStateComponent); }
+void AdminLauncherState::start() { runTask(_openInExternalBrowser(), adminLauncherStateComponent); }
 
 QCoro::Task<> AdminLauncherState::_openInExternalBrowser() {
     QPointer<AdminLauncherState> self(this);

@@ -2,8 +2,7 @@
 
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
-#include "core/utils/detached.h"
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -64,7 +63,7 @@ void BranchSelectionState::rebuild() {
 }
 
 void BranchSelectionState::selectBranch(const QString &branchId) {
-    runDetached(_selectBranch(branchId), branchSelectionStateComponent);
+    runTask(_selectBranch(branchId), branchSelectionStateComponent);
 }
 
 QCoro::Task<> BranchSelectionState::_selectBranch(QString branchId) {
@@ -76,7 +75,7 @@ QCoro::Task<> BranchSelectionState::_selectBranch(QString branchId) {
         self->go(QStringLiteral("/select-staff"));
 }
 
-void BranchSelectionState::logout() { runDetached(_logout(), branchSelectionStateComponent); }
+void BranchSelectionState::logout() { runTask(_logout(), branchSelectionStateComponent); }
 
 QCoro::Task<> BranchSelectionState::_logout() {
     QPointer<BranchSelectionState> self(this);

@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 // The branch selection: the signed-in account's branches in its own order; a single branch is
 // chosen without a tap. A choice goes into the session and on to staff selection.

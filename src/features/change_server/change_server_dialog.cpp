@@ -8,7 +8,7 @@
 #include "core/error/snack_text.h"
 #include "core/routing/route_page.h"
 #include "core/utils/detached.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace {
 const QString changeServerDialogComponent = QStringLiteral("ChangeServerDialog");

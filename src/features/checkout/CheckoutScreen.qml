@@ -43,7 +43,7 @@ Page {
                 visible: checkout.showBackArrow
                 Accessible.name: "Zurück"
                 Accessible.onPressAction: clicked()
-                onClicked: checkout._handleBackFromCheckout()
+                onClicked: checkout.backFromCheckout()
                 contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: screen.theme.onBackground }
             }
             Column {
@@ -137,7 +137,7 @@ Page {
                     text: "Zurück"
                     flat: true
                     Accessible.onPressAction: clicked()
-                    onClicked: checkout._handleBackFromCheckout()
+                    onClicked: checkout.backFromCheckout()
                     background: Rectangle {
                         radius: 8
                         color: "transparent"

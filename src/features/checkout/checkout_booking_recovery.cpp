@@ -2,7 +2,7 @@
 // it: before anything else is booked, the seat's cart is reloaded, and what it shows decides.
 // Booked: the road ends as booked. Not booked: the buttons come back (a held card charge is then
 // booked by the next one). Reload failed: every output button reloads again and books nothing.
-#include "features/checkout/checkout_screen_state.h"
+#include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"
 #include "core/error/error_info.h"
@@ -26,10 +26,9 @@ void checkoutBookingRecoveryLog(const QString &message) { Log::line(checkoutBook
 
 } // namespace
 
-CheckoutScreenState::UncertainBooking CheckoutScreenState::_uncertainBookingOf(const BookingData &data,
-                                                                               const Cart &before,
-                                                                               const QString &prefix,
-                                                                               std::exception_ptr error) {
+CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(const CheckoutBookingData &data,
+                                                                      const Cart &before, const QString &prefix,
+                                                                      std::exception_ptr error) {
     UncertainBooking booking;
     booking.prefix = prefix;
     booking.error = std::move(error);
@@ -43,7 +42,7 @@ CheckoutScreenState::UncertainBooking CheckoutScreenState::_uncertainBookingOf(c
     return booking;
 }
 
-QCoro::Task<Cart> CheckoutScreenState::_cartBeforeBooking(AppServices &app, BookingData data) {
+QCoro::Task<Cart> CheckoutBooking::cartBeforeBooking(AppServices &app, CheckoutBookingData data) {
     if (!data.request.isSplit() && data.cartBefore)
         co_return Cart(*data.cartBefore);
     std::optional<Cart> cart;
@@ -59,23 +58,25 @@ QCoro::Task<Cart> CheckoutScreenState::_cartBeforeBooking(AppServices &app, Book
     co_return Cart(*cart);
 }
 
-void CheckoutScreenState::_recheckUncertainBooking() {
-    setProcessing(true, CheckoutBookingCheck::checkingStatus);
-    AppServices &app = services();
+void CheckoutBooking::recheckUncertainBooking() {
+    _progress.setProcessing(true, CheckoutBookingCheck::checkingStatus);
+    AppServices &app = this->app();
     const UncertainBooking booking = *_uncertainBooking;
-    QPointer<CheckoutScreenState> screen(this);
     app.jobs().run(checkoutBookingRecoveryComponent,
-                   [&app, booking, screen]() { return _settleUncertainBooking(app, booking, screen); });
+                   [&app, booking, screen = _screen, self = QPointer<CheckoutBooking>(this)]() {
+                       return settleUncertainBooking(app, booking, screen, self);
+                   });
 }
 
-QCoro::Task<> CheckoutScreenState::_settleUncertainBooking(AppServices &app, UncertainBooking booking,
-                                                          QPointer<CheckoutScreenState> screen) {
+QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, UncertainBooking booking,
+                                                      CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
     using CheckoutBookingCheck::Finding;
     using CheckoutToast::toast;
-    auto shown = [&screen] { return screen && screen->isShown(); };
+    // While the screen is shown its booking lives: the booking is the screen's child.
+    auto shown = [&screen, &self] { return screen.shown() && self; };
     if (shown()) {
-        screen->_uncertainBooking = booking;
-        screen->setProcessing(true, CheckoutBookingCheck::checkingStatus);
+        self->_uncertainBooking = booking;
+        screen.setProcessing(true, CheckoutBookingCheck::checkingStatus);
     }
     std::optional<Cart> after;
     bool reloaded = false;
@@ -91,7 +92,7 @@ QCoro::Task<> CheckoutScreenState::_settleUncertainBooking(AppServices &app, Unc
         if (shown()) {
             toast(app.messages(), text + QLatin1Char('\n') + CheckoutBookingCheck::reloadFailedText, ErrorColors::red,
                   checkoutBookingRecoveryToastTime);
-            screen->setProcessing(false);
+            screen.setProcessing(false);
         }
         co_return;
     }
@@ -102,14 +103,14 @@ QCoro::Task<> CheckoutScreenState::_settleUncertainBooking(AppServices &app, Unc
                                    : QStringLiteral("Uncertain booking of %1: the seat's cart shows it not booked").arg(booking.seat));
     if (finding == Finding::notBooked) {
         if (shown()) {
-            screen->_uncertainBooking.reset();
+            self->_uncertainBooking.reset();
             if (!booking.paidUnits)
-                screen->_cart = after; // the lines as the backend has them now
+                screen.replaceCart(after); // the lines as the backend has them now
             toast(app.messages(),
                   text + QLatin1Char('\n') +
-                      CheckoutBookingCheck::findingText(finding, booking.voucherApplied, screen->cardChargeHeld()),
+                      CheckoutBookingCheck::findingText(finding, booking.voucherApplied, self->cardChargeHeld()),
                   ErrorColors::orange, checkoutBookingRecoveryToastTime);
-            screen->setProcessing(false);
+            screen.setProcessing(false);
         }
         co_return;
     }
@@ -120,11 +121,11 @@ QCoro::Task<> CheckoutScreenState::_settleUncertainBooking(AppServices &app, Unc
         checkoutBookingRecoveryLog(QStringLiteral("Could not remove ") + cartKey);
     if (!shown())
         co_return;
-    screen->_uncertainBooking.reset();
-    screen->_heldCardCharge.reset();
+    self->_uncertainBooking.reset();
+    self->_heldCardCharge.reset();
     toast(app.messages(),
           text + QLatin1Char('\n') + CheckoutBookingCheck::findingText(finding, booking.voucherApplied, false),
           ErrorColors::orange, checkoutBookingRecoveryToastTime);
-    screen->setCheckoutSuccess();
-    screen->_redirectAfterCheckout(booking.split);
+    screen.setCheckoutSuccess();
+    screen.redirectAfterCheckout(booking.split);
 }

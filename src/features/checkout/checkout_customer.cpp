@@ -5,7 +5,7 @@
 #include "core/services/customer_notifier.h"
 #include "core/utils/detached.h"
 #include "features/checkout/customer_selection_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -13,10 +13,8 @@
 #include "core/providers/current_staff_provider.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
-#include "core/services/print_job_routing.h"
+#include "core/services/document_printing.h"
 #include "core/services/receipt_link.h"
-#include "core/services/sunmi_printer_service.h"
-#include "core/services/usb_printer_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
@@ -24,10 +22,9 @@
 #include "features/checkout/checkout_slips.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/send_options_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QUrl>
-#include <memory>
 
 namespace {
 
@@ -42,50 +39,23 @@ void toastIfShown(AppServices &app, const QPointer<CheckoutScreenState> &screen,
         showAppToast(app.messages(), text, type);
 }
 
-// Which kind of printer took the receipt: the routing tells only whether it printed.
-enum class ReceiptPrinter { bluetooth, sunmi, usb, network };
-
-QString receiptToast(ReceiptPrinter printer, bool printed) {
-    switch (printer) {
-    case ReceiptPrinter::sunmi:
-        return printed ? QStringLiteral("Bon wurde gedruckt (Sunmi)") : QStringLiteral("Sunmi Druckfehler");
-    case ReceiptPrinter::usb:
-        return printed ? QStringLiteral("Bon wurde gedruckt (USB)") : QStringLiteral("USB Druckfehler");
-    case ReceiptPrinter::bluetooth:
-        return printed ? QStringLiteral("Bluetooth Druck gesendet") : QStringLiteral("Bluetooth Druckfehler");
-    case ReceiptPrinter::network:
-        break;
-    }
-    return printed ? QStringLiteral("Bon wurde gedruckt") : QStringLiteral("Druckfehler - Drucker nicht erreichbar");
-}
-
 // One kitchen or bar slip through the station's printer choice; nothing without the station's
 // printer in the settings, not even on a local printer.
-QCoro::Task<> printKitchenLike(AppServices &app, QString title, QList<ReceiptItem> items, BackendPrinterValues backend,
+QCoro::Task<> printCheckoutSlip(AppServices &app, QString title, QList<ReceiptItem> items, BackendPrinterValues backend,
                                QString staffName, QString tableName, bool showTableName) {
     if (items.isEmpty())
         co_return;
-    if (!backend.ipAddress) {
+    const qsizetype lineCount = items.size();
+    // Named, not built inside the co_await: GCC 12 destroys a braced temporary there twice.
+    KitchenSlip slip{std::move(items), staffName, tableName, app.clock().now(), title, showTableName};
+    SlipTarget target = SlipTarget::stationChoice(std::move(backend));
+    const SlipOutcome outcome = co_await printKitchenSlip(app.printing(), std::move(slip), std::move(target));
+    if (outcome == SlipOutcome::noStationPrinter)
         checkoutOutputLog(QStringLiteral("No ") + title + QStringLiteral(" printer in the settings: ") +
-            QString::number(items.size()) + QStringLiteral(" line(s) not printed"));
-        co_return;
-    }
-    const QDateTime now = app.clock().now();
-    PrintJobLayouts layouts;
-    layouts.sunmi = [=](SunmiPrinterService &printer) {
-        return printer.printKitchenReceipt(items, staffName, tableName, now, title, showTableName);
-    };
-    layouts.usb = [=](UsbPrinterService &printer, PrinterModel model) {
-        return printer.printKitchenReceipt(items, staffName, tableName, now, title, showTableName, model);
-    };
-    layouts.network = [=](const PrinterService &printer) {
-        return printer.printKitchenReceipt(items, staffName, tableName, now, title, showTableName);
-    };
-    const std::optional<bool> printed =
-        co_await routePrintJob(app, PrintJobKind::kitchenOrBarSlip, backend, std::move(layouts));
-    if (!printed)
+            QString::number(lineCount) + QStringLiteral(" line(s) not printed"));
+    else if (outcome == SlipOutcome::noPrinter)
         checkoutOutputLog(title + QStringLiteral(": no printer found"));
-    else if (!*printed)
+    else if (outcome == SlipOutcome::failed)
         checkoutOutputLog(title + QStringLiteral(": the printer did not take the slip"));
     else
         checkoutOutputLog(title + QStringLiteral(": slip printed"));
@@ -113,31 +83,19 @@ QCoro::Task<> CheckoutScreenState::_printReceipt(AppServices &app, Json reply, O
     try {
         const CheckoutReceipt::Job job =
             CheckoutReceipt::build(reply, values.receipt, app.clock().now(), app.apiConfig().baseUrl());
-        // The layout that runs names the printer; none ran when the Bluetooth test print went.
-        auto printer = std::make_shared<ReceiptPrinter>(ReceiptPrinter::bluetooth);
-        PrintJobLayouts layouts;
-        layouts.sunmi = [receipt = job.receipt, printer](SunmiPrinterService &sunmi) {
-            *printer = ReceiptPrinter::sunmi;
-            return sunmi.printReceipt(receipt);
-        };
-        layouts.usb = [receipt = job.receipt, model = job.usbModel, printer](UsbPrinterService &usb,
-                                                                              PrinterModel localModel) {
-            *printer = ReceiptPrinter::usb;
-            return usb.printReceipt(receipt, model.value_or(localModel));
-        };
-        layouts.network = [receipt = job.receipt, printer](const PrinterService &network) {
-            *printer = ReceiptPrinter::network;
-            return network.printReceipt(receipt);
-        };
-        const std::optional<bool> printed =
-            co_await routePrintJob(app, PrintJobKind::receipt, job.printer, std::move(layouts));
-        if (!printed) {
+        ReceiptTarget target;
+        target.backend = job.printer;
+        target.windowsModel = job.usbModel;
+        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+        if (!result.printed) {
             checkoutOutputLog(QStringLiteral("Receipt: no printer configured"));
-            toastIfShown(app, screen, QStringLiteral("Kein Drucker konfiguriert"), ToastType::Warning);
+            toastIfShown(app, screen, receiptResultText(result, ReceiptWording::checkout), ToastType::Warning);
             co_return;
         }
-        checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (*printed ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
-        toastIfShown(app, screen, receiptToast(*printer, *printed), *printed ? ToastType::Success : ToastType::Error);
+        const bool printed = *result.printed;
+        checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (printed ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
+        toastIfShown(app, screen, receiptResultText(result, ReceiptWording::checkout),
+                     printed ? ToastType::Success : ToastType::Error);
     } catch (...) {
         const QString text = exceptionText(std::current_exception());
         checkoutOutputLog(QStringLiteral("❌ Receipt failed: ") + text);
@@ -184,9 +142,9 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
         const auto printerOf = [](const std::optional<PrinterInfo> &printer) {
             return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
         };
-        co_await printKitchenLike(app, QStringLiteral("KÜCHE"), lists.kitchen, printerOf(settings.kitchenPrinter),
+        co_await printCheckoutSlip(app, QStringLiteral("KÜCHE"), lists.kitchen, printerOf(settings.kitchenPrinter),
                                   staffName, tableName, showTableName);
-        co_await printKitchenLike(app, QStringLiteral("THEKE"), lists.bar, printerOf(settings.barPrinter), staffName,
+        co_await printCheckoutSlip(app, QStringLiteral("THEKE"), lists.bar, printerOf(settings.barPrinter), staffName,
                                   tableName, showTableName);
     } catch (...) {
         checkoutOutputLog(QStringLiteral("❌ Slips failed: ") + exceptionText(std::current_exception()));

@@ -5,7 +5,6 @@
 #include "core/platform/clipboard.h"
 #include "core/platform/share_sheet.h"
 #include "core/routing/route_paths.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/checkout/checkout_qr_link.h"
 
@@ -54,7 +53,7 @@ void CheckoutQrScreenState::copyLink() {
 void CheckoutQrScreenState::shareLink() {
     if (!isBound() || !hasPortal())
         return;
-    runDetached(services().shareSheet().share(_link, invoiceTitle()), QStringLiteral("CheckoutQrScreen"));
+    runTask(services().shareSheet().share(_link, invoiceTitle()), QStringLiteral("CheckoutQrScreen"));
 }
 
 void CheckoutQrScreenState::done() {

@@ -1,6 +1,7 @@
 #include "features/checkout/checkout_receipt.h"
 
 #include "core/services/printing/receipt_city_line.h"
+#include "core/services/printing/receipt_item_of.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/json_reader.h"
 
@@ -54,24 +55,6 @@ ReceiptItem replyLine(const Json &entry, int index) {
     return item;
 }
 
-ReceiptItem cartLine(const CartItem &line) {
-    ReceiptItem item;
-    item.productName = line.productName;
-    item.quantity = line.quantity;
-    item.unitPrice = line.price;
-    // Side prices are per unit and belong to the line's total.
-    item.totalPrice = line.value();
-    item.notes = line.notes;
-    if (line.sides) {
-        QList<ReceiptSide> modifiers;
-        for (const CartItemSide &side : *line.sides)
-            modifiers.append(ReceiptSide{side.name, side.price});
-        item.modifiers = modifiers;
-    }
-    item.taxRate = line.tax;
-    return item;
-}
-
 QList<ReceiptItem> lines(const JsonReader &reply, const std::optional<Cart> &cart) {
     QList<ReceiptItem> items;
     const Json &replyItems = reply.optionalArray(QStringLiteral("items"));
@@ -83,7 +66,7 @@ QList<ReceiptItem> lines(const JsonReader &reply, const std::optional<Cart> &car
     }
     if (cart) {
         for (const CartItem &line : cart->items)
-            items.append(cartLine(line));
+            items.append(receiptItemOf(line, line.quantity, ReceiptLineTotal::withSides));
     }
     return items;
 }

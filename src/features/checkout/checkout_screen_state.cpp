@@ -8,7 +8,6 @@
 #include "core/services/cart_service.h"
 #include "core/services/map_service.h"
 #include "core/services/payment_service.h"
-#include "core/utils/currency_text.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
@@ -27,8 +26,9 @@ void checkoutScreenStateLog(const QString &message) { Log::line(checkoutScreenSt
 } // namespace
 
 CheckoutScreenState::CheckoutScreenState(QObject *parent)
-    : ScreenState(parent), _splitRows(new PaymentSplitModel(this)) {
+    : ScreenState(parent), _splitRows(new PaymentSplitModel(this)), _booking(new CheckoutBooking(*this, *this)) {
     connect(this, &CheckoutScreenState::changed, _splitRows, [this] { _splitRows->update(_paymentSplits); });
+    connect(_booking, &CheckoutBooking::changed, this, &CheckoutScreenState::changed);
 }
 
 CheckoutScreenState::~CheckoutScreenState() = default;
@@ -48,6 +48,7 @@ void CheckoutScreenState::start() {
         _seat = page()->argument(QStringLiteral("seat")).toString();
         _split = page()->argument(QStringLiteral("split")).toBool();
     }
+    _booking->bind(services());
     // 1. After the first frame the POS settings follow this branch.
     QTimer::singleShot(0, this, &CheckoutScreenState::runPostFrameStep);
     // 2. and 3.
@@ -271,8 +272,6 @@ bool CheckoutScreenState::_areSplitPaymentsValid() const {
     return CheckoutRules::areSplitPaymentsValid(_isSplitPayment, _paymentSplits, _calculateAmountDue());
 }
 
-QString CheckoutScreenState::_formatCurrency(double amount) { return formatCurrency(amount); }
-
 void CheckoutScreenState::selectPaymentMethod(const QString &methodId) {
     if (paymentChoiceLocked())
         return;
@@ -298,10 +297,10 @@ void CheckoutScreenState::voucherChipTapped() {
     emit changed();
 }
 
-void CheckoutScreenState::_handleBackFromCheckout() {
+void CheckoutScreenState::backFromCheckout() {
     if (!isBound() || _isProcessing)
         return;
-    if (_heldCardCharge) {
+    if (cardChargeHeld()) {
         runDetached(_confirmLeaveWithHeldCharge(), checkoutScreenStateComponent);
         return;
     }

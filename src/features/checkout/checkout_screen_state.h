@@ -5,7 +5,8 @@
 #include "features/checkout/checkout_payment_rules.h"
 #include "core/models/payment_method.h"
 #include "core/models/seat.h"
-#include "core/services/payment/payment_request.h"
+#include "features/checkout/checkout_booking.h"
+#include "features/checkout/checkout_progress.h"
 #include "features/checkout/checkout_receipt.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/payment_split_model.h"
@@ -19,18 +20,17 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <exception>
 #include <memory>
 #include <optional>
 
-class PaymentTerminalProvider;
 class TimerHandle;
 
 // The checkout screen of one seat ("/checkout/:branch/:user/:section/:seat", "?split=true" for a
 // part parked by the split bill): the cart (or the parked part), the payment methods with the
 // branch's last used one, the seat, the figures of the bill and the screen's flags. Declared
-// inside CheckoutScreen.qml; tests make one and bind it to their services.
-class CheckoutScreenState : public ScreenState {
+// inside CheckoutScreen.qml; tests make one and bind it to their services. Its booking is a part
+// of its own (CheckoutBooking), which sees the screen as a CheckoutProgress.
+class CheckoutScreenState : public ScreenState, private CheckoutProgress {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString branch READ branch NOTIFY pageChanged)
@@ -115,7 +115,7 @@ public:
     const QList<PaymentSplitEntry> &paymentSplits() const { return _paymentSplits; }
     double voucherDiscount() const { return _voucherDiscount; }
     // A booking's outcome is unknown and not yet settled by a reload of the seat's cart.
-    bool bookingUncertain() const { return _uncertainBooking.has_value(); }
+    bool bookingUncertain() const { return _booking->bookingUncertain(); }
 
     void setSplitPayment(bool on, QList<PaymentSplitEntry> splits);
     void setVoucher(double discount, std::optional<QString> code);
@@ -124,7 +124,6 @@ public:
     // first method; off: no parts. Rows are addressed by index.
     PaymentSplitModel *splitRows() const { return _splitRows; }
     QVariantList splitMethodChoices() const;
-    double _calculateSplitRemaining() const;
     QString splitRestText() const;
     bool splitRestIsZero() const;
     QString amountDueText() const;
@@ -149,24 +148,18 @@ public:
     Q_INVOKABLE void validateVoucher();
     Q_INVOKABLE void clearVoucher() { _clearVoucher(); }
     QCoro::Task<> _validateVoucher();
-    void _clearVoucher();
 
     // The customer button and its dialog (checkout_customer.cpp).
     QString customerButtonText() const;
     bool hasCustomer() const;
     Q_INVOKABLE void showCustomerSelection();
     Q_INVOKABLE void clearCustomer();
-    QCoro::Task<> _showCustomerSelectionDialog();
     // The payment flow's steps: processing with its status line, and the booked state.
-    void setProcessing(bool on, const QString &status = {});
-    void setCheckoutSuccess();
+    void setProcessing(bool on, const QString &status = {}) override;
+    void setCheckoutSuccess() override;
 
-    // The bill's figures, afresh on every call.
-    CheckoutTotals _calculateTotals() const;
-    double _calculateAmountDue() const;
-    double _calculateSplitTotal() const { return CheckoutRules::splitTotal(_paymentSplits); }
-    bool _areSplitPaymentsValid() const;
-    static QString _formatCurrency(double amount);
+    // What is left to pay after the voucher, afresh on every call.
+    double amountDue() const override { return _calculateAmountDue(); }
 
     Q_INVOKABLE static bool isWideLayout(double width) { return CheckoutRules::isWideLayout(width); }
     // A method chip: selects the method, turns split mode off and empties the splits.
@@ -174,7 +167,7 @@ public:
     // The "Gutschein" chip: clears an applied voucher or an open entry, else opens the entry.
     Q_INVOKABLE void voucherChipTapped();
     // The back arrow and the error view's "Zurück": the order screen of the seat, built afresh.
-    Q_INVOKABLE void _handleBackFromCheckout();
+    Q_INVOKABLE void backFromCheckout();
     // "Zurück zur Übersicht" of the success view.
     Q_INVOKABLE void backToOverview();
     // The output buttons ("print", "qr", "a4-print") and "Absenden" of a special seat.
@@ -183,14 +176,8 @@ public:
     // "Senden": the dialog of the three sharing channels.
     Q_INVOKABLE void showSendOptions();
 
-    // What the screen leaves behind a booking, on copies of the screen's data: the card roads
-    // start them and leave. Toasts show only while the screen is shown; the printing goes on.
-    struct OutputValues {
-        QString branch;
-        QString seat;
-        std::optional<QString> seatName;
-        CheckoutReceipt::ScreenValues receipt;
-    };
+    // What the screen leaves behind a booking, on copies of the screen's data.
+    using OutputValues = CheckoutOutputValues;
     OutputValues _outputValues() const;
     // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
     static QCoro::Task<> _printReceipt(AppServices &app, Json reply, OutputValues values,
@@ -210,64 +197,26 @@ protected:
     void start() override;
 
 private:
-    // What the booking needs after the request has gone: copies, never the screen.
-    struct BookingData {
-        QString branch;
-        QString seat;
-        bool split = false;
-        QString mode;
-        CheckoutRequest request;
-        double voucherDiscount = 0;
-        std::optional<QString> voucherCode;
-        double grossTotal = 0;
-        std::optional<QString> selectedMethodId;
-        bool isCash = false;
-        OutputValues output;
-        // The seat's cart as the screen loaded it: what an unknown outcome is compared against
-        // when the whole cart is paid (a part paid compares against a fresh read instead).
-        std::optional<Cart> cartBefore;
-    };
+    // The bill's figures, afresh on every call.
+    CheckoutTotals _calculateTotals() const;
+    double _calculateAmountDue() const;
+    bool _areSplitPaymentsValid() const;
+    double _calculateSplitRemaining() const;
+    void _clearVoucher();
+    QCoro::Task<> _showCustomerSelectionDialog();
 
     CheckoutRequest _manualRequest() const;
-    BookingData _bookingData(const QString &mode) const;
+    CheckoutBookingData bookingData(const QString &mode) const override;
     QCoro::Task<> _processPayment(QString mode);
     QCoro::Task<> _processSpecialOrder();
-    // From the sending on; runs on the job runner and touches the screen only while it is shown.
-    static QCoro::Task<> _book(AppServices &app, BookingData data, QPointer<CheckoutScreenState> screen);
-    static QCoro::Task<> _redeemVoucherIfNeeded(AppServices &app, BookingData data, QString orderId,
-                                                QPointer<CheckoutScreenState> screen);
-    static QCoro::Task<CheckoutPayment::StaffInfo> _getStaffInfo(AppServices &app);
-    static QCoro::Task<> _openCashDrawerIfNeeded(AppServices &app, bool isCash);
     // After the success view's second (two after a split part): the order screen, the staff
     // selection (device lock) or the table map.
     QCoro::Task<> _showSendOptions();
-    void _redirectAfterCheckout(bool toOrderScreen);
+    void redirectAfterCheckout(bool toOrderScreen) override;
     QCoro::Task<> _leaveAfterCheckout(bool toOrderScreen);
-
-    // ---- A booking whose outcome is unknown (checkout_booking_recovery.cpp) ----
-    // Until the seat's cart reloaded from the backend has shown whether the booking exists, no
-    // output button books anything: each one reloads and looks again.
-    struct UncertainBooking {
-        QString prefix; // the road's failure text ("Fehler beim Abschließen: ")
-        std::exception_ptr error;
-        QString branch;
-        QString seat;
-        bool split = false;
-        Cart before;
-        std::optional<QList<CheckoutSplitItem>> paidUnits;
-        bool voucherApplied = false;
-    };
-    static UncertainBooking _uncertainBookingOf(const BookingData &data, const Cart &before, const QString &prefix,
-                                                std::exception_ptr error);
-    // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
-    // the seat's cart for a part. A failed read fails the booking before anything is sent.
-    static QCoro::Task<Cart> _cartBeforeBooking(AppServices &app, BookingData data);
-    // Reloads the seat's cart, tells staff what it shows and acts on it: booked ends the road as
-    // booked (no receipt: that is printed from the order history), not booked frees the buttons.
-    static QCoro::Task<> _settleUncertainBooking(AppServices &app, UncertainBooking booking,
-                                                 QPointer<CheckoutScreenState> screen);
-    void _recheckUncertainBooking();
-    std::optional<UncertainBooking> _uncertainBooking;
+    void navigate(const QString &location) override { go(location); }
+    QCoro::Task<> leaveAtOnce(QString branchId) override { return leaveAfterOrder(std::move(branchId)); }
+    void replaceCart(std::optional<Cart> cart) override { _cart = std::move(cart); }
 
     void runPostFrameStep();
     QCoro::Task<> _loadCart(int attempt = 1);
@@ -311,54 +260,20 @@ private:
     std::unique_ptr<TimerHandle> _paymentMethodsWait;
     std::unique_ptr<TimerHandle> _redirectWait;
 
-    // ---- Card roads: the terminal and SumUp sales, and a charge held until it is booked ----
+    CheckoutBooking *_booking;
+
+    // ---- The card charge held by the booking until it is booked ----
     Q_PROPERTY(bool cardChargeHeld READ cardChargeHeld NOTIFY changed)
     Q_PROPERTY(QString heldCardChargeText READ heldCardChargeText NOTIFY changed)
 
 public:
-    // A card charge that went through and is not booked yet. While one is held, every output
-    // button books it again (never a new sale), the payment choice (methods, split, voucher) is
-    // locked and leaving asks first: the card must never be charged twice for one bill.
-    struct HeldCardCharge {
-        QString providerId; // "sumup" for the SumUp road
-        QString displayName;
-        std::optional<QString> transactionCode;
-        std::optional<double> tipAmount;
-        double amount = 0;
-    };
-    bool cardChargeHeld() const { return _heldCardCharge.has_value(); }
+    // A card charge that went through and is not booked yet (see CheckoutBooking).
+    using HeldCardCharge = CheckoutBooking::HeldCardCharge;
+    bool cardChargeHeld() const { return _booking->cardChargeHeld(); }
     QString heldCardChargeText() const;
-    const std::optional<HeldCardCharge> &heldCardCharge() const { return _heldCardCharge; }
+    const std::optional<HeldCardCharge> &heldCardCharge() const { return _booking->heldCardCharge(); }
     bool paymentChoiceLocked() const { return cardChargeHeld(); }
 
-    // The sale request of a terminal road; "-tap-to-pay" providers prefer the device's reader.
-    PaymentRequest _terminalSaleRequest(const QString &providerId) const;
-    // True when this road handled the payment (whatever its outcome), false when the manual road
-    // must book it (unknown or unsupported provider).
-    QCoro::Task<bool> _processTerminalPayment(QString providerId, QString mode);
-    QCoro::Task<> _processSumUpPayment(QString mode);
-
 private:
-    struct CardBookingData {
-        BookingData booking;
-        HeldCardCharge charge;
-        double amountDue = 0;
-    };
-    CardBookingData _cardBookingData(const QString &mode, HeldCardCharge charge) const;
-    void _holdCardCharge(HeldCardCharge charge);
-    // A held charge: book it again with the button's output mode.
-    void _rebookHeldCardCharge(const QString &mode);
-    static QCoro::Task<> _runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
-                                          PaymentRequest request, CardBookingData data,
-                                          QPointer<CheckoutScreenState> screen);
-    static QCoro::Task<> _runSumUpSale(AppServices &app, QString orderId, QString title, CardBookingData data,
-                                       QPointer<CheckoutScreenState> screen);
-    // From the checkout request on, for both card roads; runs on the job runner.
-    static QCoro::Task<> _bookCardCharge(AppServices &app, CardBookingData data, QPointer<CheckoutScreenState> screen);
-    static void _startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
-                                            QPointer<CheckoutScreenState> screen);
     QCoro::Task<> _confirmLeaveWithHeldCharge();
-
-    std::optional<HeldCardCharge> _heldCardCharge;
-    // ---- end of the card roads ----
 };

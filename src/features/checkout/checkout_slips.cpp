@@ -1,5 +1,7 @@
 #include "features/checkout/checkout_slips.h"
 
+#include "core/services/printing/receipt_item_of.h"
+
 namespace CheckoutSlips {
 
 namespace {
@@ -25,18 +27,7 @@ Lists unprintedUnits(const Cart &cart, const CatalogData *catalog) {
         const Product *product = productOf(catalog, line.productId);
         if (product && product->isDepositArticle)
             continue;
-        ReceiptItem item;
-        item.productName = line.productName;
-        item.quantity = open;
-        item.unitPrice = line.price;
-        item.totalPrice = double(open) * line.price;
-        item.notes = line.notes;
-        if (line.sides) {
-            QList<ReceiptSide> modifiers;
-            for (const CartItemSide &side : *line.sides)
-                modifiers.append(ReceiptSide{side.name, side.price});
-            item.modifiers = modifiers;
-        }
+        ReceiptItem item = receiptItemOf(line, open, ReceiptLineTotal::productOnly);
         const double rate = product ? product->tax : line.tax;
         item.taxRate = rate;
         (rate == 10 ? lists.kitchen : lists.bar).append(item);

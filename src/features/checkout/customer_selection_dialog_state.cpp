@@ -3,7 +3,7 @@
 #include "core/services/customer_notifier.h"
 #include "core/utils/detached.h"
 #include "features/checkout/new_customer_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>

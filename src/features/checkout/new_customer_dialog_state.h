@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/customer_service.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QCoroTask>
 #include <QString>

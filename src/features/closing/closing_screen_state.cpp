@@ -12,14 +12,13 @@
 #include "core/providers/closing_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
-#include "core/utils/detached.h"
 #include "core/utils/ids.h"
 #include "core/error/snack_text.h"
 #include "core/utils/log.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/closing_view_model.h"
 #include "features/closing/create_turnover_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 
@@ -199,10 +198,10 @@ void ClosingScreenState::openTurnover(const QString &turnoverId) {
     }
 }
 
-void ClosingScreenState::showCreateTurnoverDialog() { runDetached(_showCreateTurnoverDialog(), closingScreenStateComponent); }
+void ClosingScreenState::showCreateTurnoverDialog() { runTask(_showCreateTurnoverDialog(), closingScreenStateComponent); }
 
 void ClosingScreenState::printTurnoverReceipt(const QString &turnoverId) {
-    runDetached(_printTurnoverReceipt(turnoverId), closingScreenStateComponent);
+    runTask(_printTurnoverReceipt(turnoverId), closingScreenStateComponent);
 }
 
 void ClosingScreenState::setCreating(bool creating) {
@@ -389,7 +388,8 @@ QCoro::Task<> ClosingScreenState::_printClosingReceipt(ClosingData closing) {
     AppServices &app = services();
     // A day closing's receipt never carries tips.
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app, _branchId, ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
+        app.printing(), app.printerProviders(), _branchId,
+        ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
 }

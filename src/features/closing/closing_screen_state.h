@@ -84,13 +84,6 @@ public:
     // The message of a failed creation.
     static QString formatTurnoverCreateError(const std::exception_ptr &error);
 
-    // The coroutines behind the buttons, awaited by tests.
-    QCoro::Task<> _showCreateTurnoverDialog();
-    // The new closing's id, or none when the reply names none or the creation failed.
-    QCoro::Task<std::optional<QString>> _createTurnover(bool print);
-    QCoro::Task<> _printTurnoverReceipt(QString turnoverId);
-    QCoro::Task<> _printClosingReceipt(ClosingData closing);
-
 signals:
     void changed();
 
@@ -98,6 +91,11 @@ protected:
     void start() override;
 
 private:
+    QCoro::Task<> _showCreateTurnoverDialog();
+    // The new closing's id, or none when the reply names none or the creation failed.
+    QCoro::Task<std::optional<QString>> _createTurnover(bool print);
+    QCoro::Task<> _printTurnoverReceipt(QString turnoverId);
+    QCoro::Task<> _printClosingReceipt(ClosingData closing);
     // Starts the loads the shown view needs, then rebuilds what it shows.
     void watch();
     void rebuild();

@@ -11,11 +11,10 @@
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/routing/route_page.h"
-#include "core/utils/detached.h"
 #include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 #include "features/expenses/expense_form.h"
 
 #include <QPointer>
@@ -44,7 +43,7 @@ void ExpensesScreenState::start() {
     // The view leaves the branch to its route: the path parameter, unchanged.
     if (_branchId.isEmpty() && page())
         setBranchId(page()->argument(QStringLiteral("branchId")).toString());
-    runDetached(_loadPaymentMethods(), expensesScreenStateComponent);
+    runTask(_loadPaymentMethods(), expensesScreenStateComponent);
 }
 
 void ExpensesScreenState::setBranchId(const QString &branchId) {
@@ -125,10 +124,10 @@ void ExpensesScreenState::setLoading(bool loading) {
     emit changed();
 }
 
-void ExpensesScreenState::showPinDialog() { runDetached(_showPinDialog(), expensesScreenStateComponent); }
-void ExpensesScreenState::submitExpense() { runDetached(_submitExpense(), expensesScreenStateComponent); }
-void ExpensesScreenState::takePicture() { runDetached(_takePicture(), expensesScreenStateComponent); }
-void ExpensesScreenState::pickImage() { runDetached(_pickImage(), expensesScreenStateComponent); }
+void ExpensesScreenState::showPinDialog() { runTask(_showPinDialog(), expensesScreenStateComponent); }
+void ExpensesScreenState::submitExpense() { runTask(_submitExpense(), expensesScreenStateComponent); }
+void ExpensesScreenState::takePicture() { runTask(_takePicture(), expensesScreenStateComponent); }
+void ExpensesScreenState::pickImage() { runTask(_pickImage(), expensesScreenStateComponent); }
 
 void ExpensesScreenState::removeImage() {
     if (!_receiptImageUrl)

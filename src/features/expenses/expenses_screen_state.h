@@ -94,13 +94,6 @@ public:
     // The back arrow: the screen below, or the branch's table map when there is none.
     Q_INVOKABLE void goBack();
 
-    // The same, for tests to await.
-    QCoro::Task<> _loadPaymentMethods();
-    QCoro::Task<> _showPinDialog();
-    QCoro::Task<> _submitExpense();
-    QCoro::Task<> _pickImage() { return _pick(ImagePicker::Source::gallery); }
-    QCoro::Task<> _takePicture() { return _pick(ImagePicker::Source::camera); }
-
 signals:
     void branchIdChanged();
     void changed();
@@ -110,6 +103,11 @@ protected:
     void start() override;
 
 private:
+    QCoro::Task<> _loadPaymentMethods();
+    QCoro::Task<> _showPinDialog();
+    QCoro::Task<> _submitExpense();
+    QCoro::Task<> _pickImage() { return _pick(ImagePicker::Source::gallery); }
+    QCoro::Task<> _takePicture() { return _pick(ImagePicker::Source::camera); }
     void setField(QString &field, const QString &text);
     void setLoading(bool loading);
     bool validate();

@@ -7,10 +7,8 @@
 #include "core/providers/current_branch_id.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/pos_settings_provider.h"
-#include "shared/widgets/screen_state.h"
 #include "core/routing/route_page.h"
 #include "core/services/monitor_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/kitchen_monitor/monitor_card_content.h"
@@ -38,109 +36,90 @@ std::optional<QString> sectionNameOf(const MapData &data, const std::optional<Se
     }
     return std::nullopt;
 }
+} // namespace
 
-// Starts the first load of an entry, or reloads one already read. A failure stays in the entry
-// (the view shows it); MapService has logged it.
-void loadMapData(MapDataProvider &provider, const QString &branchId) {
-    const AsyncValue<MapDataProvider::Value> value = provider.peek(branchId);
+KitchenMonitorScreenState::KitchenMonitorScreenState(QObject *parent) : ScreenState(parent) {
+    connect(&_refreshTimer, &QTimer::timeout, this, [this] {
+        if (active())
+            loadMapData();
+    });
+    connect(this, &ScreenState::pageChanged, this, &KitchenMonitorScreenState::followPage);
+}
+
+KitchenMonitorScreenState::~KitchenMonitorScreenState() { leave(); }
+
+void KitchenMonitorScreenState::followPage() {
+    if (_followedPage == page())
+        return;
+    if (_followedPage)
+        disconnect(_followedPage, nullptr, this, nullptr);
+    _followedPage = page();
+    if (!_followedPage)
+        return;
+    _branchId = _followedPage->argument(QStringLiteral("branchId")).toString();
+    // Any route change that takes the page off the stack ends the monitor's work, even while
+    // the view itself lingers for its exit transition.
+    connect(_followedPage, &RoutePage::activeChanged, this, [this] {
+        if (!active())
+            leave();
+    });
+}
+
+void KitchenMonitorScreenState::bind(AppServices &services, const QString &branchId,
+                                     std::chrono::milliseconds refreshInterval) {
+    if (isBound())
+        return;
+    _branchId = branchId;
+    _refreshInterval = refreshInterval;
+    emit pageChanged();
+    ScreenState::bind(services);
+}
+
+void KitchenMonitorScreenState::start() {
+    _player = services().makeSoundPlayer();
+    _player->setErrorHandler([](const QString &error) {
+        Log::line(kitchenMonitorScreenStateComponent, QStringLiteral("Could not play notification sound: ") + error);
+    });
+    connect(services().mapDataProvider().notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
+        if (key == _branchId && !_left)
+            mapDataChanged();
+    });
+    connect(&services().posSettingsProvider(), &POSSettingsProvider::changed, this, [this] {
+        if (!_left)
+            rebuild();
+    });
+    startAutoRefresh();
+    loadMapData();
+    // After the first frame, like every screen that names the branch of the POS settings.
+    QTimer::singleShot(0, this, [this] {
+        if (!active())
+            return;
+        services().currentBranchId().set(_branchId);
+        runTask([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
+                    services().posSettingsProvider()),
+                kitchenMonitorScreenStateComponent);
+    });
+    rebuild();
+}
+
+bool KitchenMonitorScreenState::active() const { return !_left && isBound() && isShown(); }
+
+// A failure stays in the entry (the view shows it); MapService has logged it.
+void KitchenMonitorScreenState::loadMapData() {
+    MapDataProvider &provider = services().mapDataProvider();
+    const AsyncValue<MapDataProvider::Value> value = provider.peek(_branchId);
     if (value.isLoading || value.hasData() || value.hasError()) {
-        provider.invalidate(branchId);
+        provider.invalidate(_branchId);
         return;
     }
-    runDetached(
+    runTask(
         [](MapDataProvider &provider, QString branchId) -> QCoro::Task<> {
             try {
                 co_await provider.read(branchId);
             } catch (...) {
             }
-        }(provider, branchId),
+        }(provider, _branchId),
         kitchenMonitorScreenStateComponent);
-}
-} // namespace
-
-KitchenMonitorScreenState::KitchenMonitorScreenState(QObject *parent) : QObject(parent) {
-    connect(&_refreshTimer, &QTimer::timeout, this, [this] {
-        if (isShown())
-            loadMapData(_services->mapDataProvider(), _branchId);
-    });
-}
-
-KitchenMonitorScreenState::~KitchenMonitorScreenState() { leave(); }
-
-void KitchenMonitorScreenState::setPage(RoutePage *page) {
-    if (_page == page)
-        return;
-    if (_page)
-        disconnect(_page, nullptr, this, nullptr);
-    _page = page;
-    _hadPage = _hadPage || page;
-    if (page) {
-        _branchId = page->argument(QStringLiteral("branchId")).toString();
-        // Any route change that takes the page off the stack ends the monitor's work, even while
-        // the view itself lingers for its exit transition.
-        connect(page, &RoutePage::activeChanged, this, [this] {
-            if (!isShown())
-                leave();
-        });
-    }
-    emit pageChanged();
-}
-
-void KitchenMonitorScreenState::componentComplete() {
-    AppServices *services = ScreenState::servicesOf(this);
-    if (!services) {
-        Log::line(kitchenMonitorScreenStateComponent, QStringLiteral("❌ No services for the kitchen monitor"));
-        return;
-    }
-    _services = services;
-    start();
-}
-
-void KitchenMonitorScreenState::bind(AppServices &services, const QString &branchId,
-                                     std::chrono::milliseconds refreshInterval) {
-    if (_services)
-        return;
-    _services = &services;
-    _branchId = branchId;
-    _refreshInterval = refreshInterval;
-    emit pageChanged();
-    start();
-}
-
-void KitchenMonitorScreenState::start() {
-    _player = _services->makeSoundPlayer();
-    _player->setErrorHandler([](const QString &error) {
-        Log::line(kitchenMonitorScreenStateComponent, QStringLiteral("Could not play notification sound: ") + error);
-    });
-    connect(_services->mapDataProvider().notifier(), &KeyedCacheSignals::changed, this, [this](const QString &key) {
-        if (key == _branchId && !_left)
-            mapDataChanged();
-    });
-    connect(&_services->posSettingsProvider(), &POSSettingsProvider::changed, this, [this] {
-        if (!_left)
-            rebuild();
-    });
-    startAutoRefresh();
-    loadMapData(_services->mapDataProvider(), _branchId);
-    // After the first frame, like every screen that names the branch of the POS settings.
-    QTimer::singleShot(0, this, [this] {
-        if (!isShown())
-            return;
-        _services->currentBranchId().set(_branchId);
-        runDetached(
-            [](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
-                _services->posSettingsProvider()),
-            kitchenMonitorScreenStateComponent);
-    });
-    rebuild();
-}
-
-bool KitchenMonitorScreenState::isShown() const {
-    if (_left || !_services)
-        return false;
-    if (!_hadPage)
-        return true; // made without a page (tests): shown while it lives
-    return _page && _page->isActive();
 }
 
 void KitchenMonitorScreenState::leave() {
@@ -191,19 +170,19 @@ void KitchenMonitorScreenState::toggleAutoRefresh() {
 }
 
 void KitchenMonitorScreenState::refreshNow() {
-    if (isShown())
-        loadMapData(_services->mapDataProvider(), _branchId);
+    if (active())
+        loadMapData();
 }
 
 int KitchenMonitorScreenState::columnsForWidth(double width) { return MonitorOrders::columnsForWidth(width); }
 
 void KitchenMonitorScreenState::goBack() {
-    if (_page && isShown())
-        _page->go(QStringLiteral("/map/") + _branchId);
+    if (active())
+        go(QStringLiteral("/map/") + _branchId);
 }
 
 void KitchenMonitorScreenState::mapDataChanged() {
-    const AsyncValue<MapDataProvider::Value> map = _services->mapDataProvider().peek(_branchId);
+    const AsyncValue<MapDataProvider::Value> map = services().mapDataProvider().peek(_branchId);
     if (!map.isLoading && map.hasData() && !map.hasError()) {
         // A load settled: it started after every answer already received (the success
         // invalidated the entry, and an older load's result is dropped), so it shows the
@@ -217,18 +196,18 @@ void KitchenMonitorScreenState::mapDataChanged() {
 }
 
 void KitchenMonitorScreenState::rebuild() {
-    if (!_services)
+    if (!isBound())
         return;
     // The POS settings are those of the current branch, which this screen sets after its first
     // frame: until then they may still be another branch's.
-    const bool ownBranch = _services->currentBranchId().value() == _branchId;
-    const AsyncValue<POSSettings> settings = _services->posSettingsProvider().peek();
+    const bool ownBranch = services().currentBranchId().value() == _branchId;
+    const AsyncValue<POSSettings> settings = services().posSettingsProvider().peek();
     if (ownBranch && settings.hasData() && settings.data->orderOutputMode == QStringLiteral("printer-only")) {
         _view = QStringLiteral("printerOnly");
         emit changed();
         return;
     }
-    const AsyncValue<MapDataProvider::Value> map = _services->mapDataProvider().peek(_branchId);
+    const AsyncValue<MapDataProvider::Value> map = services().mapDataProvider().peek(_branchId);
     if (map.hasError()) {
         _view = QStringLiteral("error");
         _errorText = map.errorText;
@@ -267,7 +246,7 @@ void KitchenMonitorScreenState::showOrders(const MapData &data) {
     _kitchenCount = MonitorOrders::countByFilter(data.carts, MonitorFilter::kitchen, hidden);
     _barCount = MonitorOrders::countByFilter(data.carts, MonitorFilter::bar, hidden);
 
-    const QDateTime now = _services->clock().now();
+    const QDateTime now = services().clock().now();
     QVariantList cards;
     for (const Cart &cart : shown) {
         const std::optional<Seat> seat = seatOf(data, cart.seatId);
@@ -291,16 +270,16 @@ void KitchenMonitorScreenState::playNotificationSound() {
 }
 
 void KitchenMonitorScreenState::completeOrder(const QString &cartId) {
-    if (!_services || _left)
+    if (!isBound() || _left)
         return;
     _completing.insert(cartId, Completion::requestRunning);
     rebuild();
-    runDetached(complete(cartId), kitchenMonitorScreenStateComponent);
+    runTask(complete(cartId), kitchenMonitorScreenStateComponent);
 }
 
 QCoro::Task<> KitchenMonitorScreenState::complete(QString cartId) {
     const QPointer<KitchenMonitorScreenState> self(this);
-    AppServices &services = *_services; // outlives every screen
+    AppServices &services = this->services(); // outlives every screen
     const QString branchId = _branchId;
     std::exception_ptr failure;
     try {
@@ -312,12 +291,12 @@ QCoro::Task<> KitchenMonitorScreenState::complete(QString cartId) {
         if (self && self->_completing.contains(cartId))
             self->_completing.insert(cartId, Completion::awaitingFreshData);
         services.mapDataProvider().invalidate(branchId);
-        if (self && self->isShown())
+        if (self && self->active())
             services.messages().showSnackBar(
                 SnackBar{QStringLiteral("Bestellung fertig"), {}, doneColour, std::chrono::seconds(2), {}});
         co_return;
     }
-    if (!self || !self->isShown())
+    if (!self || !self->active())
         co_return;
     self->_completing.remove(cartId);
     self->rebuild();

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/routing/route_page.h"
 #include "features/kitchen_monitor/monitor_filter.h"
+#include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -25,11 +24,9 @@ struct MapData;
 // map data every 5 seconds while auto refresh is on, chimes when new pending units appear, and
 // completes a whole cart for the cook. Declared inside KitchenMonitorScreen.qml; tests make one
 // and bind it to their services.
-class KitchenMonitorScreenState : public QObject, public QQmlParserStatus {
+class KitchenMonitorScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(RoutePage *page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
     Q_PROPERTY(QString filter READ filterName NOTIFY changed)
     Q_PROPERTY(bool autoRefresh READ autoRefresh NOTIFY changed)
@@ -56,8 +53,6 @@ public:
     void bind(AppServices &services, const QString &branchId,
               std::chrono::milliseconds refreshInterval = defaultRefreshInterval);
 
-    RoutePage *page() const { return _page; }
-    void setPage(RoutePage *page);
     QString branchId() const { return _branchId; }
 
     MonitorFilter filter() const { return _filter; }
@@ -85,17 +80,18 @@ public:
     Q_INVOKABLE static int columnsForWidth(double width);
 
 signals:
-    void pageChanged();
     void changed();
     void cardsChanged();
 
 protected:
-    void classBegin() override {}
-    void componentComplete() override;
+    void start() override;
 
 private:
-    void start();
-    bool isShown() const;
+    // Bound, not left, and its page (when it has one) on the stack in use.
+    bool active() const;
+    void followPage();
+    // Starts the first load of the branch's map data, or reloads data already read.
+    void loadMapData();
     void startAutoRefresh();
     void leave();
     void watch();
@@ -104,9 +100,7 @@ private:
     void playNotificationSound();
     QCoro::Task<> complete(QString cartId);
 
-    AppServices *_services = nullptr;
-    QPointer<RoutePage> _page;
-    bool _hadPage = false;
+    QPointer<RoutePage> _followedPage;
     bool _left = false;
     QString _branchId;
     std::chrono::milliseconds _refreshInterval = defaultRefreshInterval;

@@ -3,9 +3,8 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/config/server_config_notifier.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -30,7 +29,7 @@ QString LoginState::_greeting() const {
     return isBound() ? greetingFor(services().clock().now().time().hour()) : QString();
 }
 
-std::optional<QString> LoginState::_serverHost(const std::optional<QString> &serverUrl) {
+std::optional<QString> LoginState::serverHostOf(const std::optional<QString> &serverUrl) {
     if (!serverUrl || serverUrl->isEmpty())
         return std::nullopt;
     const QUrl url(*serverUrl);
@@ -49,7 +48,7 @@ std::optional<QString> LoginState::_serverHost(const std::optional<QString> &ser
 QString LoginState::serverHost() const {
     if (!isBound())
         return {};
-    return _serverHost(services().serverConfig().serverUrl()).value_or(QString());
+    return serverHostOf(services().serverConfig().serverUrl()).value_or(QString());
 }
 
 bool LoginState::loggingIn() const { return isBound() && services().authState().loading(); }
@@ -84,7 +83,7 @@ void LoginState::togglePasswordHidden() {
 void LoginState::login(const QString &username, const QString &password) {
     if (!isBound() || loggingIn())
         return; // the button is disabled while a login runs
-    runDetached(_handleLogin(username, password), loginStateComponent);
+    runTask(_handleLogin(username, password), loginStateComponent);
 }
 
 QCoro::Task<> LoginState::_handleLogin(QString username, QString password) {
@@ -94,7 +93,7 @@ QCoro::Task<> LoginState::_handleLogin(QString username, QString password) {
 
 void LoginState::changeBusiness() {
     if (isBound())
-        runDetached(_changeBusiness(), loginStateComponent);
+        runTask(_changeBusiness(), loginStateComponent);
 }
 
 QCoro::Task<> LoginState::_changeBusiness() {

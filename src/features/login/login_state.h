@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 // The login page: greets by the time of day, names the business and the server, signs in with
 // user name and password, and offers to switch to another business. It never navigates after a
@@ -25,9 +25,9 @@ public:
     explicit LoginState(QObject *parent = nullptr);
 
     static QString greetingFor(int hour);
-    static std::optional<QString> _serverHost(const std::optional<QString> &serverUrl);
+    // The server as the page names it: the address's host; none without an address.
+    static std::optional<QString> serverHostOf(const std::optional<QString> &serverUrl);
 
-    QString _greeting() const;
     QString greeting() const { return _greeting(); }
     QString serverHost() const;
     bool loggingIn() const;
@@ -38,7 +38,6 @@ public:
     Q_INVOKABLE void togglePasswordHidden();
     // "Anmelden": the user name trimmed, the password as typed.
     Q_INVOKABLE void login(const QString &username, const QString &password);
-    QCoro::Task<> _handleLogin(QString username, QString password);
     // "Betrieb wechseln".
     Q_INVOKABLE void changeBusiness();
 
@@ -49,6 +48,8 @@ protected:
     void start() override;
 
 private:
+    QString _greeting() const;
+    QCoro::Task<> _handleLogin(QString username, QString password);
     QCoro::Task<> _changeBusiness();
     void logBuild();
 

@@ -8,7 +8,7 @@
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/order/bonier_protokoll_rules.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace {
 const QString bonierProtokollScreenComponent = QStringLiteral("BonierProtokoll");

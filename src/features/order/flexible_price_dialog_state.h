@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/product.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,7 @@
 #include "features/order/kitchen_send_rules.h"
 
 #include "core/models/catalog_data.h"
+#include "core/services/printing/receipt_item_of.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -55,17 +56,7 @@ QList<LocalCartItem> sendList(const QList<LocalCartItem> &lines) {
 }
 
 ReceiptItem slipItem(const LocalCartItem &line, int units) {
-    ReceiptItem item;
-    item.productName = line.productName;
-    item.quantity = units;
-    item.unitPrice = line.price;
-    item.totalPrice = line.price * units;
-    item.notes = line.notes;
-    QList<ReceiptSide> sides;
-    for (const Side &side : line.sides)
-        sides.append(ReceiptSide{side.name, side.price});
-    item.modifiers = sides;
-    return item;
+    return receiptItemOf(line.toCartItem(), units, ReceiptLineTotal::productOnly);
 }
 
 StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogData *catalogue,

@@ -44,6 +44,7 @@ int unprintedUnits(const LocalCartItem &line);
 // Copies of the lines with unprinted units, each carrying just those units, nothing printed.
 QList<LocalCartItem> sendList(const QList<LocalCartItem> &lines);
 
+// `units` of the line as a slip shows them: the product's price alone, no sides in the total.
 ReceiptItem slipItem(const LocalCartItem &line, int units);
 
 struct StationSlips {

@@ -3,11 +3,10 @@
 #include "core/app_services.h"
 #include "core/providers/catalog_data_provider.h"
 #include "core/providers/current_staff_provider.h"
+#include "core/services/document_printing.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/printer_service.h"
 #include "core/services/printing/printer_model.h"
-#include "core/services/sunmi_printer_service.h"
-#include "core/services/usb_printer_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -27,38 +26,34 @@ QCoro::Task<CatalogDataProvider::Value> catalogueOrNone(AppServices &services) {
     }
 }
 
+KitchenSlip stationSlip(AppServices &services, QList<ReceiptItem> items, const SlipContext &context, QString title) {
+    return KitchenSlip{std::move(items), context.staffName, context.tableName, services.clock().now().toLocalTime(),
+                       std::move(title), context.showTableName};
+}
+
 // The STORNO slip of one station, straight to the POS settings' printer of that station.
 QCoro::Task<bool> printOnNetworkPrinter(AppServices &services, PrinterInfo printer, QList<ReceiptItem> items,
                                         SlipContext context, QString title) {
+    context.showTableName = true;
     const PrinterService service(services.networkPrinting(), printer.ipAddress, printer.port,
                                  printerModelFromStorageValue(printer.model));
-    co_return co_await service.printKitchenReceipt(std::move(items), context.staffName, context.tableName,
-                                                   services.clock().now().toLocalTime(), std::move(title), true);
+    KitchenSlip slip = stationSlip(services, std::move(items), context, std::move(title));
+    SlipTarget target = SlipTarget::givenPrinter(service);
+    const SlipOutcome outcome = co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
+    co_return outcome == SlipOutcome::printed;
+}
+
+// One slip through the station's printer choice for the station's printer in the POS settings.
+// True when that printer has no address (nothing to print); false when no printer was found or
+// the print failed.
+QCoro::Task<bool> printViaStationChoice(AppServices &services, PrinterInfo printer, QList<ReceiptItem> items,
+                                        SlipContext context, QString title) {
+    KitchenSlip slip = stationSlip(services, std::move(items), context, std::move(title));
+    SlipTarget target = SlipTarget::stationChoice(BackendPrinterValues::fromPrinterInfo(printer));
+    const SlipOutcome outcome = co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
+    co_return outcome == SlipOutcome::printed || outcome == SlipOutcome::noStationPrinter;
 }
 } // namespace
-
-QCoro::Task<bool> printViaSelectedPrinter(AppServices &services, BackendPrinterValues backend, QList<ReceiptItem> items,
-                                          SlipContext context, QString title) {
-    if (!backend.ipAddress)
-        co_return true;
-    const QDateTime time = services.clock().now().toLocalTime();
-    PrintJobLayouts layouts;
-    layouts.sunmi = [items, context, time, title](SunmiPrinterService &printer) {
-        return printer.printKitchenReceipt(items, context.staffName, context.tableName, time, title,
-                                           context.showTableName);
-    };
-    layouts.usb = [items, context, time, title](UsbPrinterService &printer, PrinterModel model) {
-        return printer.printKitchenReceipt(items, context.staffName, context.tableName, time, title,
-                                           context.showTableName, model);
-    };
-    layouts.network = [items, context, time, title](const PrinterService &printer) {
-        return printer.printKitchenReceipt(items, context.staffName, context.tableName, time, title,
-                                           context.showTableName);
-    };
-    const std::optional<bool> printed =
-        co_await routePrintJob(services, PrintJobKind::kitchenOrBarSlip, std::move(backend), std::move(layouts));
-    co_return printed.value_or(false);
-}
 
 QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
                                     SlipContext context, bool useExactQuantities) {
@@ -75,11 +70,11 @@ QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings,
         std::optional<QCoro::Task<bool>> kitchen;
         std::optional<QCoro::Task<bool>> bar;
         if (!slips.kitchen.isEmpty() && settings.kitchenPrinter)
-            kitchen.emplace(printViaSelectedPrinter(services, BackendPrinterValues::fromPrinterInfo(*settings.kitchenPrinter),
-                                                    slips.kitchen, context, KitchenSendRules::kitchenTitle));
+            kitchen.emplace(printViaStationChoice(services, *settings.kitchenPrinter, slips.kitchen, context,
+                                                  KitchenSendRules::kitchenTitle));
         if (!slips.bar.isEmpty() && settings.barPrinter)
-            bar.emplace(printViaSelectedPrinter(services, BackendPrinterValues::fromPrinterInfo(*settings.barPrinter),
-                                                slips.bar, context, KitchenSendRules::barTitle));
+            bar.emplace(printViaStationChoice(services, *settings.barPrinter, slips.bar, context,
+                                              KitchenSendRules::barTitle));
         // Each await a statement of its own: GCC 12 loses frames awaited inside && or ||.
         bool allPrinted = true;
         if (kitchen) {
@@ -122,7 +117,6 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
             allPrinted = co_await printOnNetworkPrinter(services, *settings.kitchenPrinter, slips.kitchen, context,
                                                         KitchenSendRules::kitchenCancellationTitle);
         if (!slips.bar.isEmpty() && settings.barPrinter) {
-            // A statement of its own: GCC 12 loses frames awaited inside && or ||.
             const bool printed = co_await printOnNetworkPrinter(services, *settings.barPrinter, slips.bar, context,
                                                                 KitchenSendRules::barCancellationTitle);
             allPrinted = printed && allPrinted;
@@ -145,11 +139,11 @@ QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QLi
         const std::optional<PrinterInfo> kitchenTarget = settings.kitchenPrinter ? settings.kitchenPrinter : settings.barPrinter;
         const std::optional<PrinterInfo> barTarget = settings.barPrinter ? settings.barPrinter : settings.kitchenPrinter;
         if (!slips.kitchen.isEmpty() && kitchenTarget)
-            co_await printViaSelectedPrinter(services, BackendPrinterValues::fromPrinterInfo(*kitchenTarget), slips.kitchen,
-                                             context, KitchenSendRules::kitchenCancellationTitle);
+            co_await printViaStationChoice(services, *kitchenTarget, slips.kitchen, context,
+                                           KitchenSendRules::kitchenCancellationTitle);
         if (!slips.bar.isEmpty() && barTarget)
-            co_await printViaSelectedPrinter(services, BackendPrinterValues::fromPrinterInfo(*barTarget), slips.bar,
-                                             context, KitchenSendRules::barCancellationTitle);
+            co_await printViaStationChoice(services, *barTarget, slips.bar, context,
+                                           KitchenSendRules::barCancellationTitle);
     } catch (...) {
         Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Full cancellation print error: ") + exceptionText(std::current_exception()));
     }

@@ -2,7 +2,6 @@
 
 #include "core/models/catalog_data.h"
 #include "core/models/pos_settings.h"
-#include "core/services/print_job_routing.h"
 #include "core/services/printing/receipt_item.h"
 #include "features/order/local_cart_item.h"
 
@@ -23,12 +22,6 @@ struct SlipContext {
     QString tableName;
     bool showTableName = true; // false in kiosk mode
 };
-
-// One slip through the device's printer choice (built-in, Windows or Bluetooth printer when they
-// handle kitchen and bar, else the network printer for the backend's address). True without a
-// backend address (nothing to print); false when no printer was found or the print failed.
-QCoro::Task<bool> printViaSelectedPrinter(AppServices &services, BackendPrinterValues backend, QList<ReceiptItem> items,
-                                          SlipContext context, QString title);
 
 // The kitchen and bar slips of `lines`: their exact quantities when `useExactQuantities`, else
 // their unprinted units; deposit articles never. Both stations print at once. True when every slip

@@ -27,7 +27,7 @@
 #include "features/order/kitchen_slip_printing.h"
 #include "features/order/pay_road_rules.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 

@@ -36,10 +36,13 @@ void orderScreenStateLog(const QString &message) { Log::line(orderScreenStateCom
 
 OrderScreenState::OrderScreenState(QObject *parent)
     : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)),
-      _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)) {}
+      _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)),
+      _presence(new SeatPresenceSync(*this, *this)) {
+    connect(_presence, &SeatPresenceSync::changed, this, &OrderScreenState::presenceChanged);
+}
 
 OrderScreenState::~OrderScreenState() {
-    stopPresence();
+    _presence->stop();
     _browser->dispose();
     // Saves still waiting in line go out with the lines as they are now.
     if (_saves)
@@ -78,7 +81,7 @@ void OrderScreenState::start() {
     // 4. to 7.: nothing waits for another.
     runDetached(loadExistingCart(), orderScreenStateComponent);
     runDetached(loadSeatInfo(), orderScreenStateComponent);
-    startPresence();
+    _presence->start(services());
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },

@@ -13,9 +13,9 @@
 #include "features/order/local_cart_item.h"
 #include "features/order/move_rules.h"
 #include "features/order/order_screen_rules.h"
+#include "features/order/seat_presence_sync.h"
 #include "features/order/split_bill_rules.h"
 #include "features/order/voucher_sale_state.h"
-#include "core/utils/timer_source.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -34,8 +34,9 @@ class CartSaveQueue;
 // The order screen of one seat ("/order/:branchId/:seatId"): the seat's cart as local lines, its
 // first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
 // for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
-// bind it to their services.
-class OrderScreenState : public ScreenState {
+// bind it to their services. Its seat presence and cart sync are a part of their own
+// (SeatPresenceSync), which sees the screen as a SeatSyncScreen.
+class OrderScreenState : public ScreenState, private SeatSyncScreen {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
@@ -85,13 +86,13 @@ public:
     QString branchId() const { return _branchId; }
     QString seatId() const { return _seatId; }
     // The seat as the backend knows it: "/seat/" + id unless the id has it.
-    QString prefixedSeatId() const;
+    QString prefixedSeatId() const override;
 
     bool isVoucherSale() const { return OrderRules::isVoucherSale(_seatId); }
     bool isDepositReturn() const { return OrderRules::isDepositReturn(_seatId); }
     bool isSpecialBooking() const { return OrderRules::isSpecialBooking(_seatId); }
     // Asked afresh each time: a kiosk branch is known only once the seat information is in.
-    bool isKioskMode() const { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
+    bool isKioskMode() const override { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
     bool isKioskBranch() const { return _isKioskBranch; }
 
     const std::optional<Seat> &seat() const { return _seat; }
@@ -108,10 +109,10 @@ public:
     const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
     void setPendingCancellations(QList<PendingCancellation> entries);
 
-    std::optional<QString> currentCartId() const;
-    std::optional<QString> lastKnownUpdatedAt() const;
-    std::optional<QDateTime> lastSaveTime() const;
-    bool isLoadingCart() const { return _isLoadingCart; }
+    std::optional<QString> currentCartId() const override;
+    std::optional<QString> lastKnownUpdatedAt() const override;
+    std::optional<QDateTime> lastSaveTime() const override;
+    bool isLoadingCart() const override { return _isLoadingCart; }
     bool cartLoadFailed() const { return _cartLoadFailed; }
     QString cartLoadErrorText() const { return _cartLoadErrorText; }
     bool isAcceptedByKitchen() const { return _isAcceptedByKitchen; }
@@ -196,18 +197,19 @@ public:
     Q_INVOKABLE void retryLoad();
     Q_INVOKABLE void backToMap();
 
-    // Seat presence and cart sync: registered every `presenceInterval`; while the backend asks
-    // for it, the seat's cart is compared every `syncInterval` and other devices' changes adopted.
-    static constexpr std::chrono::milliseconds presenceInterval{3000};
-    static constexpr std::chrono::milliseconds syncInterval{1000};
-    QCoro::Task<> updatePresence();
-    QCoro::Task<> syncCartFromBackend();
-    const QList<SeatPresenceClient> &otherClients() const { return _otherClients; }
-    int otherClientCount() const { return int(_otherClients.size()); }
-    QStringList otherClientNames() const;
-    bool shouldPoll() const { return _shouldPoll; }
-    bool isPolling() const { return _syncTimer != nullptr; }
-    bool isSyncing() const { return _isSyncing; }
+    // Seat presence and cart sync (SeatPresenceSync): registered every `presenceInterval`; while
+    // the backend asks for it, the seat's cart is compared every `syncInterval` and other
+    // devices' changes adopted.
+    static constexpr std::chrono::milliseconds presenceInterval = SeatPresenceSync::presenceInterval;
+    static constexpr std::chrono::milliseconds syncInterval = SeatPresenceSync::syncInterval;
+    QCoro::Task<> updatePresence() { return _presence->updatePresence(); }
+    QCoro::Task<> syncCartFromBackend() { return _presence->syncCartFromBackend(); }
+    const QList<SeatPresenceClient> &otherClients() const { return _presence->otherClients(); }
+    int otherClientCount() const { return int(otherClients().size()); }
+    QStringList otherClientNames() const { return _presence->otherClientNames(); }
+    bool shouldPoll() const { return _presence->shouldPoll(); }
+    bool isPolling() const { return _presence->isPolling(); }
+    bool isSyncing() const { return _presence->isSyncing(); }
     // The chip's dialog: this device and the others as they are now.
     Q_INVOKABLE void showOtherClientsDialog();
     // The header's log button: the seat's order-entry log over this screen (needs the seat record).
@@ -277,12 +279,11 @@ private:
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();
-    void startPresence();
-    // The teardown: timers off, then the leave sent without waiting (not in kiosk mode).
-    void stopPresence();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
-    bool isWritingCart() const;
-    void adoptRemoteCart(const Cart &cart);
+    bool isWritingCart() const override;
+    bool isMovingLines() const override { return _isTransferring || _isSplitOpen; }
+    int saveCount() const override;
+    void adoptRemoteCart(const Cart &cart) override;
     // The branch's map data for the split and transfer dialogs, never awaited: none while it has
     // not arrived, and then its first load (or, after a failure, a new one) is started.
     std::shared_ptr<const MapData> mapDataForMoves();
@@ -319,10 +320,5 @@ private:
     QString _runningMove;
     bool _isSplitOpen = false;
 
-    QPointer<AppServices> _presenceServices; // set while the presence runs
-    std::unique_ptr<TimerHandle> _presenceTimer;
-    std::unique_ptr<TimerHandle> _syncTimer;
-    bool _isSyncing = false;
-    bool _shouldPoll = false;
-    QList<SeatPresenceClient> _otherClients;
+    SeatPresenceSync *_presence;
 };

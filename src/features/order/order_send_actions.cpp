@@ -26,7 +26,7 @@
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/kitchen_slip_printing.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 

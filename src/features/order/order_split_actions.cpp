@@ -20,7 +20,7 @@
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
 #include "features/order/split_bill_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>

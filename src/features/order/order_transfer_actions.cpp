@@ -22,7 +22,7 @@
 #include "features/order/order_screen_state.h"
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>

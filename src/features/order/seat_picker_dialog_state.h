@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/order/seat_picker_rules.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QList>
 #include <QString>

@@ -35,13 +35,7 @@ QStringList sortedGroupNames(QStringList names) {
     return names;
 }
 
-bool isOccupied(const Seat &seat, const QList<Cart> &carts) {
-    return std::any_of(carts.cbegin(), carts.cend(), [&seat](const Cart &cart) {
-        return Ids::withSeatPrefix(cart.seatId) == seat.id &&
-               (cart.status == QStringLiteral("active") || cart.status == QStringLiteral("checkout")) &&
-               !cart.items.isEmpty();
-    });
-}
+bool isOccupied(const Seat &seat, const MapData &data) { return data.seatCarts().hasOpenCartWithPrefixedId(seat.id); }
 
 PickerInput pickerInput(const QList<Seat> &offered, const MapData &data, const QString &title) {
     QHash<QString, QString> sectionNames;
@@ -54,7 +48,7 @@ PickerInput pickerInput(const QList<Seat> &offered, const MapData &data, const Q
         if (!input.seatsByGroup.contains(group))
             input.groupNames.append(group);
         input.seatsByGroup[group].append(seat);
-        input.occupied.insert(seat.id, isOccupied(seat, data.carts));
+        input.occupied.insert(seat.id, isOccupied(seat, data));
     }
     input.groupNames = sortedGroupNames(input.groupNames);
     return input;

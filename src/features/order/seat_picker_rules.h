@@ -33,9 +33,10 @@ QString groupName(const Seat &seat, const QHash<QString, QString> &sectionNames)
 // Sorted by SeatGridRules::groupComesBefore.
 QStringList sortedGroupNames(QStringList names);
 
-// A seat is taken while one of `carts` sits on it with status "active" or "checkout" and at
-// least one line. Taken seats can still be picked.
-bool isOccupied(const Seat &seat, const QList<Cart> &carts);
+// A seat is taken while an open cart of the map data (status "active" or "checkout", at least
+// one line) sits on it, its seat id given "/seat/" where it has none and compared with the seat's
+// id as written. Taken seats can still be picked.
+bool isOccupied(const Seat &seat, const MapData &data);
 
 // What the picker shows: the offered seats by group (map-data order within a group), the groups
 // in order, the taken ones, and the title.

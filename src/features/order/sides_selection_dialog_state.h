@@ -2,7 +2,7 @@
 
 #include "core/models/product.h"
 #include "core/models/side.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 #include "shared/widgets/side_selection_result.h"
 
 #include <QList>

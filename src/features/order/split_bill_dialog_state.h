@@ -2,7 +2,7 @@
 
 #include "features/order/local_cart_item.h"
 #include "features/order/split_bill_rules.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QList>
 #include <QMetaType>

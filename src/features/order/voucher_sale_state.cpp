@@ -14,10 +14,8 @@
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/printer_provider.h"
 #include "core/services/closing_receipt_printing.h"
+#include "core/services/document_printing.h"
 #include "core/services/payment_service.h"
-#include "core/services/print_job_routing.h"
-#include "core/services/sunmi_printer_service.h"
-#include "core/services/usb_printer_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
@@ -36,12 +34,6 @@ void voucherSaleStateLog(const QString &message) { Log::line(voucherSaleStateCom
 const QString voucherSaleMayHaveHappened =
     QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Bitte zuerst unter „Rechnungen“ prüfen, "
                    "ob der Verkauf dort erscheint, bevor Sie erneut verkaufen.");
-
-// The network printer's answer is no verdict on the sale, which stands either way.
-QCoro::Task<bool> printIgnoringTheAnswer(PrinterService printer, CustomerReceipt receipt) {
-    co_await printer.printReceipt(std::move(receipt));
-    co_return true;
-}
 } // namespace
 
 VoucherSaleState::VoucherSaleState(QObject *parent) : QObject(parent) {}
@@ -224,14 +216,12 @@ QCoro::Task<> VoucherSaleState::printVoucherReceiptFromSaleResponse(Json reply) 
         inputs.baseUrl = app.apiConfig().baseUrl();
         const CustomerReceipt receipt = VoucherSaleRules::voucherReceipt(reply, inputs);
 
-        PrintJobLayouts layouts;
-        layouts.sunmi = [receipt](SunmiPrinterService &sunmi) { return sunmi.printReceipt(receipt); };
-        layouts.usb = [receipt](UsbPrinterService &usb, PrinterModel model) { return usb.printReceipt(receipt, model); };
-        layouts.network = [receipt](const PrinterService &printer) { return printIgnoringTheAnswer(printer, receipt); };
-        const std::optional<bool> printed = co_await routePrintJob(
-            app, PrintJobKind::voucherReceipt, ClosingReceiptPrinting::backendPrinterOf(branch), std::move(layouts));
-        if (!printed && self && isShown())
-            showSnackBarText(app.messages(), QStringLiteral("⚠️ Kein Drucker konfiguriert"), ErrorColors::orange);
+        ReceiptTarget target;
+        target.backend = ClosingReceiptPrinting::backendPrinterOf(branch);
+        target.route = ReceiptRoute::voucherSale;
+        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), receipt, std::move(target));
+        if (!result.printed && self && isShown())
+            showSnackBarText(app.messages(), receiptResultText(result, ReceiptWording::marked), ErrorColors::orange);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         voucherSaleStateLog(QStringLiteral("Error printing voucher receipt: ") + exceptionText(error));

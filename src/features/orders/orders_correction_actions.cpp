@@ -13,13 +13,12 @@
 #include "core/network/api_client.h"
 #include "core/network/request_outcome.h"
 #include "core/providers/order_history_payment_methods_provider.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/change_payment_dialog_state.h"
 #include "features/orders/orders_correction_texts.h"
 #include "features/orders/restore_invoice_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ void OrdersScreenState::changePaymentTapped(const Order &order) {
     QStringList names;
     for (const OrderHistoryPaymentMethod &method : *methods.data)
         names.append(method.name);
-    runDetached(showChangePaymentDialog(services(), order, names, this), ordersCorrectionActionsComponent);
+    runTask(showChangePaymentDialog(services(), order, names, this), ordersCorrectionActionsComponent);
 }
 
 QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, Order order, QStringList methods,

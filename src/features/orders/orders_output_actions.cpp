@@ -9,38 +9,15 @@
 #include "core/error/caught_error_text.h"
 #include "core/network/api_client.h"
 #include "core/platform/share_sheet.h"
+#include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
-#include "core/services/print_job_routing.h"
-#include "core/services/printer_service.h"
 #include "core/services/receipt_link.h"
-#include "core/services/sunmi_printer_service.h"
-#include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"
 #include "features/orders/order_reprint.h"
-
-#include <memory>
 
 namespace {
 
 const QString ordersOutputActionsComponent = QStringLiteral("OrdersScreen");
-
-// Which kind of printer took the receipt: the routing only tells whether it printed. When no
-// layout ran, the Bluetooth printer printed its test page.
-enum class ReceiptPrinter { bluetooth, sunmi, usb, network };
-
-QString receiptToast(ReceiptPrinter printer, bool printed) {
-    switch (printer) {
-    case ReceiptPrinter::sunmi:
-        return printed ? QStringLiteral("✅ Bon wurde gedruckt (Sunmi)") : QStringLiteral("❌ Sunmi Druckfehler");
-    case ReceiptPrinter::usb:
-        return printed ? QStringLiteral("✅ Bon wurde gedruckt (USB)") : QStringLiteral("❌ USB Druckfehler");
-    case ReceiptPrinter::bluetooth:
-        return printed ? QStringLiteral("✅ Bon wurde gedruckt (Bluetooth)") : QStringLiteral("❌ Bluetooth Druckfehler");
-    case ReceiptPrinter::network:
-        break;
-    }
-    return printed ? QStringLiteral("✅ Bon wurde gedruckt") : QStringLiteral("❌ Druckfehler - Drucker nicht erreichbar");
-}
 
 } // namespace
 
@@ -48,31 +25,19 @@ QCoro::Task<> OrdersScreenState::printReceipt(AppServices &app, Order order, QPo
     try {
         const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
         const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
-        auto printer = std::make_shared<ReceiptPrinter>(ReceiptPrinter::bluetooth);
-        PrintJobLayouts layouts;
-        layouts.sunmi = [receipt = job.receipt, printer](SunmiPrinterService &sunmi) {
-            *printer = ReceiptPrinter::sunmi;
-            return sunmi.printReceipt(receipt);
-        };
-        layouts.usb = [receipt = job.receipt, printer](UsbPrinterService &usb, PrinterModel localModel) {
-            *printer = ReceiptPrinter::usb;
-            return usb.printReceipt(receipt, localModel);
-        };
-        layouts.network = [receipt = job.receipt, printer](const PrinterService &network) {
-            *printer = ReceiptPrinter::network;
-            return network.printReceipt(receipt);
-        };
-        const std::optional<bool> printed =
-            co_await routePrintJob(app, PrintJobKind::receipt, job.printer, std::move(layouts));
-        if (!printed) {
+        ReceiptTarget target;
+        target.backend = job.printer;
+        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+        if (!result.printed) {
             Log::line(ordersOutputActionsComponent, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
                                      QStringLiteral(": no printer configured"));
-            toast(app, screen, QStringLiteral("⚠️ Kein Drucker konfiguriert"), ToastType::Warning);
+            toast(app, screen, receiptResultText(result, ReceiptWording::marked), ToastType::Warning);
             co_return;
         }
+        const bool printed = *result.printed;
         Log::line(ordersOutputActionsComponent, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
-                                 (*printed ? QStringLiteral(": printed") : QStringLiteral(": not printed")));
-        toast(app, screen, receiptToast(*printer, *printed), *printed ? ToastType::Success : ToastType::Error);
+                                 (printed ? QStringLiteral(": printed") : QStringLiteral(": not printed")));
+        toast(app, screen, receiptResultText(result, ReceiptWording::marked), printed ? ToastType::Success : ToastType::Error);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
         Log::line(ordersOutputActionsComponent, QStringLiteral("Error printing receipt: ") + text);

@@ -4,9 +4,9 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
+#include "core/network/reply_records.h"
 #include "core/routing/route_page.h"
 #include "core/routing/route_paths.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/orders/orders_view_model.h"
 
@@ -80,7 +80,7 @@ void OrdersScreenState::load() {
     if (!isBound())
         return;
     _orders.isLoading = true;
-    runDetached(loadOrders(++_loadGeneration), ordersScreenStateComponent);
+    runTask(loadOrders(++_loadGeneration), ordersScreenStateComponent);
 }
 
 QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
@@ -90,8 +90,13 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
     std::exception_ptr error;
     OrderList list;
     try {
-        const HttpReply reply = co_await client.get(path);
-        list = std::make_shared<const QList<Order>>(Order::listFromReply(reply.data));
+        ApiClient::Options options;
+        options.readBodyItself = true; // the history is read beside the UI thread
+        HttpReply reply = co_await client.get(path, {}, options);
+        auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) {
+            return std::make_shared<const QList<Order>>(Order::listFromReply(data));
+        });
+        list = co_await std::move(read);
     } catch (...) {
         error = std::current_exception();
     }
@@ -214,15 +219,15 @@ void OrdersScreenState::runAction(const QString &action) {
     if (action == QLatin1String("changePayment"))
         changePaymentTapped(order);
     else if (action == QLatin1String("cancel"))
-        runDetached(showCancelDialog(app, order, self), ordersScreenStateComponent);
+        runTask(showCancelDialog(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("restore"))
-        runDetached(showRestoreDialog(app, order, self), ordersScreenStateComponent);
+        runTask(showRestoreDialog(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printReceipt"))
-        runDetached(printReceipt(app, order, self), ordersScreenStateComponent);
+        runTask(printReceipt(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printInvoicePdf"))
-        runDetached(printInvoicePdf(app, order, self), ordersScreenStateComponent);
+        runTask(printInvoicePdf(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("shareDigitalReceipt"))
-        runDetached(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
+        runTask(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
 }
 
 void OrdersScreenState::toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text,

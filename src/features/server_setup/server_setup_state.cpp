@@ -6,7 +6,6 @@
 #include "core/config/server_config_service.h"
 #include "core/error/message_center.h"
 #include "core/error/snack_text.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
@@ -65,13 +64,13 @@ std::optional<QString> ServerSetupState::buildPreConfiguredUrl() {
 void ServerSetupState::start() {
     emit servicesBound();
     emit inputChanged();
-    runDetached(_checkPreConfiguredUrl(), serverSetupStateComponent);
+    runTask(_checkPreConfiguredUrl(), serverSetupStateComponent);
 }
 
 void ServerSetupState::connectServer() {
     if (_busy)
         return; // the button is disabled while a check runs
-    runDetached(_validateAndSave(), serverSetupStateComponent);
+    runTask(_validateAndSave(), serverSetupStateComponent);
 }
 
 void ServerSetupState::fail(const QString &message) {

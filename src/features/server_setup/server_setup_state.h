@@ -43,12 +43,10 @@ public:
 
     // The address to probe: empty for an empty input, a full address as typed (trimmed), else
     // the tenant name under the hosting domain.
-    QString _buildUrl() const;
     static QString buildUrl(const QString &input, const QString &hostingDomain);
 
     // "Verbinden".
     Q_INVOKABLE void connectServer();
-    QCoro::Task<> _validateAndSave();
 
     void setDelays(Delays delays) { _delays = delays; }
     // Where a build's own server address comes from; the standard build has none.
@@ -64,6 +62,8 @@ protected:
     void start() override;
 
 private:
+    QString _buildUrl() const;
+    QCoro::Task<> _validateAndSave();
     QCoro::Task<> _checkPreConfiguredUrl();
     void fail(const QString &message);
 

@@ -9,7 +9,6 @@
 #include "core/services/payment/viva/viva_terminal_service.h"
 #include "core/services/payment/zvt/zvt_terminal_service.h"
 #include "core/utils/clock.h"
-#include "core/utils/detached.h"
 #include "features/settings/payment_settings_view.h"
 
 namespace {
@@ -71,10 +70,10 @@ void PaymentSettingsState::setTabShown(bool shown) {
 void PaymentSettingsState::reload() {
     if (!isBound() || !isShown())
         return;
-    runDetached(_loadViva(), paymentSettingsStateComponent);
+    runTask(_loadViva(), paymentSettingsStateComponent);
     for (const ZvtRow &row : _zvt)
-        runDetached(_loadZvt(row.id), paymentSettingsStateComponent);
-    runDetached(_loadSumUp(), paymentSettingsStateComponent);
+        runTask(_loadZvt(row.id), paymentSettingsStateComponent);
+    runTask(_loadSumUp(), paymentSettingsStateComponent);
 }
 
 void PaymentSettingsState::loadFinished() {
@@ -146,9 +145,9 @@ QCoro::Task<> PaymentSettingsState::_loadSumUp() {
 
 // ---- Test sales ------------------------------------------------------------------------------
 
-void PaymentSettingsState::runVivaTest(bool tapToPay) { runDetached(_runVivaTest(tapToPay), paymentSettingsStateComponent); }
+void PaymentSettingsState::runVivaTest(bool tapToPay) { runTask(_runVivaTest(tapToPay), paymentSettingsStateComponent); }
 
-void PaymentSettingsState::runZvtTest(const QString &providerId) { runDetached(_runZvtTest(providerId), paymentSettingsStateComponent); }
+void PaymentSettingsState::runZvtTest(const QString &providerId) { runTask(_runZvtTest(providerId), paymentSettingsStateComponent); }
 
 QCoro::Task<> PaymentSettingsState::_runVivaTest(bool tapToPay) {
     const QVariantMap card = viva();
@@ -210,9 +209,9 @@ QCoro::Task<> PaymentSettingsState::_runZvtTest(QString providerId) {
 
 // ---- SumUp -----------------------------------------------------------------------------------
 
-void PaymentSettingsState::sumUpLogin() { runDetached(_sumUpLogin(), paymentSettingsStateComponent); }
+void PaymentSettingsState::sumUpLogin() { runTask(_sumUpLogin(), paymentSettingsStateComponent); }
 
-void PaymentSettingsState::sumUpLogout() { runDetached(_sumUpLogout(), paymentSettingsStateComponent); }
+void PaymentSettingsState::sumUpLogout() { runTask(_sumUpLogout(), paymentSettingsStateComponent); }
 
 QCoro::Task<> PaymentSettingsState::_sumUpLogin() {
     if (!isBound())

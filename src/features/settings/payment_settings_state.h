@@ -55,18 +55,6 @@ public:
     Q_INVOKABLE void sumUpLogin();
     Q_INVOKABLE void sumUpLogout();
 
-    // The operations behind them, awaited by tests.
-    QCoro::Task<> _loadViva();
-    QCoro::Task<> _loadZvt(QString providerId);
-    QCoro::Task<> _loadSumUp();
-    QCoro::Task<> _runVivaTest(bool tapToPay);
-    QCoro::Task<> _runZvtTest(QString providerId);
-    QCoro::Task<> _sumUpLogin();
-    QCoro::Task<> _sumUpLogout();
-
-    // Shows an error toast while the screen is shown.
-    void _showError(const QString &message);
-
 signals:
     void vivaChanged();
     void zvtChanged();
@@ -85,6 +73,15 @@ private:
         bool saleRunning = false;
     };
 
+    QCoro::Task<> _loadViva();
+    QCoro::Task<> _loadZvt(QString providerId);
+    QCoro::Task<> _loadSumUp();
+    QCoro::Task<> _runVivaTest(bool tapToPay);
+    QCoro::Task<> _runZvtTest(QString providerId);
+    QCoro::Task<> _sumUpLogin();
+    QCoro::Task<> _sumUpLogout();
+    // Shows an error toast while the screen is shown.
+    void _showError(const QString &message);
     ZvtRow *zvtRow(const QString &providerId);
     std::shared_ptr<SumUpService> makeSumUpService();
     void loadFinished();

@@ -9,7 +9,6 @@
 #include "core/services/printer_service.h"
 #include "core/services/unified_printer_service.h"
 #include "core/services/usb_printer_service.h"
-#include "core/utils/detached.h"
 #include "features/settings/demo_receipt.h"
 #include "features/settings/settings_colours.h"
 #include "features/settings/settings_view_model.h"
@@ -27,20 +26,20 @@ const QString unifiedSettingsPrinterTestsComponent = QStringLiteral("Settings");
 
 void UnifiedSettingsState::testBackendPrinter() {
     if (!_isTesting)
-        runDetached(_testBackendPrinter(), unifiedSettingsPrinterTestsComponent);
+        runTask(_testBackendPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 void UnifiedSettingsState::testPrinter() {
     if (!_isTesting)
-        runDetached(_testPrinter(), unifiedSettingsPrinterTestsComponent);
+        runTask(_testPrinter(), unifiedSettingsPrinterTestsComponent);
 }
-void UnifiedSettingsState::testCashDrawer() { runDetached(_testCashDrawer(), unifiedSettingsPrinterTestsComponent); }
+void UnifiedSettingsState::testCashDrawer() { runTask(_testCashDrawer(), unifiedSettingsPrinterTestsComponent); }
 void UnifiedSettingsState::testUsbPrinter() {
     if (!_isTesting)
-        runDetached(_testUsbPrinter(), unifiedSettingsPrinterTestsComponent);
+        runTask(_testUsbPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 void UnifiedSettingsState::testBluetoothPrinter() {
     if (!_isTesting)
-        runDetached(_testBluetoothPrinter(), unifiedSettingsPrinterTestsComponent);
+        runTask(_testBluetoothPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 
 void UnifiedSettingsState::setTesting(bool testing) {
@@ -133,7 +132,7 @@ QCoro::Task<> UnifiedSettingsState::_testCashDrawer() {
         if (_usbPrinterService)
             opened = co_await _usbPrinterService->openCashDrawer(pin);
     } else {
-        UnifiedPrinterService drawer(services());
+        UnifiedPrinterService drawer(services().printing());
         if (_connectionType == PrinterConnectionType::network) {
             const QString ip = _ipText.trimmed();
             if (!ip.isEmpty())

@@ -10,7 +10,6 @@
 #include "core/providers/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/usb_printer_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
@@ -32,7 +31,7 @@ const QString unifiedSettingsScansComponent = QStringLiteral("Settings");
 
 void UnifiedSettingsState::scanUsbDevices() {
     if (!_isScanningUsb)
-        runDetached(_scanUsbDevices(), unifiedSettingsScansComponent);
+        runTask(_scanUsbDevices(), unifiedSettingsScansComponent);
 }
 
 void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
@@ -41,17 +40,17 @@ void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
     const auto device = std::find_if(_usbDevices.cbegin(), _usbDevices.cend(),
                                      [&](const UsbPrinterDevice &candidate) { return candidate.name == deviceName; });
     if (device != _usbDevices.cend())
-        runDetached(_connectUsbPrinter(*device), unifiedSettingsScansComponent);
+        runTask(_connectUsbPrinter(*device), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::disconnectUsbPrinter() { runDetached(_disconnectUsbPrinter(), unifiedSettingsScansComponent); }
+void UnifiedSettingsState::disconnectUsbPrinter() { runTask(_disconnectUsbPrinter(), unifiedSettingsScansComponent); }
 
 void UnifiedSettingsState::startBluetoothScan() {
     if (!_isScanningBluetooth)
-        runDetached(_startBluetoothScan(), unifiedSettingsScansComponent);
+        runTask(_startBluetoothScan(), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::disconnectBluetoothPrinter() { runDetached(_disconnectBluetoothPrinter(), unifiedSettingsScansComponent); }
+void UnifiedSettingsState::disconnectBluetoothPrinter() { runTask(_disconnectBluetoothPrinter(), unifiedSettingsScansComponent); }
 
 // The printer choice reads these through cached providers: it sees the new printer only once
 // they are invalidated.
@@ -71,7 +70,7 @@ void UnifiedSettingsState::releaseSharedUsbPrinterUnlessStored() {
     if (shared.isConnected() && (!stored || shared.connectedPrinterName() != stored)) {
         Log::line(unifiedSettingsScansComponent, QStringLiteral("Shared USB printer released: ") +
                                  shared.connectedPrinterName().value_or(QString()));
-        runDetached(shared.disconnectPrinter(), unifiedSettingsScansComponent);
+        runTask(shared.disconnectPrinter(), unifiedSettingsScansComponent);
     }
 }
 

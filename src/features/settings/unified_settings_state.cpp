@@ -65,10 +65,10 @@ void UnifiedSettingsState::start() {
     emit serverTextChanged();
 
     // The four run side by side; none waits for another.
-    runDetached(_loadCurrentConfig(), unifiedSettingsStateComponent);
+    runTask(_loadCurrentConfig(), unifiedSettingsStateComponent);
     _checkSunmiPrinter();
-    runDetached(_checkBluetoothSupport(), unifiedSettingsStateComponent);
-    runDetached(_scanUsbDevices(), unifiedSettingsStateComponent);
+    runTask(_checkBluetoothSupport(), unifiedSettingsStateComponent);
+    runTask(_scanUsbDevices(), unifiedSettingsStateComponent);
 }
 
 std::optional<QString> UnifiedSettingsState::selectedBranchId() const {
@@ -346,9 +346,9 @@ QString UnifiedSettingsState::serverText() const {
     return url && !url->isEmpty() ? *url : QStringLiteral("Nicht konfiguriert");
 }
 
-void UnifiedSettingsState::setLockAfterCheckout(bool on) { runDetached(_setLockAfterCheckout(on), unifiedSettingsStateComponent); }
+void UnifiedSettingsState::setLockAfterCheckout(bool on) { runTask(_setLockAfterCheckout(on), unifiedSettingsStateComponent); }
 
-void UnifiedSettingsState::setShowAllCategories(bool on) { runDetached(_setShowAllCategories(on), unifiedSettingsStateComponent); }
+void UnifiedSettingsState::setShowAllCategories(bool on) { runTask(_setShowAllCategories(on), unifiedSettingsStateComponent); }
 
 // The notifier shows the new value at once and keeps it for the run even when storing fails
 // (its readers rely on that); the failure is said, so nobody takes the choice for kept after a

@@ -136,7 +136,21 @@ public:
     Q_INVOKABLE void setLockAfterCheckout(bool on);
     Q_INVOKABLE void setShowAllCategories(bool on);
 
-    // The operations behind the buttons and the opening, awaited by tests.
+    // How long a Bluetooth scan runs (tests shorten it).
+    void setBluetoothScanDuration(std::chrono::milliseconds duration) { _bluetoothScanDuration = duration; }
+
+signals:
+    void changed();
+    void backendPrinterChanged();
+    void lockAfterCheckoutChanged();
+    void showAllCategoriesChanged();
+    void serverTextChanged();
+
+protected:
+    void start() override;
+
+private:
+    // The operations behind the buttons and the opening.
     QCoro::Task<> _loadCurrentConfig();
     void _checkSunmiPrinter();
     QCoro::Task<> _checkBluetoothSupport();
@@ -162,20 +176,6 @@ public:
     // Shows an error toast while the screen is shown.
     void _showError(const QString &message);
 
-    // How long a Bluetooth scan runs (tests shorten it).
-    void setBluetoothScanDuration(std::chrono::milliseconds duration) { _bluetoothScanDuration = duration; }
-
-signals:
-    void changed();
-    void backendPrinterChanged();
-    void lockAfterCheckoutChanged();
-    void showAllCategoriesChanged();
-    void serverTextChanged();
-
-protected:
-    void start() override;
-
-private:
     // A toast with the type of a snack bar's colour (none: information).
     void showToast(const QString &text, std::optional<QColor> colour,
                    std::chrono::milliseconds duration = std::chrono::milliseconds(4000));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/shift_closure_providers.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -13,14 +13,13 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
-#include "core/utils/detached.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_texts.h"
 #include "features/shift_closure/shift_closure_view_model.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -103,11 +102,11 @@ void ShiftClosureScreenState::refresh() {
 }
 
 void ShiftClosureScreenState::showCreateDialog() {
-    runDetached(_showCreateDialog(), shiftClosureScreenStateComponent);
+    runTask(_showCreateDialog(), shiftClosureScreenStateComponent);
 }
 
 void ShiftClosureScreenState::printShiftClosureReceipt(const QString &shiftClosureId) {
-    runDetached(_printShiftClosureReceipt(shiftClosureId), shiftClosureScreenStateComponent);
+    runTask(_printShiftClosureReceipt(shiftClosureId), shiftClosureScreenStateComponent);
 }
 
 QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
@@ -290,7 +289,7 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
     if (!self || !isShown())
         co_return;
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app, branchId,
+        app.printing(), app.printerProviders(), branchId,
         ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);

@@ -44,13 +44,6 @@ public:
     // A tap on a history card; every tap is its own print job.
     Q_INVOKABLE void printShiftClosureReceipt(const QString &shiftClosureId);
 
-    // The coroutines behind the buttons, awaited by tests.
-    QCoro::Task<> _showCreateDialog();
-    // True only after the staff member signed in at the till entered the right POS PIN.
-    QCoro::Task<bool> _verifyPosPin();
-    QCoro::Task<> _createShiftClosure(bool print, QStringList staffIds);
-    QCoro::Task<> _printShiftClosureReceipt(QString shiftClosureId);
-
 signals:
     void changed();
 
@@ -58,6 +51,11 @@ protected:
     void start() override;
 
 private:
+    QCoro::Task<> _showCreateDialog();
+    // True only after the staff member signed in at the till entered the right POS PIN.
+    QCoro::Task<bool> _verifyPosPin();
+    QCoro::Task<> _createShiftClosure(bool print, QStringList staffIds);
+    QCoro::Task<> _printShiftClosureReceipt(QString shiftClosureId);
     void rebuildHistory();
     void setCreating(bool creating);
     // After a creation whose reply leaves open whether the closure was stored: the list loads

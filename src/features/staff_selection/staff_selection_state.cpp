@@ -3,10 +3,9 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/providers/staff_provider.h"
-#include "core/utils/detached.h"
 #include "core/utils/ids.h"
-#include "features/auth/pin_dialogs.h"
-#include "features/entry/entry_branding.h"
+#include "shared/pin/pin_dialogs.h"
+#include "shared/entry/entry_branding.h"
 
 #include <QColor>
 #include <QPointer>
@@ -121,7 +120,7 @@ void StaffSelectionState::rebuild() {
                 // The failure is the list's value: the screen shows it.
             }
         };
-        runDetached(read(services(), *branch), staffSelectionStateComponent);
+        runTask(read(services(), *branch), staffSelectionStateComponent);
     }
     emit changed();
 }
@@ -129,7 +128,7 @@ void StaffSelectionState::rebuild() {
 void StaffSelectionState::selectStaff(const QString &staffId) {
     for (const StaffMember &member : members()) {
         if (member.id == staffId) {
-            runDetached(_selectStaff(member), staffSelectionStateComponent);
+            runTask(_selectStaff(member), staffSelectionStateComponent);
             return;
         }
     }
@@ -154,7 +153,7 @@ QCoro::Task<> StaffSelectionState::_selectStaff(StaffMember member) {
         self->go(QStringLiteral("/map/") + Ids::branchKey(*branch));
 }
 
-void StaffSelectionState::changeBranch() { runDetached(_changeBranch(), staffSelectionStateComponent); }
+void StaffSelectionState::changeBranch() { runTask(_changeBranch(), staffSelectionStateComponent); }
 
 QCoro::Task<> StaffSelectionState::_changeBranch() {
     QPointer<StaffSelectionState> self(this);
@@ -163,7 +162,7 @@ QCoro::Task<> StaffSelectionState::_changeBranch() {
         self->go(QStringLiteral("/select-branch"));
 }
 
-void StaffSelectionState::logout() { runDetached(_logout(), staffSelectionStateComponent); }
+void StaffSelectionState::logout() { runTask(_logout(), staffSelectionStateComponent); }
 
 QCoro::Task<> StaffSelectionState::_logout() {
     QPointer<StaffSelectionState> self(this);

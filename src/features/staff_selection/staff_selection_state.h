@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 // The staff selection of the selected branch: who works at this till today. A member with a POS
 // PIN confirms it on the keypad first. The PINs stay here: QML sees names and initials only.
@@ -48,7 +48,6 @@ public:
 
     // A tap on a staff tile.
     Q_INVOKABLE void selectStaff(const QString &staffId);
-    QCoro::Task<> _selectStaff(StaffMember member);
     Q_INVOKABLE void changeBranch();
     Q_INVOKABLE void logout();
 
@@ -62,6 +61,7 @@ private:
     std::optional<QString> selectedBranchId() const;
     QList<StaffMember> members() const;
     void rebuild();
+    QCoro::Task<> _selectStaff(StaffMember member);
     QCoro::Task<> _changeBranch();
     QCoro::Task<> _logout();
 

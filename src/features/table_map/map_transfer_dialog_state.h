@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/table_map/map_transfer_rules.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/map_data.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

@@ -10,7 +10,8 @@
 namespace SeatOccupancy {
 
 // The first of the seat's carts that is "active" or "checkout" and has at least one line; a
-// "completed" cart or one without lines is passed over. None when there is no such cart.
+// "completed" cart or one without lines is passed over. None when there is no such cart. One
+// lookup in the map data's seat index (SeatCartIndex).
 const Cart *activeCartForSeat(const QString &seatId, const MapData &data);
 bool isSeatOccupied(const QString &seatId, const MapData &data);
 

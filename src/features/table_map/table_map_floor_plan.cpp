@@ -27,9 +27,8 @@ QVariantMap TableMapScreenState::floorPlan() const {
     inputs.lines = _data->floorPlanLines;
     inputs.selectedRoomGroup = _selection.roomGroupId;
     for (const Seat &seat : _data->seats) {
-        const bool occupied = SeatOccupancy::isSeatOccupied(seat.id, *_data);
-        inputs.occupied.insert(seat.id, occupied);
-        const Cart *cart = occupied ? SeatOccupancy::activeCartForSeat(seat.id, *_data) : nullptr;
+        const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, *_data);
+        inputs.occupied.insert(seat.id, cart != nullptr);
         inputs.minutesSince.insert(seat.id, minutesSince(cartLastItemAt(cart), now).value_or(0));
     }
     const FloorPlan::Plan plan = FloorPlan::build(inputs);

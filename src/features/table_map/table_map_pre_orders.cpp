@@ -4,12 +4,11 @@
 
 #include "core/app_services.h"
 #include "core/utils/clock.h"
-#include "core/utils/detached.h"
 #include "features/table_map/preorder_date_picker_state.h"
 #include "features/table_map/preorder_details_dialog_state.h"
 #include "features/table_map/preorder_filter.h"
 #include "features/table_map/table_map_preferences.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -50,7 +49,7 @@ void TableMapScreenState::choosePreOrderFilter(const QString &value) {
     if (!active())
         return;
     if (value == PreOrderFilter::pickDate)
-        runDetached(_pickPreOrderDate(), tableMapPreOrdersComponent);
+        runTask(_pickPreOrderDate(), tableMapPreOrdersComponent);
     else if (isTimeChoice(value))
         setPreOrderFilter(value);
 }
@@ -88,7 +87,7 @@ void TableMapScreenState::openPreOrder(const QString &seatId) {
     const auto seat = std::find_if(_data->seats.cbegin(), _data->seats.cend(),
                                    [&](const Seat &candidate) { return candidate.id == seatId; });
     if (seat != _data->seats.cend())
-        runDetached(_openPreOrder(*seat), tableMapPreOrdersComponent);
+        runTask(_openPreOrder(*seat), tableMapPreOrdersComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_openPreOrder(Seat seat) {

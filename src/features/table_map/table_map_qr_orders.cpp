@@ -10,7 +10,6 @@
 #include "core/services/cart_service.h"
 #include "core/services/printer_service.h"
 #include "core/services/qr_order_notification_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -31,7 +30,7 @@ void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &dat
     const QList<NewQrOrderInfo> orders = notifications.checkForNewQrOrders(data->carts, data->seats);
     if (orders.isEmpty())
         return;
-    runDetached(notifications.playNotificationSound(), tableMapQrOrdersComponent);
+    runTask(notifications.playNotificationSound(), tableMapQrOrdersComponent);
     const QPointer<TableMapScreenState> self(this);
     for (const NewQrOrderInfo &order : orders) {
         if (!active())

@@ -10,7 +10,6 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/time_tracking_notifier.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -23,8 +22,8 @@
 #include "features/table_map/special_bookings.h"
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
-#include "shared/images/hero_image_store.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/services/hero_image_store.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -113,7 +112,7 @@ void TableMapScreenState::start() {
     // Cached data shows at once; without any, the first read loads it.
     const AsyncValue<MapDataProvider::Value> cached = provider.peek(_branchId);
     if (!cached.isLoading && !cached.hasData() && !cached.hasError()) {
-        runDetached(
+        runTask(
             [](MapDataProvider &provider, QString branchId) -> QCoro::Task<> {
                 try {
                     co_await provider.read(branchId);
@@ -290,17 +289,19 @@ QVariantList TableMapScreenState::tabs() const {
 
 QVariantList TableMapScreenState::sections() const {
     QVariantList list;
-    for (const Section &section : _mapView.visibleSections) {
-        int seats = 0;
-        int occupied = 0;
-        if (_data) {
-            for (const Seat &seat : _data->seats) {
-                if (!seat.active || seat.section != section.id)
-                    continue;
-                ++seats;
-                occupied += SeatOccupancy::isSeatOccupied(seat.id, *_data) ? 1 : 0;
-            }
+    // One pass over the seats for every badge: seats and taken seats by section id.
+    QHash<QString, std::pair<int, int>> countsBySection;
+    if (_data) {
+        for (const Seat &seat : _data->seats) {
+            if (!seat.active)
+                continue;
+            std::pair<int, int> &counts = countsBySection[seat.section];
+            ++counts.first;
+            counts.second += SeatOccupancy::isSeatOccupied(seat.id, *_data) ? 1 : 0;
         }
+    }
+    for (const Section &section : _mapView.visibleSections) {
+        const auto [seats, occupied] = countsBySection.value(section.id);
         list.append(QVariantMap{{QStringLiteral("id"), section.id},
                                 {QStringLiteral("name"), withoutBidiControls(section.name)},
                                 {QStringLiteral("kind"), kindName(sectionKind(section))},
@@ -430,7 +431,7 @@ void TableMapScreenState::openKioskOrder() {
 }
 
 void TableMapScreenState::showSpecialBookingsDialog() {
-    runDetached(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
+    runTask(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
@@ -472,7 +473,7 @@ QVariantList TableMapScreenState::buildSpecialBookingCards() const {
     for (const Seat &seat : _mapView.currentSeats) {
         const SpecialBookings::Look look = SpecialBookings::listLook(seat.id);
         const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, *_data);
-        const bool occupied = SeatOccupancy::isSeatOccupied(seat.id, *_data);
+        const bool occupied = cart != nullptr;
         // The number of lines, whatever their quantities.
         const QString items = occupied && cart ? QString::number(cart->items.size()) + QStringLiteral(" Artikel im Warenkorb")
                                                : QString();
@@ -537,7 +538,7 @@ void TableMapScreenState::loadLogo() {
     if (_left || _logoRequested)
         return;
     _logoRequested = true;
-    runDetached(_loadLogo(), tableMapScreenStateComponent);
+    runTask(_loadLogo(), tableMapScreenStateComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_loadLogo() {
@@ -574,5 +575,5 @@ void TableMapScreenState::retry() {
 void TableMapScreenState::changeServer() {
     if (!active())
         return;
-    runDetached(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
+    runTask(showChangeServerDialog(services(), services().serverConfig().serverUrl(), page()), tableMapScreenStateComponent);
 }

@@ -147,7 +147,6 @@ public:
     Q_INVOKABLE void openKioskOrder();
     // The start screen's "Sonderbuchung": the selection dialog, whose tile leads to order entry.
     Q_INVOKABLE void showSpecialBookingsDialog();
-    QCoro::Task<> _showSpecialBookingsDialog();
     // A card of the "Sonderbuchungen" list: order entry for its seat.
     Q_INVOKABLE void openSpecialBookingSeat(const QString &seatId);
     // A long press on a seat: the seat menu, for an occupied seat only.
@@ -207,6 +206,7 @@ protected:
     void start() override;
 
 private:
+    QCoro::Task<> _showSpecialBookingsDialog();
     // Bound, and its page still on the stack in use.
     bool active() const { return isBound() && !_left && isShown(); }
     void leave();

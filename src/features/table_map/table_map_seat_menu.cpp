@@ -14,7 +14,6 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -26,7 +25,7 @@
 #include "features/table_map/seat_menu.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 
@@ -36,7 +35,7 @@ const QString tableMapSeatMenuComponent = QStringLiteral("TableMapScreen");
 
 void TableMapScreenState::showSeatMenu(const Seat &seat, const MapDataProvider::Value &data) {
     if (active() && data)
-        runDetached(_showSeatContextMenu(seat, data), tableMapSeatMenuComponent);
+        runTask(_showSeatContextMenu(seat, data), tableMapSeatMenuComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showSeatContextMenu(Seat seat, MapDataProvider::Value data) {
@@ -159,7 +158,7 @@ QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::
 
 void TableMapScreenState::showCreateCustomerDialog() {
     if (active())
-        runDetached(_showCreateCustomerDialog(), tableMapSeatMenuComponent);
+        runTask(_showCreateCustomerDialog(), tableMapSeatMenuComponent);
 }
 
 QCoro::Task<> TableMapScreenState::_showCreateCustomerDialog() {

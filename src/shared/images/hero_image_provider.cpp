@@ -1,6 +1,6 @@
 #include "shared/images/hero_image_provider.h"
 
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 
 HeroImageProvider::HeroImageProvider(HeroImageStore &store)
     : QQuickImageProvider(QQuickImageProvider::Image), _store(&store) {}

@@ -10,12 +10,11 @@
 #include "core/providers/current_staff_provider.h"
 #include "core/routing/route_page.h"
 #include "core/services/time_tracking_notifier.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 #include "shared/widgets/clock_out_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_paths.h"
 
 #include <QPointer>
@@ -113,11 +112,11 @@ void PosSidebarDrawerState::openSpecialBooking(const QString &kind) {
     go(DrawerPaths::specialBooking(_branchId, kind));
 }
 
-void PosSidebarDrawerState::tapTimeClock() { runDetached(timeClock(), posSidebarDrawerStateComponent); }
-void PosSidebarDrawerState::tapAdministration() { runDetached(administration(), posSidebarDrawerStateComponent); }
-void PosSidebarDrawerState::tapSwitchUser() { runDetached(switchUser(), posSidebarDrawerStateComponent); }
-void PosSidebarDrawerState::tapSwitchBranch() { runDetached(switchBranch(), posSidebarDrawerStateComponent); }
-void PosSidebarDrawerState::tapLogout() { runDetached(logout(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapTimeClock() { runTask(timeClock(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapAdministration() { runTask(administration(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapSwitchUser() { runTask(switchUser(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapSwitchBranch() { runTask(switchBranch(), posSidebarDrawerStateComponent); }
+void PosSidebarDrawerState::tapLogout() { runTask(logout(), posSidebarDrawerStateComponent); }
 
 QCoro::Task<> PosSidebarDrawerState::timeClock() {
     if (!isBound())
@@ -174,8 +173,8 @@ QCoro::Task<> PosSidebarDrawerState::administration() {
         if (!value.isLoading && !value.hasData() && !value.hasError()) {
             // Nobody has asked for the settings yet: this tap starts the load, as a read of a
             // value not yet loaded does, and finds it loading.
-            runDetached([](CompanySettingsProvider &provider) -> QCoro::Task<> { co_await provider.read(); }(companySettings),
-                        posSidebarDrawerStateComponent);
+            runTask([](CompanySettingsProvider &provider) -> QCoro::Task<> { co_await provider.read(); }(companySettings),
+                    posSidebarDrawerStateComponent);
             co_return;
         }
         if (!value.hasData() || !value.data->has_value())

@@ -9,6 +9,7 @@
 class AppServices;
 class QQmlEngine;
 #include "core/routing/route_page.h"
+#include "core/utils/task_tracker.h"
 
 // The C++ side of one screen, declared inside the screen's QML view. It finds the app's services
 // through the view's engine once the view is complete, and navigates through the screen's page,
@@ -36,6 +37,11 @@ public:
     // Still shown: the object lives and its page (when it has one) is on the stack in use.
     bool isShown() const;
 
+    // Every task the screen started (`runTask`) has ended. A test presses an invokable as QML
+    // does and then awaits this; it rethrows the first exception such a task let escape.
+    QCoro::Task<> settled() { return _tasks.settled(); }
+    bool isSettled() const { return _tasks.isSettled(); }
+
 signals:
     void pageChanged();
 
@@ -50,6 +56,9 @@ protected:
     // The way out after an order is sent or paid: to staff selection on devices that lock after
     // each order (the staff choice cleared first), else to the branch's table map, reloaded.
     QCoro::Task<> leaveAfterOrder(QString branchId);
+    // Starts one of the screen's own tasks: it runs on by itself (failures logged under
+    // `component`) and counts until it ends.
+    void runTask(QCoro::Task<> task, const QString &component) { _tasks.run(std::move(task), component); }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -58,4 +67,5 @@ private:
     AppServices *_services = nullptr;
     QPointer<RoutePage> _page;
     bool _hadPage = false;
+    TaskTracker _tasks;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 
 #include <QtQml/qqmlregistration.h>
 

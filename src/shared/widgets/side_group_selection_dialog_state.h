@@ -3,7 +3,7 @@
 #include "core/models/product.h"
 #include "core/models/side.h"
 #include "core/models/side_group.h"
-#include "shared/widgets/dialog_state.h"
+#include "core/dialogs/dialog_state.h"
 #include "shared/widgets/side_selection_result.h"
 
 #include <QHash>

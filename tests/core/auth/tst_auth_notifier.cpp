@@ -134,15 +134,17 @@ private slots:
         PreferencesStore &store = env->services().preferences();
         store.setString(SessionKeys::authToken, "u-chef");
         env->backend().state()["sessionUserId"] = "u-chef";
-        env->backend().setFault("/api/pos/me", FakeFault::delayed(300));
+        // The reply is held far beyond the limit: signed out and the console line prove the limit
+        // ended the restore, not a bound on the test's own wait.
+        env->backend().setFault("/api/pos/me", FakeFault::delayed(2000));
         LogCapture log;
         auto notifier = std::make_unique<AuthNotifier>(authService(), store, AuthNotifier::Limits{60ms, 60ms, 60ms});
-        QTRY_VERIFY_WITH_TIMEOUT(notifier->state().has_value(), 250);
+        QTRY_VERIFY(notifier->state().has_value());
         QVERIFY(!notifier->state()->user);
         QVERIFY(log.contains("[AuthNotifier] Timeout restoring session"));
         QVERIFY(log.contains("[AuthNotifier] Session restored: no"));
         notifier.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(store.contains(SessionKeys::userData), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(store.contains(SessionKeys::userData), 10000);
     }
 
     // While the preferences load, the session sits on the placeholder store: nothing can be

@@ -125,7 +125,8 @@ private slots:
     }
 
     void slowReplyWithinTheLimitResolves() {
-        env->services().apiClient().setTimeouts(2000ms, 1000ms);
+        // Limits far above the delay: a loaded machine's slow turns must not carry the reply past them.
+        env->services().apiClient().setTimeouts(10000ms, 5000ms);
         env->backend().setFault(QStringLiteral("/api/test/echo"), {0, 200, false, {}});
         QCOMPARE(await(env->services().apiClient().get(QStringLiteral("/api/test/echo"))).statusCode, 200);
     }

@@ -12,7 +12,7 @@
 #include "core/network/request_failure.h"
 #include "core/services/network_printing.h"
 #include "core/utils/preferences_store.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 #include "test_env.h"
 
 #include <QTcpServer>

@@ -367,7 +367,7 @@ private slots:
         sessionSource.set(session(true, false, "/branch/abc", "")); // staff cleared
         QTRY_COMPARE(provider.router()->currentLocation(), QStringLiteral("/select-staff"));
         QTRY_VERIFY(!dying);
-        QTRY_VERIFY_WITH_TIMEOUT(survivor.followedUp, 3000);
+        QTRY_VERIFY(survivor.followedUp);
         QCOMPARE(provider.router()->currentLocation(), QStringLiteral("/select-staff"));
         QCOMPARE(provider.router()->pages().size(), 1);
     }

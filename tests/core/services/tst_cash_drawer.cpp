@@ -6,9 +6,9 @@
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"
 #include "fake_printer.h"
-#include "fake_raw_spooler.h"
+#include "printing_station.h"
 #include "scripted_windows_printers.h"
-#include "test_env.h"
+#include "test_env.h" // await
 
 #include <QTest>
 
@@ -18,24 +18,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A test environment whose Windows printer tools are fakes; the raw pointers stay owned by it.
+// A station's printing on fake Windows printer tools; the raw pointers stay owned by it.
 struct Station {
-    TestEnv env;
-    FakeProcessRunner *runner = nullptr;
-    FakeRawSpooler *spooler = nullptr;
+    PrintingStation pieces;
+    FakeProcessRunner *runner = &pieces.runner();
+    FakeRawSpooler *spooler = &pieces.spooler();
 
-    Station() {
-        auto ownRunner = std::make_unique<FakeProcessRunner>();
-        auto ownSpooler = std::make_unique<FakeRawSpooler>();
-        runner = ownRunner.get();
-        spooler = ownSpooler.get();
-        env.services().usePrinterSystem(std::move(ownRunner), std::move(ownSpooler), PrinterPlatform::Windows);
-        env.services().networkPrinting().transport().tcpSettleDelay = 10ms;
-        UsbPrinterService &usb = env.services().usbPrinterService();
-        usb.setJobFileDirectory(env.tempPath(QString()));
-        usb.setJobFileRemovalDelay(1ms);
-    }
-    UsbPrinterService &usb() { return env.services().usbPrinterService(); }
+    Station() { pieces.networkPrinting().transport().tcpSettleDelay = 10ms; }
+    UsbPrinterService &usb() { return pieces.usb(); }
 };
 
 } // namespace
@@ -58,7 +48,7 @@ private slots:
         const quint16 port = printer.start();
         QVERIFY(port != 0);
         LogCapture log;
-        UnifiedPrinterService drawer(station.env.services());
+        UnifiedPrinterService drawer(station.pieces.printing());
         drawer.initNetworkPrinter(QStringLiteral("127.0.0.1"), port);
         QVERIFY(await(drawer.openCashDrawer(pin)));
         QTRY_COMPARE(printer.closedConnections(), 1);
@@ -80,7 +70,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, line);
         Station station;
-        UnifiedPrinterService drawer(station.env.services());
+        UnifiedPrinterService drawer(station.pieces.printing());
         if (UnifiedPrinterService::PrinterConnectionType(kind) == UnifiedPrinterService::PrinterConnectionType::usb)
             drawer.initUsbPrinter();
         else
@@ -95,8 +85,8 @@ private slots:
     void theUsbKickReconnectsTheSavedPrinter() {
         Station station;
         scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON TM-m30 Kasse")});
-        saveUsbPrinterConfig(station.env.services().preferences(), QStringLiteral("EPSON TM-m30 Kasse"));
-        UnifiedPrinterService drawer(station.env.services());
+        saveUsbPrinterConfig(station.pieces.preferences(), QStringLiteral("EPSON TM-m30 Kasse"));
+        UnifiedPrinterService drawer(station.pieces.printing());
         drawer.initUsbPrinter();
         LogCapture log;
         QVERIFY(await(drawer.openCashDrawer(1)));
@@ -104,7 +94,7 @@ private slots:
         QCOMPARE(station.spooler->jobs().first().printerName, QStringLiteral("EPSON TM-m30 Kasse"));
         QCOMPARE(station.spooler->jobs().first().bytes, QByteArray::fromHex("1B700119FA"));
         QVERIFY(log.contains(QStringLiteral("[UsbPrinterService] Kassenlade: ✅ geöffnet (Pin 1)")));
-        QVERIFY(station.env.services().printerConnectionState().usbPrinterConnected());
+        QVERIFY(station.pieces.connectionState().usbPrinterConnected());
     }
 
     void theWindowsKickNeedsAConnectedPrinter() {

@@ -5,6 +5,7 @@
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/utils/log.h"
+#include "recording_print_dialog.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -12,16 +13,6 @@
 namespace tst_invoice_and_bluetooth {
 
 namespace {
-
-// Records what the system print dialog would have shown; the user "cancels" each time.
-class RecordingPrintDialog final : public PdfPrintDialog {
-public:
-    QCoro::Task<> printPdf(QByteArray pdf, QString documentName) override {
-        documents.append({documentName, pdf});
-        co_return;
-    }
-    QList<QPair<QString, QByteArray>> documents;
-};
 
 // An adapter that is there and switched off.
 class SwitchedOffAdapter final : public BluetoothLowEnergy {
@@ -59,36 +50,39 @@ private slots:
     void anInvoiceWithoutNumberIsNotRequested() {
         QFETCH(QString, number);
         TestEnv env;
-        RecordingPrintDialog dialog;
+        QStringList printed;
+        RecordingPrintDialog dialog(&printed);
         InvoicePdfPrintService service(env.services().apiClient(), dialog);
         QCOMPARE(failureOf(service.printInvoice(number)), QStringLiteral("Keine Rechnungsnummer vorhanden"));
         QVERIFY(env.backend().requests().isEmpty());
-        QVERIFY(dialog.documents.isEmpty());
+        QVERIFY(printed.isEmpty());
     }
 
     void theInvoicePdfGoesToThePrintDialog() {
         TestEnv env;
-        RecordingPrintDialog dialog;
+        QStringList printed;
+        QList<QByteArray> pdfs;
+        RecordingPrintDialog dialog(&printed, &pdfs);
         InvoicePdfPrintService service(env.services().apiClient(), dialog);
         await(service.printInvoice(QStringLiteral(" 2024/17 ")));
         const QList<FakeRequest> requests = env.backend().requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().rawPath, QStringLiteral("/api/invoice/2024%2F17/pdf"));
-        QCOMPARE(dialog.documents.size(), 1);
-        QCOMPARE(dialog.documents.first().first, QStringLiteral("Rechnung-2024/17.pdf"));
-        QVERIFY(dialog.documents.first().second.startsWith("%PDF-"));
+        QCOMPARE(printed, QStringList({"Rechnung-2024/17.pdf"}));
+        QVERIFY(pdfs.first().startsWith("%PDF-"));
     }
 
     void noPdfOrAFailedRequestFailsThePrint() {
         TestEnv env;
-        RecordingPrintDialog dialog;
+        QStringList printed;
+        RecordingPrintDialog dialog(&printed);
         InvoicePdfPrintService service(env.services().apiClient(), dialog);
         env.backend().route("GET", QStringLiteral("/api/invoice/leer/pdf"),
                             [](const FakeRequest &) { return FakeResponse::bytes({}, "application/pdf"); });
         QCOMPARE(failureOf(service.printInvoice(QStringLiteral("leer"))), QStringLiteral("PDF konnte nicht geladen werden"));
         env.backend().setFault(QStringLiteral("/api/invoice/R-9/pdf"), FakeFault::answering(404));
         QVERIFY_THROWS_EXCEPTION(RequestFailure, await(service.printInvoice(QStringLiteral("R-9"))));
-        QVERIFY(dialog.documents.isEmpty());
+        QVERIFY(printed.isEmpty());
     }
 
     // This machine has no Bluetooth adapter: clear answers, nothing crashes.

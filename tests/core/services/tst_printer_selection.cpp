@@ -4,10 +4,11 @@
 #include "core/providers/printer_provider.h"
 #include "core/services/print_job_routing.h"
 #include "core/services/printer_selection_service.h"
+#include "core/services/printing_context.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
-#include "fake_raw_spooler.h"
+#include "printing_station.h"
 #include "scripted_windows_printers.h"
 #include "test_env.h"
 
@@ -19,32 +20,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A station's printing alone, on fake Windows printer tools; the raw pointers stay owned by it.
 struct Station {
-    TestEnv env;
-    FakeProcessRunner *runner = nullptr;
-    FakeRawSpooler *spooler = nullptr;
+    PrintingStation pieces;
+    FakeProcessRunner *runner = &pieces.runner();
+    FakeRawSpooler *spooler = &pieces.spooler();
 
     // `stored` goes into the preferences store before anything reads it.
-    explicit Station(const QVariantMap &stored = {}) {
-        auto ownRunner = std::make_unique<FakeProcessRunner>();
-        auto ownSpooler = std::make_unique<FakeRawSpooler>();
-        runner = ownRunner.get();
-        spooler = ownSpooler.get();
-        env.services().usePrinterSystem(std::move(ownRunner), std::move(ownSpooler), PrinterPlatform::Windows);
-        UsbPrinterService &usb = env.services().usbPrinterService();
-        usb.setJobFileDirectory(env.tempPath(QString()));
-        usb.setJobFileRemovalDelay(1ms);
-        PreferencesStore &store = env.services().preferences();
-        for (auto it = stored.begin(); it != stored.end(); ++it) {
-            if (it.value().typeId() == QMetaType::Bool)
-                store.setBool(it.key(), it.value().toBool());
-            else if (it.value().typeId() == QMetaType::Int)
-                store.setInt(it.key(), it.value().toInt());
-            else
-                store.setString(it.key(), it.value().toString());
-        }
-    }
-    PrinterSelectionService &selection() { return env.services().printerSelection(); }
+    explicit Station(const QVariantMap &stored = {}) : pieces(stored) {}
+    PrinterSelectionService &selection() { return pieces.printing().selection(); }
 };
 
 using Keys = QVariantMap;
@@ -105,7 +89,7 @@ private slots:
         UsbPrinterService *selected = await(station.selection().getUsbIfSelected());
         QCOMPARE(selected != nullptr, usb);
         if (usb) // the reconnect left the process-wide service connected
-            QCOMPARE(selected, &station.env.services().usbPrinterService());
+            QCOMPARE(selected, &station.pieces.usb());
         const std::optional<SelectedNetworkPrinter> network =
             await(station.selection().getNetworkPrinter(backendIp, backendModel, 9101));
         if (networkIp.isEmpty()) {
@@ -124,8 +108,8 @@ private slots:
         LogCapture log;
         QVERIFY(await(station.selection().getUsbIfSelected()));
         QVERIFY(log.lines().contains(QStringLiteral("[PrinterSelection] ✅ Auto-reconnected to USB printer: EPSON Kasse")));
-        QCOMPARE(station.env.services().printerConnectionState().usbPrinterDeviceName(), QStringLiteral("EPSON Kasse"));
-        QCOMPARE(station.env.services().preferences().getBool(K::useBackendPrinterSettings), std::optional<bool>(false));
+        QCOMPARE(station.pieces.connectionState().usbPrinterDeviceName(), QStringLiteral("EPSON Kasse"));
+        QCOMPARE(station.pieces.preferences().getBool(K::useBackendPrinterSettings), std::optional<bool>(false));
         // The provider keeps what it read until someone invalidates it.
         QVERIFY(await(station.selection().useBackend()));
         // A second job finds it connected: no further discovery.
@@ -143,9 +127,10 @@ private slots:
         QVERIFY(log.lines().contains(QStringLiteral("[PrinterSelection] ❌ Auto-reconnect error: Saved USB printer not found")));
     }
 
+    // The branch's printer providers read the branch details from the backend: the whole app.
     void branchDetailsLoadOnceAndAFailureStaysNone() {
-        Station station;
-        PrinterProviders &providers = station.env.services().printerProviders();
+        TestEnv env;
+        PrinterProviders &providers = env.services().printerProviders();
         const std::optional<Json> details = await(providers.branchDetailsProvider().read(QStringLiteral("mitte")));
         QVERIFY(details);
         QCOMPARE((*details)["name"].get<std::string>(), std::string("Gasthaus Kelvarion Mitte"));
@@ -154,19 +139,20 @@ private slots:
         QCOMPARE(printer->ipAddress(), QStringLiteral("127.0.0.1"));
         QCOMPARE(printer->port(), 9100);
 
-        station.env.backend().setFault(QStringLiteral("/api/pos/branch/sued"), FakeFault::answering(500));
+        env.backend().setFault(QStringLiteral("/api/pos/branch/sued"), FakeFault::answering(500));
         LogCapture log;
         QVERIFY(!await(providers.branchDetailsProvider().read(QStringLiteral("sued"))));
         QVERIFY(log.contains(QStringLiteral("[BranchDetailsProvider] Error loading branch details: ")));
-        station.env.backend().clearFault(QStringLiteral("/api/pos/branch/sued"));
+        env.backend().clearFault(QStringLiteral("/api/pos/branch/sued"));
         QVERIFY(!await(providers.branchPrinterServiceProvider(QStringLiteral("sued"))));
-        QCOMPARE(station.env.backend().requestsTo(QStringLiteral("/api/pos/branch/sued")).size(), 1);
-        QCOMPARE(station.env.backend().requestsTo(QStringLiteral("/api/pos/branch/mitte")).size(), 1);
+        QCOMPARE(env.backend().requestsTo(QStringLiteral("/api/pos/branch/sued")).size(), 1);
+        QCOMPARE(env.backend().requestsTo(QStringLiteral("/api/pos/branch/mitte")).size(), 1);
     }
 
     void theLocalPrinterServiceAppearsOnceTheAddressIsRead() {
-        Station station({{K::useBackendPrinterSettings, false}, {K::printerIp, "192.168.1.77"}});
-        PrinterProviders &providers = station.env.services().printerProviders();
+        TestEnv env;
+        storePreferences(env.services().preferences(), {{K::useBackendPrinterSettings, false}, {K::printerIp, "192.168.1.77"}});
+        PrinterProviders &providers = env.services().printerProviders();
         QVERIFY(!providers.printerServiceProvider());
         QTRY_VERIFY(providers.printerServiceProvider().has_value());
         QCOMPARE(providers.printerServiceProvider()->port(), 9100);
@@ -186,7 +172,7 @@ private slots:
             ++networkJobs;
             co_return true;
         };
-        const std::optional<bool> result = await(routePrintJob(station.env.services(), PrintJobKind::receipt,
+        const std::optional<bool> result = await(routePrintJob(station.pieces.printing(), PrintJobKind::receipt,
                                                                {QStringLiteral("192.168.1.40"), {}, 9100}, layouts));
         QCOMPARE(result, std::optional<bool>(false));
         QCOMPARE(networkJobs, 0);
@@ -223,7 +209,7 @@ private slots:
             co_return true;
         };
         const std::optional<bool> result = await(routePrintJob(
-            station.env.services(), PrintJobKind::kitchenOrBarSlip, {QStringLiteral("192.168.1.40"), {}, 9100}, layouts));
+            station.pieces.printing(), PrintJobKind::kitchenOrBarSlip, {QStringLiteral("192.168.1.40"), {}, 9100}, layouts));
         QCOMPARE(result.has_value(), !takenBy.isEmpty());
         QCOMPARE(taken, takenBy);
     }

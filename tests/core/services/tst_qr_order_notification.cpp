@@ -1,6 +1,5 @@
 #include "core/app_services.h"
 #include "core/models/map_data.h"
-#include "core/platform/haptics.h"
 #include "core/providers/map_data_provider.h"
 #include "core/services/network_printing.h"
 #include "core/services/printer_service.h"
@@ -9,6 +8,7 @@
 #include "core/utils/preferences_store.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "recording_haptics.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>
@@ -21,15 +21,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class RecordingHaptics final : public Haptics {
-public:
-    RecordingHaptics() { _since.start(); }
-    void heavyImpact() override { heavy.append(_since.elapsed()); }
-    QList<qint64> heavy; // ms since creation
-
-private:
-    QElapsedTimer _since;
-};
+// The app's haptics, asked for at each signal as the app's own service does.
+std::function<Haptics &()> hapticsOf(TestEnv &env) {
+    return [&env]() -> Haptics & { return env.services().haptics(); };
+}
 
 CartItem line(const QString &productId, int quantity, std::optional<bool> viaQr = true,
               std::optional<QList<CartItemSide>> sides = std::nullopt) {
@@ -93,7 +88,7 @@ private slots:
         QFETCH(QList<int>, quantities);
         QFETCH(QList<int>, reported);
         TestEnv env;
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         const QList<Seat> seats{seat("/seat/t2", "Tisch 2")};
         for (qsizetype i = 0; i < quantities.size(); ++i) {
             const QList<NewQrOrderInfo> found =
@@ -162,7 +157,7 @@ private slots:
         TestEnv env;
         QVERIFY(env.services().preferences().setString("qr_notified_quantities",
                                                        QStringLiteral("{\"c7_p-weizen_\":%1}").arg(known)));
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         CartItem weizen = line("p-weizen", quantity);
         weizen.printedQuantity = printed;
         const QList<NewQrOrderInfo> found = service.checkForNewQrOrders(
@@ -178,7 +173,7 @@ private slots:
 
     void onlyQrLinesOfOpenCartsAreReported() {
         TestEnv env;
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         const QList<Cart> carts{
             cart("c1", "/seat/t1", {line("p-pils", 4, std::nullopt), line("p-cola", 2, false)}),
             cart("c2", "/seat/t2", {line("p-weizen", 3)}, QStringLiteral("completed")),
@@ -233,7 +228,7 @@ private slots:
         QFETCH(QString, seatId);
         QFETCH(QString, tableName);
         TestEnv env;
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         const QList<NewQrOrderInfo> found = service.checkForNewQrOrders(
             {cart("c1", "/seat/12", {line("p-weizen", 1)})}, {seat("/seat/3", "Tisch 3"), seat(seatId, "Terrasse 12")});
         QCOMPARE(found.size(), 1);
@@ -245,7 +240,7 @@ private slots:
         TestEnv env;
         const QList<Cart> twoUnits{cart("c7", "/seat/t2", {line("p3", 2, true, QList<CartItemSide>{side("s1"), side("s2")})})};
         {
-            QrOrderNotificationService first(env.services());
+            QrOrderNotificationService first(env.services().printing(), hapticsOf(env));
             QCOMPARE(units(first.checkForNewQrOrders(twoUnits, {})), 2);
         }
         QCOMPARE(env.services().preferences().getString("qr_notified_quantities"),
@@ -254,7 +249,7 @@ private slots:
         QVERIFY(reopened.load());
         QCOMPARE(reopened.getString("qr_notified_quantities"), QStringLiteral("{\"c7_p3_s1,s2\":2}"));
 
-        QrOrderNotificationService second(env.services());
+        QrOrderNotificationService second(env.services().printing(), hapticsOf(env));
         QCOMPARE(units(second.checkForNewQrOrders(twoUnits, {})), 0);
         QList<Cart> threeUnits = twoUnits;
         threeUnits[0].items[0].quantity = 3;
@@ -280,7 +275,7 @@ private slots:
         if (writeFails)
             store.setBeforeCommitHook([](QSaveFile &) { return false; });
         LogCapture log;
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         const QList<Cart> carts{cart("c7", "/seat/t2", {line("p3", 2)})};
         QCOMPARE(units(service.checkForNewQrOrders(carts, {})), 2);
         QCOMPARE(units(service.checkForNewQrOrders(carts, {})), 0); // remembered in memory
@@ -297,11 +292,11 @@ private slots:
         auto haptics = std::make_unique<RecordingHaptics>();
         RecordingHaptics *recorded = haptics.get();
         env.services().useHaptics(std::move(haptics));
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         await(service.playNotificationSound());
-        QCOMPARE(recorded->heavy.size(), 2);
-        QVERIFY2(recorded->heavy.at(1) - recorded->heavy.at(0) >= 90,
-                 qPrintable(QString::number(recorded->heavy.at(1) - recorded->heavy.at(0))));
+        QCOMPARE(recorded->heavyAt.size(), 2);
+        QVERIFY2(recorded->heavyAt.at(1) - recorded->heavyAt.at(0) >= 90,
+                 qPrintable(QString::number(recorded->heavyAt.at(1) - recorded->heavyAt.at(0))));
     }
 
     void theQrSlipReachesThePrinter() {
@@ -309,7 +304,7 @@ private slots:
         env.services().networkPrinting().transport().tcpSettleDelay = 10ms;
         FakePrinter printer;
         QVERIFY(printer.start());
-        QrOrderNotificationService service(env.services());
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
         CartItem weizen = line("p-weizen", 2, true, QList<CartItemSide>{side("s-zitrone", "Zitronenscheibe", 0.3)});
         weizen.notes = QStringLiteral("ohne Glas-Rand");
         CartItemModifier modifier;

@@ -1,12 +1,18 @@
 #include "core/utils/detached.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "core/utils/off_ui_thread.h"
+#include "core/utils/task_tracker.h"
 #include "core/utils/with_timeout.h"
 #include "test_env.h"
 
 #include <QCoroTimer>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
+#include <atomic>
 
 namespace tst_async_helpers {
 
@@ -25,6 +31,40 @@ QCoro::Task<> failingLater() {
     co_await after(10, 0);
     throw std::runtime_error("late failure");
 }
+
+struct ReadSeen {
+    std::atomic<QThread *> readOn = nullptr; // written by the reader thread
+    QThread *resumedOn = nullptr;
+    qsizetype size = 0;
+    bool screenWasGone = false;
+    bool ended = false;
+};
+
+// A screen's load as screens write it: the body goes into the read, the result counts only while
+// the screen lives.
+QCoro::Task<> loadBeside(QPointer<QObject> screen, QSemaphore &gate, ReadSeen &seen) {
+    QByteArray body(1 << 20, 'x');
+    auto read = [body = std::move(body), &gate, &seen] {
+        seen.readOn = QThread::currentThread();
+        gate.acquire();
+        return body.size();
+    };
+    const qsizetype size = co_await readOffUiThread(std::move(read));
+    seen.resumedOn = QThread::currentThread();
+    seen.screenWasGone = !screen;
+    if (screen)
+        seen.size = size;
+    seen.ended = true;
+}
+
+QString failureOf(QCoro::Task<> task) {
+    try {
+        await(std::move(task));
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
 } // namespace
 
 class TestAsyncHelpers : public QObject {
@@ -35,6 +75,27 @@ private slots:
         QCOMPARE(await(withTimeout(after(300, 7), 30ms)), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(withTimeout(after(10, 7, true), 500ms)));
         QTest::qWait(300); // the abandoned task finishes harmlessly
+    }
+
+    // A read runs on the reader thread and its caller resumes on the UI thread; a screen closed
+    // while its read runs is seen as gone there, and the read's own exception reaches the caller.
+    void readOffUiThreadOutlivesItsScreen() {
+        auto screen = std::make_unique<QObject>();
+        QSemaphore gate;
+        ReadSeen seen;
+        runDetached(loadBeside(screen.get(), gate, seen), QStringLiteral("Reader"));
+        QTRY_VERIFY(seen.readOn != nullptr);
+        screen.reset();
+        gate.release();
+        QTRY_VERIFY(seen.ended);
+        QVERIFY(seen.readOn != QThread::currentThread());
+        QCOMPARE(seen.resumedOn, QThread::currentThread());
+        QVERIFY(seen.screenWasGone);
+        QCOMPARE(seen.size, 0);
+
+        QCOMPARE(await(readOffUiThread([] { return 7; })), 7);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 await(readOffUiThread([]() -> int { throw std::runtime_error("unreadable"); })));
     }
 
     void detachedFailuresAreLogged() {
@@ -81,6 +142,45 @@ private slots:
         runner.runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), job(QStringLiteral("d"), 10));
         QCOMPARE(events.last(), QStringLiteral("d starts"));
         QTRY_COMPARE(runner.pending(), 0);
+    }
+
+    // Settled means every task has ended, also one started while the wait ran; the first
+    // failure is thrown once, after it was logged.
+    void taskTrackerSettlesAfterEveryTask() {
+        LogCapture log;
+        TaskTracker tracker;
+        QVERIFY(tracker.isSettled());
+        await(tracker.settled());
+
+        int done = 0;
+        auto counting = [&done](int ms) -> QCoro::Task<> {
+            co_await after(ms, 0);
+            ++done;
+        };
+        tracker.run(counting(10), QStringLiteral("Worker"));
+        tracker.run(failingLater(), QStringLiteral("Worker"));
+        tracker.run([]() -> QCoro::Task<> { co_await after(30, 0, true); }(), QStringLiteral("Worker"));
+        QVERIFY(!tracker.isSettled());
+        QTimer::singleShot(5, [&] { tracker.run(counting(60), QStringLiteral("Worker")); });
+        QCOMPARE(failureOf(tracker.settled()), QStringLiteral("late failure"));
+        QCOMPARE(done, 2);
+        QVERIFY(tracker.isSettled());
+        QVERIFY(log.contains(QStringLiteral("[Worker] ❌ late failure")));
+        QVERIFY(log.contains(QStringLiteral("[Worker] ❌ boom")));
+        QCOMPARE(failureOf(tracker.settled()), QString()); // thrown once
+    }
+
+    // A task that outlives its tracker ends without touching it.
+    void taskTrackerMayGoFirst() {
+        int done = 0;
+        {
+            TaskTracker tracker;
+            tracker.run([](int &done) -> QCoro::Task<> {
+                co_await after(10, 0);
+                ++done;
+            }(done), QStringLiteral("Worker"));
+        }
+        QTRY_COMPARE(done, 1);
     }
 
     // Long secrets are masked; short ones (a PIN, a terminal password) would rewrite ordinary

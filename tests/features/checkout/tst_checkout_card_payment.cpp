@@ -23,7 +23,7 @@
 #include "features/checkout/checkout_screen_state.h"
 #include "scripted_zvt_terminal.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -151,7 +151,7 @@ private slots:
     void terminalSaleBooksAndLeavesAtOnce() {
         FakePrinter printer;
         const quint16 port = printer.start();
-        env->services().networkPrinting().transport().tcpSettleDelay = 400ms;
+        env->services().networkPrinting().transport().tcpSettleDelay = 2s; // the receipt outlasts the looks below
         QJsonArray branches = backend().state().value("branches").toArray();
         QJsonObject mitte = branches.first().toObject();
         mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(!checkout->isSplitPayment());
 
         // Back asks first; "Bleiben" keeps the screen.
-        checkout->_handleBackFromCheckout();
+        checkout->backFromCheckout();
         QTRY_VERIFY(env->services().dialogs().top<ConfirmDialogState>());
         ConfirmDialogState *question = env->services().dialogs().top<ConfirmDialogState>();
         QCOMPARE(question->text(), QStringLiteral("Kartenzahlung erfolgt, aber nicht gebucht. Trotzdem verlassen?"));
@@ -259,7 +259,7 @@ private slots:
         QTRY_VERIFY(checkout->cardChargeHeld());
         QTRY_VERIFY(!checkout->isProcessing());
         LogCapture log;
-        checkout->_handleBackFromCheckout();
+        checkout->backFromCheckout();
         QTRY_VERIFY(env->services().dialogs().top<ConfirmDialogState>());
         env->services().dialogs().top<ConfirmDialogState>()->confirm();
         QTRY_VERIFY(router->currentLocation().startsWith("/order/mitte/t1?refresh="));

@@ -3,9 +3,7 @@
 // printed, the A4 invoice, the "Senden" dialog and the digital receipt link on each channel.
 #include "core/config/api_config.h"
 #include "core/error/message_center.h"
-#include "core/platform/pdf_print_dialog.h"
 #include "core/platform/receipt_link_opener.h"
-#include "core/platform/share_sheet.h"
 #include "core/providers/printer_preference_keys.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
@@ -25,7 +23,9 @@
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/send_options_dialog_state.h"
 #include "scripted_windows_printers.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
+#include "recording_print_dialog.h"
+#include "recording_share_sheet.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -45,30 +45,6 @@ namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 
 Json json(const QByteArray &text) { return JsonText::parse(text); }
-
-class RecordingPrintDialog final : public PdfPrintDialog {
-public:
-    explicit RecordingPrintDialog(QStringList *names) : _names(names) {}
-    QCoro::Task<> printPdf(QByteArray, QString documentName) override {
-        _names->append(documentName);
-        co_return;
-    }
-
-private:
-    QStringList *_names;
-};
-
-class RecordingShareSheet final : public ShareSheet {
-public:
-    explicit RecordingShareSheet(QList<QStringList> *shared) : _shared(shared) {}
-    QCoro::Task<> share(QString text, QString subject) override {
-        _shared->append({text, subject});
-        co_return;
-    }
-
-private:
-    QList<QStringList> *_shared;
-};
 
 // Says yes or no for every link and records the links it was asked to open.
 class RecordingLinkOpener final : public ReceiptLinkOpener {
@@ -380,7 +356,7 @@ private slots:
     void slowReceiptPrinterHoldsTheStatus() {
         FakePrinter printer;
         const quint16 port = printer.start();
-        app().networkPrinting().transport().tcpSettleDelay = 400ms;
+        app().networkPrinting().transport().tcpSettleDelay = 2s; // outlasts the look below on a loaded machine
         QJsonArray branches = backend().state().value("branches").toArray();
         QJsonObject mitte = branches.first().toObject();
         mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});
@@ -490,6 +466,10 @@ private slots:
             setCartStatus(paidCart);
         backend().clearLog();
         await(CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app(), values));
+        // The stations read what was sent on their own turns: wait for the slips due, then a
+        // little for any that should not come.
+        QTRY_COMPARE(kitchenStation.closedConnections(), kitchen.isEmpty() ? 0 : 1);
+        QTRY_COMPARE(barStation.closedConnections(), bar.isEmpty() ? 0 : 1);
         QTest::qWait(50);
         const auto itemLines = [](const FakePrinter &printer) {
             QStringList items;

@@ -404,7 +404,7 @@ private slots:
     void screenClosedDuringTheBooking() {
         addCart("t1", {line(4.8)});
         QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
-        backend().setFault(checkoutPath, {0, 300, false, {}});
+        backend().setFault(checkoutPath, {0, 1000, false, {}}); // answered once the page has gone
         CheckoutScreenState *checkout = open("t1");
         checkout->processPayment("print");
         QTRY_COMPARE(backend().requestsTo(checkoutPath).size(), 1);

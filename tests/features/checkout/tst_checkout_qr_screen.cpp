@@ -9,14 +9,16 @@
 #include "core/error/message_center.h"
 #include "core/platform/clipboard.h"
 #include "core/platform/share_sheet.h"
+#include "shared/widgets/dialog_share_sheet.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/checkout/checkout_qr_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/qr_code_item.h"
 #include "shared/widgets/share_dialog_state.h"
 #include "recording_clipboard.h"
 #include "shared/widgets/screen_state.h"
+#include "recording_share_sheet.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -34,14 +36,6 @@ namespace tst_checkout_qr_screen {
 namespace {
 QStringList &warnings = collectedQtWarnings();
 
-struct RecordingShareSheet : ShareSheet {
-    QList<QStringList> *shares;
-    explicit RecordingShareSheet(QList<QStringList> *s) : shares(s) {}
-    QCoro::Task<> share(QString text, QString subject) override {
-        shares->append({text, subject});
-        co_return;
-    }
-};
 } // namespace
 
 class TestCheckoutQrScreen : public QObject {
@@ -169,7 +163,7 @@ private slots:
 
     // The desktop share sheet: the subject as title, the text; "Kopieren" puts it on the clipboard.
     void desktopShareDialog() {
-        DialogShareSheet sheet(env->services().dialogs(), env->services().clipboard());
+        DialogShareSheet sheet(env->services().dialogs(), [this]() -> Clipboard & { return env->services().clipboard(); });
         bool done = false;
         auto run = [](DialogShareSheet &sheet, bool &done) -> QCoro::Task<> {
             co_await sheet.share("https://belege.kasse.test/receipt?p=x", "Rechnung 1001");

@@ -305,11 +305,11 @@ private slots:
         QVERIFY(!checkout->showBackArrow());
         QCOMPARE(checkout->headerSubtitle(), QStringLiteral("Wird verarbeitet..."));
         QCOMPARE(checkout->contentView(), QStringLiteral("processing"));
-        checkout->_handleBackFromCheckout();
+        checkout->backFromCheckout();
         QCOMPARE(router->currentLocation(), RoutePaths::checkout("mitte", "u", "s", "/seat/t2"));
         checkout->setProcessing(false);
         QCOMPARE(checkout->headerSubtitle(), QStringLiteral("Kasse"));
-        checkout->_handleBackFromCheckout();
+        checkout->backFromCheckout();
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t2?refresh=1765000000000"));
     }
 

@@ -4,18 +4,14 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
-#include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "features/checkout/checkout_screen_state.h"
-#include "shared/widgets/screen_state.h"
+#include "screen_view.h"
 #include "test_env.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_checkout_screen_view {
@@ -29,28 +25,17 @@ class TestCheckoutScreenView : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QObject> screenObject;
+    std::unique_ptr<ScreenView> view;
     CheckoutScreenState *state = nullptr;
 
     QQuickItem *openScreen(const QString &seat, QSize size = {1280, 800}) {
-        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router->go(RoutePaths::checkout("mitte", "u", "s", seat));
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        ScreenState::attachServices(*engine, env->services());
-        window = std::make_unique<QQuickWindow>();
-        window->resize(size);
-        QQmlComponent component(engine.get(), QUrl("qrc:/Kelvarion/Pos/features/checkout/CheckoutScreen.qml"));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        screenObject.reset(component.createWithInitialProperties({{"page", QVariant::fromValue(router->currentPage())}}));
-        auto *screen = qobject_cast<QQuickItem *>(screenObject.get());
-        screen->setParentItem(window->contentItem());
-        screen->setSize(size);
-        window->show();
+        view.reset();
+        view = std::make_unique<ScreenView>(
+            env->services(),
+            ScreenView::Setup{.view = "features/checkout/CheckoutScreen.qml",
+                              .location = RoutePaths::checkout("mitte", "u", "s", seat),
+                              .size = size});
+        QQuickItem *screen = view->root();
         state = screen->findChild<CheckoutScreenState *>("checkoutState");
         return screen;
     }
@@ -81,10 +66,7 @@ private slots:
     }
     void cleanup() {
         QTest::qWait(100); // answers on their way arrive before the services go
-        screenObject.reset();
-        window.reset();
-        engine.reset();
-        router.reset();
+        view.reset();
         env.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -189,7 +171,7 @@ private slots:
         QCOMPARE(visibleValue(screen, "errorLabel"), QStringLiteral("Kein Warenkorb gefunden"));
         QVERIFY(visibleItem(screen, "backButton"));
         clickVisible(screen, "errorBackButton");
-        QVERIFY(router->currentLocation().startsWith("/order/mitte/t1?refresh="));
+        QVERIFY(view->router().currentLocation().startsWith("/order/mitte/t1?refresh="));
     }
 
     void processingThenSuccess() {
@@ -211,7 +193,7 @@ private slots:
         QVERIFY(!visibleItem(screen, "backButton"));
         QVERIFY(!visibleItem(screen, "headerSubtitle"));
         clickVisible(screen, "backToOverviewButton");
-        QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(view->router().currentLocation(), QStringLiteral("/map/mitte"));
     }
 };
 

@@ -10,7 +10,7 @@
 #include "features/checkout/checkout_split_rules.h"
 #include "features/checkout/customer_selection_dialog_state.h"
 #include "features/checkout/new_customer_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(amounts(), QList<double>{42.0});
         QCOMPARE(checkout->splitRestText(), QStringLiteral("€0,00"));
         QVERIFY(checkout->splitRestIsZero());
-        QVERIFY(checkout->_areSplitPaymentsValid());
+        QVERIFY(checkout->paymentActionsEnabled());
         QVERIFY(!checkout->selectedPaymentMethod());
         QCOMPARE(checkout->splitRows()->rowCount(), 1);
         // The last part stays; off and on starts over.
@@ -127,7 +127,7 @@ private slots:
         }
         if (typed[0] == "half")
             QCOMPARE(amounts(), (QList<double>{12.3, 12.3}));
-        QCOMPARE(checkout->_areSplitPaymentsValid(), complete);
+        QCOMPARE(checkout->paymentActionsEnabled(), complete);
         QCOMPARE(checkout->splitRestIsZero(), restIsZero);
         if (QTest::currentDataTag() == QByteArray("sum 19.999"))
             QCOMPARE(checkout->splitRestText(), QStringLiteral("€0,00"));
@@ -204,7 +204,7 @@ private slots:
         await(checkout->_validateVoucher());
         const QByteArray expected = "{\"code\":\"" + typed.trimmed().toUtf8() + "\",\"orderTotal\":20.0}";
         QCOMPARE(backend().requestsTo(validatePath).first().body, expected);
-        QCOMPARE(checkout->_calculateAmountDue(), amountDue);
+        QCOMPARE(checkout->amountDue(), amountDue);
         QCOMPARE(checkout->voucherError(), error);
         QCOMPARE(checkout->voucherCode().value_or(""), code);
         QVERIFY(!checkout->isValidatingVoucher());
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(checkout->amountDueText(), QStringLiteral("€10,00"));
         QVERIFY(checkout->voucherChipSelected());
         checkout->clearVoucher();
-        QCOMPARE(checkout->_calculateAmountDue(), 20.0);
+        QCOMPARE(checkout->amountDue(), 20.0);
         QVERIFY(!checkout->showVoucherSection());
         QVERIFY(checkout->voucherCodeText().isEmpty());
 

@@ -97,7 +97,7 @@ class TestCheckoutUnknownOutcome : public QObject {
     void payInTwoParts(CheckoutScreenState *checkout) {
         const PaymentMethod cash = checkout->paymentMethods().first();
         checkout->setSplitPayment(true, {{cash, 4.8}, {cash, 4.8}});
-        QVERIFY(checkout->_areSplitPaymentsValid());
+        QVERIFY(checkout->paymentActionsEnabled());
     }
 
 private slots:

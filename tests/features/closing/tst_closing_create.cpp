@@ -10,7 +10,7 @@
 #include "features/closing/closing_screen_state.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/create_turnover_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "test_env.h"
@@ -79,6 +79,15 @@ class TestClosingCreate : public QObject {
         QTest::qWait(100);
     }
     QStringList paper(int job = 0) { return decodeEscPosJob(printer->jobs().value(job)); }
+    // "Tagesabschluss erstellen", confirmed with or without printing, until all it set going ends.
+    void create(ClosingScreenState &state, bool print) {
+        state.showCreateTurnoverDialog();
+        if (print)
+            dialog()->closeWithPrint();
+        else
+            dialog()->closeWithoutPrint();
+        await(state.settled());
+    }
 
 private slots:
     void initTestCase() {
@@ -159,7 +168,7 @@ private slots:
         signIn(account);
         QFETCH(QString, branchId);
         auto state = open(branchId);
-        await(state->_createTurnover(false));
+        create(*state, false);
         const QJsonObject body = backend().requestsTo(createPath).at(0).jsonObject();
         QTEST(body.value("staffId").toString(), "staffId");
         QTEST(body.value("staffName").toString(), "staffName");
@@ -178,7 +187,7 @@ private slots:
         QVERIFY(!state->isCreating());
 
         // A second tap while a slow creation runs adds nothing.
-        backend().setFault(createPath, {0, 300, false, {}});
+        backend().setFault(createPath, {0, 2000, false, {}}); // still running at the second tap
         state->showCreateTurnoverDialog();
         dialog()->closeWithoutPrint();
         QTRY_VERIFY(state->isCreating());
@@ -193,7 +202,7 @@ private slots:
 
     void notSignedIn() {
         auto state = open();
-        await(state->_createTurnover(false));
+        create(*state, false);
         QCOMPARE(messages().message(), QStringLiteral("Fehler beim Erstellen: Exception: Nicht angemeldet"));
         QCOMPARE(requests(createPath), 0);
     }
@@ -270,8 +279,8 @@ private slots:
         createReply = object(reply);
         signInAnna();
         auto state = open();
-        const std::optional<QString> id = await(state->_createTurnover(print));
-        QVERIFY(!id);
+        create(*state, print);
+        QCOMPARE(state->selectedTurnoverId(), std::nullopt); // no closing to show or print
         QTEST(messages().message(), "message");
         QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
         QVERIFY(!state->detailView());
@@ -348,13 +357,13 @@ private slots:
     void closedDuringTheRequest() {
         signInAnna();
         auto state = open();
-        backend().setFault(createPath, {0, 200, false, {}});
+        backend().setFault(createPath, {0, 1000, false, {}}); // answered once the screen has gone
         state->showCreateTurnoverDialog();
         dialog()->closeWithPrint();
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
-        QTest::qWait(400);
+        QTest::qWait(1500); // past the answer
         QVERIFY(!messages().showing());
         QCOMPARE(requests(dayPath), 1);
         QCOMPARE(requests(historyPath), 1);
@@ -394,7 +403,8 @@ private slots:
             backend().setFault(storedPath, {turnoverStatus, 0, false, {}});
         auto state = open();
         messages().clear();
-        await(state->_printTurnoverReceipt("/turnover/t9"));
+        state->printTurnoverReceipt("/turnover/t9");
+        await(state->settled());
         if (message.isEmpty()) {
             QTRY_COMPARE(printer->closedConnections(), 1);
             QVERIFY(!messages().showing());

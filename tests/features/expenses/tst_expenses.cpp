@@ -12,10 +12,10 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "fake_image_picker.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "features/expenses/expense_form.h"
 #include "features/expenses/expenses_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QBuffer>
@@ -88,7 +88,8 @@ class TestExpenses : public QObject {
     ExpensesScreenState *openUnlocked(const QString &branchId = QStringLiteral("mitte")) {
         signIn("/branch/mitte", "s-mehmet");
         ExpensesScreenState *state = openScreen(branchId);
-        await(state->_showPinDialog());
+        state->showPinDialog();
+        await(state->settled());
         if (!state->isPinVerified())
             qFatal("gate did not open");
         messages().clear();
@@ -134,7 +135,8 @@ private slots:
         QCOMPARE(state->paymentMethodItems().at(3).toMap().value("icon").toString(), QStringLiteral("account_balance_wallet"));
         // The form is behind the gate.
         fillRequired(*state);
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QVERIFY(expenses().isEmpty());
     }
 
@@ -142,7 +144,8 @@ private slots:
         signIn("/branch/mitte", "s-mehmet");
         ExpensesScreenState *state = openScreen();
         QSignalSpy opened(&dialogs(), &DialogService::opened);
-        await(state->_showPinDialog());
+        state->showPinDialog();
+        await(state->settled());
         QCOMPARE(opened.size(), 0);
         QVERIFY(state->isPinVerified());
         QCOMPARE(state->verifiedStaffName(), QStringLiteral("Mehmet Yilmaz"));
@@ -155,21 +158,21 @@ private slots:
         signIn("/branch/mitte", "s-anna");
         ExpensesScreenState *state = openScreen();
 
-        QCoro::Task<> cancelled = state->_showPinDialog();
+        state->showPinDialog();
         QTRY_VERIFY(dialogs().top<PinDialogState>());
         QVERIFY(state->isLoading()); // both buttons stay off while the dialog is open
         QCOMPARE(dialogs().top<PinDialogState>()->title(), QStringLiteral("Anna Berger"));
         typePin(*dialogs().top<PinDialogState>(), "9999");
         dialogs().top<PinDialogState>()->cancel();
-        await(std::move(cancelled));
+        await(state->settled());
         QVERIFY(!state->isPinVerified());
         QVERIFY(!state->isLoading());
         QVERIFY(!messages().showing());
 
-        QCoro::Task<> right = state->_showPinDialog();
+        state->showPinDialog();
         QTRY_VERIFY(dialogs().top<PinDialogState>());
         typePin(*dialogs().top<PinDialogState>(), "1234");
-        await(std::move(right));
+        await(state->settled());
         QVERIFY(state->isPinVerified());
         QCOMPARE(state->verifiedStaffName(), QStringLiteral("Anna Berger"));
         QCOMPARE(messages().message(), QStringLiteral("POS-PIN verifiziert – Sie können jetzt Ausgaben erfassen."));
@@ -185,14 +188,17 @@ private slots:
         env->backend().state().insert("staff", staff);
         signIn("/branch/b2", "s-b2");
         ExpensesScreenState *state = openScreen("b1");
-        await(state->_showPinDialog());
+        state->showPinDialog();
+        await(state->settled());
         QVERIFY(state->isPinVerified());
-        await(state->_showPinDialog());
+        state->showPinDialog();
+        await(state->settled());
         QCOMPARE(env->backend().requestsTo("/api/pos/staff/b2").size(), 2);
         QVERIFY(env->backend().requestsTo("/api/pos/staff/b1").isEmpty());
 
         fillRequired(*state);
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(expenses().size(), 1);
         QCOMPARE(expenses().at(0).jsonObject().value("branchId").toString(), QStringLiteral("b1"));
         QCOMPARE(expenses().at(0).jsonObject().value("staffName").toString(), QStringLiteral("Bea Zwei"));
@@ -227,7 +233,8 @@ private slots:
             env->backend().setFault("/api/pos/staff/mitte", {status, 0, false, staffReply});
         signIn(branchId, staffId);
         ExpensesScreenState *state = openScreen();
-        await(state->_showPinDialog());
+        state->showPinDialog();
+        await(state->settled());
         QVERIFY(dialogs().openDialogs().isEmpty());
         QVERIFY(!state->isPinVerified());
         QVERIFY(!state->isLoading());
@@ -270,12 +277,14 @@ private slots:
 
     void validationStopsTheSubmit() {
         ExpensesScreenState *state = openUnlocked();
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(state->descriptionError(), QStringLiteral("Bitte Beschreibung eingeben"));
         QCOMPARE(state->amountError(), QStringLiteral("Bitte Betrag eingeben"));
         state->setAmount("1.234,50");
         state->setDescription("   ");
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(state->descriptionError(), QString());
         QCOMPARE(state->amountError(), QStringLiteral("Ungültiger Betrag"));
         QVERIFY(expenses().isEmpty());
@@ -291,7 +300,8 @@ private slots:
         state->selectCategory("Reparatur & Wartung");
         state->setTaxRateIndex(0); // "10%"
         state->selectPaymentMethod("pm-karte");
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(expenses().size(), 1);
         QCOMPARE(QString::fromUtf8(expenses().at(0).body),
                  QStringLiteral("{\"date\":\"2026-03-07T09:05:03.042\",\"description\":\"   \","
@@ -362,7 +372,8 @@ private slots:
         servePayments("{\"payments\":null}");
         ExpensesScreenState *state = openUnlocked();
         fillRequired(*state);
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(messages().message(), QStringLiteral("Bitte Zahlungsart auswählen"));
         QCOMPARE(messages().icon(), toastStyle(ToastType::Error).icon);
         QVERIFY(expenses().isEmpty());
@@ -392,10 +403,12 @@ private slots:
         state->setTaxRateIndex(2);
         state->selectPaymentMethod("pm-gutschein");
         picker->answerNext(QImage(40, 30, QImage::Format_RGB32));
-        await(state->_takePicture());
+        state->takePicture();
+        await(state->settled());
         QVERIFY(state->hasReceiptImage());
 
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(messages().message(), QStringLiteral("Ausgabe erfolgreich erfasst"));
         QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
         QCOMPARE(env->backend().state().value("expenses").toArray().size(), 1);
@@ -421,7 +434,8 @@ private slots:
         fillRequired(*state);
         state->selectCategory("Reinigung");
         env->backend().setFault(expensePath, {422, 0, false, "{\"error\":\"kaputt\"}"});
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QVERIFY2(messages().message().startsWith("Fehler beim Speichern: ") &&
                      !messages().message().contains("Exception: "),
                  qPrintable(messages().message()));
@@ -452,7 +466,8 @@ private slots:
         fillRequired(*state);
         env->services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         env->backend().setFault(expensePath, fault, "POST");
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(messages().message(), ExpenseForm::saveFailedPrefix + ExpenseForm::mayHaveBeenSaved + backendText);
         QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
         QCOMPARE(expenses().size(), 1);
@@ -467,7 +482,8 @@ private slots:
         ExpensesScreenState *state = openUnlocked();
         fillRequired(*state);
         await(env->services().authState().notifier().logout());
-        await(state->_submitExpense());
+        state->submitExpense();
+        await(state->settled());
         QCOMPARE(messages().message(), QStringLiteral("Fehler beim Speichern: Exception: Nicht angemeldet"));
         QVERIFY(expenses().isEmpty());
     }
@@ -477,20 +493,20 @@ private slots:
         signIn("/branch/mitte", "s-mehmet");
         ExpensesScreenState *state = openScreen();
         env->backend().setFault("/api/pos/staff/mitte", {0, 200, false, {}});
-        QCoro::Task<> check = state->_showPinDialog();
+        state->showPinDialog();
         QVERIFY(state->isLoading());
-        await(state->_showPinDialog());
-        await(std::move(check));
+        state->showPinDialog();
+        await(state->settled());
         QCOMPARE(env->backend().requestsTo("/api/pos/staff/mitte").size(), 1);
         QVERIFY(!state->isLoading());
 
         fillRequired(*state);
         env->backend().setFault(expensePath, {0, 200, false, {}});
-        QCoro::Task<> submit = state->_submitExpense();
+        state->submitExpense();
         QVERIFY(state->isLoading());
-        await(state->_submitExpense());
-        await(state->_showPinDialog());
-        await(std::move(submit));
+        state->submitExpense();
+        state->showPinDialog();
+        await(state->settled());
         QCOMPARE(expenses().size(), 1);
         QCOMPARE(env->backend().requestsTo("/api/pos/staff/mitte").size(), 1);
         QVERIFY(!state->isLoading());
@@ -500,12 +516,13 @@ private slots:
     void screenClosedDuringSubmit() {
         ExpensesScreenState *state = openUnlocked();
         fillRequired(*state);
-        env->backend().setFault(expensePath, {0, 200, false, {}});
-        QCoro::Task<> submit = state->_submitExpense();
+        env->backend().setFault(expensePath, {0, 1000, false, {}}); // answered once the screen has gone
+        state->submitExpense();
         QTRY_COMPARE(expenses().size(), 1);
+        QCoro::Task<> submitted = state->settled(); // still counts once the screen is gone
         router->pop();
         delete state;
-        await(std::move(submit));
+        await(std::move(submitted));
         QVERIFY(!messages().showing());
     }
 
@@ -513,9 +530,9 @@ private slots:
         signIn("/branch/mitte", "s-mehmet");
         ExpensesScreenState *state = openScreen();
         env->backend().setFault("/api/pos/staff/mitte", {0, 200, false, {}});
-        QCoro::Task<> check = state->_showPinDialog();
+        state->showPinDialog();
         router->pop();
-        await(std::move(check));
+        await(state->settled());
         QVERIFY(!state->isPinVerified());
         QVERIFY(!messages().showing());
     }
@@ -527,7 +544,8 @@ private slots:
         const QString file = env->tempPath("beleg.png");
         QVERIFY(big.save(file, "PNG"));
         picker->answerNext(FakeImagePicker::File{file});
-        await(state->_pickImage());
+        state->pickImage();
+        await(state->settled());
         QCOMPARE(picker->asked(), QList<ImagePicker::Source>{ImagePicker::Source::gallery});
         QCOMPARE(messages().message(), QStringLiteral("Bild ausgewählt"));
         QVERIFY(state->receiptImageUrl()->startsWith("data:image/jpeg;base64,"));
@@ -542,7 +560,8 @@ private slots:
     void cameraPhotoAndFailures() {
         ExpensesScreenState *state = openUnlocked();
         picker->answerNext(QImage(800, 1200, QImage::Format_RGB32));
-        await(state->_takePicture());
+        state->takePicture();
+        await(state->settled());
         QCOMPARE(picker->asked().last(), ImagePicker::Source::camera);
         QCOMPARE(messages().message(), QStringLiteral("Foto aufgenommen"));
         const QString first = *state->receiptImageUrl();
@@ -550,23 +569,27 @@ private slots:
         QCOMPARE(decodeDataUrl(first, &format).size(), QSize(800, 1200)); // never scaled up
 
         picker->answerNext(FakeImagePicker::Failure{"Zugriff verweigert"});
-        await(state->_pickImage());
+        state->pickImage();
+        await(state->settled());
         QCOMPARE(messages().message(), QStringLiteral("Fehler beim Auswählen: Zugriff verweigert"));
         QCOMPARE(messages().icon(), toastStyle(ToastType::Error).icon);
         QCOMPARE(*state->receiptImageUrl(), first);
 
         picker->answerNext(FakeImagePicker::Failure{"Keine Kamera gefunden"});
-        await(state->_takePicture());
+        state->takePicture();
+        await(state->settled());
         QCOMPARE(messages().message(), QStringLiteral("Fehler beim Aufnehmen: Keine Kamera gefunden"));
 
         picker->answerNext(FakeImagePicker::File{env->tempPath("fehlt.png")});
-        await(state->_pickImage());
+        state->pickImage();
+        await(state->settled());
         QVERIFY(messages().message().startsWith("Fehler beim Auswählen: Bild konnte nicht gelesen werden"));
         QCOMPARE(*state->receiptImageUrl(), first);
 
         messages().clear();
         picker->answerNext(FakeImagePicker::Cancel{});
-        await(state->_pickImage());
+        state->pickImage();
+        await(state->settled());
         QVERIFY(!messages().showing());
         QCOMPARE(*state->receiptImageUrl(), first);
 

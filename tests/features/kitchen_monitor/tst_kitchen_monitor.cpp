@@ -165,7 +165,7 @@ private slots:
     void aReloadDuringTheCompletionKeepsTheCartHidden() {
         setCarts({cart("c1", {line("p1", 2, -1, 10)})});
         open();
-        env->backend().setFault(completePath, {0, 300, false, {}});
+        env->backend().setFault(completePath, {0, 1500, false, {}}); // still held when the reload lands
         state->completeOrder("c1");
         reload(); // its lines are still pending in this data, which predates the completion
         QVERIFY(state->cards().isEmpty());
@@ -207,7 +207,7 @@ private slots:
     void ordersShowWhileTheSettingsLoadOrFail() {
         setOutputMode("printer-only");
         setCarts({cart("c1", {line("p1", 2, -1, 10)})});
-        env->backend().setFault("/api/pos/settings", {0, 400, false, {}});
+        env->backend().setFault("/api/pos/settings", {0, 2000, false, {}}); // still held when the test looks
         open();
         QTRY_COMPARE(env->services().currentBranchId().value(), std::optional<QString>(branch));
         QVERIFY(env->services().posSettingsProvider().peek().isLoading);
@@ -253,7 +253,8 @@ private slots:
         state->goBack();
         QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY(!state->refreshTimerActive());
-        QTest::qWait(60); // a reload that was under way may still arrive
+        // A reload that was under way may still arrive: wait until it has.
+        QTRY_VERIFY(!env->services().mapDataProvider().peek(branch).isLoading);
         const int after = fetches();
         QTest::qWait(150);
         QCOMPARE(fetches(), after);

@@ -2,20 +2,16 @@
 // lists the demo backend's sent carts as cards without a single QML warning, and its buttons
 // reach the state. A card with more lines than it has room for says how many are out of sight
 // and brings them into view. With KPOS_SHOTS_DIR set it saves the screen with such a card.
-#include "shared/widgets/screen_state.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
-#include "core/routing/app_router.h"
 #include "features/kitchen_monitor/kitchen_monitor_screen_state.h"
 #include "recording_sound_player.h"
+#include "screen_view.h"
 #include "test_env.h"
 
 #include <QJSValue>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_kitchen_monitor_view {
@@ -86,34 +82,12 @@ QStringList linesInSight(QQuickItem *card) {
 
 class TestKitchenMonitorView : public QObject {
     Q_OBJECT
-    struct Screen {
-        TestEnv env;
-        AppRouter router{{true, RouteSession{true, false, "/branch/mitte", "s-anna"}}};
-        QQmlEngine engine;
-        QQuickWindow window;
-        std::unique_ptr<QObject> object;
-        QQuickItem *item = nullptr;
-        KitchenMonitorScreenState *state = nullptr;
-    };
-
     // The monitor of "mitte" in a window of that size.
-    static void open(Screen &screen, QSize size) {
-        screen.router.go("/monitor/mitte");
-        screen.engine.addImportPath(QStringLiteral("qrc:/")); // as the app does: Qt 6.4 does not look there itself
-        ScreenState::attachServices(screen.engine, screen.env.services());
-        screen.window.resize(size);
-        QQmlComponent component(&screen.engine,
-                                QUrl("qrc:/Kelvarion/Pos/features/kitchen_monitor/KitchenMonitorScreen.qml"));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        screen.object.reset(component.createWithInitialProperties(
-            {{"page", QVariant::fromValue(screen.router.currentPage())}}));
-        QVERIFY2(screen.object, qPrintable(component.errorString()));
-        screen.item = qobject_cast<QQuickItem *>(screen.object.get());
-        screen.item->setParentItem(screen.window.contentItem());
-        screen.item->setSize(QSizeF(size));
-        screen.window.show();
-        screen.state = screen.item->findChild<KitchenMonitorScreenState *>("monitorState");
-        QVERIFY(screen.state);
+    static std::unique_ptr<ScreenView> open(TestEnv &env, QSize size = {1280, 800}) {
+        return std::make_unique<ScreenView>(
+            env.services(), ScreenView::Setup{.view = "features/kitchen_monitor/KitchenMonitorScreen.qml",
+                                              .location = "/monitor/mitte",
+                                              .size = size});
     }
 
 private slots:
@@ -128,25 +102,9 @@ private slots:
         TestEnv env;
         auto sounds = std::make_shared<RecordingSoundPlayer::Log>();
         env.services().setSoundPlayerFactory([sounds] { return std::make_unique<RecordingSoundPlayer>(sounds); });
-        AppRouter router({true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router.go("/monitor/mitte");
-
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/")); // as the app does: Qt 6.4 does not look there itself
-        ScreenState::attachServices(engine, env.services());
-        QQuickWindow window;
-        window.resize(1280, 800);
-        QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/kitchen_monitor/KitchenMonitorScreen.qml"));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{"page", QVariant::fromValue(router.currentPage())}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
-        auto *screen = qobject_cast<QQuickItem *>(object.get());
-        screen->setParentItem(window.contentItem());
-        screen->setSize(QSizeF(1280, 800));
-        window.show();
-
-        auto *state = screen->findChild<KitchenMonitorScreenState *>("monitorState");
+        const std::unique_ptr<ScreenView> view = open(env);
+        QQuickItem *screen = view->root();
+        auto *state = view->state<KitchenMonitorScreenState>("monitorState");
         QVERIFY(state);
         QTRY_COMPARE(state->cards().size(), 5);
         // Oldest first: Tisch 2, Tisch 14, Tisch 10, Stammtisch, Tisch 11 (Theke is not sent yet).
@@ -161,7 +119,7 @@ private slots:
         QTRY_COMPARE(state->filterName(), QStringLiteral("bar"));
 
         QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
-        QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(view->router().currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY(!state->refreshTimerActive());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -177,8 +135,8 @@ private slots:
     void everyLineSeenOrCued() {
         QFETCH(QSize, size);
         warnings.clear();
-        Screen screen;
-        QJsonArray carts = screen.env.backend().state().value("carts").toArray();
+        TestEnv env;
+        QJsonArray carts = env.backend().state().value("carts").toArray();
         for (qsizetype i = 0; i < carts.size(); ++i) {
             QJsonObject cart = carts.at(i).toObject();
             if (cart.value("id") == "cart-1001") {
@@ -192,12 +150,11 @@ private slots:
                 carts.replace(i, cart);
             }
         }
-        screen.env.backend().state().insert("carts", carts);
-        open(screen, size);
-        if (QTest::currentTestFailed())
-            return;
+        env.backend().state().insert("carts", carts);
+        const std::unique_ptr<ScreenView> view = open(env, size);
+        QVERIFY(view->state<KitchenMonitorScreenState>("monitorState"));
         QQuickItem *card = nullptr;
-        QTRY_VERIFY((card = cardOf(screen.item, "Tisch 2")) != nullptr);
+        QTRY_VERIFY((card = cardOf(view->root(), "Tisch 2")) != nullptr);
         QTRY_COMPARE(visibleItems(card, "monitorLine").size(), 12);
         QTRY_VERIFY(visibleItem(card, "cardBody")->height() > 0);
 
@@ -224,13 +181,9 @@ private slots:
                 break; // every line below has come up
             }
             QCOMPARE(text, QStringLiteral("+ %1 weitere").arg(below));
-            if (tap == 0 && !qEnvironmentVariable("KPOS_SHOTS_DIR").isEmpty()) {
-                QTest::qWait(500);
-                QVERIFY(screen.window.grabWindow().save(qEnvironmentVariable("KPOS_SHOTS_DIR") +
-                                                        QStringLiteral("/monitor-12-lines-%1x%2.png")
-                                                            .arg(size.width())
-                                                            .arg(size.height())));
-            }
+            if (tap == 0)
+                view->shot(QStringLiteral("monitor-12-lines-%1x%2").arg(size.width()).arg(size.height()),
+                           std::chrono::milliseconds(500));
             tapVisible(card, "moreLinesCue");
             QTRY_VERIFY(!card->property("scrolling").toBool() && linesInSight(card) != inSight);
         }

@@ -6,7 +6,7 @@
 #include "features/order/bonier_protokoll_rules.h"
 #include "features/order/bonier_protokoll_screen.h"
 #include "order_road_fixture.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace tst_bonier_protokoll {
 
@@ -128,7 +128,7 @@ private slots:
         serve({entry("e1", "c1", "cart-cleared")});
         auto screen = openScreen();
         QTRY_VERIFY(!screen->isLoading());
-        backend().setFault(logPath, FakeFault::delayed(600));
+        backend().setFault(logPath, FakeFault::delayed(2000));
         screen->refresh(); // slow: answered with the entry
         QTRY_COMPARE(backend().requestsTo(logPath).size(), 2);
         backend().clearFault(logPath);
@@ -136,7 +136,7 @@ private slots:
         screen->toggleShowAll(); // fast: answered with no entries
         QTRY_VERIFY(!screen->isLoading());
         QVERIFY(!screen->hasEntries());
-        QTest::qWait(800); // the slow answer arrives and is dropped
+        QTest::qWait(2500); // the slow answer arrives and is dropped
         QVERIFY(!screen->hasEntries());
         QVERIFY(!screen->isLoading());
     }

@@ -53,10 +53,11 @@ private slots:
         auto browser = browserOn(testCatalogue());
         QSignalSpy selections(browser.get(), &CatalogueBrowserState::selectionChanged);
         QElapsedTimer sinceLastKey;
+        // Typing: no event is handled between keys, so a slow turn cannot end the pause early.
         browser->editSearchText("C");
-        QTest::qWait(100);
+        QTest::qSleep(100);
         browser->editSearchText("Co");
-        QTest::qWait(100);
+        QTest::qSleep(100);
         browser->editSearchText("COL");
         sinceLastKey.start();
         QTRY_COMPARE(selections.count(), 1);

@@ -10,7 +10,7 @@
 #include "features/order/product_tile_model.h"
 #include "features/order/quantity_pad_dialog_state.h"
 #include "features/order/sides_selection_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonArray>

@@ -14,7 +14,7 @@
 #include "order_road_fixture.h"
 #include "recording_clipboard.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QJsonDocument>
 

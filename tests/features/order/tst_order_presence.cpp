@@ -9,7 +9,7 @@
 #include "features/order/cart_sync_rules.h"
 #include "features/order/other_clients_dialog_state.h"
 #include "order_road_fixture.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QElapsedTimer>
 

@@ -4,20 +4,16 @@
 // own page. The catalogue fills its slot in both layouts, with the search field in the header
 // from 800 pixels on and below it under 800. The cart panel (wide) and the action bar with its
 // sheet (narrow) show the lines and enable their buttons by the cart and the seat's mode.
-#include "core/routing/app_router.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "core/routing/route_paths.h"
 #include "features/order/order_screen_state.h"
-#include "shared/widgets/screen_state.h"
+#include "screen_view.h"
 #include "test_env.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_order_screen_view {
@@ -31,27 +27,16 @@ class TestOrderScreenView : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QObject> screenObject;
+    std::unique_ptr<ScreenView> view;
 
     QQuickItem *openScreen(const QString &branchId, const QString &seatId, QSize size = {1280, 800}) {
-        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router->go(RoutePaths::order(branchId, seatId));
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        ScreenState::attachServices(*engine, env->services());
-        window = std::make_unique<QQuickWindow>();
-        window->resize(size);
-        QQmlComponent component(engine.get(), QUrl("qrc:/Kelvarion/Pos/features/order/OrderScreen.qml"));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        screenObject.reset(component.createWithInitialProperties({{"page", QVariant::fromValue(router->currentPage())}}));
-        auto *screen = qobject_cast<QQuickItem *>(screenObject.get());
-        screen->setParentItem(window->contentItem());
-        screen->setSize(size);
-        window->show();
+        view.reset();
+        view = std::make_unique<ScreenView>(
+            env->services(),
+            ScreenView::Setup{.view = "features/order/OrderScreen.qml",
+                              .location = RoutePaths::order(branchId, seatId),
+                              .size = size});
+        QQuickItem *screen = view->root();
         return screen;
     }
 
@@ -66,10 +51,7 @@ private slots:
         env = std::make_unique<TestEnv>();
     }
     void cleanup() {
-        screenObject.reset();
-        window.reset();
-        engine.reset();
-        router.reset();
+        view.reset();
         env.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -97,7 +79,7 @@ private slots:
         QVERIFY(visibleItem(screen, "narrowCatalogueSlot"));
 
         QMetaObject::invokeMethod(visibleItem(screen, "backButton"), "clicked");
-        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(view->router().currentLocation(), QStringLiteral("/map/mitte"));
     }
 
     void catalogueAndSearchInBothLayouts() {
@@ -175,7 +157,7 @@ private slots:
         QTRY_VERIFY(visibleItem(screen, "cartActionBar"));
 
         QMetaObject::invokeMethod(visibleItem(screen, "cartSummaryRow"), "clicked");
-        QQuickItem *overlay = window->contentItem();
+        QQuickItem *overlay = view->window().contentItem();
         QTRY_VERIFY(visibleItem(overlay, "sheetLineList"));
         QQuickItem *sheetLine = nullptr;
         QTRY_VERIFY((sheetLine = visibleItem(visibleItem(overlay, "sheetLineList"), "cartLine_1")) != nullptr);
@@ -298,7 +280,7 @@ private slots:
         QQuickItem *screen = openScreen("mitte", "kiosk");
         QTRY_VERIFY(visibleItem(screen, "openDrawer"));
         QMetaObject::invokeMethod(visibleItem(screen, "openDrawer"), "clicked");
-        QTRY_VERIFY(visibleItem(window->contentItem(), "drawerHeader"));
+        QTRY_VERIFY(visibleItem(view->window().contentItem(), "drawerHeader"));
     }
 
     void voucherSeatHasItsOwnPage() {
@@ -306,7 +288,7 @@ private slots:
         QTRY_VERIFY(visibleItem(screen, "voucherSaleView"));
         QVERIFY(!visibleItem(screen, "orderView"));
         QMetaObject::invokeMethod(visibleItem(screen, "voucherBackButton"), "clicked");
-        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(view->router().currentLocation(), QStringLiteral("/map/mitte"));
     }
 };
 

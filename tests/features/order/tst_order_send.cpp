@@ -7,7 +7,7 @@
 #include "core/utils/log.h"
 #include "order_road_fixture.h"
 #include "shared/widgets/confirm_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace tst_order_send {
 

@@ -11,7 +11,7 @@
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "order_road_fixture.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace tst_order_split_transfer {
 
@@ -399,7 +399,7 @@ private slots:
     void oneMoveAtATime() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault::delayed(300));
+        backend().setFault(operationsPath, FakeFault::delayed(1500)); // outlasts the taps below
         SplitSelection selection;
         selection.pick(1, 3);
         runDetached(state->_executeSplit(selection, "/seat/t2", "Tisch 2"), "test");

@@ -1,7 +1,7 @@
 // The simple sides dialog answered through its state: the result keeps the offered order, the
 // price lines, the total from the stored price, and a blank note as null.
 #include "features/order/sides_selection_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <QTest>
 

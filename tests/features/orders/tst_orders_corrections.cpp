@@ -11,7 +11,7 @@
 #include "features/orders/orders_correction_texts.h"
 #include "features/orders/orders_screen_state.h"
 #include "features/orders/restore_invoice_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -172,7 +172,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, toast);
         openOrder();
-        backend().setFault(restorePath, {status == 200 ? 0 : status, 300, false, "{}"});
+        // Held until the second tap below has surely come, on a loaded machine too.
+        backend().setFault(restorePath, {status == 200 ? 0 : status, 2000, false, "{}"});
         state->runAction("restore");
         RestoreInvoiceDialogState *dialog = nullptr;
         QTRY_VERIFY((dialog = dialogs().top<RestoreInvoiceDialogState>()));
@@ -351,7 +352,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, path);
         openOrder();
-        backend().setFault(path, {0, 200, false, {}});
+        backend().setFault(path, {0, 1000, false, {}}); // answered once the screen has gone
         state->runAction(action);
         QTRY_VERIFY(dialogs().top());
         if (auto *cancel = dialogs().top<CancelInvoiceDialogState>()) {
@@ -362,7 +363,7 @@ private slots:
         }
         QTRY_COMPARE(requests(path), 1);
         state.reset();
-        QTest::qWait(400);
+        QTest::qWait(1500); // past the answer
         QVERIFY2(toasts.isEmpty(), qPrintable(toasts.join(" | ")));
         QCOMPARE(requests(ordersPath), 1);
     }

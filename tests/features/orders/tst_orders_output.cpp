@@ -4,8 +4,6 @@
 // request runs.
 #include "core/app_services.h"
 #include "core/error/message_center.h"
-#include "core/platform/pdf_print_dialog.h"
-#include "core/platform/share_sheet.h"
 #include "core/providers/printer_preference_keys.h"
 #include "core/services/network_printing.h"
 #include "core/services/receipt_link.h"
@@ -20,6 +18,8 @@
 #include "features/orders/order_reprint.h"
 #include "features/orders/orders_screen_state.h"
 #include "scripted_windows_printers.h"
+#include "recording_print_dialog.h"
+#include "recording_share_sheet.h"
 #include "test_env.h"
 
 #include <QCryptographicHash>
@@ -65,33 +65,6 @@ QJsonObject stored(std::optional<quint16> port) {
 }
 
 Json json(const QByteArray &text) { return JsonText::parse(text); }
-
-class RecordingPrintDialog final : public PdfPrintDialog {
-public:
-    explicit RecordingPrintDialog(QStringList *names) : _names(names) {}
-    QCoro::Task<> printPdf(QByteArray, QString documentName) override {
-        _names->append(documentName);
-        co_return;
-    }
-
-private:
-    QStringList *_names;
-};
-
-class RecordingShareSheet final : public ShareSheet {
-public:
-    RecordingShareSheet(QList<QStringList> *shared, bool fails) : _shared(shared), _fails(fails) {}
-    QCoro::Task<> share(QString text, QString subject) override {
-        if (_fails)
-            throw std::runtime_error("Teilen nicht möglich");
-        _shared->append({text, subject});
-        co_return;
-    }
-
-private:
-    QList<QStringList> *_shared;
-    bool _fails;
-};
 
 QString sha1(const QString &text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
@@ -455,11 +428,11 @@ private slots:
         FakePrinter printer;
         storeInvoice(stored(printer.start()));
         openOrder();
-        backend().setFault(path, {0, 200, false, {}});
+        backend().setFault(path, {0, 1000, false, {}}); // answered once the screen has gone
         state->runAction(action);
         QTRY_COMPARE(backend().requestsTo(path).size(), 1);
         state.reset();
-        QTest::qWait(400); // the reply arrives and the work ends
+        QTest::qWait(400);
         QVERIFY2(toasts.isEmpty(), qPrintable(toasts.join(" | ")));
         if (action == "printReceipt")
             QTRY_VERIFY(!printer.allBytes().isEmpty()); // the print itself still went out

@@ -5,7 +5,7 @@
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
 #include "features/orders/orders_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>
@@ -141,7 +141,7 @@ private slots:
     void reloadsKeepTheListAndTheNewestWins() {
         auto state = loaded();
         const QVariantList before = state->cards();
-        backend().setFault(ordersPath, {500, 300, false, {}});
+        backend().setFault(ordersPath, {500, 2000, false, {}}); // answers after the pull below
         state->refresh();
         QTRY_COMPARE(requests(), 2);
         QCOMPARE(state->viewState(), QStringLiteral("data"));
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(state->pullRefreshing());
         QTRY_COMPARE(column(state->cards(), "invoiceNumber"), QStringList({"RE-2024099"}));
         QVERIFY(!state->pullRefreshing());
-        QTest::qWait(400); // the older load's failure arrives and is dropped
+        QTest::qWait(2500); // the older load's failure arrives and is dropped
         QCOMPARE(state->viewState(), QStringLiteral("data"));
         QCOMPARE(state->errorText(), QString());
 
@@ -193,7 +193,7 @@ private slots:
         for (const QString &text : QStringList{"e", "e-", "e-2", "e-20"}) {
             state->searchTextChanged(text);
             sinceLastKey.start();
-            QTest::qWait(100);
+            QTest::qSleep(100); // typing: no event is handled between keys, so a slow turn cannot end the pause early
         }
         QCOMPARE(state->searchQuery(), QString());
         QTRY_COMPARE(state->searchQuery(), QStringLiteral("e-20"));

@@ -13,7 +13,7 @@
 #include "features/orders/orders_screen_state.h"
 #include "features/orders/orders_view_model.h"
 #include "features/orders/restore_invoice_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/screen_state.h"
 #include "shared/widgets/share_dialog_state.h"
 #include "test_env.h"

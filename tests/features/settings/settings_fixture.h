@@ -53,7 +53,7 @@ public:
     std::unique_ptr<UnifiedSettingsState> open() {
         auto state = std::make_unique<UnifiedSettingsState>();
         state->bind(env.services());
-        await(state->_loadCurrentConfig());
+        await(state->settled());
         [&] { QTRY_VERIFY(state->bluetoothAvailable()); }(); // the check has answered
         return state;
     }

@@ -36,9 +36,10 @@ private slots:
         QSignalSpy lockRow(state.get(), &UnifiedSettingsState::lockAfterCheckoutChanged);
         QSignalSpy categoriesRow(state.get(), &UnifiedSettingsState::showAllCategoriesChanged);
         if (lock)
-            await(state->_setLockAfterCheckout(true));
+            state->setLockAfterCheckout(true);
         else
-            await(state->_setShowAllCategories(true));
+            state->setShowAllCategories(true);
+        await(state->settled());
         const QString key = lock ? "device_lock_after_checkout" : "device_show_all_categories";
         QCOMPARE(device.preferences().getBool(key), true);
         QCOMPARE((lock ? state->lockAfterCheckout() : state->showAllCategories()).value("on"), QVariant(true));
@@ -55,7 +56,8 @@ private slots:
         auto state = device.open();
         QTRY_COMPARE(state->lockAfterCheckout().value("kind"), QVariant("value"));
         device.refuseWrites();
-        await(state->_setLockAfterCheckout(true));
+        state->setLockAfterCheckout(true);
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("Fehler beim Speichern: Exception: Geräteeinstellung konnte nicht gespeichert werden"));
         QCOMPARE(device.toastIcon(), SettingsFixture::iconOf(ToastType::Error));
         QCOMPARE(state->lockAfterCheckout().value("on"), QVariant(true));

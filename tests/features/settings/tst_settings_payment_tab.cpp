@@ -271,10 +271,13 @@ private slots:
         QCOMPARE(column(tab->zvtRows(), "endpoint").first(), QStringLiteral("127.0.0.1:22000"));
         QCOMPARE(column(tab->zvtRows(), "chipText").first(), QStringLiteral("inaktiv"));
         hobexAtTerminal();
-        backend().setFault(zvtPath, FakeFault::delayed(300));
-        backend().setFault(vivaPath, FakeFault{500, 300, false, {}});
+        // Held long enough that the answers are still on their way when the test looks.
+        backend().setFault(zvtPath, FakeFault::delayed(2000));
+        backend().setFault(vivaPath, FakeFault{500, 2000, false, {}});
+        const int vivaBefore = vivaRequests();
+        const int zvtBefore = zvtRequests();
         tab->reload();
-        QTest::qWait(100);
+        QTRY_VERIFY(vivaRequests() > vivaBefore && zvtRequests() > zvtBefore);
         QVERIFY(tab->isLoading());
         QCOMPARE(column(tab->zvtRows(), "endpoint").first(), QStringLiteral("127.0.0.1:22000"));
         QCOMPARE(column(tab->zvtRows(), "chipText").first(), QStringLiteral("inaktiv"));
@@ -293,7 +296,8 @@ private slots:
         hobexAtTerminal();
         backend().setFault(vivaPath, FakeFault::answering(500));
         auto tab = openTab();
-        await(tab->_runZvtTest("zvt-hobex"));
+        tab->runZvtTest("zvt-hobex");
+        await(tab->settled());
         const QVariantMap hobex = tab->zvtRows().first().toMap();
         QCOMPARE(hobex.keys(), (QStringList{"chipColour", "chipText", "endpoint", "id", "name", "status",
                                             "testEnabled", "testing"}));
@@ -321,7 +325,8 @@ private slots:
                 {ZvtTerminalStep::send(ScriptedZvtTerminal::ack()), ZvtTerminalStep::send(ScriptedZvtTerminal::abort())});
         auto tab = openTab();
         ShownMessages shown(env->services().messages());
-        await(tab->_runZvtTest("zvt-hobex"));
+        tab->runZvtTest("zvt-hobex");
+        await(tab->settled());
         QCOMPARE(shown.texts, (QStringList{"Test-Sale 1,00 € an hobex (ZVT) ...", result}));
         QCOMPARE(shown.icons.last(), iconOf(approve ? ToastType::Success : ToastType::Error));
         QCOMPARE(env->services().messages().current()->duration, std::optional(4000ms));
@@ -338,7 +343,7 @@ private slots:
     void oneSaleAtATimePerTerminal() {
         hobexAtTerminal();
         terminal->queueSaleReply({ZvtTerminalStep::send(ScriptedZvtTerminal::ack()),
-                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 300ms)});
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 2000ms)}); // past the second tap
         auto tab = openTab();
         tab->runZvtTest("zvt-hobex");
         QTRY_COMPARE(terminal->receivedCommands().count("06 01"), 1);
@@ -353,8 +358,9 @@ private slots:
     // The screen goes while the terminal still works: the sale ends, no result is shown.
     void leavingDuringASaleShowsNoResult() {
         hobexAtTerminal();
+        // The completion is held until the screen has surely gone, on a loaded machine too.
         terminal->queueSaleReply({ZvtTerminalStep::send(ScriptedZvtTerminal::ack()),
-                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 200ms)});
+                                  ZvtTerminalStep::send(ScriptedZvtTerminal::completion(), 1500ms)});
         auto tab = openTab();
         ShownMessages shown(env->services().messages());
         tab->runZvtTest("zvt-hobex");
@@ -371,7 +377,8 @@ private slots:
         auto tab = openTab();
         QCOMPARE(tab->viva().value("chipText").toString(), QStringLiteral("aktiv"));
         ShownMessages shown(env->services().messages());
-        await(tab->_runVivaTest(false));
+        tab->runVivaTest(false);
+        await(tab->settled());
         QCOMPARE(shown.texts, (QStringList{"Viva Testzahlung wird gestartet ...",
                                            "Zahlung fehlgeschlagen: Viva.com ist auf " + osFamilyName() +
                                                " nicht verfügbar"}));
@@ -429,7 +436,8 @@ private slots:
         QVERIFY(tab->viva().value("tapToPayEnabled").toBool());
         ShownMessages shown(env->services().messages());
         env->clock().set(QDateTime::fromMSecsSinceEpoch(1765800000123));
-        await(tab->_runVivaTest(true));
+        tab->runVivaTest(true);
+        await(tab->settled());
         QCOMPARE(shown.texts,
                  (QStringList{"Tap to Pay Testzahlung wird gestartet ...", "Zahlung erfolgreich (VIVA-1)"}));
         QCOMPARE(device->calls, (QStringList{"initialize", "startSale"}));
@@ -451,13 +459,15 @@ private slots:
         auto tab = openTab();
         QCOMPARE(tab->sumUpLoggedIn(), false);
         ShownMessages shown(env->services().messages());
-        await(tab->_sumUpLogin());
+        tab->sumUpLogin();
+        await(tab->settled());
         QTRY_VERIFY(!tab->isLoading());
         QCOMPARE(tab->sumUpLoggedIn(), false);
         QCOMPARE(shown.texts, QStringList());
         QCOMPARE(vivaRequests(), 2);
         QCOMPARE(zvtRequests(), 6);
-        await(tab->_sumUpLogout());
+        tab->sumUpLogout();
+        await(tab->settled());
         QTRY_VERIFY(!tab->isLoading());
         QCOMPARE(vivaRequests(), 3);
         QCOMPARE(shown.texts, QStringList());

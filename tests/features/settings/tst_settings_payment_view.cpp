@@ -6,7 +6,6 @@
 #include "core/error/message_center.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
-#include "core/routing/app_router.h"
 #include "demo_routes.h"
 #include "features/settings/payment_settings_state.h"
 #include "features/settings/payment_settings_view.h"
@@ -15,20 +14,18 @@
 #include "scripted_zvt_terminal.h"
 #include "settings_fixture.h"
 #include "settings_screen.h"
-#include "shared/widgets/screen_state.h"
 
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_settings_payment_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
+// The icon font, the layout and the switches settle before a screenshot.
+const std::chrono::milliseconds shotSettle{1200};
 
 QList<bool> enabledOf(QQuickItem *root, const QString &objectName) {
     QList<bool> enabled;
@@ -41,22 +38,10 @@ QList<bool> enabledOf(QQuickItem *root, const QString &objectName) {
 class TestSettingsPaymentView : public QObject {
     Q_OBJECT
 
-    QString shots;
-
-    void shot(QQuickWindow &window, const QString &name) {
-        if (shots.isEmpty())
-            return;
-        QTest::qWait(1200); // let the icon font and the layout settle
-        QVERIFY(window.grabWindow().save(shots + "/" + name + ".png"));
-    }
-
     struct Screen {
         std::unique_ptr<SettingsFixture> device;
         std::unique_ptr<ScriptedZvtTerminal> terminal;
-        std::unique_ptr<AppRouter> router;
-        std::unique_ptr<QQmlEngine> engine;
-        std::unique_ptr<QQuickWindow> window;
-        std::unique_ptr<QObject> object;
+        std::unique_ptr<ScreenView> view;
         QQuickItem *root = nullptr;
         PaymentSettingsState *payment = nullptr;
         FakeBackend &backend() { return device->env.backend(); }
@@ -80,7 +65,8 @@ class TestSettingsPaymentView : public QObject {
                        QJsonObject{{"isActive", true}, {"host", "127.0.0.1"},
                                    {"port", int(screen.terminal->serverPort())}, {"password", "482916"}});
         setZvtSettings(screen.backend(), "global-payments", QJsonObject{{"isActive", true}, {"host", ""}});
-        showSettingsScreen(screen, screen.device->env.services(), dark);
+        screen.view = showSettingsScreen(screen.device->env.services(), dark);
+        screen.root = screen.view->root();
         screen.payment = screen.root->findChild<PaymentSettingsState *>("paymentState");
         return screen;
     }
@@ -89,7 +75,6 @@ private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         installQtWarningCollector();
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
     void cleanupTestCase() { removeQtWarningCollector(); }
     void init() { warnings.clear(); }
@@ -101,7 +86,7 @@ private slots:
     }
     void paymentTab() {
         QFETCH(bool, dark);
-        if (dark && shots.isEmpty())
+        if (dark && ScreenView::shotsDir().isEmpty())
             QSKIP("the dark theme only changes the screenshots");
         Screen screen = open(dark);
         QVERIFY(screen.payment);
@@ -131,7 +116,7 @@ private slots:
         QCOMPARE(enabledOf(screen.root, "zvtTest"), (QList<bool>{true, false, false}));
         QCOMPARE(visibleTexts(screen.root, "sumUpStatus"), QStringList{"Nicht angemeldet"});
         QCOMPARE(visibleItems(screen.root, "sumUpLogin").size(), 1);
-        shot(*screen.window, QStringLiteral("settings-payment-") + (dark ? "dark" : "light"));
+        screen.view->shot(QStringLiteral("settings-payment-") + (dark ? "dark" : "light"), shotSettle);
 
         // Away and back: loaded again.
         screen.showTab(2);
@@ -144,7 +129,7 @@ private slots:
         QMetaObject::invokeMethod(visibleItems(screen.root, "zvtTest").first(), "clicked");
         QTRY_COMPARE(screen.device->env.services().messages().message(), QStringLiteral("hobex (ZVT): erfolgreich"));
         QCOMPARE(screen.terminal->receivedCommands().count("06 01"), 1);
-        QCOMPARE(markupReadingTexts(screen.window->contentItem()), QStringList());
+        QCOMPARE(markupReadingTexts(screen.view->window().contentItem()), QStringList());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -167,7 +152,7 @@ private slots:
         QVERIFY(visibleItems(screen.root, "vivaHint").isEmpty());
         QCOMPARE(enabledOf(screen.root, "vivaTest"), QList<bool>{false});
         QCOMPARE(enabledOf(screen.root, "vivaTapToPay"), QList<bool>{false});
-        shot(*screen.window, QStringLiteral("settings-payment-viva-offline-light"));
+        screen.view->shot(QStringLiteral("settings-payment-viva-offline-light"), shotSettle);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

@@ -53,11 +53,11 @@ private slots:
         const auto state = device.open();
         state->setIpText(" 127.0.0.1 ");
         state->setPortText(QString::number(port));
-        auto test = state->_testPrinter();
+        state->testPrinter();
         QVERIFY(state->isTesting()); // every "Test-Druck" is disabled meanwhile
         state->testPrinter();        // a second tap starts nothing
         state->testBackendPrinter();
-        await(std::move(test));
+        await(state->settled());
         QVERIFY(!state->isTesting());
         QTRY_COMPARE(printer.jobs().size(), 1);
         const QString paper = decodeEscPosJob(printer.jobs().at(0)).join('\n');
@@ -74,13 +74,15 @@ private slots:
         const auto state = device.open();
         state->setIpText(QStringLiteral("127.0.0.1"));
         state->setPortText(QString::number(closedPort()));
-        await(state->_testPrinter());
+        state->testPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("❌ Druckfehler (Lokal) — Verbindung prüfen"));
         QCOMPARE(device.toastIcon(), SettingsFixture::iconOf(ToastType::Error));
         QVERIFY(!state->isTesting());
 
         state->setIpText(QStringLiteral("  "));
-        await(state->_testPrinter());
+        state->testPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("Bitte Drucker-IP eingeben"));
     }
 
@@ -107,7 +109,8 @@ private slots:
         if (signedIn)
             device.signInWithBranch();
         const auto state = device.open();
-        await(state->_testBackendPrinter());
+        state->testBackendPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), message);
         QVERIFY(!state->isTesting());
         QTRY_COMPARE(printer.jobs().size(), ipAddress.isEmpty() ? 0 : 1);
@@ -131,7 +134,8 @@ private slots:
         device.env.backend().state().insert("branches", branches);
         device.signInWithBranch();
         const auto state = device.open();
-        await(state->_testBackendPrinter());
+        state->testBackendPrinter();
+        await(state->settled());
         QCOMPARE(epos.requests().size(), 1);
         QCOMPARE(device.toast(), QStringLiteral("✅ Test-Druck erfolgreich (Standort)"));
     }
@@ -158,7 +162,8 @@ private slots:
         const auto state = device.open();
         state->setIpText(ip);
         state->setPortText(QString::number(port));
-        await(state->_testCashDrawer());
+        state->testCashDrawer();
+        await(state->settled());
         QCOMPARE(snackBar(device), bytes.isEmpty() ? QStringLiteral("❌ Kassenlade konnte nicht geöffnet werden")
                                                    : QStringLiteral("✅ Kassenlade geöffnet"));
         QCOMPARE(device.messages().current()->duration, std::chrono::milliseconds(2000));
@@ -176,11 +181,13 @@ private slots:
                                 {"cash_drawer_pin", 1}});
         device.runner->respond(QStringLiteral("lpstat"), 0, "device for Theke: usb://EPSON/TM-m30\n");
         const auto state = device.open();
-        await(state->_testCashDrawer());
+        state->testCashDrawer();
+        await(state->settled());
         QCOMPARE(snackBar(device), QStringLiteral("❌ Kassenlade konnte nicht geöffnet werden"));
         QVERIFY(await(state->usbPrinterService()->connectToPrinter({QStringLiteral("Theke"), {}, {}})));
         device.messages().clear(); // snack bars queue behind each other
-        await(state->_testCashDrawer());
+        state->testCashDrawer();
+        await(state->settled());
         QCOMPARE(snackBar(device), QStringLiteral("✅ Kassenlade geöffnet"));
         QCOMPARE(device.spooler->jobs().size(), 1);
         QCOMPARE(device.spooler->jobs().at(0).printerName, QStringLiteral("Theke"));
@@ -192,15 +199,18 @@ private slots:
         device.runner->respond(QStringLiteral("lpstat"), 0, "device for Theke: usb://EPSON/TM-m30\n");
         const auto state = device.open();
         QVERIFY(await(state->usbPrinterService()->connectToPrinter({QStringLiteral("Theke"), {}, {}})));
-        await(state->_testUsbPrinter());
+        state->testUsbPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("✅ USB Test-Druck erfolgreich!"));
         QCOMPARE(device.spooler->jobs().size(), 1);
         QVERIFY(decodeEscPosJob(device.spooler->jobs().at(0).bytes).join('\n').contains("USB TEST"));
         device.spooler->setAccepts(false);
-        await(state->_testUsbPrinter());
+        state->testUsbPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("❌ USB Druckfehler"));
 
-        await(state->_testBluetoothPrinter());
+        state->testBluetoothPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("❌ Bluetooth Druckfehler"));
         QVERIFY(!state->isTesting());
     }
@@ -213,9 +223,10 @@ private slots:
         auto state = device.open();
         state->setIpText(QStringLiteral("127.0.0.1"));
         state->setPortText(QString::number(port));
-        auto test = state->_testPrinter();
+        state->testPrinter();
+        QCoro::Task<> tested = state->settled(); // still counts once the screen is gone
         state.reset();
-        await(std::move(test));
+        await(std::move(tested));
         QTRY_COMPARE(printer.jobs().size(), 1);
         QCOMPARE(device.toast(), QString());
     }

@@ -98,7 +98,8 @@ private slots:
         QCOMPARE(await(providers.savedUsbPrinterDeviceProvider().read()), std::nullopt);
         const auto state = openAndScan(device);
 
-        await(state->_connectUsbPrinter({QStringLiteral("Kueche"), QStringLiteral("TM-m20"), {}}));
+        state->connectUsbPrinter(QStringLiteral("Kueche"));
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("✅ Verbunden mit Kueche"));
         QCOMPARE(device.preferences().getString("usb_printer_device"), QStringLiteral("Kueche"));
         QCOMPARE(device.preferences().getString("printer_connection_type"), QStringLiteral("usb"));
@@ -107,14 +108,15 @@ private slots:
         QCOMPARE(await(providers.useBackendPrinterSettingsProvider().read()), false);
         QVERIFY(!state->useBackendPrinter());
         QCOMPARE(state->usbConnectedName(), QStringLiteral("Kueche"));
-        QCOMPARE(state->usbConnectedDriver(), QStringLiteral("TM-m20"));
+        QCOMPARE(state->usbConnectedDriver(), QString()); // CUPS's listing names no driver
         QCOMPARE(app.printerConnectionState().usbPrinterDeviceName(), QStringLiteral("Kueche"));
         // The next receipt goes to the new printer, not the one replaced.
         UsbPrinterService *selected = await(app.printerSelection().getUsbIfSelected());
         QCOMPARE(selected, &shared);
         QCOMPARE(shared.connectedPrinterName(), QStringLiteral("Kueche"));
 
-        await(state->_disconnectUsbPrinter());
+        state->disconnectUsbPrinter();
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("USB Drucker getrennt"));
         QCOMPARE(device.toastIcon(), SettingsFixture::iconOf(ToastType::Warning));
         QVERIFY(!device.preferences().contains("usb_printer_device"));
@@ -129,10 +131,15 @@ private slots:
         QVERIFY(!shared.isConnected());
     }
 
+    // Listed by the scan, unplugged before "Verbinden".
     void connectingAPrinterTheSystemNoLongerKnows() {
         SettingsFixture device({{"printer_connection_type", "usb"}});
+        device.runner->respond(QStringLiteral("lpstat"), 0, "device for Weg: usb://EPSON/TM-m30?serial=3\n");
         const auto state = openAndScan(device);
-        await(state->_connectUsbPrinter({QStringLiteral("Weg"), {}, {}}));
+        QCOMPARE(names(state->usbDeviceRows()), QStringList({"Weg"}));
+        device.runner->respond(QStringLiteral("lpstat"), 0, twoQueues);
+        state->connectUsbPrinter(QStringLiteral("Weg"));
+        await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("Verbindung fehlgeschlagen"));
         QVERIFY(!state->isConnectingUsb());
         QVERIFY(!device.preferences().contains("usb_printer_device"));
@@ -147,7 +154,8 @@ private slots:
         QVERIFY(!state->bluetoothAvailable()); // until the check has answered
         QTRY_VERIFY(state->bluetoothAvailable());
         QVERIFY(!state->bluetoothEnabled());
-        await(state->_startBluetoothScan());
+        state->startBluetoothScan();
+        await(state->settled());
         QCOMPARE(device.bluetooth->turnOnRequests, 1);
         QCOMPARE(device.bluetooth->checks, 2);
         QCOMPARE(device.bluetooth->scanStarts, 1);
@@ -162,14 +170,14 @@ private slots:
         const auto state = device.open();
         QTRY_VERIFY(state->bluetoothAvailable());
         state->setBluetoothScanDuration(std::chrono::milliseconds(50));
-        auto scan = state->_startBluetoothScan();
+        state->startBluetoothScan();
         QTRY_COMPARE(device.bluetooth->scanStarts, 1);
         QCOMPARE(device.bluetooth->turnOnRequests, 1); // it was off
         QVERIFY(state->isScanningBluetooth());
         device.bluetooth->scanResults().publish({"TM-P20_001"});
         device.bluetooth->scanResults().publish({"TM-P20_001", "Kopfhörer"});
         QCOMPARE(state->bluetoothScanResults(), QStringList({"TM-P20_001", "Kopfhörer"}));
-        await(std::move(scan));
+        await(state->settled());
         QCOMPARE(device.bluetooth->scanStops, 1);
         QVERIFY(!state->isScanningBluetooth());
         device.bluetooth->scanResults().publish({"TM-P80"}); // late results still replace the list
@@ -181,7 +189,8 @@ private slots:
         const auto state = device.open();
         QCOMPARE(state->savedBluetoothNameText(), QStringLiteral("TM-P20"));
         device.env.services().printerConnectionState().setBluetoothPrinter(true, QStringLiteral("TM-P20"));
-        await(state->_disconnectBluetoothPrinter());
+        state->disconnectBluetoothPrinter();
+        await(state->settled());
         QVERIFY(!device.preferences().contains("bluetooth_printer_name"));
         QVERIFY(!device.preferences().contains("bluetooth_printer_id"));
         QCOMPARE(state->savedBluetoothNameText(), QString());
@@ -197,10 +206,11 @@ private slots:
         auto state = device.open();
         QTRY_VERIFY(state->bluetoothAvailable());
         state->setBluetoothScanDuration(std::chrono::milliseconds(30));
-        auto scan = state->_startBluetoothScan();
+        state->startBluetoothScan();
+        QCoro::Task<> scanned = state->settled(); // still counts once the screen is gone
         state.reset();
         device.bluetooth->scanResults().publish({"TM-P20"});
-        await(std::move(scan));
+        await(std::move(scanned));
         QCOMPARE(device.bluetooth->scanStops, 1);
         QCOMPARE(device.toast(), QString());
     }

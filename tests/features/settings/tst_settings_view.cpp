@@ -2,7 +2,6 @@
 // without a single QML warning, its tabs, the way back, the switch that stays put when the
 // store refuses it, and the cards of the printer tab. With KPOS_SHOTS_DIR set (run under Xvfb
 // with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
-#include "core/routing/app_router.h"
 #include "features/settings/payment_settings_state.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
@@ -10,40 +9,26 @@
 #include "plain_text_check.h"
 #include "settings_fixture.h"
 #include "settings_screen.h"
-#include "shared/widgets/screen_state.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_settings_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
+// The icon font, the layout and the switches settle before a screenshot.
+const std::chrono::milliseconds shotSettle{1200};
 
 } // namespace
 
 class TestSettingsView : public QObject {
     Q_OBJECT
 
-    QString shots;
-
-    void shot(QQuickWindow &window, const QString &name) {
-        if (shots.isEmpty())
-            return;
-        QTest::qWait(1200); // let the icon font, the layout and the switches settle
-        QVERIFY(window.grabWindow().save(shots + "/" + name + ".png"));
-    }
-
     struct Screen {
         std::unique_ptr<SettingsFixture> device;
-        std::unique_ptr<AppRouter> router;
-        std::unique_ptr<QQmlEngine> engine;
-        std::unique_ptr<QQuickWindow> window;
-        std::unique_ptr<QObject> object;
+        std::unique_ptr<ScreenView> view;
         QQuickItem *root = nullptr;
         UnifiedSettingsState *state = nullptr;
         void showTab(int index) { root->findChild<QObject *>("settingsTabs")->setProperty("currentIndex", index); }
@@ -57,7 +42,8 @@ class TestSettingsView : public QObject {
             screen.device->runner->respond(QStringLiteral("lpstat"), 0, queues);
         if (signedIn)
             screen.device->signInWithBranch();
-        showSettingsScreen(screen, screen.device->env.services(), dark);
+        screen.view = showSettingsScreen(screen.device->env.services(), dark);
+        screen.root = screen.view->root();
         screen.state = screen.root->findChild<UnifiedSettingsState *>("settingsState");
         return screen;
     }
@@ -66,7 +52,6 @@ private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         installQtWarningCollector();
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
     void cleanupTestCase() { removeQtWarningCollector(); }
     void init() { warnings.clear(); }
@@ -78,7 +63,7 @@ private slots:
     }
     void tabsAndTheWayBack() {
         QFETCH(bool, dark);
-        if (dark && shots.isEmpty())
+        if (dark && ScreenView::shotsDir().isEmpty())
             QSKIP("the dark theme only changes the screenshots");
         const QString theme = dark ? "dark" : "light";
         Screen screen = open({}, true, dark);
@@ -89,7 +74,7 @@ private slots:
                  QStringList({"Backend-Drucker (Gasthaus Kelvarion Mitte)"}));
         QCOMPARE(visibleTexts(screen.root, "kvValue"), QStringList({"Bondrucker Theke", "127.0.0.1", "9100", "TM-M30"}));
         QVERIFY(!visibleItem(screen.root, "localSettings"));
-        shot(*screen.window, "settings-printer-backend-" + theme);
+        screen.view->shot("settings-printer-backend-" + theme, shotSettle);
 
         screen.showTab(1);
         QVERIFY(visibleItem(screen.root, "paymentSettings"));
@@ -103,17 +88,17 @@ private slots:
         tapVisible(screen.root, "lockAfterCheckoutRowSwitch");
         QTRY_COMPARE(visibleItem(screen.root, "lockAfterCheckoutRowSwitch")->property("checked"), QVariant(true));
         QCOMPARE(screen.device->preferences().getBool("device_lock_after_checkout"), true);
-        shot(*screen.window, "settings-device-" + theme);
+        screen.view->shot("settings-device-" + theme, shotSettle);
 
         clickVisible(screen.root, "backButton");
-        QCOMPARE(screen.router->currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(screen.view->router().currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
     void localNetworkPrinter_data() { tabsAndTheWayBack_data(); }
     void localNetworkPrinter() {
         QFETCH(bool, dark);
-        if (dark && shots.isEmpty())
+        if (dark && ScreenView::shotsDir().isEmpty())
             QSKIP("the dark theme only changes the screenshots");
         Screen screen = open({{"use_backend_printer_settings", false}, {"cash_drawer_enabled", true},
                               {"cash_drawer_pin", 1}, {"printer_ip", "192.168.1.50"}},
@@ -127,11 +112,11 @@ private slots:
         QCOMPARE(visibleItem(screen.root, "ipField")->property("text"), QVariant("192.168.1.50"));
         QCOMPARE(visibleTexts(screen.root, "cardTitle"), QStringList({"Druckerquelle", "Netzwerk-Drucker"}));
         QCOMPARE(visibleItem(screen.root, "cashDrawerSwitch")->property("position"), QVariant(1.0));
-        shot(*screen.window, QStringLiteral("settings-printer-network-") + (dark ? "dark" : "light"));
-        if (!shots.isEmpty()) { // the network card below the fold
+        screen.view->shot(QStringLiteral("settings-printer-network-") + (dark ? "dark" : "light"), shotSettle);
+        if (!ScreenView::shotsDir().isEmpty()) { // the network card below the fold
             QObject *page = screen.root->findChild<QObject *>("printerSettings");
             page->setProperty("contentY", page->property("contentHeight").toReal() - 700);
-            shot(*screen.window, QStringLiteral("settings-printer-network-card-") + (dark ? "dark" : "light"));
+            screen.view->shot(QStringLiteral("settings-printer-network-card-") + (dark ? "dark" : "light"), shotSettle);
             page->setProperty("contentY", 0);
         }
 
@@ -152,7 +137,7 @@ private slots:
     void usbAndBluetoothCards_data() { tabsAndTheWayBack_data(); }
     void usbAndBluetoothCards() {
         QFETCH(bool, dark);
-        if (dark && shots.isEmpty())
+        if (dark && ScreenView::shotsDir().isEmpty())
             QSKIP("the dark theme only changes the screenshots");
         const QString theme = dark ? "dark" : "light";
         Screen screen = open({{"use_backend_printer_settings", false}, {"printer_connection_type", "usb"}},
@@ -162,14 +147,14 @@ private slots:
         QVERIFY(visibleItem(screen.root, "scanUsb")->isEnabled());
         QObject *page = screen.root->findChild<QObject *>("printerSettings");
         page->setProperty("contentY", 150);
-        shot(*screen.window, "settings-usb-list-" + theme);
+        screen.view->shot("settings-usb-list-" + theme, shotSettle);
 
         clickVisible(screen.root, "connectUsbDevice");
         QTRY_VERIFY(visibleItem(screen.root, "usbConnectedView"));
         QCOMPARE(visibleTexts(screen.root, "usbConnectedName"), QStringList({"Theke"}));
         QVERIFY(visibleItem(screen.root, "testUsbPrinter"));
         QVERIFY(visibleItem(screen.root, "disconnectUsb"));
-        shot(*screen.window, "settings-usb-connected-" + theme);
+        screen.view->shot("settings-usb-connected-" + theme, shotSettle);
 
         screen.device->bluetooth->hasAdapter = true;
         screen.state->setBluetoothScanDuration(std::chrono::milliseconds(300));
@@ -181,7 +166,7 @@ private slots:
         screen.device->bluetooth->scanResults().publish({"TM-P20_001", "TM-m30III_A1"});
         QTRY_COMPARE(visibleTexts(screen.root, "bluetoothResult"), QStringList({"TM-P20_001", "TM-m30III_A1"}));
         QTRY_VERIFY(!screen.state->isScanningBluetooth());
-        shot(*screen.window, "settings-bluetooth-results-" + theme);
+        screen.view->shot("settings-bluetooth-results-" + theme, shotSettle);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -217,7 +202,7 @@ private slots:
         screen.device->env.backend().state().insert("branches", branches);
         screen.device->signInWithBranch();
         QTRY_COMPARE(visibleTexts(screen.root, "backendPrinterHeader"), QStringList({"Backend-Drucker (<b>Mitte</b>)"}));
-        QCOMPARE(markupReadingTexts(screen.window->contentItem()), QStringList());
+        QCOMPARE(markupReadingTexts(screen.view->window().contentItem()), QStringList());
     }
 };
 

@@ -4,11 +4,11 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_screen_state.h"
 #include "features/shift_closure/shift_closure_texts.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "test_env.h"
@@ -91,6 +91,20 @@ class TestShiftClosureCreate : public QObject {
         QTRY_VERIFY(!state.isCreating());
         QTest::qWait(100);
     }
+    // "Zwischenabschluss erstellen" as staff use it: the staff dialog answered with `staffIds`
+    // (ids it may not list, as a stale list would), then the PIN of Bernd, signed in at the till.
+    // `beforePin` runs while the PIN dialog is open.
+    void create(ShiftClosureScreenState &state, bool print, const QStringList &staffIds,
+                const std::function<void()> &beforePin = {}) {
+        state.showCreateDialog();
+        dialog()->close(QVariantMap{{CreateShiftClosureDialogState::printKey, print},
+                                    {CreateShiftClosureDialogState::staffIdsKey, staffIds}});
+        pinDialog();
+        if (beforePin)
+            beforePin();
+        typePin("2222");
+        await(state.settled());
+    }
 
 private slots:
     void init() {
@@ -142,20 +156,33 @@ private slots:
         chooser->setChecked("C", true);
         chooser->setChecked("A", true);
         QCOMPARE(column(chooser->rows(), "checked"), QStringList({"true", "true", "true", "false", "false"}));
-        backend().setFault(detailPath, {0, 200, false, {}}); // the print takes a while
+        // The print takes a while, long enough to look at the screen during it on a loaded machine.
+        backend().setFault(detailPath, {0, 2000, false, {}});
         chooser->closeWithPrint();
 
         // The PIN of the member signed in at the till, not of those chosen.
         QCOMPARE(pinDialog()->title(), QStringLiteral("Bernd Koch"));
         QCOMPARE(requests(createPath), 0);
+        // Every message shown from here on: the toast may close on its own during the print.
+        QObject watcher;
+        QStringList shown;
+        QStringList icons;
+        int lastSerial = messages().serial();
+        connect(&messages(), &MessageCenter::currentChanged, &watcher, [&] {
+            if (messages().showing() && messages().serial() != lastSerial) {
+                lastSerial = messages().serial();
+                shown.append(messages().message());
+                icons.append(messages().icon());
+            }
+        });
         typePin("2222");
         QTRY_COMPARE(requests(createPath), 1);
         QCOMPARE(backend().requestsTo(createPath).at(0).body,
                  QByteArray("{\"date\":\"2026-12-14\",\"branchId\":\"b1\",\"staffIds\":[\"B\",\"C\",\"A\"],"
                             "\"staffNames\":[\"Anna Berger\",\"Bernd Koch\",\"Clara Wolf\"],"
                             "\"createdByStaffId\":\"u7\",\"createdByStaffName\":\"Anna\"}"));
-        QTRY_COMPARE(messages().message(), created);
-        QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
+        QTRY_VERIFY(shown.contains(created));
+        QCOMPARE(icons.at(shown.indexOf(created)), toastStyle(ToastType::Success).icon);
         QTRY_COMPARE(requests(historyPath), 2);
         // The create button stays disabled until the print has ended.
         QTRY_COMPARE(requests(detailPath), 1);
@@ -168,7 +195,7 @@ private slots:
         QVERIFY(receipt.contains("Gasthaus Mitte"));
         QVERIFY(receipt.contains("Trinkgeld:"));
         QVERIFY(receipt.contains("Bar (3)"));
-        QCOMPARE(messages().message(), created); // a good print adds nothing
+        QCOMPARE(shown.mid(shown.indexOf(created)), QStringList{created}); // a good print adds nothing
     }
 
     void createsWithoutPrint() {
@@ -180,7 +207,7 @@ private slots:
         QTRY_COMPARE(requests(createPath), 1);
         settle(*state);
         QCOMPARE(messages().message(), created);
-        QCOMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 2);
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }
@@ -280,7 +307,7 @@ private slots:
         auto state = std::make_unique<ShiftClosureScreenState>();
         state->setBranchId(branchId);
         state->bind(env->services());
-        await(state->_createShiftClosure(false, staffIds));
+        create(*state, false, staffIds);
         QCOMPARE(requests(createPath), 1);
         QTEST(QString::fromUtf8(backend().requestsTo(createPath).at(0).body), "body");
         QFETCH(QString, staffGet);
@@ -303,12 +330,15 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
         QFETCH(QString, message);
-        if (status != 0) {
-            signIn("B");
+        signIn("B");
+        if (status != 0)
             backend().setFault(createPath, {status, 0, false, reply});
-        }
         auto state = open();
-        await(state->_createShiftClosure(true, {"B"}));
+        // Signed out while the PIN was typed: the creation itself finds nobody signed in.
+        create(*state, true, {"B"}, [&] {
+            if (status == 0)
+                await(env->services().authState().notifier().logout());
+        });
         QVERIFY2(messages().message().startsWith(message), qPrintable(messages().message()));
         QCOMPARE(messages().icon(), toastStyle(ToastType::Error).icon);
         QVERIFY(!state->isCreating());
@@ -372,7 +402,7 @@ private slots:
         createReply = QJsonObject();
         signIn("B");
         auto state = open();
-        await(state->_createShiftClosure(true, {"B"}));
+        create(*state, true, {"B"});
         QCOMPARE(messages().message(), created);
         QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
         QTRY_COMPARE(requests(historyPath), 2);
@@ -384,16 +414,16 @@ private slots:
     void closedDuringTheRequest() {
         signIn("B");
         auto state = open();
-        backend().setFault(createPath, {0, 200, false, {}});
+        backend().setFault(createPath, {0, 1000, false, {}}); // answered once the screen has gone
         state->showCreateDialog();
         dialog()->closeWithPrint();
         typePin("2222");
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
-        QTest::qWait(400);
+        QTRY_COMPARE(requests(historyPath), 2); // answered: the next visit lists the new closure
+        QTest::qWait(100);
         QVERIFY(!messages().showing());
-        QCOMPARE(requests(historyPath), 2); // the next visit lists the new closure
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }
@@ -422,7 +452,8 @@ private slots:
             stored.insert(it.key(), it.value());
         auto state = open();
         messages().clear();
-        await(state->_printShiftClosureReceipt("/shift-closure/x/s9"));
+        state->printShiftClosureReceipt("/shift-closure/x/s9");
+        await(state->settled());
         QCOMPARE(requests(detailPath), 1); // the id's last segment
         if (message.isEmpty()) {
             QTRY_COMPARE(printer->closedConnections(), 1);
@@ -440,7 +471,8 @@ private slots:
     void everyTapPrintsAndAFailedLoadIsRetried() {
         auto state = open();
         backend().setFault(detailPath, {500, 0, false, {}});
-        await(state->_printShiftClosureReceipt("s9"));
+        state->printShiftClosureReceipt("s9");
+        await(state->settled());
         QVERIFY(messages().message().startsWith("Druck fehlgeschlagen: "));
         backend().clearFault(detailPath);
         state->printShiftClosureReceipt("s9");

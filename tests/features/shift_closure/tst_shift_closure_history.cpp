@@ -116,7 +116,7 @@ private slots:
         // Refresh reloads every branch's history; the list stays on screen meanwhile.
         historyBody = "{\"closures\": [{\"id\": \"s\", \"date\": \"d\", \"createdAt\": \"c\", \"totalRevenue\": 1, \"totalOrders\": 1}]}";
         await(env->services().shiftClosureProviders().history().read("b2"));
-        backend().setFault(historyPath, {0, 150, false, {}});
+        backend().setFault(historyPath, {0, 2000, false, {}}); // still on its way when the test looks
         second->refresh();
         QTRY_COMPARE(requests(historyPath), 3);
         QTRY_COMPARE(requests("/api/pos/shift-closure/history/b2"), 2);

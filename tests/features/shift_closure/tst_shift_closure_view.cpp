@@ -7,21 +7,16 @@
 #include "visible_items.h"
 #include "core/network/api_client.h"
 #include "core/providers/shift_closure_providers.h"
-#include "core/routing/app_router.h"
 #include "features/shift_closure/create_shift_closure_dialog_state.h"
 #include "features/shift_closure/shift_closure_screen_state.h"
-#include "shared/widgets/screen_state.h"
 #include "plain_text_check.h"
 #include "material_theme.h"
+#include "screen_view.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTest>
 
 namespace tst_shift_closure_view {
@@ -38,28 +33,12 @@ void setDark(QQuickItem *item) {
 class TestShiftClosureView : public QObject {
     Q_OBJECT
 
-    QString shots;
-
-    void shot(QQuickWindow &window, const QString &name) {
-        if (shots.isEmpty())
-            return;
-        QTest::qWait(400); // let the icon font and the layout settle
-        QVERIFY(window.grabWindow().save(shots + "/" + name + ".png"));
-    }
-
-    // The screen on "/shift-closure/mitte" in `window`, its history shown.
-    std::unique_ptr<QObject> buildScreen(QQmlEngine &engine, AppRouter &router, QQuickWindow &window, bool dark) {
-        QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/shift_closure/ShiftClosureScreen.qml"));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{"page", QVariant::fromValue(router.currentPage())}}));
-        auto *screen = qobject_cast<QQuickItem *>(object.get());
-        if (dark)
-            setDark(screen);
-        screen->setParentItem(window.contentItem());
-        screen->setSize(QSizeF(1280, 800));
-        return object;
+    // The screen on "/shift-closure/mitte", over the table map.
+    static ScreenView::Setup screenSetup(bool dark) {
+        return {.view = "features/shift_closure/ShiftClosureScreen.qml",
+                .location = "/shift-closure/mitte",
+                .below = "/map/mitte",
+                .dark = dark};
     }
     // The staff dialog's view as the dialog host builds it, over the screen.
     std::unique_ptr<QObject> buildDialog(QQmlEngine &engine, CreateShiftClosureDialogState &dialog, QQuickWindow &window,
@@ -84,7 +63,6 @@ private slots:
         tzset();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         installQtWarningCollector();
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
     void cleanupTestCase() { removeQtWarningCollector(); }
 
@@ -95,24 +73,13 @@ private slots:
     }
     void screenAndDialog() {
         QFETCH(bool, dark);
-        if (dark && shots.isEmpty())
+        if (dark && ScreenView::shotsDir().isEmpty())
             QSKIP("the dark theme only changes the screenshots");
         warnings.clear();
         TestEnv env; // the demo business; the fake clock stands on the fixtures' day
-        AppRouter router({true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router.go("/map/mitte");
-        router.push("/shift-closure/mitte");
-
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        ScreenState::attachServices(engine, env.services());
-        QQuickWindow window;
-        window.resize(1280, 800);
-        const std::unique_ptr<QObject> object = buildScreen(engine, router, window, dark);
-        auto *screen = qobject_cast<QQuickItem *>(object.get());
-        window.show();
-
-        auto *state = screen->findChild<ShiftClosureScreenState *>("shiftClosureState");
+        ScreenView view(env.services(), screenSetup(dark));
+        QQuickItem *screen = view.root();
+        auto *state = view.state<ShiftClosureScreenState>("shiftClosureState");
         QVERIFY(state);
         QCOMPARE(state->branchId(), QStringLiteral("mitte"));
         QTRY_COMPARE(visibleTexts(screen, "cardTitle"), QStringList({"13.12.2026"}));
@@ -121,21 +88,21 @@ private slots:
         QCOMPARE(visibleTexts(screen, "cardTime"), QStringList({"20:50"}));
         QCOMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Zwischenabschluss"}));
         QVERIFY(screen->findChild<QQuickItem *>("createShiftClosure")->isEnabled());
-        shot(window, QStringLiteral("shift-closure-history-") + (dark ? "dark" : "light"));
+        view.shot(QStringLiteral("shift-closure-history-") + (dark ? "dark" : "light"));
 
         // The staff dialog's view, as the dialog host builds it, Anna preselected.
         CreateShiftClosureDialogState dialog(env.services().shiftClosureProviders().staffList(), "mitte", {"s-anna"});
-        std::unique_ptr<QObject> dialogObject = buildDialog(engine, dialog, window, dark);
+        std::unique_ptr<QObject> dialogObject = buildDialog(view.engine(), dialog, view.window(), dark);
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
         QCOMPARE(dialog.rows().size(), 4);
         auto *dialogView = qobject_cast<QQuickItem *>(dialogObject.get());
         QTest::qWait(100); // the rows lay out
         dialogView->setSize(QSizeF(dialogView->implicitWidth(), dialogView->implicitHeight())); // as the host's popup follows it
-        shot(window, QStringLiteral("shift-closure-dialog-") + (dark ? "dark" : "light"));
+        view.shot(QStringLiteral("shift-closure-dialog-") + (dark ? "dark" : "light"));
         dialogObject.reset();
 
         QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
-        QCOMPARE(router.currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(view.router().currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -153,23 +120,14 @@ private slots:
         member.insert("firstName", "<i>Anna</i>");
         staff.replace(0, member);
         state.insert("staff", staff);
-        AppRouter router({true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router.go("/map/mitte");
-        router.push("/shift-closure/mitte");
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        ScreenState::attachServices(engine, env.services());
-        QQuickWindow window;
-        window.resize(1280, 800);
-        const std::unique_ptr<QObject> object = buildScreen(engine, router, window, false);
-        auto *screen = qobject_cast<QQuickItem *>(object.get());
-        window.show();
+        ScreenView view(env.services(), screenSetup(false));
+        QQuickItem *screen = view.root();
         QTRY_COMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"2 Rechnungen • <b>Anna</b>, <img src=x>"}));
         CreateShiftClosureDialogState dialog(env.services().shiftClosureProviders().staffList(), "mitte", {});
-        const std::unique_ptr<QObject> dialogObject = buildDialog(engine, dialog, window, false);
+        const std::unique_ptr<QObject> dialogObject = buildDialog(view.engine(), dialog, view.window(), false);
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
         QTest::qWait(50);
-        QCOMPARE(markupReadingTexts(window.contentItem()), QStringList());
+        QCOMPARE(markupReadingTexts(view.window().contentItem()), QStringList());
     }
 
     // The demo backend stores a new closure of the chosen staff's open invoices and lists it first.

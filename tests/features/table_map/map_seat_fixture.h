@@ -9,7 +9,7 @@
 #include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
 #include "features/table_map/table_map_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "fake_timer_source.h"
 #include "test_env.h"
 

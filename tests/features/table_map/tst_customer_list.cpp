@@ -185,7 +185,7 @@ private slots:
     // request runs sends nothing.
     void createsTheCustomer() {
         map.open();
-        map.backend().setFault("/api/pos/customers", FakeFault::delayed(150), "POST");
+        map.backend().setFault("/api/pos/customers", FakeFault::delayed(2000), "POST"); // still running at the second press
         const int loads = map.mapLoads();
         MapNewCustomerDialogState *dialog = openDialog();
         dialog->setFields("private", "", "  ", " Huber ");
@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(creations().size(), 1);
         QCOMPARE(creations().first().body, QByteArray("{\"type\":\"private\",\"lastName\":\"Huber\",\"isActive\":true}"));
         QVERIFY(!map.messages().showing());
+        QTRY_COMPARE(map.mapLoads(), loads + 1);
         map.settle();
-        QCOMPARE(map.mapLoads(), loads + 1);
         map.state->selectTab("__customers__");
         QTRY_VERIFY(column(CustomerList::cards(map.state->mapView().currentSeats, *map.state->mapData(), QString()))
                         .contains("Huber"));

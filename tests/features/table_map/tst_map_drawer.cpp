@@ -6,8 +6,8 @@
 #include "core/providers/company_settings_provider.h"
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
-#include "features/auth/pin_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "shared/pin/pin_dialog_state.h"
+#include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_state.h"
 #include "test_env.h"
 

@@ -219,6 +219,13 @@ private slots:
         QTest::newRow("other seat") << QList<Cart>{cart("/seat/120", "active", 1), cart("1", "active", 1)} << "12" << "";
         QTest::newRow("empty seat id skipped") << QList<Cart>{cart("", "active", 1)} << "" << "";
         QTest::newRow("unknown status") << QList<Cart>{cart("12", "paid", 1)} << "12" << "";
+        QTest::newRow("two open carts: the first in the list")
+            << QList<Cart>{cart("12", "active", 1), cart("/seat/12", "checkout", 1)} << "/seat/12" << "cart-12active";
+        QTest::newRow("two open carts, other order")
+            << QList<Cart>{cart("/seat/12", "checkout", 1), cart("12", "active", 1)} << "12" << "cart-/seat/12checkout";
+        QTest::newRow("doubled prefix on the cart") << QList<Cart>{cart("/seat//seat/12", "active", 1)} << "/seat/12" << "";
+        QTest::newRow("doubled prefix asked") << QList<Cart>{cart("/seat/12", "active", 1)} << "/seat//seat/12" << "cart-/seat/12active";
+        QTest::newRow("prefix alone") << QList<Cart>{cart("/seat/", "active", 1)} << "" << "cart-/seat/active";
     }
     void occupancy() {
         QFETCH(QList<Cart>, carts);
@@ -229,6 +236,23 @@ private slots:
         const Cart *found = SeatOccupancy::activeCartForSeat(askedFor, data);
         QCOMPARE(found ? found->id : QString(), occupyingCart);
         QCOMPARE(SeatOccupancy::isSeatOccupied(askedFor, data), !occupyingCart.isEmpty());
+    }
+
+    // The seat index is made once and kept with the data; carts edited after a question are
+    // indexed afresh, while a copy made before the edit keeps its answers.
+    void editedCartsAreIndexedAfresh() {
+        MapData data;
+        data.carts = {cart("12", "active", 1)};
+        QVERIFY(SeatOccupancy::isSeatOccupied("12", data));
+        const MapData copy = data;
+        data.carts[0].status = QStringLiteral("completed");
+        QVERIFY(!SeatOccupancy::isSeatOccupied("12", data));
+        QVERIFY(SeatOccupancy::isSeatOccupied("/seat/12", copy));
+        data.carts.append(cart("/seat/13", "checkout", 1));
+        QCOMPARE(SeatOccupancy::activeCartForSeat("13", data), &data.carts.at(1));
+        // The seat pickers compare with the seat id as written, "/seat/" and all.
+        QVERIFY(copy.seatCarts().hasOpenCartWithPrefixedId("/seat/12"));
+        QVERIFY(!copy.seatCarts().hasOpenCartWithPrefixedId("12"));
     }
 
     void floorPlan() {

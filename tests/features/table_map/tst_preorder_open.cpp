@@ -15,7 +15,7 @@
 #include "features/table_map/preorder_details_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
 #include "features/table_map/table_map_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -216,7 +216,7 @@ private slots:
 
     // A second tap while the load runs is ignored: one load, one navigation.
     void doubleTapLoadsOnce() {
-        env->backend().setFault(loadPath, FakeFault{0, 200, false, {}});
+        env->backend().setFault(loadPath, FakeFault{0, 2000, false, {}}); // still loading at the second tap
         cartFromPoll = 1;
         TableMapScreenState *map = openMap(quickPolls());
         map->openPreOrder("/seat/vo-seat");
@@ -229,7 +229,7 @@ private slots:
 
     // The map left while loading: the load ends, no poll follows and nobody is moved.
     void mapLeftWhileLoading() {
-        env->backend().setFault(loadPath, FakeFault{0, 150, false, {}});
+        env->backend().setFault(loadPath, FakeFault{0, 1000, false, {}}); // answered once the map has gone
         cartFromPoll = 1;
         TableMapScreenState *map = openMap(quickPolls());
         LogCapture log;
@@ -237,7 +237,7 @@ private slots:
         QTest::qWait(30);
         router->go("/settings");
         QTRY_COMPARE(env->backend().requestsTo(loadPath).size(), 1);
-        QTest::qWait(250);
+        QTest::qWait(1500); // past the answer
         QCOMPARE(router->currentLocation(), QStringLiteral("/settings"));
         QVERIFY(env->backend().requestsTo(cartPath).isEmpty());
     }

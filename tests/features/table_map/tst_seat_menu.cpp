@@ -185,11 +185,11 @@ private slots:
     // A deletion that ends after the map has gone shows nothing.
     void lateResultShowsNothing() {
         map.open();
-        map.backend().setFault("/api/pos/cart/clear-seat", FakeFault::delayed(200));
+        map.backend().setFault("/api/pos/cart/clear-seat", FakeFault::delayed(1000)); // answered once the map has gone
         askToDelete()->confirm();
         QTRY_COMPARE(clears().size(), 1);
         map.router->go("/orders/b1");
-        QTest::qWait(400);
+        QTest::qWait(1500); // past the answer
         QVERIFY(map.toast().isEmpty());
         map.settle();
     }

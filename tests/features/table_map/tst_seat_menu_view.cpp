@@ -168,7 +168,7 @@ private slots:
 
     // The company field only for a business; "Erstellen" is off while its request runs.
     void newCustomerDialog() {
-        map.backend().setFault("/api/pos/customers", FakeFault::delayed(300), "POST");
+        map.backend().setFault("/api/pos/customers", FakeFault::delayed(2000), "POST"); // still running when the view is looked at
         map.state->showCreateCustomerDialog();
         QTRY_VERIFY(named(root(), "mapNewCustomerDialog"));
         QVERIFY(!named(root(), "mapNewCustomerCompany"));

@@ -9,7 +9,7 @@
 #include "features/table_map/special_bookings.h"
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_screen_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 #include "fake_timer_source.h"
 #include "test_env.h"
 

@@ -6,7 +6,6 @@
 #include "core/app_services.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
-#include "core/platform/haptics.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
 #include "core/services/network_printing.h"
@@ -19,11 +18,14 @@
 #include "fake_timer_source.h"
 #include "features/table_map/qr_order_notice.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "recording_haptics.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 Q_DECLARE_METATYPE(QList<CartItem>)
 Q_DECLARE_METATYPE(QList<std::optional<int>>)
@@ -35,12 +37,6 @@ using namespace std::chrono_literals;
 namespace {
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString mapPath = QStringLiteral("/api/pos/map-data");
-
-class RecordingHaptics final : public Haptics {
-public:
-    void heavyImpact() override { ++heavy; }
-    int heavy = 0;
-};
 
 QJsonObject qrLine(const QString &productId, const QString &name, int quantity, int printed, bool viaQr = true,
                    const QStringList &sides = {}) {
@@ -193,18 +189,20 @@ class TestTableMapQrOrders : public QObject {
     void openMapOn(OtherTill &till) {
         const int loads = mapLoads();
         till.map.reset(openMapOn(*till.services, till.router));
-        QTRY_VERIFY(till.map->view() == QLatin1String("map") && mapLoads() >= loads + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(till.map->view() == QLatin1String("map") && mapLoads() >= loads + 2 &&
+                                     !mapDataOf(*till.services).isLoading,
+                                 firstDataTimeout);
         settle(*till.services);
     }
-    void refresh(OtherTill &till) {
-        const int before = mapLoads();
-        till.timers->advance(5s);
-        QTRY_VERIFY(mapLoads() > before);
-        settle(*till.services);
-    }
+    void refresh(OtherTill &till) { refresh(*till.services, *till.timers); }
+    // Nothing left to run: the check a turn after the newest build, and the jobs it started.
     void settle(AppServices &services) {
-        QTest::qWait(20);
-        QTRY_COMPARE(services.jobs().pending(), 0);
+        // The check runs on a zero timer once the data is in; one queued after it has run
+        // once the check has.
+        auto turned = std::make_shared<bool>(false);
+        QTimer::singleShot(0, this, [turned] { *turned = true; });
+        QTRY_VERIFY(*turned);
+        QTRY_COMPARE_WITH_TIMEOUT(services.jobs().pending(), 0, 15000); // slips held at a slow printer
     }
     // Both tills idle: no job left and no map load for a while (one till's load can end another's
     // wait for its own, as they count on the same backend).
@@ -218,32 +216,37 @@ class TestTableMapQrOrders : public QObject {
         }
     }
 
-    // The map as shown once its first loads (the cached one and the fresh one) were checked.
+    // The map as shown once its first loads (the cached one and the fresh one) are in and
+    // were checked. Without data it has no refresh timer, so a loaded machine gets its time.
+    static constexpr int firstDataTimeout = 15000;
     TableMapScreenState *openMapSettled() {
         TableMapScreenState *map = openMap();
-        if (!QTest::qWaitFor([&] { return map->view() == QLatin1String("map") && mapLoads() == 2; }))
+        if (!QTest::qWaitFor([&] { return map->view() == QLatin1String("map") && mapLoads() == 2 && !mapData().isLoading; },
+                             firstDataTimeout))
             qWarning("The map did not show its data after two loads");
         settle();
         return map;
     }
 
-    // A refresh tick: one load, its check a turn later, and every print and marking it started.
-    void refresh() {
+    // A refresh tick: its load (the newest: the cache drops older ones still on their way), its
+    // check a turn later, and every print and marking it started.
+    void refresh() { refresh(env->services(), *timers); }
+    void refresh(AppServices &services, FakeTimerSource &tillTimers) {
         const int before = mapLoads();
-        const MapDataProvider::Value shown = mapData().data.value_or(nullptr);
-        timers->advance(5s);
+        const MapDataProvider::Value shown = mapDataOf(services).data.value_or(nullptr);
+        tillTimers.advance(5s);
         QTRY_VERIFY(mapLoads() > before); // a saved marking may reload the map as well
         // The request reaching the backend is not its answer: wait until the new data is in.
-        QTRY_VERIFY(!mapData().isLoading && mapData().data.value_or(nullptr) != shown);
-        settle();
+        QTRY_VERIFY(!mapDataOf(services).isLoading && mapDataOf(services).data.value_or(nullptr) != shown);
+        settle(services);
     }
 
-    AsyncValue<MapDataProvider::Value> mapData() { return env->services().mapDataProvider().peek("b1"); }
-
-    void settle() {
-        QTest::qWait(20); // the check runs a turn after the build
-        QTRY_COMPARE(env->services().jobs().pending(), 0);
+    static AsyncValue<MapDataProvider::Value> mapDataOf(AppServices &services) {
+        return services.mapDataProvider().peek("b1");
     }
+    AsyncValue<MapDataProvider::Value> mapData() { return mapDataOf(env->services()); }
+
+    void settle() { settle(env->services()); }
 
     QStringList slip(int index) { return decodeEscPosJob(printer->jobs().at(index)); }
 
@@ -282,7 +285,7 @@ private slots:
         backend().clearLog();
         LogCapture log;
         refresh();
-        QVERIFY(messages().showing());
+        QTRY_VERIFY(messages().showing());
         QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(messages().message(), QStringLiteral("1 Artikel"));
         QCOMPARE(messages().actionLabel(), QStringLiteral("Anzeigen"));
@@ -290,7 +293,7 @@ private slots:
         QCOMPARE(messages().icon(), QStringLiteral("qr_code"));
         QVERIFY(!messages().autoCloseRunning()); // stays until used or closed
         QCOMPARE(messages().waiting(), 0);
-        QTRY_COMPARE(haptics->heavy, 2);
+        QTRY_COMPARE(haptics->heavy(), 2);
 
         QTRY_COMPARE(printer->closedConnections(), 1);
         const QStringList paper = slip(0);
@@ -317,7 +320,7 @@ private slots:
         QVERIFY(!messages().showing());
         QCOMPARE(printer->jobs().size(), 1);
         QCOMPARE(cartRequests("PUT").size(), 0);
-        QCOMPARE(haptics->heavy, 2);
+        QCOMPARE(haptics->heavy(), 2);
         delete map;
     }
 
@@ -432,9 +435,11 @@ private slots:
     // loaded stays. Two slips of one cart that end together both count.
     void countingKeepsOtherChanges() {
         seedBranch();
-        env->services().networkPrinting().transport().tcpSettleDelay = 300ms; // a slow printer
-        backend().setFault(cartPath, FakeFault{0, 200, false, {}}, "GET");    // and a slow cart read:
-        // without one marking after the other, both reads would see the cart before either raise
+        // A slow printer and a slow cart read, slow enough that the second slip starts while the
+        // first is still at the printer on a loaded machine too: without one marking after the
+        // other, both reads would see the cart before either raise.
+        env->services().networkPrinting().transport().tcpSettleDelay = 1500ms;
+        backend().setFault(cartPath, FakeFault{0, 1000, false, {}}, "GET");
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 2)});
         announcedBefore({{"c4_p-cola_", 2}});
         TableMapScreenState *map = openMapSettled();
@@ -445,8 +450,11 @@ private slots:
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 4, 2)});
         timers->advance(5s); // the second starts while the first is still at the printer
         QTRY_COMPARE(printer->jobs().size(), 2);
-        // Meanwhile a waiter adds a Pils on another device.
-        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 4, 2), qrLine("p-pils", "Pils", 1, 0, false)});
+        // Meanwhile a waiter adds a Pils on another device, to the cart as it stands (the first
+        // raise may already be saved).
+        QJsonArray lines = storedCart("c4")["items"].toArray();
+        lines.append(qrLine("p-pils", "Pils", 1, 0, false));
+        putCart("c4", "/seat/b1-4", lines);
         settle();
 
         QCOMPARE(cartRequests("PUT").size(), 2);
@@ -525,11 +533,12 @@ private slots:
         env->services().mapDataProvider().invalidate("b1");
         env->services().mapDataProvider().invalidate("b1");
         QTRY_VERIFY(mapLoads() > loads);
+        QTRY_VERIFY(!mapData().isLoading);
         settle();
-        QTRY_COMPARE(haptics->heavy, 2);
+        QTRY_COMPARE(haptics->heavy(), 2);
+        QTRY_COMPARE(printer->jobs().size(), 2);
         QTest::qWait(150);
-        QCOMPARE(haptics->heavy, 2); // one signal for the batch
-        QCOMPARE(printer->jobs().size(), 2);
+        QCOMPARE(haptics->heavy(), 2); // one signal for the batch
         QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(messages().message(), QStringLiteral("2 Artikel"));
         QCOMPARE(messages().waiting(), 1);

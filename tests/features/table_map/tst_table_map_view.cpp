@@ -7,20 +7,17 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
-#include "core/routing/app_router.h"
 #include "core/providers/map_data_provider.h"
 #include "core/services/time_tracking_notifier.h"
 #include "fake_timer_source.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "shared/widgets/pos_sidebar_drawer_state.h"
 #include "plain_text_check.h"
-#include "shared/widgets/screen_state.h"
 #include "material_theme.h"
+#include "screen_view.h"
 #include "test_env.h"
 
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -52,53 +49,34 @@ class TestTableMapView : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestEnv> env;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QObject> object;
-    QString shots;
+    std::unique_ptr<ScreenView> view;
 
     QQuickItem *open(const QString &branch, bool dark, QSize size = QSize(1280, 800)) {
-        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-mehmet"}});
-        router->start();
-        router->go("/map/" + branch);
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        ScreenState::attachServices(*engine, env->services());
-        window = std::make_unique<QQuickWindow>();
-        window->resize(size);
-        QQmlComponent component(engine.get(), QUrl("qrc:/Kelvarion/Pos/features/table_map/TableMapScreen.qml"));
-        if (!component.isReady())
-            qFatal("%s", qPrintable(component.errorString()));
-        object.reset(component.createWithInitialProperties({{"page", QVariant::fromValue(router->currentPage())}}));
-        auto *screen = qobject_cast<QQuickItem *>(object.get());
-        if (dark) {
-            useDarkMaterialTheme(screen);
-        }
-        screen->setParentItem(window->contentItem());
-        screen->setSize(QSizeF(size));
-        window->show();
-        return screen;
+        view.reset();
+        view = std::make_unique<ScreenView>(
+            env->services(), ScreenView::Setup{.view = "features/table_map/TableMapScreen.qml",
+                                               .location = "/map/" + branch,
+                                               .session = {true, false, "/branch/mitte", "s-mehmet"},
+                                               .startRouter = true,
+                                               .size = size,
+                                               .dark = dark});
+        return view->root();
     }
 
     void tap(QQuickItem *target) {
         QVERIFY(target);
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(&view->window(), Qt::LeftButton, {}, centre);
     }
 
     void shot(const QString &name, bool dark) {
-        if (shots.isEmpty())
-            return;
-        QTest::qWait(600);
-        QVERIFY(window->grabWindow().save(shots + "/table-map-" + name + (dark ? "-dark" : "-light") + ".png"));
+        view->shot("table-map-" + name + (dark ? "-dark" : "-light"), std::chrono::milliseconds(600));
     }
 
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         installQtWarningCollector();
-        shots = qEnvironmentVariable("KPOS_SHOTS_DIR");
     }
     void cleanupTestCase() { removeQtWarningCollector(); }
     void init() {
@@ -110,9 +88,8 @@ private slots:
     }
 
     // A new size, laid out (layouts place their items when the next frame is polished).
-    void resize(QQuickItem *screen, int width, int height = 800) {
-        window->resize(width, height);
-        screen->setSize(QSizeF(width, height));
+    void resize(int width, int height = 800) {
+        view->resize(QSize(width, height));
         QTest::qWait(100);
     }
     // The map's own loads have been answered (none is cut off when the test ends).
@@ -122,10 +99,7 @@ private slots:
         QTest::qWait(50);
     }
     void cleanup() {
-        object.reset();
-        window.reset();
-        engine.reset();
-        router.reset();
+        view.reset();
         env.reset();
     }
 
@@ -179,7 +153,7 @@ private slots:
         QTRY_VERIFY(visibleButton(screen, "Tisch 20"));
 
         tap(visibleButton(screen, "Tisch 21"));
-        QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t21"));
+        QCOMPARE(view->router().currentLocation(), QStringLiteral("/order/mitte/t21"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -196,7 +170,7 @@ private slots:
         for (const Row &row : {Row{359, false, false, false, false}, Row{360, true, false, false, false},
                                Row{600, true, false, false, false}, Row{601, true, true, false, false},
                                Row{799, true, true, false, false}, Row{800, true, true, true, true}}) {
-            resize(screen, row.width);
+            resize(row.width);
             const QByteArray at = QByteArray::number(row.width);
             QVERIFY2(shown("viewModeButtons") == row.viewButtons, at);
             QTRY_VERIFY2(shown("companyLogo") == row.logo, at);
@@ -206,29 +180,29 @@ private slots:
         QCOMPARE(env->backend().requestsTo("/api/pos/company-logo").size(), 1);
 
         state->setViewMode("plan");
-        resize(screen, 799);
+        resize(799);
         QVERIFY(shown("stripLayout") && shown("tabStrip") && shown("sectionStrip") && shown("seatGrid"));
         QVERIFY(!shown("planLayout") && !shown("sectionHeader"));
         for (const char *mode : {"viewMode-grid", "viewMode-open"})
             QVERIFY2(!visibleItem(screen, mode)->property("current").toBool(), mode);
         shot("narrow-plan", false);
-        resize(screen, 800);
+        resize(800);
         QVERIFY(shown("planLayout") && shown("tabChips"));
         QVERIFY(!shown("stripLayout") && !shown("sectionHeader"));
         QVERIFY(visibleItem(screen, "viewMode-plan")->property("current").toBool());
         // The floor plan needs 800 px of its own area; the panel at 800 is narrower.
         QVERIFY(shown("seatGrid") && !shown("floorPlan"));
-        resize(screen, 1280);
+        resize(1280);
         QVERIFY(shown("floorPlan") && !shown("seatGrid"));
 
         // The strip picks a tab's first section, the chip keeps the section until the fallback.
-        resize(screen, 700);
+        resize(700);
         tap(visibleItem(screen, "stripTab-rg-obergeschoss"));
         QCOMPARE(state->selectedSectionId(), std::optional<QString>("sec-festsaal"));
         QTRY_COMPARE(buttonTexts(screen, "seatGrid"), QStringList({"Tisch 20", "Tisch 21", "Tisch 22"}));
         state->setViewMode("open");
         QVERIFY(shown("openTables") && !shown("stripLayout"));
-        resize(screen, 1280);
+        resize(1280);
         QVERIFY(shown("openTables") && !shown("sidebarLayout"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -258,7 +232,7 @@ private slots:
             for (const QString &mode : {QStringLiteral("grid"), QStringLiteral("plan")}) {
                 state->setViewMode(mode);
                 for (int width : {1280, 700}) {
-                    resize(screen, width);
+                    resize(width);
                     const QByteArray at = (tab + " " + mode + " " + QString::number(width)).toUtf8();
                     QVERIFY2(showsText(screen, "Keine Einträge in dieser Sektion"), at);
                     QVERIFY2(!visibleItem(screen, "seatGrid") && !visibleItem(screen, "virtualSectionList"), at);
@@ -267,7 +241,7 @@ private slots:
         }
         state->selectTab("rg-draussen");
         state->selectSection("sec-terrasse");
-        resize(screen, 1280);
+        resize(1280);
         QVERIFY(visibleItem(screen, "planLayout") && visibleItem(screen, "seatGrid"));
         QVERIFY(!visibleItem(screen, "floorPlan") && !visibleItem(screen, "sectionHeader"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -296,9 +270,9 @@ private slots:
         const auto press = [&](QQuickItem *target) {
             QVERIFY(target);
             const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-            QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+            QTest::mousePress(&view->window(), Qt::LeftButton, {}, centre);
             QTest::qWait(1000);
-            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+            QTest::mouseRelease(&view->window(), Qt::LeftButton, {}, centre);
         };
         press(table("/seat/t12")); // free
         QCOMPARE(menus.size(), 0);
@@ -306,7 +280,7 @@ private slots:
         QTRY_COMPARE(menus.size(), 1);
         QCOMPARE(menus.first().first().toString(), QStringLiteral("/seat/t10"));
         tap(table("/seat/t12"));
-        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/order/mitte/t12"));
+        QTRY_COMPARE(view->router().currentLocation(), QStringLiteral("/order/mitte/t12"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -332,15 +306,15 @@ private slots:
         for (const QString &mode : {QStringLiteral("grid"), QStringLiteral("plan")}) {
             state->setViewMode(mode);
             for (int width : {1280, 700}) {
-                resize(screen, width);
+                resize(width);
                 QVERIFY2(markupReadingTexts(screen).isEmpty(), qPrintable(markupReadingTexts(screen).join('\n')));
             }
         }
         state->setViewMode("grid");
-        resize(screen, 1280);
+        resize(1280);
         tap(visibleButton(screen, "<b>Ecke</b>"));
-        QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/x%2Fy"));
-        QCOMPARE(router->currentPage()->arguments().value("seatId").toString(), QStringLiteral("x/y"));
+        QCOMPARE(view->router().currentLocation(), QStringLiteral("/order/mitte/x%2Fy"));
+        QCOMPARE(view->router().currentPage()->arguments().value("seatId").toString(), QStringLiteral("x/y"));
     }
 
     // The demo's "sonder" has only special bookings: the start page with the staff member in its
@@ -362,19 +336,19 @@ private slots:
         QTRY_COMPARE(visibleItem(screen, "kioskAvatarInitials")->property("text").toString(), state->avatarInitials());
         QVERIFY(visibleItem(screen, "kioskChevron"));
         for (int width : {799, 800}) {
-            resize(screen, width);
+            resize(width);
             const bool wide = width >= 800;
             QVERIFY2((visibleItem(screen, "kioskStaffTitle") != nullptr) == wide, QByteArray::number(width));
             QCOMPARE(showsText(screen, "KELVARION • Kiosk-Modus"), wide);
             QCOMPARE(showsText(screen, state->staffName()), wide);
         }
-        resize(screen, 1280);
+        resize(1280);
         shot("start-1280", dark);
-        resize(screen, 700);
+        resize(700);
         shot("start-700", dark);
 
         await(env->services().timeTrackingProvider().clockIn("sonder", "s-sonder"));
-        auto *drawer = object->findChild<QObject *>("startDrawer");
+        auto *drawer = view->root()->findChild<QObject *>("startDrawer");
         QVERIFY(drawer);
         if (dark) // a popup takes its theme from the window, which the app switches as a whole
             QCOMPARE(useDarkMaterialTheme(drawer), QString());
@@ -388,7 +362,7 @@ private slots:
         auto *sidebar = drawer->findChild<PosSidebarDrawerState *>();
         QCOMPARE(sidebar->clockText(), QStringLiteral("Ausstempeln (00:01)"));
         QVERIFY(!sidebar->mapVariant()); // the app's drawer, with its special bookings
-        resize(screen, 1280);
+        resize(1280);
         shot("start-drawer", dark);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
@@ -414,7 +388,7 @@ private slots:
         QVERIFY(showsText(screen, "Offen"));
         shot("special-list", dark);
         tap(visibleButton(screen, "Marketing"));
-        QCOMPARE(router->currentLocation(), QStringLiteral("/order/mitte/special-geschenk-mitte"));
+        QCOMPARE(view->router().currentLocation(), QStringLiteral("/order/mitte/special-geschenk-mitte"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -432,7 +406,7 @@ private slots:
         auto *state = screen->findChild<TableMapScreenState *>();
         QTRY_COMPARE(state->view(), QStringLiteral("map"));
         QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() >= 2);
-        auto *drawer = object->findChild<QObject *>("mapDrawer");
+        auto *drawer = view->root()->findChild<QObject *>("mapDrawer");
         QVERIFY(drawer);
         if (dark)
             QCOMPARE(useDarkMaterialTheme(drawer), QString());
@@ -457,7 +431,7 @@ private slots:
     void kioskHandOver() {
         QFETCH(bool, dark);
         QQuickItem *screen = open("kiosk-bahnhof", dark);
-        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/order/kiosk-bahnhof/kiosk"));
+        QTRY_COMPARE(view->router().currentLocation(), QStringLiteral("/order/kiosk-bahnhof/kiosk"));
         QVERIFY(showsText(screen, "Kiosk-Modus wird geladen..."));
         shot("kiosk", dark);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));

@@ -2,10 +2,11 @@
 
 #include "core/services/pre_orders/pre_order_auto_print_service.h"
 #include "core/services/pre_orders/pre_order_slip_texts.h"
-#include "core/app_services.h"
+#include "core/network/api_client.h"
 #include "core/providers/pos_settings_provider.h"
-#include "core/services/printer_selection_service.h"
-#include "core/services/printer_service.h"
+#include "core/services/document_printing.h"
+#include "core/services/printing_context.h"
+#include "core/utils/clock.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -15,9 +16,9 @@ namespace {
 const QString preOrderAutoPrintControllerComponent = QStringLiteral("PreOrderAutoPrint");
 }
 
-PreOrderAutoPrintController::PreOrderAutoPrintController(AppServices &services, QString branchId, QObject *parent,
-                                                         std::chrono::milliseconds pollInterval)
-    : QObject(parent), _services(services), _branchId(std::move(branchId)), _pollInterval(pollInterval) {}
+PreOrderAutoPrintController::PreOrderAutoPrintController(PreOrderPrintingPieces pieces, QString branchId,
+                                                         QObject *parent, std::chrono::milliseconds pollInterval)
+    : QObject(parent), _pieces(std::move(pieces)), _branchId(std::move(branchId)), _pollInterval(pollInterval) {}
 
 PreOrderAutoPrintController::~PreOrderAutoPrintController() = default;
 
@@ -28,11 +29,11 @@ QString PreOrderAutoPrintController::inFlightKey(const DuePreOrder &preOrder, co
 void PreOrderAutoPrintController::start() {
     if (_timer || _disposed)
         return;
-    _firstPoll = _services.timers().singleShot(firstPollDelay, [this] {
+    _firstPoll = _pieces.timers().singleShot(firstPollDelay, [this] {
         if (!_disposed)
             runDetached(_poll(), preOrderAutoPrintControllerComponent);
     });
-    _timer = _services.timers().periodic(_pollInterval, [this] { runDetached(_poll(), preOrderAutoPrintControllerComponent); });
+    _timer = _pieces.timers().periodic(_pollInterval, [this] { runDetached(_poll(), preOrderAutoPrintControllerComponent); });
 }
 
 void PreOrderAutoPrintController::stop() { _timer.reset(); }
@@ -49,7 +50,7 @@ QCoro::Task<> PreOrderAutoPrintController::_poll() {
     _busy = true;
     const QPointer<PreOrderAutoPrintController> self(this);
     const QString branchId = _branchId;
-    PreOrderAutoPrintService service(_services.apiClient());
+    PreOrderAutoPrintService service(_pieces.apiClient);
     try {
         const DueResponse due = co_await service.fetchDue(branchId);
         if (!self)
@@ -65,7 +66,7 @@ QCoro::Task<> PreOrderAutoPrintController::_poll() {
         }
         // This branch's own settings, whichever branch the screens show now: another branch's
         // printers must never get these slips.
-        POSSettingsProvider &settingsProvider = _services.posSettingsProvider();
+        POSSettingsProvider &settingsProvider = _pieces.settings;
         const AsyncValue<POSSettings> cached = settingsProvider.peekBranch(branchId);
         if (!cached.isLoading && cached.hasData() && cached.data->isFallback)
             settingsProvider.invalidateBranch(branchId); // a stand-in from a failed load: ask again
@@ -104,14 +105,15 @@ void PreOrderAutoPrintController::_startSlot(const DuePreOrder &preOrder, const 
     if (_inFlight.contains(key))
         return;
     _inFlight.insert(key);
-    runDetached(_runSlot(this, &_services, preOrder, slot, settings, key), preOrderAutoPrintControllerComponent);
+    const SlotLinks links{&_pieces.printing, &_pieces.apiClient};
+    runDetached(_runSlot(this, links, preOrder, slot, settings, key), preOrderAutoPrintControllerComponent);
 }
 
-QCoro::Task<> PreOrderAutoPrintController::_runSlot(QPointer<PreOrderAutoPrintController> self,
-                                                    QPointer<AppServices> services, DuePreOrder preOrder,
-                                                    DueSlot slot, POSSettings settings, QString key) {
+QCoro::Task<> PreOrderAutoPrintController::_runSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
+                                                    DuePreOrder preOrder, DueSlot slot, POSSettings settings,
+                                                    QString key) {
     try {
-        co_await _printSlot(self, services, std::move(preOrder), std::move(slot), std::move(settings));
+        co_await _printSlot(self, links, std::move(preOrder), std::move(slot), std::move(settings));
     } catch (...) {
         // The slot stays unmarked and due; a later poll tries again.
     }
@@ -119,9 +121,8 @@ QCoro::Task<> PreOrderAutoPrintController::_runSlot(QPointer<PreOrderAutoPrintCo
         self->_inFlight.remove(key);
 }
 
-QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrintController> self,
-                                                      QPointer<AppServices> services, DuePreOrder preOrder,
-                                                      DueSlot slot, POSSettings settings) {
+QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
+                                                      DuePreOrder preOrder, DueSlot slot, POSSettings settings) {
     const QString slotText = preOrderPrintSlotText(slot.slot);
     const std::optional<PrinterInfo> printer =
         slot.slot == PreOrderPrintSlot::bar ? settings.barPrinter : settings.kitchenPrinter;
@@ -131,14 +132,14 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
                                                 "um Endloss-Polling zu vermeiden."));
         if (!self)
             co_return;
-        co_await _safeMarkPrinted(services, preOrder.id, slot.printerId, slot.slot);
+        co_await _safeMarkPrinted(links.apiClient, preOrder.id, slot.printerId, slot.slot);
         co_return;
     }
     const QString staffName = PreOrderSlipTexts::scheduledLabelFor(preOrder.scheduledFor)
                                   .value_or(QStringLiteral("Auto-Druck"));
     const bool printed = co_await _printViaSelectedPrinter(
-        services, printer->ipAddress, printer->model, printer->port, PreOrderSlipTexts::receiptItemsFor(slot),
-        staffName, PreOrderSlipTexts::headerLineFor(preOrder), PreOrderSlipTexts::titleFor(slot.slot));
+        links.printing, *printer, PreOrderSlipTexts::receiptItemsFor(slot), staffName,
+        PreOrderSlipTexts::headerLineFor(preOrder), PreOrderSlipTexts::titleFor(slot.slot));
     if (!printed) {
         Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("❌ ") + slotText + QStringLiteral(" fehlgeschlagen für ") + preOrder.id +
                                  QStringLiteral(" — wird beim nächsten Poll erneut versucht."));
@@ -147,38 +148,35 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
     Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("✅ ") + slotText + QStringLiteral(" gedruckt für ") + preOrder.id);
     if (!self)
         co_return; // the server changed meanwhile: the new one knows nothing of this pre-order
-    co_await _safeMarkPrinted(services, preOrder.id, printer->id, slot.slot);
+    co_await _safeMarkPrinted(links.apiClient, preOrder.id, printer->id, slot.slot);
 }
 
-QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(QPointer<AppServices> services,
-                                                                        QString backendIp, QString backendModel,
-                                                                        int backendPort, QList<ReceiptItem> lines,
+QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(QPointer<PrintingContext> printing,
+                                                                        PrinterInfo printer, QList<ReceiptItem> lines,
                                                                         QString staffName, QString tableName,
                                                                         QString title) {
-    if (!services)
+    if (!printing)
         co_return false;
-    const std::optional<SelectedNetworkPrinter> target =
-        co_await services->printerSelection().getNetworkPrinter(backendIp, backendModel, backendPort);
-    if (!services)
-        co_return false;
-    if (!target) {
-        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") + backendIp +
-                                 QStringLiteral(", model=") + backendModel + QLatin1Char(')'));
-        co_return false;
-    }
-    const PrinterService printerService(services->networkPrinting(), target->ipAddress, target->port, target->model);
-    const bool printed = co_await printerService.printKitchenReceipt(std::move(lines), std::move(staffName),
-                                                                     std::move(tableName), services->clock().now(),
-                                                                     std::move(title));
-    co_return printed;
+    KitchenSlip slip;
+    slip.items = std::move(lines);
+    slip.staffName = std::move(staffName);
+    slip.tableName = std::move(tableName);
+    slip.time = printing->clock().now();
+    slip.title = std::move(title);
+    SlipTarget target = SlipTarget::networkOnly(BackendPrinterValues::fromPrinterInfo(printer));
+    const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
+    if (outcome == SlipOutcome::noPrinter)
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") +
+                                 printer.ipAddress + QStringLiteral(", model=") + printer.model + QLatin1Char(')'));
+    co_return outcome == SlipOutcome::printed;
 }
 
-QCoro::Task<> PreOrderAutoPrintController::_safeMarkPrinted(QPointer<AppServices> services, QString preOrderId,
+QCoro::Task<> PreOrderAutoPrintController::_safeMarkPrinted(QPointer<ApiClient> apiClient, QString preOrderId,
                                                             QString printerId, PreOrderPrintSlot slot) {
-    if (!services)
+    if (!apiClient)
         co_return;
     try {
-        PreOrderAutoPrintService service(services->apiClient());
+        PreOrderAutoPrintService service(*apiClient);
         co_await service.markPrinted(preOrderId, printerId, slot);
     } catch (...) {
         Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("mark-printed Aufruf fehlgeschlagen für ") + preOrderId +

@@ -10,10 +10,23 @@
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 
-class AppServices;
+class ApiClient;
+class POSSettingsProvider;
+class PrintingContext;
 class TimerHandle;
+class TimerSource;
+
+// What the pre-order controllers use of the app.
+struct PreOrderPrintingPieces {
+    PrintingContext &printing;
+    ApiClient &apiClient;
+    POSSettingsProvider &settings;
+    // Asked for at each start: tests put timers of their own in place after start-up.
+    std::function<TimerSource &()> timers;
+};
 
 // Prints the due pre-orders of one branch in the background: the first poll 5 seconds after
 // start, then every 30 seconds until the app ends. Each due slot goes to the branch's kitchen or
@@ -25,7 +38,7 @@ public:
     static constexpr std::chrono::milliseconds defaultPollInterval{30000};
 
     // `branchId` in the form the caller has it; the settings are read under the same text.
-    PreOrderAutoPrintController(AppServices &services, QString branchId, QObject *parent = nullptr,
+    PreOrderAutoPrintController(PreOrderPrintingPieces pieces, QString branchId, QObject *parent = nullptr,
                                 std::chrono::milliseconds pollInterval = defaultPollInterval);
     ~PreOrderAutoPrintController() override;
 
@@ -51,18 +64,23 @@ private:
     QCoro::Task<> _poll();
     void _startSlot(const DuePreOrder &preOrder, const DueSlot &slot, const POSSettings &settings);
 
-    static QCoro::Task<> _runSlot(QPointer<PreOrderAutoPrintController> self, QPointer<AppServices> services,
+    // A slot runs on after its controller has gone (a change of server) and must not outlive
+    // the run: it holds guarded pointers to the printing and the client.
+    struct SlotLinks {
+        QPointer<PrintingContext> printing;
+        QPointer<ApiClient> apiClient;
+    };
+    static QCoro::Task<> _runSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
                                   DuePreOrder preOrder, DueSlot slot, POSSettings settings, QString key);
-    static QCoro::Task<> _printSlot(QPointer<PreOrderAutoPrintController> self, QPointer<AppServices> services,
+    static QCoro::Task<> _printSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
                                     DuePreOrder preOrder, DueSlot slot, POSSettings settings);
-    static QCoro::Task<bool> _printViaSelectedPrinter(QPointer<AppServices> services, QString backendIp,
-                                                      QString backendModel, int backendPort,
+    static QCoro::Task<bool> _printViaSelectedPrinter(QPointer<PrintingContext> printing, PrinterInfo printer,
                                                       QList<ReceiptItem> lines, QString staffName,
                                                       QString tableName, QString title);
-    static QCoro::Task<> _safeMarkPrinted(QPointer<AppServices> services, QString preOrderId,
+    static QCoro::Task<> _safeMarkPrinted(QPointer<ApiClient> apiClient, QString preOrderId,
                                           QString printerId, PreOrderPrintSlot slot);
 
-    AppServices &_services;
+    PreOrderPrintingPieces _pieces;
     QString _branchId;
     std::chrono::milliseconds _pollInterval;
     std::unique_ptr<TimerHandle> _timer;

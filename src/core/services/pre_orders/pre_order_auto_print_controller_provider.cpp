@@ -2,15 +2,16 @@
 
 #include "core/services/pre_orders/pre_order_auto_print_controller.h"
 
-PreOrderAutoPrintControllerProvider::PreOrderAutoPrintControllerProvider(AppServices &services, QObject *parent)
-    : QObject(parent), _services(services) {}
+PreOrderAutoPrintControllerProvider::PreOrderAutoPrintControllerProvider(PreOrderPrintingPieces pieces,
+                                                                         QObject *parent)
+    : QObject(parent), _pieces(std::move(pieces)) {}
 
 PreOrderAutoPrintControllerProvider::~PreOrderAutoPrintControllerProvider() { disposeAll(); }
 
 PreOrderAutoPrintController &PreOrderAutoPrintControllerProvider::controllerFor(const QString &branchId) {
     auto it = _controllers.find(branchId);
     if (it == _controllers.end())
-        it = _controllers.insert(branchId, new PreOrderAutoPrintController(_services, branchId, this));
+        it = _controllers.insert(branchId, new PreOrderAutoPrintController(_pieces, branchId, this));
     return **it;
 }
 

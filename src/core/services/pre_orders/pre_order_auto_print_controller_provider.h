@@ -1,18 +1,17 @@
 #pragma once
 
+#include "core/services/pre_orders/pre_order_auto_print_controller.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
-
-class AppServices;
-class PreOrderAutoPrintController;
 
 // One pre-order auto print controller per branch id text, made on first request and kept; the
 // order screen takes its branch's controller and starts it.
 class PreOrderAutoPrintControllerProvider : public QObject {
     Q_OBJECT
 public:
-    explicit PreOrderAutoPrintControllerProvider(AppServices &services, QObject *parent = nullptr);
+    explicit PreOrderAutoPrintControllerProvider(PreOrderPrintingPieces pieces, QObject *parent = nullptr);
     ~PreOrderAutoPrintControllerProvider() override;
 
     PreOrderAutoPrintController &controllerFor(const QString &branchId);
@@ -24,6 +23,6 @@ public:
     void disposeAll();
 
 private:
-    AppServices &_services;
+    PreOrderPrintingPieces _pieces;
     QHash<QString, PreOrderAutoPrintController *> _controllers;
 };

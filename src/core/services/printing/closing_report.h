@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/printing/closing_summaries.h"
+#include "core/models/closing_summaries.h"
 #include "core/services/printing/printer_profile.h"
 
 #include <QByteArray>

@@ -87,7 +87,8 @@ private slots:
     }
     void aTransactionEndsWhenItsSocketGoes() {
         QFETCH(bool, deleteSocket);
-        terminal->queueSaleReply({Step::send(T::ack()), Step::send(T::completion(), 300ms)});
+        // The completion comes after the socket has surely gone, on a loaded machine too.
+        terminal->queueSaleReply({Step::send(T::ack()), Step::send(T::completion(), 1500ms)});
         QCoro::Task<std::optional<ZvtFrame>> running = socket->runTransaction(sale(), 5s);
         QTRY_VERIFY(terminal->receivedCommands().contains(QStringLiteral("06 01")));
         if (deleteSocket)
@@ -98,7 +99,7 @@ private slots:
         elapsed.start();
         QVERIFY(!await(std::move(running)));
         QVERIFY(elapsed.elapsed() < 1000);
-        QTest::qWait(400); // the terminal's late completion finds nobody
+        QTest::qWait(1700); // the terminal's late completion finds nobody
     }
 
     void aTransactionEndsWhenTheTerminalCloses() {

@@ -2,12 +2,40 @@
 #include "core/services/printing/printer_model.h"
 #include "core/services/printing/printer_profile.h"
 #include "core/services/printing/receipt_format.h"
+#include "core/services/printing/receipt_item_of.h"
 
 #include <QTest>
 
 namespace tst_receipt_text {
 
-// Encoding, formats and layout widths: the pieces every printed line is made of.
+namespace {
+
+CartItemSide side(const QString &name, double price) {
+    CartItemSide chosen;
+    chosen.id = QStringLiteral("s-") + name;
+    chosen.name = name;
+    chosen.price = price;
+    return chosen;
+}
+
+// 3 × Schnitzel at 12.50, with or without fries (+2.00) and a sauce (+0.50).
+CartItem schnitzel(bool withSides) {
+    CartItem line;
+    line.productId = QStringLiteral("p-schnitzel");
+    line.productName = QStringLiteral("Wiener Schnitzel");
+    line.price = 12.5;
+    line.quantity = 3;
+    line.tax = 10;
+    line.notes = QStringLiteral("ohne Zitrone");
+    if (withSides)
+        line.sides = QList<CartItemSide>{side(QStringLiteral("Pommes"), 2.0), side(QStringLiteral("Preiselbeeren"), 0.5)};
+    return line;
+}
+
+} // namespace
+
+// Encoding, formats, layout widths and cart lines as printed lines: the pieces every printed
+// line is made of.
 class TestReceiptText : public QObject {
     Q_OBJECT
 private slots:
@@ -132,6 +160,37 @@ private slots:
         QCOMPARE((PrinterProfile{20, 8}.nameWidth()), 8);
         QCOMPARE((PrinterProfile{2, 1}.charsAt()), 1);
         QCOMPARE((PrinterProfile{5, 1}.charsAt()), 1);
+    }
+
+    // One cart line becomes one printed line; only the total differs by what the caller prints.
+    void theCallerNamesWhatTheTotalCounts_data() {
+        QTest::addColumn<bool>("withSides");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("receipt: sides belong to each unit") << true << qint64(3) << int(ReceiptLineTotal::withSides) << 45.0;
+        QTest::newRow("slip of one open unit: the product alone")
+            << true << qint64(1) << int(ReceiptLineTotal::productOnly) << 12.5;
+        QTest::newRow("no sides: both totals agree") << false << qint64(2) << int(ReceiptLineTotal::withSides) << 25.0;
+    }
+    void theCallerNamesWhatTheTotalCounts() {
+        QFETCH(bool, withSides);
+        QFETCH(qint64, units);
+        QFETCH(int, total);
+        QFETCH(double, expected);
+        const ReceiptItem item = receiptItemOf(schnitzel(withSides), units, ReceiptLineTotal(total));
+        QCOMPARE(item.totalPrice, expected);
+        QCOMPARE(item.quantity, units);
+        QCOMPARE(item.unitPrice, 12.5);
+        QCOMPARE(item.productName, QStringLiteral("Wiener Schnitzel"));
+        QCOMPARE(item.notes, std::optional<QString>(QStringLiteral("ohne Zitrone")));
+        QCOMPARE(item.taxRate, std::optional<double>(10));
+        QCOMPARE(item.modifiers.has_value(), withSides);
+        if (withSides) {
+            QCOMPARE(item.modifiers->size(), 2);
+            QCOMPARE(item.modifiers->at(1).name, QStringLiteral("Preiselbeeren"));
+            QCOMPARE(item.modifiers->at(1).price, 0.5); // per unit, as printed
+        }
     }
 };
 

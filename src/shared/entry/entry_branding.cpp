@@ -1,11 +1,11 @@
-#include "features/entry/entry_branding.h"
+#include "shared/entry/entry_branding.h"
 
 #include "core/app_services.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "features/auth/pin_match.h"
+#include "shared/pin/pin_match.h"
 
 namespace {
 constexpr qsizetype pinLength = 4;

@@ -1,8 +1,8 @@
-#include "core/platform/haptics.h"
-#include "features/auth/pin_dialog_state.h"
-#include "features/auth/pin_dialogs.h"
-#include "features/auth/pin_match.h"
-#include "shared/widgets/dialog_service.h"
+#include "shared/pin/pin_dialog_state.h"
+#include "shared/pin/pin_dialogs.h"
+#include "shared/pin/pin_match.h"
+#include "core/dialogs/dialog_service.h"
+#include "recording_haptics.h"
 #include "test_env.h"
 
 #include <QQmlComponent>
@@ -17,12 +17,6 @@ namespace tst_pin_dialog {
 using namespace std::chrono_literals;
 
 namespace {
-struct RecordingHaptics : Haptics {
-    QStringList calls;
-    void lightImpact() override { calls << "light"; }
-    void heavyImpact() override { calls << "heavy"; }
-};
-
 void type(PinDialogState &dialog, const QString &digits) {
     for (const QChar digit : digits)
         dialog.enterDigit(QString(digit));

@@ -1,4 +1,4 @@
-#include "core/services/printing/closing_summaries.h"
+#include "core/models/closing_summaries.h"
 
 #include "core/utils/json_reader.h"
 

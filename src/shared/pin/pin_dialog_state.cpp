@@ -1,13 +1,13 @@
-#include "features/auth/pin_dialog_state.h"
+#include "shared/pin/pin_dialog_state.h"
 
 #include "core/platform/haptics.h"
-#include "features/auth/pin_match.h"
+#include "shared/pin/pin_match.h"
 
 #include <QTimer>
 
 PinDialogState::PinDialogState(Kind kind, QString expectedPin, QString title, Haptics &haptics,
                                std::chrono::milliseconds clearDelay, QObject *parent)
-    : DialogState(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/features/auth/PinDialog.qml")), false, parent),
+    : DialogState(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/shared/pin/PinDialog.qml")), false, parent),
       _kind(kind), _expectedPin(std::move(expectedPin)), _title(std::move(title)), _haptics(haptics),
       _clearDelay(clearDelay) {}
 

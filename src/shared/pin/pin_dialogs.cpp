@@ -1,7 +1,7 @@
-#include "features/auth/pin_dialogs.h"
+#include "shared/pin/pin_dialogs.h"
 
-#include "features/auth/pin_dialog_state.h"
-#include "shared/widgets/dialog_service.h"
+#include "shared/pin/pin_dialog_state.h"
+#include "core/dialogs/dialog_service.h"
 
 namespace {
 QCoro::Task<bool> showPin(DialogService &dialogs, std::unique_ptr<PinDialogState> state) {

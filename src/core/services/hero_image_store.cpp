@@ -1,4 +1,4 @@
-#include "shared/images/hero_image_store.h"
+#include "core/services/hero_image_store.h"
 
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include "core/utils/async_event.h"
 

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Start to first frame and idle memory of the app beside a bare Qt Quick Material window.
+
+Usage: measure-start.py <release build dir> [--runs N] [--idle SECONDS]
+
+Both programs run in turns (app, bare window, app, ...), warm (one unmeasured start of each
+first), on the offscreen platform with the software renderer at 1280x800, so each start meets
+the same caches. Per start: the wall time from spawning the process to its "[FrameTiming] First
+frame" line, the CPU time the process had spent by then (user + system, from /proc), and its
+resident memory after it has stood idle. The app starts without a server configured (its first
+screen is the server setup) and is given only 127.0.0.1 addresses; its preferences live in a
+temporary folder. Prints the medians and each run.
+"""
+import argparse
+import os
+import secrets
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_ms(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / TICKS  # utime + stime
+
+
+def rss_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+def start_once(argv, env, idle):
+    began = time.monotonic()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        for line in proc.stderr:
+            if "[FrameTiming] First frame" in line:
+                wall = (time.monotonic() - began) * 1000.0
+                cpu = cpu_ms(proc.pid)
+                break
+        else:
+            raise RuntimeError(f"{argv[0]} ended before its first frame")
+        time.sleep(idle)
+        rss = rss_mib(proc.pid)
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return wall, cpu, rss
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--idle", type=float, default=3.0)
+    args = parser.parse_args()
+
+    home = tempfile.mkdtemp(prefix="kpos-start-")
+    os.chmod(home, 0o700)
+    env = dict(os.environ)
+    env.update({
+        "QT_QPA_PLATFORM": "offscreen",
+        "QT_QUICK_BACKEND": "software",
+        "KELVARION_FRAME_TIMING": "1",
+        "XDG_RUNTIME_DIR": home,
+        "XDG_CONFIG_HOME": home,
+        "XDG_DATA_HOME": home,
+        "XDG_STATE_HOME": home,
+        "KELVARION_CONFIG_FILE": os.path.join(home, "config.json"),
+        "KELVARION_PREFS_FILE": os.path.join(home, "preferences.json"),
+        "KELVARION_API_TOKEN": secrets.token_hex(64),
+        "KELVARION_DEV_SERVER_URL": "http://127.0.0.1:9",
+        "KELVARION_RECEIPT_PORTAL_URL": "http://127.0.0.1:9/portal",
+        "KELVARION_HOSTING_DOMAIN": "kasse.localhost",
+    })
+    programs = {
+        "app": [os.path.join(args.build, "src", "kelvarion-pos")],
+        "bare window": [os.path.join(args.build, "bench", "bare_quick_window")],
+    }
+    for argv in programs.values():  # warm-up: the files in the page cache, fonts found
+        start_once(argv, env, 0.1)
+    runs = {name: [] for name in programs}
+    for _ in range(args.runs):
+        for name, argv in programs.items():
+            runs[name].append(start_once(argv, env, args.idle))
+
+    print(f"[Start] {args.runs} starts each, load average {os.getloadavg()[0]:.1f} at the end")
+    medians = {}
+    for name, figures in runs.items():
+        medians[name] = [statistics.median(f[i] for f in figures) for i in range(3)]
+        wall, cpu, rss = medians[name]
+        print(f"[Start] {name}: first frame {wall:.0f} ms (CPU {cpu:.0f} ms), idle RSS {rss:.1f} MiB")
+        print("[Start]   runs: " + "; ".join(f"{w:.0f} ms / CPU {c:.0f} ms / {r:.1f} MiB" for w, c, r in figures))
+    app, bare = medians["app"], medians["bare window"]
+    print(f"[Start] app / bare window: first frame {app[0] / bare[0]:.2f}x (CPU {app[1] / bare[1]:.2f}x), "
+          f"idle RSS {app[2] / bare[2]:.2f}x (+{app[2] - bare[2]:.1f} MiB)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,15 @@
+#include "core/services/document_printing.h"
+
+#include "core/services/sunmi_printer_service.h"
+#include "core/services/usb_printer_service.h"
+
+QCoro::Task<std::optional<bool>> printClosingReport(PrintingContext &printing, ClosingReport report,
+                                                    BackendPrinterValues backend) {
+    PrintJobLayouts layouts;
+    layouts.sunmi = [report](SunmiPrinterService &printer) { return printer.printClosingReceipt(report); };
+    layouts.usb = [report](UsbPrinterService &printer, PrinterModel model) {
+        return printer.printClosingReceipt(report, model);
+    };
+    layouts.network = [report](const PrinterService &printer) { return printer.printClosingReceipt(report); };
+    co_return co_await routePrintJob(printing, PrintJobKind::closingReport, std::move(backend), std::move(layouts));
+}

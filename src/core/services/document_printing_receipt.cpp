@@ -1,0 +1,82 @@
+#include "core/services/document_printing.h"
+
+#include "core/services/printing_context.h"
+#include "core/services/sunmi_printer_service.h"
+#include "core/services/usb_printer_service.h"
+
+#include <memory>
+
+namespace {
+
+QCoro::Task<bool> printReceiptWithoutVerdict(PrinterService printer, CustomerReceipt receipt) {
+    co_await printer.printReceipt(std::move(receipt));
+    co_return true;
+}
+
+struct ReceiptTexts {
+    QString printed;
+    QString failed;
+};
+
+ReceiptTexts checkoutTexts(ReceiptPrinterKindUsed printer) {
+    switch (printer) {
+    case ReceiptPrinterKindUsed::sunmi:
+        return {QStringLiteral("Bon wurde gedruckt (Sunmi)"), QStringLiteral("Sunmi Druckfehler")};
+    case ReceiptPrinterKindUsed::usb:
+        return {QStringLiteral("Bon wurde gedruckt (USB)"), QStringLiteral("USB Druckfehler")};
+    case ReceiptPrinterKindUsed::bluetooth:
+        return {QStringLiteral("Bluetooth Druck gesendet"), QStringLiteral("Bluetooth Druckfehler")};
+    case ReceiptPrinterKindUsed::network:
+        break;
+    }
+    return {QStringLiteral("Bon wurde gedruckt"), QStringLiteral("Druckfehler - Drucker nicht erreichbar")};
+}
+
+ReceiptTexts markedTexts(ReceiptPrinterKindUsed printer) {
+    switch (printer) {
+    case ReceiptPrinterKindUsed::sunmi:
+        return {QStringLiteral("✅ Bon wurde gedruckt (Sunmi)"), QStringLiteral("❌ Sunmi Druckfehler")};
+    case ReceiptPrinterKindUsed::usb:
+        return {QStringLiteral("✅ Bon wurde gedruckt (USB)"), QStringLiteral("❌ USB Druckfehler")};
+    case ReceiptPrinterKindUsed::bluetooth:
+        return {QStringLiteral("✅ Bon wurde gedruckt (Bluetooth)"), QStringLiteral("❌ Bluetooth Druckfehler")};
+    case ReceiptPrinterKindUsed::network:
+        break;
+    }
+    return {QStringLiteral("✅ Bon wurde gedruckt"), QStringLiteral("❌ Druckfehler - Drucker nicht erreichbar")};
+}
+
+} // namespace
+
+QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, CustomerReceipt receipt,
+                                                ReceiptTarget target) {
+    // The layout that runs names the printer; none runs when the Bluetooth test page went.
+    auto used = std::make_shared<ReceiptPrinterKindUsed>(ReceiptPrinterKindUsed::bluetooth);
+    const bool voucherSale = target.route == ReceiptRoute::voucherSale;
+    PrintJobLayouts layouts;
+    layouts.sunmi = [receipt, used](SunmiPrinterService &sunmi) {
+        *used = ReceiptPrinterKindUsed::sunmi;
+        return sunmi.printReceipt(receipt);
+    };
+    layouts.usb = [receipt, used, model = target.windowsModel](UsbPrinterService &usb, PrinterModel localModel) {
+        *used = ReceiptPrinterKindUsed::usb;
+        return usb.printReceipt(receipt, model.value_or(localModel));
+    };
+    layouts.network = [receipt, used, voucherSale](const PrinterService &network) {
+        *used = ReceiptPrinterKindUsed::network;
+        return voucherSale ? printReceiptWithoutVerdict(network, receipt) : network.printReceipt(receipt);
+    };
+    const PrintJobKind kind = voucherSale ? PrintJobKind::voucherReceipt : PrintJobKind::receipt;
+    ReceiptResult result;
+    result.printed = co_await routePrintJob(printing, kind, std::move(target.backend), std::move(layouts));
+    result.printer = *used;
+    co_return result;
+}
+
+QString receiptResultText(const ReceiptResult &result, ReceiptWording wording) {
+    const bool marked = wording == ReceiptWording::marked;
+    if (!result.printed)
+        return marked ? QStringLiteral("⚠️ Kein Drucker konfiguriert") : QStringLiteral("Kein Drucker konfiguriert");
+    const ReceiptTexts texts = marked ? markedTexts(result.printer) : checkoutTexts(result.printer);
+    return *result.printed ? texts.printed : texts.failed;
+}

@@ -1,0 +1,262 @@
+// The manual and the special booking. Everything from the sending of the checkout on runs on the
+// job runner with copied data, so a screen closed meanwhile loses nothing; state changes and
+// toasts happen only while the screen is shown.
+#include "features/checkout/checkout_booking.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_notifier.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/error_info.h"
+#include "core/error/message_center.h"
+#include "core/network/api_client.h"
+#include "core/network/request_outcome.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/providers/printer_preferences.h"
+#include "core/routing/route_paths.h"
+#include "core/services/order_service.h"
+#include "core/services/unified_printer_service.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_screen_state.h"
+#include "features/checkout/checkout_toast.h"
+
+namespace {
+
+using CheckoutPayment::textMember;
+const QString checkoutBookingComponent = QStringLiteral("CheckoutScreen");
+using CheckoutToast::successGreen;
+using CheckoutToast::toast;
+
+void checkoutBookingLog(const QString &message) { Log::line(checkoutBookingComponent, message); }
+
+bool isSpecialOrderReply(const Json &reply) {
+    const auto it = reply.is_object() ? reply.find("isSpecialOrder") : reply.end();
+    return it != reply.end() && it->is_boolean() && it->get<bool>();
+}
+
+void removeCartKey(AppServices &app, const QString &key) {
+    if (app.preferences().contains(key) && !app.preferences().remove(key))
+        checkoutBookingLog(QStringLiteral("Could not remove ") + key);
+}
+} // namespace
+
+CheckoutBooking::CheckoutBooking(ScreenState &screen, CheckoutProgress &progress)
+    : QObject(&screen), _progress(progress), _screen(screen, progress) {}
+
+QPointer<CheckoutScreenState> CheckoutBooking::outputScreen(const CheckoutProgressLink &screen) {
+    return qobject_cast<CheckoutScreenState *>(screen.screen());
+}
+
+void CheckoutBooking::book(const QString &mode) {
+    const CheckoutBookingData data = _progress.bookingData(mode);
+    _progress.setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
+    // From here on the booking finishes even when the screen closes.
+    AppServices &app = this->app();
+    app.jobs().run(checkoutBookingComponent, [&app, data, screen = _screen, self = QPointer<CheckoutBooking>(this)]() {
+        return bookJob(app, data, screen, self);
+    });
+}
+
+QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
+                                       QPointer<CheckoutBooking> self) {
+    const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
+    const QString failurePrefix = QStringLiteral("Fehler beim Abschließen: ");
+    // The checkout itself: a failure whose outcome is unknown is settled by a reload of the
+    // seat's cart before anything else happens.
+    Cart before;
+    Json reply;
+    std::exception_ptr failure;
+    bool sent = false;
+    try {
+        before = co_await cartBeforeBooking(app, data);
+        sent = true;
+        reply = co_await app.orderService().checkout(data.request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        checkoutBookingLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(failure));
+        if (sent && outcomeUnknown(failure)) {
+            co_await settleUncertainBooking(app, uncertainBookingOf(data, before, failurePrefix, failure), screen,
+                                            self);
+        } else if (screen.shown()) {
+            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
+            screen.setProcessing(false);
+        }
+        co_return;
+    }
+    try {
+        checkoutBookingLog(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
+                .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
+        // The backend booked a special order instead: nothing is paid.
+        if (isSpecialOrderReply(reply)) {
+            checkoutBookingLog(QStringLiteral("Special order: ") + textMember(reply, "specialOrderType"));
+            removeCartKey(app, cartKey);
+            if (screen.shown()) {
+                toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
+                screen.setCheckoutSuccess();
+                screen.redirectAfterCheckout(false);
+            }
+            co_return;
+        }
+        const QString orderId = textMember(reply, "id");
+        if (!orderId.isEmpty()) {
+            screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
+            co_await redeemVoucherIfNeeded(app, data, orderId, screen);
+        }
+        co_await openCashDrawerIfNeeded(app, data.isCash);
+        screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
+        co_await CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app, data.output);
+        removeCartKey(app, cartKey);
+        // The QR screen takes over; no success view, no redirect.
+        if (data.mode == QLatin1String("qr") && screen.shown()) {
+            screen.setProcessing(false);
+            screen.navigate(RoutePaths::checkoutQr(data.branch, textMember(reply, "invoiceNumber"),
+                                                   textMember(reply, "receiptHash"),
+                                                   CheckoutPayment::qrAmount(reply, data.voucherDiscount)));
+            co_return;
+        }
+        if (screen.shown()) {
+            if (data.mode == QLatin1String("print")) {
+                screen.setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
+                co_await CheckoutScreenState::_printReceipt(app, reply, data.output, outputScreen(screen));
+            } else if (data.mode == QLatin1String("a4-print")) {
+                screen.setProcessing(true, QStringLiteral("A4 Rechnung wird vorbereitet..."));
+                try {
+                    co_await CheckoutScreenState::_printInvoicePdf(app, reply, outputScreen(screen));
+                } catch (...) {
+                    const QString text = exceptionText(std::current_exception());
+                    checkoutBookingLog(QStringLiteral("A4 print failed: ") + text);
+                    if (screen.shown())
+                        toast(app.messages(),
+                              QStringLiteral("A4-Druckfehler: ") + text + QStringLiteral("\nRechnung wurde trotzdem erstellt."),
+                              ErrorColors::orange, std::chrono::seconds(5));
+                }
+            } else {
+                screen.setProcessing(true, QStringLiteral("Rechnung wird geteilt..."));
+                co_await CheckoutScreenState::_shareDigitalReceipt(app, reply, data.mode, outputScreen(screen));
+            }
+        }
+        if (data.selectedMethodId &&
+            !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
+            checkoutBookingLog(QStringLiteral("Could not store the last payment method"));
+        if (screen.shown()) {
+            screen.setCheckoutSuccess();
+            screen.redirectAfterCheckout(data.split);
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        checkoutBookingLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(error));
+        if (screen.shown()) {
+            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, error), ErrorColors::red);
+            screen.setProcessing(false);
+        }
+    }
+}
+
+void CheckoutBooking::bookSpecialOrder(CheckoutBookingData data) {
+    AppServices &app = this->app();
+    app.jobs().run(checkoutBookingComponent, [&app, data = std::move(data), screen = _screen,
+                                              self = QPointer<CheckoutBooking>(this)]() {
+        return bookSpecialOrderJob(app, data, screen, self);
+    });
+}
+
+QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBookingData data,
+                                                   CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
+    const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
+    // What an unknown outcome is settled with: the whole cart of the seat is booked.
+    const Cart before = data.cartBefore.value_or(Cart());
+    const QString failurePrefix = QStringLiteral("Fehler beim Absenden: ");
+    Json reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await app.orderService().checkout(data.request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
+        if (outcomeUnknown(failure)) {
+            co_await settleUncertainBooking(app, uncertainBookingOf(data, before, failurePrefix, failure), screen,
+                                            self);
+        } else if (screen.shown()) {
+            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
+            screen.setProcessing(false);
+        }
+        co_return;
+    }
+    checkoutBookingLog(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
+            .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
+    removeCartKey(app, cartKey);
+    if (screen.shown()) {
+        toast(app.messages(), QStringLiteral("Sonderbuchung erfolgreich abgesendet"), successGreen);
+        screen.setCheckoutSuccess();
+        screen.redirectAfterCheckout(false);
+    }
+}
+
+QCoro::Task<> CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
+                                                     CheckoutProgressLink screen) {
+    if (data.voucherDiscount <= 0 || !data.voucherCode)
+        co_return;
+    try {
+        const CheckoutPayment::StaffInfo staff = co_await staffInfo(app);
+        const Json body = CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount,
+                                                      data.grossTotal, staff);
+        // Spends the voucher's value: sent once, a lost reply is never followed by a copy.
+        ApiRequestOptions once;
+        once.sendOnce = true;
+        co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body, once);
+        checkoutBookingLog(QStringLiteral("Voucher redeemed for order ") + orderId);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        checkoutBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
+        if (screen.shown())
+            toast(app.messages(), CheckoutBookingCheck::voucherFailureText(error), ErrorColors::red);
+    }
+}
+
+QCoro::Task<CheckoutPayment::StaffInfo> CheckoutBooking::staffInfo(AppServices &app) {
+    std::optional<StaffMember> member;
+    try {
+        member = co_await app.currentStaff().read();
+    } catch (...) {
+        checkoutBookingLog(QStringLiteral("Staff unknown: ") + exceptionText(std::current_exception()));
+    }
+    co_return CheckoutPayment::staffInfo(member, app.authState().notifier().state());
+}
+
+QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash) {
+    try {
+        PrinterPreferences &printer = app.printerPreferences();
+        // A statement of its own: GCC 12 loses frames awaited inside && or ||.
+        const bool drawerEnabled = co_await printer.cashDrawerEnabledProvider().read();
+        if (!drawerEnabled || !isCash)
+            co_return;
+        const int pin = co_await printer.cashDrawerPinProvider().read();
+        const QString connection = co_await printer.savedPrinterConnectionTypeProvider().read();
+        if (co_await printer.useBackendPrinterSettingsProvider().read()) {
+            checkoutBookingLog(QStringLiteral("Kassenlade: Backend-Drucker aktiv — Drawer-Kick nur im lokalen Modus unterstützt."));
+            co_return;
+        }
+        UnifiedPrinterService drawer(app.printing());
+        if (connection == QLatin1String("network")) {
+            const std::optional<QString> address = co_await printer.printerIpProvider().read();
+            const int port = co_await printer.printerPortProvider().read();
+            if (address && !address->isEmpty())
+                drawer.initNetworkPrinter(*address, port);
+        } else if (connection == QLatin1String("usb")) {
+            drawer.initUsbPrinter();
+        } else {
+            checkoutBookingLog(QStringLiteral("Kassenlade: Verbindungstyp ") + connection + QStringLiteral(" unterstützt keinen Drawer-Kick."));
+            co_return;
+        }
+        co_await drawer.openCashDrawer(pin);
+    } catch (...) {
+        checkoutBookingLog(QStringLiteral("Kassenlade Fehler (non-fatal): ") + exceptionText(std::current_exception()));
+    }
+}

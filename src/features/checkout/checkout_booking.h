@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/services/payment/payment_request.h"
+#include "core/utils/json.h"
+#include "features/checkout/checkout_booking_data.h"
+#include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_progress.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <exception>
+#include <optional>
+
+class AppServices;
+class CheckoutScreenState;
+class PaymentTerminalProvider;
+
+// The checkout's booking, a part of the checkout screen: everything from the sending of the
+// checkout on (the manual and the special booking, the terminal and SumUp sales with their
+// booking, re-booking a held card charge, the reload that settles an unknown outcome) and the
+// two states that must never be lost while the screen stays: the card charge not yet booked and
+// the booking whose outcome is unknown. Its jobs run on the job runner with copied data, so a
+// screen closed meanwhile loses nothing; they reach the screen through a CheckoutProgressLink and
+// this part through a weak pointer, both dropped once the screen is gone.
+class CheckoutBooking : public QObject {
+    Q_OBJECT
+public:
+    // A card charge that went through and is not booked yet. While one is held, every output
+    // button books it again (never a new sale), the payment choice (methods, split, voucher) is
+    // locked and leaving asks first: the card must never be charged twice for one bill.
+    struct HeldCardCharge {
+        QString providerId; // "sumup" for the SumUp road
+        QString displayName;
+        std::optional<QString> transactionCode;
+        std::optional<double> tipAmount;
+        double amount = 0;
+    };
+
+    // `screen` and `progress` are the same checkout screen, which is also the parent.
+    CheckoutBooking(ScreenState &screen, CheckoutProgress &progress);
+    void bind(AppServices &app) { _app = &app; }
+
+    bool cardChargeHeld() const { return _heldCardCharge.has_value(); }
+    const std::optional<HeldCardCharge> &heldCardCharge() const { return _heldCardCharge; }
+    // Staff left the screen with the charge unbooked: it is theirs to book in the back office.
+    void forgetHeldCardCharge() { _heldCardCharge.reset(); }
+    // A booking's outcome is unknown and not yet settled by a reload of the seat's cart.
+    bool bookingUncertain() const { return _uncertainBooking.has_value(); }
+
+    // The manual road from the sending on: the booking, the voucher, the drawer, the slips, the
+    // output of `mode` and the way out.
+    void book(const QString &mode);
+    // The special seat's cart booked as a whole; `data` carries the request, the seat and the cart.
+    void bookSpecialOrder(CheckoutBookingData data);
+    // True when the terminal road handled the payment (whatever its outcome), false when the
+    // manual road must book it (unknown or unsupported provider).
+    QCoro::Task<bool> processTerminalPayment(QString providerId, QString mode);
+    QCoro::Task<> processSumUpPayment(QString mode);
+    // A held charge: book it again with the button's output mode.
+    void rebookHeldCardCharge(const QString &mode);
+    // Every output button while an outcome is unknown: reload and look again, book nothing.
+    void recheckUncertainBooking();
+
+signals:
+    // The held charge came or went.
+    void changed();
+
+private:
+    struct CardBookingData {
+        CheckoutBookingData booking;
+        HeldCardCharge charge;
+        double amountDue = 0;
+    };
+    // Until the seat's cart reloaded from the backend has shown whether the booking exists, no
+    // output button books anything: each one reloads and looks again.
+    struct UncertainBooking {
+        QString prefix; // the road's failure text ("Fehler beim Abschließen: ")
+        std::exception_ptr error;
+        QString branch;
+        QString seat;
+        bool split = false;
+        Cart before;
+        std::optional<QList<CheckoutSplitItem>> paidUnits;
+        bool voucherApplied = false;
+    };
+
+    AppServices &app() const { return *_app; }
+    // The outputs after a booking still take the screen itself for their toasts.
+    static QPointer<CheckoutScreenState> outputScreen(const CheckoutProgressLink &screen);
+    CardBookingData cardBookingData(const QString &mode, HeldCardCharge charge) const;
+    // The sale request of a terminal road; "-tap-to-pay" providers prefer the device's reader.
+    static PaymentRequest terminalSaleRequest(AppServices &app, const QString &providerId,
+                                              const CheckoutBookingData &data, double amountDue);
+    void holdCardCharge(HeldCardCharge charge);
+
+    // The jobs (checkout_booking.cpp, checkout_card_booking.cpp, checkout_booking_recovery.cpp).
+    static QCoro::Task<> bookJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
+                                 QPointer<CheckoutBooking> self);
+    static QCoro::Task<> bookSpecialOrderJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
+                                             QPointer<CheckoutBooking> self);
+    static QCoro::Task<> redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
+                                               CheckoutProgressLink screen);
+    static QCoro::Task<CheckoutPayment::StaffInfo> staffInfo(AppServices &app);
+    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
+    static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
+                                         PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,
+                                         QPointer<CheckoutBooking> self);
+    static QCoro::Task<> runSumUpSale(AppServices &app, QString orderId, QString title, CardBookingData data,
+                                      CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
+    // From the checkout request on, for both card roads.
+    static QCoro::Task<> bookCardCharge(AppServices &app, CardBookingData data, CheckoutProgressLink screen,
+                                        QPointer<CheckoutBooking> self);
+    static void startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
+                                           const CheckoutProgressLink &screen);
+
+    static UncertainBooking uncertainBookingOf(const CheckoutBookingData &data, const Cart &before,
+                                               const QString &prefix, std::exception_ptr error);
+    // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
+    // the seat's cart for a part. A failed read fails the booking before anything is sent.
+    static QCoro::Task<Cart> cartBeforeBooking(AppServices &app, CheckoutBookingData data);
+    // Reloads the seat's cart, tells staff what it shows and acts on it: booked ends the road as
+    // booked (no receipt: that is printed from the order history), not booked frees the buttons.
+    static QCoro::Task<> settleUncertainBooking(AppServices &app, UncertainBooking booking,
+                                                CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
+
+    AppServices *_app = nullptr;
+    CheckoutProgress &_progress;
+    CheckoutProgressLink _screen;
+    std::optional<HeldCardCharge> _heldCardCharge;
+    std::optional<UncertainBooking> _uncertainBooking;
+};

@@ -1,0 +1,157 @@
+// The seat presence of the order screen and the cart sync it switches on: registering every
+// 3 seconds, polling the seat's cart every second while the backend asks for it, and who else
+// has the seat open. What a newer copy of the cart does to the lines is the screen's.
+#include "features/order/seat_presence_sync.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/snack_text.h"
+#include "core/providers/current_staff_provider.h"
+#include "core/services/cart_service.h"
+#include "core/services/seat_presence_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/detached.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "features/order/cart_sync_rules.h"
+#include "shared/widgets/screen_state.h"
+
+namespace {
+const QString seatPresenceSyncComponent = QStringLiteral("OrderScreen");
+
+void seatPresenceSyncLog(const QString &message) { Log::line(seatPresenceSyncComponent, message); }
+
+std::optional<AuthState> signedInSession(AppServices &app) {
+    const AsyncValue<AuthState> &session = app.authState().value();
+    return session.data;
+}
+
+QString fullNameOf(const User &user) { return user.firstName + QLatin1Char(' ') + user.lastName; }
+} // namespace
+
+const QColor SeatPresenceSync::messageColour{0x21, 0x96, 0xF3};
+
+QString SeatPresenceSync::signedInUserName(AppServices &app) {
+    const std::optional<AuthState> session = signedInSession(app);
+    return session && session->user ? fullNameOf(*session->user) : QString();
+}
+
+SeatPresenceSync::SeatPresenceSync(ScreenState &screen, SeatSyncScreen &seat)
+    : QObject(&screen), _screen(&screen), _seat(seat) {}
+
+bool SeatPresenceSync::isShown() const { return _screen && _screen->isShown(); }
+
+void SeatPresenceSync::start(AppServices &app) {
+    _app = &app;
+    if (_seat.isKioskMode())
+        return;
+    _registered = true;
+    runDetached(updatePresence(), seatPresenceSyncComponent);
+    QPointer<SeatPresenceSync> self(this);
+    _presenceTimer = app.timers().periodic(presenceInterval, [self] {
+        if (self)
+            runDetached(self->updatePresence(), seatPresenceSyncComponent);
+    });
+}
+
+void SeatPresenceSync::stop() {
+    _syncTimer.reset();
+    _presenceTimer.reset();
+    if (!_registered || !_app || _seat.isKioskMode())
+        return;
+    _registered = false;
+    // The leave goes out after the screen has gone; nobody waits for it.
+    SeatPresenceService &presence = _app->seatPresenceService();
+    _app->jobs().run(seatPresenceSyncComponent, [&presence, seatId = _seat.prefixedSeatId()]() -> QCoro::Task<> {
+        try {
+            co_await presence.leavePresence(seatId);
+        } catch (...) {
+        }
+    });
+}
+
+QCoro::Task<> SeatPresenceSync::updatePresence() {
+    if (!_app || _seat.isKioskMode() || !isShown())
+        co_return;
+    QPointer<SeatPresenceSync> self(this);
+    AppServices &app = *_app;
+    try {
+        const std::optional<AuthState> session = signedInSession(app);
+        const CurrentStaff staff = co_await app.currentStaff().read();
+        if (!self)
+            co_return;
+        const std::optional<User> user = session ? session->user : std::nullopt;
+        QString staffId = QStringLiteral("unknown");
+        if (staff)
+            staffId = staff->id;
+        else if (session && session->selectedStaffId)
+            staffId = *session->selectedStaffId;
+        else if (user)
+            staffId = user->id;
+        QString staffName = QStringLiteral("Unbekannt");
+        if (staff)
+            staffName = staff->fullName();
+        else if (user)
+            staffName = fullNameOf(*user);
+
+        const SeatPresenceResponse reply =
+            co_await app.seatPresenceService().registerPresence(_seat.prefixedSeatId(), staffId, staffName);
+        if (!self || !isShown())
+            co_return;
+        const QList<SeatPresenceClient> previous = _otherClients;
+        _shouldPoll = reply.shouldPoll;
+        _otherClients = reply.otherClients();
+        if (_shouldPoll && !_syncTimer) {
+            _syncTimer = app.timers().periodic(syncInterval, [self] {
+                if (self)
+                    runDetached(self->syncCartFromBackend(), seatPresenceSyncComponent);
+            });
+        } else if (!_shouldPoll && _syncTimer) {
+            _syncTimer.reset();
+        }
+        emit changed();
+        if (const std::optional<SeatPresenceClient> newcomer = CartSyncRules::announcedNewcomer(previous, _otherClients))
+            showSnackBarText(app.messages(), newcomer->staffName + QStringLiteral(" hat diesen Tisch geöffnet"),
+                             messageColour, messageDuration);
+    } catch (...) {
+        // Presence is best effort: the next tick tries again.
+    }
+}
+
+QCoro::Task<> SeatPresenceSync::syncCartFromBackend() {
+    const std::optional<QString> cartId = _seat.currentCartId();
+    if (!_app || _isSyncing || _seat.isLoadingCart() || _seat.isMovingLines() || !cartId || cartId->isEmpty())
+        co_return;
+    AppServices &app = *_app;
+    if (const std::optional<qint64> elapsed = CartSyncRules::heldAfterSave(_seat.lastSaveTime(), app.clock().now())) {
+        seatPresenceSyncLog(QStringLiteral("🔄 Skipping sync - recently saved %1ms ago").arg(*elapsed));
+        co_return;
+    }
+    // A write of this screen on its way would be overtaken by the copy from before it.
+    if (_seat.isWritingCart())
+        co_return;
+    QPointer<SeatPresenceSync> self(this);
+    const int savesBefore = _seat.saveCount();
+    _isSyncing = true;
+    try {
+        const std::optional<Cart> cart = co_await app.cartService().getCart(_seat.prefixedSeatId());
+        if (!self)
+            co_return;
+        // A save that began while the copy was on its way makes the copy stale; a move or an
+        // open split dialog that began meanwhile must keep the lines it works on.
+        const bool stale = _seat.saveCount() != savesBefore || _seat.isWritingCart() || _seat.isMovingLines();
+        if (cart && isShown() && !stale && cart->updatedAt != _seat.lastKnownUpdatedAt())
+            _seat.adoptRemoteCart(*cart);
+    } catch (...) {
+        // Silent: the next tick tries again.
+    }
+    if (self && isShown())
+        _isSyncing = false;
+}
+
+QStringList SeatPresenceSync::otherClientNames() const {
+    QStringList names;
+    for (const SeatPresenceClient &client : _otherClients)
+        names.append(client.staffName);
+    return names;
+}
