@@ -23,6 +23,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi"))
 import window_close  # noqa: E402
+from app_environment import app_environment  # noqa: E402
 
 SKIP = 77
 
@@ -192,7 +193,7 @@ def inner():
         env.update({"KELVARION_DEV_SERVER_URL": base, "KELVARION_HOSTING_DOMAIN": "kasse.localhost",
                     "KELVARION_CONFIG_FILE": os.path.join(work, "config.json"), "KELVARION_PREFS_FILE": prefs,
                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"})
-        app = subprocess.Popen([os.environ["KPOS_APP_BINARY"]], env=env, stdout=subprocess.DEVNULL,
+        app = subprocess.Popen([os.environ["KPOS_APP_BINARY"]], env=app_environment(env), stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(work, "app.log"), "w"))
         driver = Driver(pyatspi, app.pid)
         driver.wait("the app on the accessibility bus", driver.find_app, 30)

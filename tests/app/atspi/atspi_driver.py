@@ -12,6 +12,7 @@ import time
 import pyatspi
 
 import window_close
+from app_environment import app_environment
 
 
 class Failure(Exception):
@@ -47,7 +48,7 @@ class App:
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_QPA_PLATFORM"] = "xcb"
         env.pop("QT_SCALE_FACTOR", None)
-        self.process = subprocess.Popen([binary] + arguments, env=env)
+        self.process = subprocess.Popen([binary] + arguments, env=app_environment(env))
         self.node = poll(self._find_application, "the application on the accessibility bus")
         window = poll(lambda: subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],

@@ -21,6 +21,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
 import window_close  # noqa: E402
+from app_environment import app_environment  # noqa: E402
 
 APP, BACKEND, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 SHOTS = sys.argv[4] if len(sys.argv) > 4 else ""
@@ -170,7 +171,7 @@ def main():
     subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                     "org.a11y.Bus.GetAddress"], check=True, stdout=subprocess.DEVNULL)
     console = os.path.join(WORK, "app.log")
-    app = subprocess.Popen([APP, "--prefs", prefs], env=env, stdout=open(console, "w"), stderr=subprocess.STDOUT)
+    app = subprocess.Popen([APP, "--prefs", prefs], env=app_environment(env), stdout=open(console, "w"), stderr=subprocess.STDOUT)
     try:
         root = lambda: app_node(app.pid)
         wait_for("the app on the accessibility bus", root, 30)
