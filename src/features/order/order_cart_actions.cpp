@@ -12,7 +12,6 @@
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_service.h"
 #include "core/utils/clock.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/cart_editing.h"
@@ -94,9 +93,9 @@ void OrderScreenState::takePick(const QString &productId, bool longPress) {
         return;
     }
     if (longPress)
-        runDetached(showQuantityDialog(*product), orderCartActionsComponent);
+        runTask(showQuantityDialog(*product), orderCartActionsComponent);
     else
-        runDetached(addToCart(*product, 1), orderCartActionsComponent);
+        runTask(addToCart(*product, 1), orderCartActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
@@ -238,20 +237,20 @@ void OrderScreenState::reportRefusedStoredLines(const QStringList &names) {
 
 void OrderScreenState::increaseLine(int index) {
     if (isShown() && !isEditingLocked())
-        runDetached(increaseCartItem(index), orderCartActionsComponent);
+        runTask(increaseCartItem(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::removeLine(int index) {
     if (isShown() && !isEditingLocked())
-        runDetached(removeFromCart(index), orderCartActionsComponent);
+        runTask(removeFromCart(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::sendOrder() {
     if (isShown() && canSend() && !_isProcessingPayment)
-        runDetached(sendToKitchen(), orderCartActionsComponent);
+        runTask(sendToKitchen(), orderCartActionsComponent);
 }
 
 void OrderScreenState::clearCart() {
     if (isShown() && hasLines() && !isEditingLocked())
-        runDetached(showClearCartDialog(), orderCartActionsComponent);
+        runTask(showClearCartDialog(), orderCartActionsComponent);
 }

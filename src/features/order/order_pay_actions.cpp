@@ -19,7 +19,6 @@
 #include "core/network/app_error.h"
 #include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
@@ -45,7 +44,7 @@ const QString specialBookingMayHaveHappened =
 void OrderScreenState::pay() {
     // Beside a running send the same units would print twice.
     if (isShown() && canPay() && !_isSending)
-        runDetached(proceedToCheckout(), orderPayActionsComponent);
+        runTask(proceedToCheckout(), orderPayActionsComponent);
 }
 
 std::optional<QString> OrderScreenState::specialBookingType() const {
@@ -199,7 +198,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
 
 void OrderScreenState::resetVoucherCart() {
     if (isShown() && isVoucherSale() && hasLines())
-        runDetached(resetVoucherSeat(), orderPayActionsComponent);
+        runTask(resetVoucherSeat(), orderPayActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::resetVoucherSeat() {

@@ -17,7 +17,6 @@
 #include "core/services/map_service.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -79,14 +78,14 @@ void OrderScreenState::start() {
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
-    runDetached(loadExistingCart(), orderScreenStateComponent);
-    runDetached(loadSeatInfo(), orderScreenStateComponent);
+    runTask(loadExistingCart(), orderScreenStateComponent);
+    runTask(loadSeatInfo(), orderScreenStateComponent);
     _presence->start(services());
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
                                                                  [self] { return self && self->isKioskMode(); }});
-        runDetached(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
+        runTask(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
     }
 }
 
@@ -94,7 +93,7 @@ void OrderScreenState::runPostFrameStep() {
     if (!isShown())
         return;
     services().currentBranchId().set(_branchId);
-    runDetached([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
+    runTask([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
                     services().posSettingsProvider()),
                 orderScreenStateComponent);
     // The screen starts its branch's pre-order printing and never stops it.
@@ -107,7 +106,7 @@ void OrderScreenState::watchCatalogue() {
     const AsyncValue<CatalogDataProvider::Value> value = catalogue.peek();
     if (!value.isLoading && !value.hasData() && !value.hasError()) {
         // Nobody has asked for it yet: start its one load. A failure stays in the provider.
-        runDetached(
+        runTask(
             [](CatalogDataProvider &catalogue) -> QCoro::Task<> {
                 try {
                     co_await catalogue.read();
@@ -251,7 +250,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         if (cart->items.isEmpty() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
             orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
-            runDetached(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
+            runTask(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -309,10 +308,10 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:
-        runDetached(sendToKitchen(), orderScreenStateComponent);
+        runTask(sendToKitchen(), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::leave:
-        runDetached(navigateBackToMap(), orderScreenStateComponent);
+        runTask(navigateBackToMap(), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::nothing:
         break;
@@ -321,12 +320,12 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
 
 void OrderScreenState::retryLoad() {
     if (isBound() && isShown() && _cartLoadFailed)
-        runDetached(loadExistingCart(), orderScreenStateComponent);
+        runTask(loadExistingCart(), orderScreenStateComponent);
 }
 
 void OrderScreenState::backToMap() {
     if (isBound() && isShown() && !isEditingLocked())
-        runDetached(navigateBackToMap(), orderScreenStateComponent);
+        runTask(navigateBackToMap(), orderScreenStateComponent);
 }
 
 bool OrderScreenState::isSaving() const { return _saves && _saves->isSaving(); }
