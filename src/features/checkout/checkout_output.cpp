@@ -9,7 +9,7 @@
 #include "core/models/order_output_mode.h"
 #include "core/platform/receipt_link_opener.h"
 #include "core/platform/share_sheet.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
@@ -107,7 +107,7 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         // the pay road has just saved it as "checkout" (also when its slips failed), the backend
         // may have removed the paid cart, and a split part is only some of the seat's units.
         const Cart &cart = *screenCart;
-        const CatalogDataProvider::Value catalog = co_await app.catalogData().read();
+        const CatalogueDataProvider::Value catalogue = co_await app.catalogueData().read();
         QString staffName = QStringLiteral("POS User");
         try {
             const CurrentStaff member = co_await app.currentStaff().read();
@@ -116,7 +116,7 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         } catch (...) {
             checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
         }
-        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalog.get());
+        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalogue.get());
         if (lists.kitchen.isEmpty() && lists.bar.isEmpty()) {
             checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));
             co_return;

@@ -6,8 +6,8 @@
 #include "core/error/error_handler.h"
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
-#include "core/models/catalog_data.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/models/catalogue_data.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_service.h"
@@ -30,7 +30,7 @@ namespace {
 const QString orderCartActionsComponent = QStringLiteral("OrderScreen");
 
 // The catalogue's sides that the product names, in catalogue order.
-QList<Side> offeredSides(const CatalogData &catalogue, const Product &product) {
+QList<Side> offeredSides(const CatalogueData &catalogue, const Product &product) {
     QList<Side> offered;
     const QStringList ids = product.sides.value_or(QStringList());
     for (const Side &side : catalogue.sides) {
@@ -57,7 +57,7 @@ void OrderScreenState::refreshCartPanel() {
     CartLineModel::Inputs inputs;
     inputs.lines = &_cartItems;
     inputs.pendingCancellations = &_pendingCancellations;
-    inputs.catalogue = isBound() ? services().catalogData().peek().data.value_or(nullptr) : nullptr;
+    inputs.catalogue = isBound() ? services().catalogueData().peek().data.value_or(nullptr) : nullptr;
     inputs.monitorEnabled = isMonitorEnabled();
     inputs.acceptedByKitchen = _isAcceptedByKitchen;
     _cartLines->update(inputs);
@@ -114,7 +114,7 @@ QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
         before = _cartItems;
         CartEditing::addFlexiblePrice(_cartItems, product, entered->price, quantity, entered->note, timestamp());
     } else if ((product.sideGroups && !product.sideGroups->isEmpty()) || product.hasSides()) {
-        const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+        const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
         if (!catalogue)
             co_return; // still loading: the pick is dropped without a word
         std::unique_ptr<DialogState> dialog;
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<FlexiblePriceResult>> OrderScreenState::showFlexiblePr
 }
 
 void OrderScreenState::addAutoDepositIfNeeded(const Product &product, int quantity) {
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
     CartEditing::addAutoDeposit(_cartItems, product, quantity, catalogue.get(), timestamp());
 }
 
@@ -218,7 +218,7 @@ bool OrderScreenState::keepBookableChange(const QList<LocalCartItem> &before) {
 }
 
 CartLineCheck::Sifted OrderScreenState::storedLines(const QList<CartItem> &items) const {
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
     QList<LocalCartItem> lines;
     lines.reserve(items.size());
     for (const CartItem &item : items)

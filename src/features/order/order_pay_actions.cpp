@@ -9,7 +9,7 @@
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
 #include "core/error/snack_text.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/pos_settings_provider.h"
@@ -155,7 +155,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("Unknown"));
 
     try {
-        const AsyncValue<CatalogDataProvider::Value> catalogue = app.catalogData().peek();
+        const AsyncValue<CatalogueDataProvider::Value> catalogue = app.catalogueData().peek();
         const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
                                                            catalogue.data ? catalogue.data->get() : nullptr);
         // Books money: sent once, a lost reply is never followed by a copy.

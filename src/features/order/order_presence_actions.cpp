@@ -48,7 +48,7 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     emit changed();
     showSnackBarText(services().messages(),
                      QStringLiteral("Warenkorb von anderem Gerät aktualisiert (%1 Artikel)").arg(lines.size()),
-                     SeatPresenceSync::messageColour, SeatPresenceSync::messageDuration);
+                     SeatPresenceSync::messageColor, SeatPresenceSync::messageDuration);
     reportRefusedStoredLines(sifted.refusedNames);
 }
 

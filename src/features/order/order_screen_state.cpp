@@ -5,9 +5,9 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/models/map_data.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/pos_settings_provider.h"
@@ -101,13 +101,13 @@ void OrderScreenState::runPostFrameStep() {
 }
 
 void OrderScreenState::watchCatalogue() {
-    CatalogDataProvider &catalogue = services().catalogData();
+    CatalogueDataProvider &catalogue = services().catalogueData();
     connect(catalogue.notifier(), &KeyedCacheSignals::changed, this, [this] { emit changed(); });
-    const AsyncValue<CatalogDataProvider::Value> value = catalogue.peek();
+    const AsyncValue<CatalogueDataProvider::Value> value = catalogue.peek();
     if (!value.isLoading && !value.hasData() && !value.hasError()) {
         // Nobody has asked for it yet: start its one load. A failure stays in the provider.
         runTask(
-            [](CatalogDataProvider &catalogue) -> QCoro::Task<> {
+            [](CatalogueDataProvider &catalogue) -> QCoro::Task<> {
                 try {
                     co_await catalogue.read();
                 } catch (...) {
@@ -120,10 +120,10 @@ void OrderScreenState::watchCatalogue() {
 void OrderScreenState::watchBrowserInputs() {
     _browser->setDepositReturn(isDepositReturn());
     const auto takeCatalogue = [this] {
-        const AsyncValue<CatalogDataProvider::Value> value = services().catalogData().peek();
+        const AsyncValue<CatalogueDataProvider::Value> value = services().catalogueData().peek();
         _browser->setCatalogue(value.data.value_or(nullptr));
     };
-    connect(services().catalogData().notifier(), &KeyedCacheSignals::changed, _browser, takeCatalogue);
+    connect(services().catalogueData().notifier(), &KeyedCacheSignals::changed, _browser, takeCatalogue);
     takeCatalogue();
 
     DeviceShowAllCategoriesNotifier &showAll = services().deviceShowAllCategories();
@@ -147,7 +147,7 @@ void OrderScreenState::watchBrowserInputs() {
 QString OrderScreenState::catalogueStatus() const {
     if (!isBound())
         return QStringLiteral("loading");
-    const AsyncValue<CatalogDataProvider::Value> value = services().catalogData().peek();
+    const AsyncValue<CatalogueDataProvider::Value> value = services().catalogueData().peek();
     if (value.hasData() && value.data->get())
         return QStringLiteral("ready");
     if (value.hasError() && !value.isLoading)
@@ -158,7 +158,7 @@ QString OrderScreenState::catalogueStatus() const {
 QString OrderScreenState::catalogueErrorText() const {
     if (!isBound())
         return {};
-    return caughtErrorText(services().catalogData().peek().error);
+    return caughtErrorText(services().catalogueData().peek().error);
 }
 
 void OrderScreenState::setCartItems(QList<LocalCartItem> lines) {
@@ -197,7 +197,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
     emit changed();
 
     // Tax rates come from the catalogue as it stands now; one arriving during the request is not used.
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
     const QString seatId = prefixedSeatId();
     orderScreenStateLog(QStringLiteral("_loadExistingCart: Formatted seatId: ") + seatId);
     std::shared_ptr<CartSaveQueue> saves = _saves;

@@ -107,8 +107,8 @@ class TestCheckoutOutput : public QObject {
         backend().state().insert("carts", carts);
     }
     void setProductTax(const QString &productId, double tax) {
-        QJsonObject catalog = backend().state().value("catalog").toObject();
-        QJsonArray products = catalog.value("products").toArray();
+        QJsonObject catalogue = backend().state().value("catalog").toObject();
+        QJsonArray products = catalogue.value("products").toArray();
         for (qsizetype i = 0; i < products.size(); ++i) {
             QJsonObject product = products[i].toObject();
             if (product.value("id").toString() == productId) {
@@ -116,8 +116,8 @@ class TestCheckoutOutput : public QObject {
                 products.replace(i, product);
             }
         }
-        catalog.insert("products", products);
-        backend().state().insert("catalog", catalog);
+        catalogue.insert("products", products);
+        backend().state().insert("catalog", catalogue);
     }
     // The branch's POS settings: output mode, monitor switch and the two station printers.
     void setPosSettings(const QJsonValue &mode, bool monitor, std::optional<quint16> kitchen,
