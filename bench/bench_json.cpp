@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-QByteArray catalogLikeReply(int products) {
+QByteArray catalogueLikeReply(int products) {
     Json list = Json::array();
     for (int i = 0; i < products; ++i) {
         list.push_back(Json{{"id", "p-" + std::to_string(i)}, {"name", "Wiener Schnitzel"},
@@ -16,7 +16,7 @@ QByteArray catalogLikeReply(int products) {
 }
 
 void BM_ParseAndReadProducts(benchmark::State &state) {
-    const QByteArray text = catalogLikeReply(static_cast<int>(state.range(0)));
+    const QByteArray text = catalogueLikeReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const Json reply = JsonText::parse(text);
         double sum = 0;

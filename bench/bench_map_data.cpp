@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -45,14 +46,30 @@ void BM_BusyBranchMapDataBareQJsonDocument(benchmark::State &state) {
 BENCHMARK(BM_BusyBranchMapDataBareQJsonDocument)->Unit(benchmark::kMicrosecond);
 
 // The map data of 500 and 2,000 tables; "first/text": the peak resident memory the first read of
-// a run adds per byte of text, in a process of its own (fresh buffers).
+// a run adds per byte of text. Taken before any benchmark runs, in a child of a process that has
+// read nothing large yet: a child of a process whose parser buffers were already grown would
+// leave those out of the figure (they are shared with the parent, not faulted in anew).
+const int tableCounts[] = {500, 2000};
+std::map<int, long long> firstReadBytes;
+
+QByteArray mapDataReply(int tables) {
+    return BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(tables).toJson()));
+}
+
+void measureMapMemory() {
+    const QByteArray small = mapDataReply(3);
+    for (const int tables : tableCounts) {
+        const QByteArray text = mapDataReply(tables);
+        firstReadBytes[tables] = BenchBodies::firstReadPeakBytes(
+            [&] { benchmark::DoNotOptimize(readMapData(small)); }, [&] { benchmark::DoNotOptimize(readMapData(text)); });
+    }
+}
+
 void BM_MapDataIntoRecords(benchmark::State &state) {
-    const QByteArray text = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(int(state.range(0))).toJson()));
-    const QByteArray small = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(3).toJson()));
-    const long long first = BenchBodies::firstReadPeakBytes([&] { benchmark::DoNotOptimize(readMapData(small)); },
-                                                            [&] { benchmark::DoNotOptimize(readMapData(text)); });
+    const QByteArray text = mapDataReply(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(readMapData(text));
+    const long long first = firstReadBytes[int(state.range(0))];
     state.counters["first/text"] = first < 0 ? -1.0 : double(first) / double(text.size());
     state.counters["text_KiB"] = double(text.size()) / 1024.0;
 }
@@ -132,6 +149,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    measureMapMemory();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

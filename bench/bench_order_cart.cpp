@@ -1,7 +1,7 @@
 // How long the order screen needs for a tap on a big cart: the line added and the cart panel's rows
 // refreshed, and the body of the save that follows (local lines converted to backend lines and
 // written as JSON text).
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/services/cart_service.h"
 #include "features/order/cart_editing.h"
 #include "features/order/cart_line_model.h"
@@ -50,7 +50,7 @@ BENCHMARK(BM_SaveBodyOfCart)->Arg(200)->Unit(benchmark::kMicrosecond);
 // panel recomputed and the new one inserted. The line is taken off again outside the timing.
 void BM_AddProductAndRefreshPanel(benchmark::State &state) {
     QList<LocalCartItem> cart = bigCart(static_cast<int>(state.range(0)));
-    auto catalogue = std::make_shared<CatalogData>();
+    auto catalogue = std::make_shared<CatalogueData>();
     for (int i = 0; i < state.range(0) + 50; ++i) {
         Product product;
         product.id = QStringLiteral("p-%1").arg(i);

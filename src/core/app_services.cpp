@@ -24,7 +24,7 @@
 #include "core/services/printing/raw_spooler.h"
 #include "core/services/printing/system_printing.h"
 #include "core/services/usb_printer_service.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/current_staff_provider.h"
@@ -41,7 +41,7 @@
 #include "core/services/monitor_service.h"
 #include "core/platform/media_sound_player.h"
 #include "core/providers/map_data_provider.h"
-#include "core/services/catalog_service.h"
+#include "core/services/catalogue_service.h"
 #include "core/services/customer_notifier.h"
 #include "core/services/customer_service.h"
 #include "core/services/device_switch_notifier.h"
@@ -102,8 +102,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _buildErrors(new BuildErrorPresenter(this)),
       _haptics(std::make_unique<Haptics>()), _timers(std::make_unique<QtTimerSource>()),
       _serverConfigService(std::make_unique<ServerConfigService>(*_preferences)),
-      _catalogService(std::make_unique<CatalogService>(_apiConfig, *_plainHttp)),
-      _catalogData(std::make_unique<CatalogDataProvider>(*_catalogService)),
+      _catalogueService(std::make_unique<CatalogueService>(_apiConfig, *_plainHttp)),
+      _catalogueData(std::make_unique<CatalogueDataProvider>(*_catalogueService)),
       _mapService(std::make_unique<MapService>(*_apiClient)),
       _mapDataProvider(std::make_unique<MapDataProvider>(*_mapService)),
       _cartService(std::make_unique<CartService>(*_plainHttp, *_clock, mapDataRefresh())),
@@ -276,7 +276,7 @@ void AppServices::dropServerData() {
     _posSettingsProvider->clear();
     _companySettingsProvider->clear();
     _customerNotifier->clear();
-    _catalogData->clear();
+    _catalogueData->clear();
     _staffProvider->clear();
     _closingProviders->clear();
     _shiftClosureProviders->clear();

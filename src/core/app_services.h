@@ -13,8 +13,8 @@
 class ApiClient;
 class CartOperationsService;
 class CartService;
-class CatalogDataProvider;
-class CatalogService;
+class CatalogueDataProvider;
+class CatalogueService;
 class ClosingProviders;
 class ShiftClosureProviders;
 class CompanySettingsProvider;
@@ -155,8 +155,8 @@ public:
     CustomerService &customerService() { return *_customerService; }
     CustomerNotifier &customerNotifier() { return *_customerNotifier; }
     // The catalogue (loaded once, shared), the cart of a seat and the seat presence.
-    CatalogService &catalogService() { return *_catalogService; }
-    CatalogDataProvider &catalogData() { return *_catalogData; }
+    CatalogueService &catalogueService() { return *_catalogueService; }
+    CatalogueDataProvider &catalogueData() { return *_catalogueData; }
     CartService &cartService() { return *_cartService; }
     // Transfers and splits, on the shared client; like the cart service it refreshes the map data.
     CartOperationsService &cartOperationsService() { return *_cartOperationsService; }
@@ -299,8 +299,8 @@ private:
     ServerConfigNotifier *_serverConfig = nullptr;
     RouteSessionSource *_routeSession = nullptr;
     AppRouterProvider *_routerProvider = nullptr;
-    std::unique_ptr<CatalogService> _catalogService;
-    std::unique_ptr<CatalogDataProvider> _catalogData;
+    std::unique_ptr<CatalogueService> _catalogueService;
+    std::unique_ptr<CatalogueDataProvider> _catalogueData;
     std::unique_ptr<MapService> _mapService;
     std::unique_ptr<MapDataProvider> _mapDataProvider;
     std::unique_ptr<CartService> _cartService;

@@ -80,7 +80,8 @@ private slots:
         } else if (view == "voucher") {
             state->voucherChipTapped();
             state->setVoucherCodeText("GUT-2025-0001");
-            await(state->_validateVoucher());
+            state->validateVoucher();
+            await(state->settled());
         } else if (view == "customers" || view == "newcustomer") {
             state->showCustomerSelection();
             QTRY_VERIFY(app.services().dialogs().top<CustomerSelectionDialogState>());

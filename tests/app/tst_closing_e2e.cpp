@@ -9,6 +9,7 @@
 #include "fake_backend.h"
 #include "features/closing/closing_texts.h"
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>

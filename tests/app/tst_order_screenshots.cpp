@@ -6,7 +6,7 @@
 // run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
 #include "core/app_services.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/utils/detached.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/order_screen_state.h"
@@ -65,19 +65,19 @@ private slots:
         QTRY_COMPARE(state->catalogue()->presentation(), allCategories ? QStringLiteral("all") : QStringLiteral("tabs"));
 
         if (!dialog.isEmpty()) {
-            const CatalogDataProvider::Value catalog = app.services().catalogData().peek().data.value_or(nullptr);
-            QVERIFY(catalog);
+            const CatalogueDataProvider::Value catalogue = app.services().catalogueData().peek().data.value_or(nullptr);
+            QVERIFY(catalogue);
             const Product *product = state->catalogue()->productById(dialog);
             QVERIFY(product);
             std::unique_ptr<DialogState> view;
             if (product->sideGroups) {
-                auto groups = std::make_unique<SideGroupSelectionDialogState>(*product, catalog->sides);
+                auto groups = std::make_unique<SideGroupSelectionDialogState>(*product, catalogue->sides);
                 groups->toggleSide("grp-beilage", "side-bratkartoffeln");
                 groups->toggleSide("grp-sauce", "side-pfeffersauce");
                 view = std::move(groups);
             } else {
                 QList<Side> offered;
-                for (const Side &side : catalog->sides) {
+                for (const Side &side : catalogue->sides) {
                     if (product->sides && product->sides->contains(side.id))
                         offered.append(side);
                 }

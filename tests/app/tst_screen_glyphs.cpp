@@ -10,7 +10,7 @@
 #include "demo_routes.h"
 #include "fake_printer.h"
 #include "features/orders/orders_screen_state.h"
-#include "features/settings/unified_settings_state.h"
+#include "features/settings/unified_settings_screen_state.h"
 #include "screenshot_app.h"
 
 #include <QDirIterator>
@@ -116,8 +116,8 @@ private slots:
         KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-order-detail"), 2000));
 
         app.router()->push(QStringLiteral("/settings"));
-        UnifiedSettingsState *settings = nullptr;
-        QTRY_VERIFY((settings = app.window()->findChild<UnifiedSettingsState *>("settingsState")) != nullptr);
+        UnifiedSettingsScreenState *settings = nullptr;
+        QTRY_VERIFY((settings = app.window()->findChild<UnifiedSettingsScreenState *>("settingsState")) != nullptr);
         QTRY_COMPARE(settings->property("ipText").toString(), QStringLiteral("127.0.0.1"));
         settings->testPrinter();
         QTRY_VERIFY_WITH_TIMEOUT(app.services().messages().message().startsWith(QStringLiteral("✅ Test-Druck erfolgreich")), 10000);

@@ -5,7 +5,7 @@
 #include "core/platform/url_opener.h"
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
-#include "features/admin/admin_launcher_state.h"
+#include "features/admin/admin_launcher_screen_state.h"
 #include "core/dialogs/dialog_service.h"
 #include "shared/widgets/info_dialog_state.h"
 #include "test_env.h"
@@ -36,14 +36,14 @@ class TestAdminLauncher : public QObject {
     QList<QUrl> launched;
 
     // The launcher pushed over the table map, as the side drawer does it.
-    AdminLauncherState *openLauncher(const QString &serverUrl) {
+    AdminLauncherScreenState *openLauncher(const QString &serverUrl) {
         env->services().apiConfig().customServerUrl = serverUrl;
         RouteSession session{true, false, QString("/branch/mitte"), QString("s-anna")};
         router = std::make_unique<AppRouter>(RedirectInputs{true, session});
         router->start();
         router->go("/map/mitte");
         router->push("/admin-webview");
-        auto *state = new AdminLauncherState(router.get());
+        auto *state = new AdminLauncherScreenState(router.get());
         state->setPage(router->currentPage());
         state->bind(env->services());
         return state;
@@ -69,7 +69,7 @@ private slots:
     }
     void launchAddress() {
         QFETCH(QString, base);
-        QTEST(AdminLauncherState::launchAddress(base), "address");
+        QTEST(AdminLauncherScreenState::launchAddress(base), "address");
     }
 
     // The browser opens, the notice follows; "Schließen" closes it and the launcher's page.
@@ -101,7 +101,7 @@ private slots:
         RouteSession session{true, false, QString("/branch/mitte"), QString("s-anna")};
         router = std::make_unique<AppRouter>(RedirectInputs{true, session});
         router->start();
-        AdminLauncherState state;
+        AdminLauncherScreenState state;
         state.bind(env->services());
         QCOMPARE(launched, QList<QUrl>{QUrl(env->backend().baseUrl())});
     }

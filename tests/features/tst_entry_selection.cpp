@@ -5,8 +5,8 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router_provider.h"
 #include "shared/pin/pin_dialog_state.h"
-#include "features/branch_selection/branch_selection_state.h"
-#include "features/staff_selection/staff_selection_state.h"
+#include "features/branch_selection/branch_selection_screen_state.h"
+#include "features/staff_selection/staff_selection_screen_state.h"
 #include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 
@@ -70,7 +70,7 @@ private slots:
 
     void oneBranchIsChosenWithoutATap() {
         signIn("chef", "demo1234");
-        auto state = openOn<BranchSelectionState>("/select-branch");
+        auto state = openOn<BranchSelectionScreenState>("/select-branch");
         QVERIFY(state->autoSelecting());
         QTRY_COMPARE(location(), QStringLiteral("/select-staff"));
         QCOMPARE(env->services().authState().value().data->selectedBranchId, std::optional<QString>("/branch/mitte"));
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QStringList, names);
         addAccount("multi", branches.isNull() ? QJsonValue(QJsonValue::Undefined) : branches);
         signIn("multi", "pw");
-        BranchSelectionState state;
+        BranchSelectionScreenState state;
         state.bind(env->services());
         QVERIFY(!state.autoSelecting());
         QCOMPARE(state.branchCount(), names.size());
@@ -104,7 +104,7 @@ private slots:
     void choosingABranchLeadsToStaffSelection() {
         addAccount("multi", QJsonArray{branch("/branch/z", "Zentrum"), branch("/branch/a", "Altstadt")});
         signIn("multi", "pw");
-        auto state = openOn<BranchSelectionState>("/select-branch");
+        auto state = openOn<BranchSelectionScreenState>("/select-branch");
         state->selectBranch("/branch/a");
         QTRY_COMPARE(location(), QStringLiteral("/select-staff"));
     }
@@ -115,7 +115,7 @@ private slots:
         serveStaff("abc", {member("s1", "Anna", QJsonValue::Null), member("s2", "Jonas", "  ")});
         signIn("abc", "pw");
         await(env->services().authState().notifier().selectBranch("/branch/abc"));
-        auto state = openOn<StaffSelectionState>("/select-staff");
+        auto state = openOn<StaffSelectionScreenState>("/select-staff");
         QTRY_COMPARE(state->staffCount(), 2);
         QCOMPARE(env->backend().requestsTo("/api/pos/staff/abc").size(), 1);
         QVERIFY(state->severalBranches());
@@ -132,7 +132,7 @@ private slots:
         serveStaff("mitte", {member("s1", "Anna", " 1234 ")});
         signIn("chef", "demo1234");
         await(env->services().authState().notifier().selectBranch("/branch/mitte"));
-        auto state = openOn<StaffSelectionState>("/select-staff");
+        auto state = openOn<StaffSelectionScreenState>("/select-staff");
         QTRY_COMPARE(state->staffCount(), 1);
         QVERIFY(!state->severalBranches());
         state->selectStaff("s1");
@@ -148,7 +148,7 @@ private slots:
         serveStaff("mitte", {member("s1", "Anna", "1234")});
         signIn("chef", "demo1234");
         await(env->services().authState().notifier().selectBranch("/branch/mitte"));
-        auto state = openOn<StaffSelectionState>("/select-staff");
+        auto state = openOn<StaffSelectionScreenState>("/select-staff");
         QTRY_COMPARE(state->staffCount(), 1);
         state->selectStaff("s1");
         env->services().dialogs().top<PinDialogState>()->cancel();
@@ -161,12 +161,12 @@ private slots:
         env->backend().setFault("/api/pos/staff/mitte", FakeFault{500, 0, false, "{}"});
         signIn("chef", "demo1234");
         await(env->services().authState().notifier().selectBranch("/branch/mitte"));
-        auto state = openOn<StaffSelectionState>("/select-staff");
+        auto state = openOn<StaffSelectionScreenState>("/select-staff");
         QTRY_VERIFY(!state->staffError().isEmpty());
         QVERIFY(!state->staffLoading());
 
         serveStaff("leer", {});
-        StaffSelectionState empty;
+        StaffSelectionScreenState empty;
         await(env->services().authState().notifier().selectBranch("/branch/leer"));
         empty.bind(env->services());
         QTRY_VERIFY(!empty.staffLoading());
@@ -178,11 +178,11 @@ private slots:
         addAccount("multi", QJsonArray{branch("/branch/mitte", "Mitte"), branch("/branch/hafen", "Hafen")});
         signIn("multi", "pw");
         await(env->services().authState().notifier().selectBranch("/branch/mitte"));
-        auto state = openOn<StaffSelectionState>("/select-staff");
+        auto state = openOn<StaffSelectionScreenState>("/select-staff");
         state->changeBranch();
         QTRY_COMPARE(location(), QStringLiteral("/select-branch"));
         QCOMPARE(env->services().authState().value().data->selectedBranchId, std::nullopt);
-        auto branches = openOn<BranchSelectionState>("/select-branch");
+        auto branches = openOn<BranchSelectionScreenState>("/select-branch");
         branches->logout();
         QTRY_COMPARE(location(), QStringLiteral("/login"));
     }
@@ -197,16 +197,16 @@ private slots:
     }
     void staffColumns() {
         QFETCH(qreal, width);
-        QTEST(StaffSelectionState::staffColumns(width), "columns");
+        QTEST(StaffSelectionScreenState::staffColumns(width), "columns");
     }
 
-    void compactAndAvatarColours() {
-        QVERIFY(StaffSelectionState::isCompact(599));
-        QVERIFY(!StaffSelectionState::isCompact(600));
-        QCOMPARE(StaffSelectionState::avatarColor(8), StaffSelectionState::avatarColor(0));
+    void compactAndAvatarColors() {
+        QVERIFY(StaffSelectionScreenState::isCompact(599));
+        QVERIFY(!StaffSelectionScreenState::isCompact(600));
+        QCOMPARE(StaffSelectionScreenState::avatarColor(8), StaffSelectionScreenState::avatarColor(0));
         QSet<QRgb> distinct;
         for (int i = 0; i < 8; ++i)
-            distinct.insert(StaffSelectionState::avatarColor(i).rgb());
+            distinct.insert(StaffSelectionScreenState::avatarColor(i).rgb());
         QCOMPARE(distinct.size(), 8);
     }
 };

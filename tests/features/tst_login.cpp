@@ -7,7 +7,7 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "shared/entry/entry_branding.h"
-#include "features/login/login_state.h"
+#include "features/login/login_screen_state.h"
 #include "core/services/hero_image_store.h"
 #include "test_env.h"
 
@@ -23,10 +23,10 @@ class TestLogin : public QObject {
     void configureServer() {
         await(env->services().serverConfig().setServerUrl(env->backend().baseUrl()));
     }
-    std::unique_ptr<LoginState> openScreen() {
+    std::unique_ptr<LoginScreenState> openScreen() {
         AppRouterProvider &routers = env->services().routerProvider();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/login", 5000); }();
-        auto state = std::make_unique<LoginState>();
+        auto state = std::make_unique<LoginScreenState>();
         state->setPage(routers.router()->currentPage());
         state->bind(env->services());
         return state;
@@ -55,7 +55,7 @@ private slots:
     void greeting() {
         QFETCH(QTime, time);
         env->clock().set(QDateTime(QDate(2026, 12, 14), time));
-        LoginState state;
+        LoginScreenState state;
         state.bind(env->services());
         QTEST(state.greeting(), "greeting");
     }
@@ -70,9 +70,9 @@ private slots:
     }
     void serverHost() {
         QFETCH(QString, address);
-        QTEST(LoginState::serverHostOf(address).value_or(QString()), "host");
-        QCOMPARE(LoginState::serverHostOf(std::nullopt), std::nullopt);
-        QCOMPARE(LoginState::serverHostOf(QString()), std::nullopt);
+        QTEST(LoginScreenState::serverHostOf(address).value_or(QString()), "host");
+        QCOMPARE(LoginScreenState::serverHostOf(std::nullopt), std::nullopt);
+        QCOMPARE(LoginScreenState::serverHostOf(QString()), std::nullopt);
     }
 
     void displayName_data() {
@@ -138,7 +138,7 @@ private slots:
 
     // Reached without a server: no company settings are asked for and no server line shows.
     void noServerNoSettingsNoServerLine() {
-        LoginState state;
+        LoginScreenState state;
         state.bind(env->services());
         QTest::qWait(50);
         QCOMPARE(state.serverHost(), QString());
@@ -147,7 +147,7 @@ private slots:
     }
 
     void passwordToggle() {
-        LoginState state;
+        LoginScreenState state;
         state.bind(env->services());
         QVERIFY(state.passwordHidden());
         state.togglePasswordHidden();

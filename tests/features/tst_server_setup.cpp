@@ -7,7 +7,7 @@
 #include "core/routing/app_router_provider.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
-#include "features/server_setup/server_setup_state.h"
+#include "features/server_setup/server_setup_screen_state.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "test_env.h"
 
@@ -23,10 +23,10 @@ class TestServerSetup : public QObject {
     std::unique_ptr<TestEnv> env;
 
     // The state on the router's current page (server setup while nothing is configured).
-    std::unique_ptr<ServerSetupState> openScreen() {
+    std::unique_ptr<ServerSetupScreenState> openScreen() {
         AppRouterProvider &routers = env->services().routerProvider();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/server-setup", 5000); }();
-        auto state = std::make_unique<ServerSetupState>();
+        auto state = std::make_unique<ServerSetupScreenState>();
         state->setDelays({1ms, 1ms});
         state->setPage(routers.router()->currentPage());
         state->bind(env->services());
@@ -52,7 +52,7 @@ private slots:
     }
     void buildUrl() {
         QFETCH(QString, input);
-        QTEST(ServerSetupState::buildUrl(input, "kasse.test"), "url");
+        QTEST(ServerSetupScreenState::buildUrl(input, "kasse.test"), "url");
     }
 
     void capitalsBecomeSmallAndThePreviewFollows() {
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(env->services().authState().value().data->user); // restored before the change
         // The screen as a till without a server shows it; the stored session aside, the router
         // would show another page, so the state is made without one.
-        ServerSetupState state;
+        ServerSetupScreenState state;
         state.setDelays({std::chrono::milliseconds(1), std::chrono::milliseconds(1)});
         state.bind(env->services());
         state.setInput(env->backend().baseUrl() + "/");
@@ -132,7 +132,7 @@ private slots:
         LogCapture log;
         AppRouterProvider &routers = env->services().routerProvider();
         QTRY_VERIFY_WITH_TIMEOUT(routers.router() && routers.router()->currentLocation() == "/server-setup", 5000);
-        ServerSetupState state;
+        ServerSetupScreenState state;
         state.setDelays({1ms, 1ms});
         const QString url = env->backend().baseUrl();
         state.setPreConfiguredSource([url] { return std::optional<QString>(url); });
@@ -144,7 +144,7 @@ private slots:
         QTRY_COMPARE(routers.router()->currentLocation(), QStringLiteral("/login"));
     }
 
-    void noPreConfiguredAddressInTheStandardBuild() { QCOMPARE(ServerSetupState::buildPreConfiguredUrl(), std::nullopt); }
+    void noPreConfiguredAddressInTheStandardBuild() { QCOMPARE(ServerSetupScreenState::buildPreConfiguredUrl(), std::nullopt); }
 };
 
 } // namespace tst_server_setup

@@ -15,7 +15,7 @@
 #include "shared/widgets/clock_out_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 #include "shared/widgets/pos_sidebar_drawer_paths.h"
-#include "shared/widgets/pos_sidebar_drawer_state.h"
+#include "shared/widgets/pos_sidebar_drawer_screen_state.h"
 #include "shared/widgets/screen_state.h"
 #include "test_env.h"
 
@@ -55,12 +55,12 @@ class TestPosSidebarDrawer : public QObject {
     }
 
     // The drawer of a screen shown at `hostLocation`, with the branch id its route gave it.
-    PosSidebarDrawerState *openDrawer(const QString &hostLocation, const QString &branchId = "mitte") {
+    PosSidebarDrawerScreenState *openDrawer(const QString &hostLocation, const QString &branchId = "mitte") {
         RouteSession session{true, false, QString("/branch/mitte"), QString("s-anna")};
         router = std::make_unique<AppRouter>(RedirectInputs{true, session});
         router->start();
         router->go(hostLocation);
-        auto *state = new PosSidebarDrawerState(router.get());
+        auto *state = new PosSidebarDrawerScreenState(router.get());
         state->setBranchId(branchId);
         state->setPage(router->currentPage());
         state->bind(env->services());
@@ -134,7 +134,7 @@ private slots:
     void markingIsASubstringTest() {
         QFETCH(QString, hostLocation);
         QFETCH(QStringList, marked);
-        PosSidebarDrawerState *drawer = openDrawer(hostLocation);
+        PosSidebarDrawerScreenState *drawer = openDrawer(hostLocation);
         for (const QString marker : {"/orders", "/expenses", "/shift-closure", "/closing", "/settings"})
             QCOMPARE(drawer->isMarked(marker), marked.contains(marker));
     }
@@ -142,7 +142,7 @@ private slots:
     // "Rechnungen", "Küchen-Monitor" and the special bookings replace the stack; the others lay
     // their screen over the host, so the back step returns to it.
     void goOrPush() {
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         drawer->openExpenses();
         QCOMPARE(router->currentLocation(), QStringLiteral("/expenses/mitte"));
         QCOMPARE(router->pages().size(), 2);
@@ -172,7 +172,7 @@ private slots:
 
     void clockInWithTheSelectedStaffMember() {
         signIn("s-anna");
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         QCOMPARE(drawer->clockText(), QStringLiteral("Einstempeln"));
         QVERIFY(!drawer->clockedIn());
         await(drawer->timeClock());
@@ -192,7 +192,7 @@ private slots:
 
     void clockInNeedsAStaffMemberAndNoRequestRunning() {
         signIn({});
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         await(drawer->timeClock());
         QVERIFY(clockIns().isEmpty());
         QVERIFY(!messages().showing());
@@ -209,7 +209,7 @@ private slots:
 
     void failedClockInShowsNothing() {
         signIn("s-anna");
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         env->backend().setFault(TimeTrackingService::clockInPath, {409, 0, false, "{\"error\":\"Bereits eingestempelt\"}"});
         await(drawer->timeClock());
         QVERIFY(!drawer->clockedIn());
@@ -218,7 +218,7 @@ private slots:
 
     void clockOutThroughTheDialog() {
         signIn("s-anna");
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         await(clock().clockIn("mitte", "s-anna"));
         env->clock().advanceSeconds(2 * 3600 + 30 * 60);
 
@@ -239,7 +239,7 @@ private slots:
 
     void clockOutCancelledOrFailedKeepsTheEntry() {
         signIn("s-anna");
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         await(clock().clockIn("mitte", "s-anna"));
         QCoro::Task<> cancelled = drawer->timeClock();
         env->services().dialogs().top<ClockOutDialogState>()->cancel();
@@ -276,7 +276,7 @@ private slots:
     // While the company settings are loading, or none have been asked for yet, only the drawer
     // closes (the tap starts the load).
     void administrationWaitsForTheCompanySettings() {
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         env->backend().setFault(companyPath, {0, 2000, false, {}}); // still loading at the second tap
         await(drawer->administration());
         QVERIFY(env->services().dialogs().openDialogs().isEmpty());
@@ -297,7 +297,7 @@ private slots:
     void noCompanySettingsOpensNothing() {
         env->backend().route("GET", companyPath, [](const FakeRequest &) { return FakeResponse::json(QJsonValue::Null); });
         QVERIFY(!await(env->services().companySettingsProvider().read()));
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         await(drawer->administration());
         QVERIFY(env->services().dialogs().openDialogs().isEmpty());
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
@@ -308,7 +308,7 @@ private slots:
         company.insert("posAdminPin", "   ");
         env->backend().state().insert("companySettings", company);
         await(env->services().companySettingsProvider().read());
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         await(drawer->administration());
         QVERIFY(env->services().dialogs().openDialogs().isEmpty());
         QCOMPARE(router->currentLocation(), QStringLiteral("/admin-webview"));
@@ -317,7 +317,7 @@ private slots:
 
     void adminPinDecides() {
         await(env->services().companySettingsProvider().read());
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
 
         QCoro::Task<> wrong = drawer->administration();
         auto *pin = env->services().dialogs().top<PinDialogState>();
@@ -338,7 +338,7 @@ private slots:
     // right PIN opens nothing.
     void rightPinAfterTheHostHasGoneOpensNothing() {
         await(env->services().companySettingsProvider().read());
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         QCoro::Task<> tap = drawer->administration();
         router->go("/orders/mitte");
         typePin(*env->services().dialogs().top<PinDialogState>(), "8642");
@@ -369,7 +369,7 @@ private slots:
     // The clock belongs to the app: signing out leaves it running.
     void theClockOutlivesTheSession() {
         signIn("s-anna");
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         await(drawer->timeClock());
         await(drawer->logout());
         QVERIFY(clock().isClockedIn());
@@ -377,7 +377,7 @@ private slots:
     }
 
     void header() {
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         QCOMPARE(drawer->staffName(), QStringLiteral("User"));
         QCOMPARE(drawer->staffEmail(), QString());
         signIn("s-lena");
@@ -389,7 +389,7 @@ private slots:
     void headerWhenTheStaffListFails() {
         env->backend().setFault("/api/pos/staff/mitte", {500, 0, false, "{}"});
         signIn("s-anna");
-        PosSidebarDrawerState *drawer = openDrawer("/map/mitte");
+        PosSidebarDrawerScreenState *drawer = openDrawer("/map/mitte");
         QTRY_VERIFY(drawer->staffFailed());
         QVERIFY(!drawer->staffLoading());
     }

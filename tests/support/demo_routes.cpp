@@ -11,7 +11,7 @@ void installDemoRoutes(FakeBackend &backend) {
     installCheckoutRoutes(backend);
     installCustomerRoutes(backend);
     installAuthRoutes(backend);
-    installCatalogRoutes(backend);
+    installCatalogueRoutes(backend);
     installCartRoutes(backend);
     installSeatPresenceRoutes(backend);
     installBonierProtokollRoutes(backend);

@@ -20,7 +20,7 @@ void addCustomerSeat(QJsonObject &state, const QString &customerId, const QJsonO
 // Areas of the demo backend.
 void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"
 // GET /api/pos/catalog: the demo business's catalogue (state "catalog").
-void installCatalogRoutes(FakeBackend &backend);
+void installCatalogueRoutes(FakeBackend &backend);
 // The open carts, one per seat, in state "carts": GET/POST/PUT /api/pos/cart,
 // POST /api/pos/cart/clear-seat and POST /api/pos/cart-operations (transfer and split, each
 // idempotency key applied once; state "cartOperations" remembers them).

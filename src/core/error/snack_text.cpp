@@ -2,20 +2,20 @@
 
 #include "core/error/message_center.h"
 
-void showSnackBarText(MessageCenter &messages, const QString &text, std::optional<QColor> colour,
+void showSnackBarText(MessageCenter &messages, const QString &text, std::optional<QColor> color,
                       std::chrono::milliseconds duration) {
     SnackBar snackBar;
     snackBar.text = text;
-    snackBar.backgroundColor = colour;
+    snackBar.backgroundColor = color;
     snackBar.duration = duration;
     messages.showSnackBar(snackBar);
 }
 
-void showAppToastText(MessageCenter &messages, const QString &text, std::optional<QColor> colour,
+void showAppToastText(MessageCenter &messages, const QString &text, std::optional<QColor> color,
                       std::chrono::milliseconds duration) {
     SnackBar snackBar;
     snackBar.text = text;
-    snackBar.backgroundColor = colour;
+    snackBar.backgroundColor = color;
     snackBar.duration = duration;
     showAppToastFromSnackBar(messages, snackBar);
 }

@@ -11,10 +11,10 @@ class MessageCenter;
 inline const QColor successGreen(0x4C, 0xAF, 0x50);
 
 // A snack bar of plain text in a colour (none: the default dark grey), queued behind any shown.
-void showSnackBarText(MessageCenter &messages, const QString &text, std::optional<QColor> colour = std::nullopt,
+void showSnackBarText(MessageCenter &messages, const QString &text, std::optional<QColor> color = std::nullopt,
                       std::chrono::milliseconds duration = std::chrono::seconds(4));
 
 // The same description shown as a toast through showAppToastFromSnackBar: it replaces whatever
 // is shown, and its kind follows the colour (green success, red error, orange warning).
-void showAppToastText(MessageCenter &messages, const QString &text, std::optional<QColor> colour = std::nullopt,
+void showAppToastText(MessageCenter &messages, const QString &text, std::optional<QColor> color = std::nullopt,
                       std::chrono::milliseconds duration = std::chrono::seconds(4));

@@ -21,6 +21,10 @@ namespace numberparsing = simdjson::SIMDJSON_BUILTIN_IMPLEMENTATION::numberparsi
 
 namespace {
 
+// Texts from this size on count as large for keeping the first stage (below it, making the stage
+// anew costs next to nothing).
+constexpr std::size_t firstStageKeptFrom = 64 << 10;
+
 // Only bodies within these limits fit the slots.
 constexpr quint64 maxTextSize = JsonTape::lowMask;
 constexpr quint64 maxStringSize = JsonTape::countMask;
@@ -34,8 +38,18 @@ std::unique_ptr<Stage1> &sharedStage1() {
     return stage1;
 }
 
-Stage1 &stage1For(std::size_t length) {
+// Whether this thread's first stage has already grown once for a large text. The first growth is
+// given back right after its parse, so that a run's first large body (often its only one) peaks
+// at little more than its records; from the second on, the grown buffer stays for the next body.
+bool &stage1GrewBefore() {
+    thread_local bool grew = false;
+    return grew;
+}
+
+// The first stage for a text of `length`; `grew` says whether it had to be made or enlarged.
+Stage1 &stage1For(std::size_t length, bool &grew) {
     std::unique_ptr<Stage1> &stage1 = sharedStage1();
+    grew = !stage1 || stage1->capacity() < length;
     if (!stage1) {
         if (simdjson::get_active_implementation()->create_dom_parser_implementation(length, JsonSimd::maxDepth,
                                                                                     stage1) != SUCCESS)
@@ -320,7 +334,8 @@ void JsonDocumentData::parse(const QByteArray &text) {
     // this many always do; untouched, the reserve costs no memory.
     reserveSlots(length + 1);
 
-    Stage1 &stage1 = stage1For(std::max<std::size_t>(length, 1));
+    bool grew = false;
+    Stage1 &stage1 = stage1For(std::max<std::size_t>(length, 1), grew);
     error_code error = stage1.stage1(reinterpret_cast<const uint8_t *>(value), length, simdjson::stage1_mode::regular);
     Problem problem = error ? Problem::Parser : Problem::None;
     if (!error) {
@@ -331,7 +346,10 @@ void JsonDocumentData::parse(const QByteArray &text) {
         else
             _slotCount = writer.slotCount();
     }
-    if (!buffersWorthKeeping())
+    // A small text's stage is cheap to keep and to make again: only a large first growth is given
+    // back.
+    const bool firstLargeGrowth = grew && length >= firstStageKeptFrom && !std::exchange(stage1GrewBefore(), true);
+    if (!buffersWorthKeeping() || firstLargeGrowth)
         sharedStage1().reset();
     if (problem != Problem::None) {
         clear();

@@ -10,7 +10,7 @@ Page {
     id: screen
     property RoutePage page
 
-    AdminLauncherState {
+    AdminLauncherScreenState {
         id: launcher
         page: screen.page
     }

@@ -19,7 +19,7 @@ PlatformScaffold {
     backgroundColor: dark ? "#000000" : "#EEF2F7"
     font.family: "Geist"
 
-    BranchSelectionState {
+    BranchSelectionScreenState {
         id: selection
         page: screen.page
     }

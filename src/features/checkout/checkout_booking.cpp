@@ -20,8 +20,10 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_booking_check.h"
-#include "features/checkout/checkout_screen_state.h"
+#include "features/checkout/checkout_output.h"
+#include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
+#include "shared/widgets/screen_state.h"
 
 namespace {
 
@@ -45,10 +47,6 @@ void removeCartKey(AppServices &app, const QString &key) {
 
 CheckoutBooking::CheckoutBooking(ScreenState &screen, CheckoutProgress &progress)
     : QObject(&screen), _progress(progress), _screen(screen, progress) {}
-
-QPointer<CheckoutScreenState> CheckoutBooking::outputScreen(const CheckoutProgressLink &screen) {
-    return qobject_cast<CheckoutScreenState *>(screen.screen());
-}
 
 void CheckoutBooking::book(const QString &mode) {
     const CheckoutBookingData data = _progress.bookingData(mode);
@@ -109,7 +107,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         }
         co_await openCashDrawerIfNeeded(app, data.isCash);
         screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-        co_await CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app, data.output);
+        co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
         removeCartKey(app, cartKey);
         // The QR screen takes over; no success view, no redirect.
         if (data.mode == QLatin1String("qr") && screen.shown()) {
@@ -122,11 +120,11 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         if (screen.shown()) {
             if (data.mode == QLatin1String("print")) {
                 screen.setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
-                co_await CheckoutScreenState::_printReceipt(app, reply, data.output, outputScreen(screen));
+                co_await CheckoutOutput::printReceipt(app, reply, data.output, screen);
             } else if (data.mode == QLatin1String("a4-print")) {
                 screen.setProcessing(true, QStringLiteral("A4 Rechnung wird vorbereitet..."));
                 try {
-                    co_await CheckoutScreenState::_printInvoicePdf(app, reply, outputScreen(screen));
+                    co_await CheckoutOutput::printInvoicePdf(app, reply, screen);
                 } catch (...) {
                     const QString text = exceptionText(std::current_exception());
                     checkoutBookingLog(QStringLiteral("A4 print failed: ") + text);
@@ -137,7 +135,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
                 }
             } else {
                 screen.setProcessing(true, QStringLiteral("Rechnung wird geteilt..."));
-                co_await CheckoutScreenState::_shareDigitalReceipt(app, reply, data.mode, outputScreen(screen));
+                co_await CheckoutOutput::shareDigitalReceipt(app, reply, data.mode, screen);
             }
         }
         if (data.selectedMethodId &&

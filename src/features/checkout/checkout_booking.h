@@ -16,7 +16,6 @@
 #include <optional>
 
 class AppServices;
-class CheckoutScreenState;
 class PaymentTerminalProvider;
 
 // The checkout's booking, a part of the checkout screen: everything from the sending of the
@@ -89,8 +88,6 @@ private:
     };
 
     AppServices &app() const { return *_app; }
-    // The outputs after a booking still take the screen itself for their toasts.
-    static QPointer<CheckoutScreenState> outputScreen(const CheckoutProgressLink &screen);
     CardBookingData cardBookingData(const QString &mode, HeldCardCharge charge) const;
     // The sale request of a terminal road; "-tap-to-pay" providers prefer the device's reader.
     static PaymentRequest terminalSaleRequest(AppServices &app, const QString &providerId,

@@ -18,7 +18,8 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_payment_rules.h"
-#include "features/checkout/checkout_screen_state.h"
+#include "features/checkout/checkout_output.h"
+#include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
 
 namespace {
@@ -257,7 +258,7 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
     const QString orderId = textMember(reply, "id");
     if (!orderId.isEmpty())
         co_await redeemVoucherIfNeeded(app, booking, orderId, screen);
-    co_await CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app, booking.output);
+    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output);
     const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
         Log::line(terminalComponent, QStringLiteral("Error clearing cart: could not remove ") + cartKey);
@@ -289,23 +290,22 @@ void CheckoutBooking::startOutputsWithoutWaiting(AppServices &app, const Json &r
     const QString mode = data.booking.mode;
     const CheckoutOutputValues output = data.booking.output;
     const QString a4Component = isSumUp(data.charge) ? checkoutCardBookingComponent : terminalComponent;
-    const QPointer<CheckoutScreenState> shownOn = outputScreen(screen);
     if (mode == QLatin1String("print")) {
-        app.jobs().run(checkoutCardBookingComponent, [&app, reply, output, shownOn]() {
-            return CheckoutScreenState::_printReceipt(app, reply, output, shownOn);
+        app.jobs().run(checkoutCardBookingComponent, [&app, reply, output, screen]() {
+            return CheckoutOutput::printReceipt(app, reply, output, screen);
         });
     } else if (mode == QLatin1String("a4-print")) {
-        app.jobs().run(checkoutCardBookingComponent, [&app, reply, shownOn, a4Component]() -> QCoro::Task<> {
+        app.jobs().run(checkoutCardBookingComponent, [&app, reply, screen, a4Component]() -> QCoro::Task<> {
             try {
-                co_await CheckoutScreenState::_printInvoicePdf(app, reply, shownOn);
+                co_await CheckoutOutput::printInvoicePdf(app, reply, screen);
             } catch (...) {
                 Log::line(a4Component, QStringLiteral("A4 print error (non-blocking): ") +
                                            exceptionText(std::current_exception()));
             }
         });
     } else if (mode == QLatin1String("whatsapp") || mode == QLatin1String("sms") || mode == QLatin1String("email")) {
-        app.jobs().run(checkoutCardBookingComponent, [&app, reply, mode, shownOn]() {
-            return CheckoutScreenState::_shareDigitalReceipt(app, reply, mode, shownOn);
+        app.jobs().run(checkoutCardBookingComponent, [&app, reply, mode, screen]() {
+            return CheckoutOutput::shareDigitalReceipt(app, reply, mode, screen);
         });
     }
 }

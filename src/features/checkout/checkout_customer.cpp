@@ -3,7 +3,6 @@
 
 #include "core/app_services.h"
 #include "core/services/customer_notifier.h"
-#include "core/utils/detached.h"
 #include "features/checkout/customer_selection_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -29,7 +28,7 @@ void CheckoutScreenState::clearCustomer() {
 
 void CheckoutScreenState::showCustomerSelection() {
     if (isBound() && isShown())
-        runDetached(_showCustomerSelectionDialog(), QStringLiteral("CheckoutScreen"));
+        runTask(_showCustomerSelectionDialog(), QStringLiteral("CheckoutScreen"));
 }
 
 QCoro::Task<> CheckoutScreenState::_showCustomerSelectionDialog() {

@@ -1,7 +1,7 @@
 // What a booked checkout leaves behind: the kitchen and bar slips of units never printed, the
-// customer receipt, the A4 invoice and the digital receipt link, and the "Senden" dialog that
-// picks a channel. Each operation works on copies; toasts show only while the screen is shown.
-#include "features/checkout/checkout_screen_state.h"
+// customer receipt, the A4 invoice and the digital receipt link. Each job works on copies; toasts
+// show only while the screen is shown.
+#include "features/checkout/checkout_output.h"
 
 #include "core/app_services.h"
 #include "core/config/api_config.h"
@@ -9,20 +9,18 @@
 #include "core/models/order_output_mode.h"
 #include "core/platform/receipt_link_opener.h"
 #include "core/platform/share_sheet.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/document_printing.h"
 #include "core/services/receipt_link.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "features/checkout/checkout_slips.h"
 #include "features/checkout/checkout_toast.h"
-#include "features/checkout/send_options_dialog_state.h"
-#include "core/dialogs/dialog_service.h"
+#include "shared/widgets/screen_state.h"
 
 #include <QUrl>
 
@@ -32,10 +30,8 @@ const QString checkoutOutputComponent = QStringLiteral("CheckoutScreen");
 
 void checkoutOutputLog(const QString &message) { Log::line(checkoutOutputComponent, message); }
 
-bool screenShown(const QPointer<CheckoutScreenState> &screen) { return screen && screen->isShown(); }
-
-void toastIfShown(AppServices &app, const QPointer<CheckoutScreenState> &screen, const QString &text, ToastType type) {
-    if (screenShown(screen))
+void toastIfShown(AppServices &app, const CheckoutProgressLink &screen, const QString &text, ToastType type) {
+    if (screen.shown())
         showAppToast(app.messages(), text, type);
 }
 
@@ -63,23 +59,11 @@ QCoro::Task<> printCheckoutSlip(AppServices &app, QString title, QList<ReceiptIt
 
 } // namespace
 
-CheckoutScreenState::OutputValues CheckoutScreenState::_outputValues() const {
-    OutputValues values;
-    values.branch = _branch;
-    values.seat = _seat;
-    if (_seatRecord)
-        values.seatName = _seatRecord->name;
-    values.receipt.cart = _cart;
-    values.receipt.voucherCode = _voucherCode;
-    values.receipt.voucherDiscount = _voucherDiscount;
-    if (_selectedPaymentMethod)
-        values.receipt.paymentMethodName = _selectedPaymentMethod->name;
-    values.receipt.isKioskMode = _isKioskMode;
-    return values;
-}
+CheckoutOutput::CheckoutOutput(ScreenState &screen, CheckoutProgress &progress)
+    : QObject(&screen), _progress(progress), _screen(screen, progress) {}
 
-QCoro::Task<> CheckoutScreenState::_printReceipt(AppServices &app, Json reply, OutputValues values,
-                                                 QPointer<CheckoutScreenState> screen) {
+QCoro::Task<> CheckoutOutput::printReceipt(AppServices &app, Json reply, CheckoutOutputValues values,
+                                            CheckoutProgressLink screen) {
     try {
         const CheckoutReceipt::Job job =
             CheckoutReceipt::build(reply, values.receipt, app.clock().now(), app.apiConfig().baseUrl());
@@ -103,7 +87,7 @@ QCoro::Task<> CheckoutScreenState::_printReceipt(AppServices &app, Json reply, O
     }
 }
 
-QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppServices &app, OutputValues values) {
+QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values) {
     const std::optional<Cart> &screenCart = values.receipt.cart;
     if (!screenCart || screenCart->items.isEmpty() || values.receipt.isKioskMode)
         co_return;
@@ -123,7 +107,7 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
         // the pay road has just saved it as "checkout" (also when its slips failed), the backend
         // may have removed the paid cart, and a split part is only some of the seat's units.
         const Cart &cart = *screenCart;
-        const CatalogDataProvider::Value catalog = co_await app.catalogData().read();
+        const CatalogueDataProvider::Value catalogue = co_await app.catalogueData().read();
         QString staffName = QStringLiteral("POS User");
         try {
             const CurrentStaff member = co_await app.currentStaff().read();
@@ -132,7 +116,7 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
         } catch (...) {
             checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
         }
-        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalog.get());
+        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalogue.get());
         if (lists.kitchen.isEmpty() && lists.bar.isEmpty()) {
             checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));
             co_return;
@@ -151,7 +135,7 @@ QCoro::Task<> CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(AppSer
     }
 }
 
-QCoro::Task<> CheckoutScreenState::_printInvoicePdf(AppServices &app, Json reply, QPointer<CheckoutScreenState> screen) {
+QCoro::Task<> CheckoutOutput::printInvoicePdf(AppServices &app, Json reply, CheckoutProgressLink screen) {
     QString number;
     const auto it = reply.is_object() ? reply.find("invoiceNumber") : reply.end();
     if (it != reply.end() && !it->is_null())
@@ -167,8 +151,8 @@ QCoro::Task<> CheckoutScreenState::_printInvoicePdf(AppServices &app, Json reply
     }
 }
 
-QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json reply, QString mode,
-                                                        QPointer<CheckoutScreenState> screen) {
+QCoro::Task<> CheckoutOutput::shareDigitalReceipt(AppServices &app, Json reply, QString mode,
+                                                   CheckoutProgressLink screen) {
     try {
         const JsonReader values(reply, QStringLiteral("checkout"));
         const QString invoiceNumber = values.optionalString(QStringLiteral("invoiceNumber"), QStringLiteral("N/A"));
@@ -188,26 +172,12 @@ QCoro::Task<> CheckoutScreenState::_shareDigitalReceipt(AppServices &app, Json r
         }
         if (!opened)
             co_await app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
-        if (screenShown(screen))
+        if (screen.shown())
             CheckoutToast::toast(app.messages(), QStringLiteral("✅ Rechnung wurde geteilt"), CheckoutToast::successGreen);
     } catch (...) {
         const QString text = exceptionText(std::current_exception());
         checkoutOutputLog(QStringLiteral("❌ Sharing failed: ") + text);
-        if (screenShown(screen))
+        if (screen.shown())
             CheckoutToast::toast(app.messages(), QStringLiteral("Fehler beim Teilen: ") + text, ErrorColors::red);
     }
-}
-
-void CheckoutScreenState::showSendOptions() {
-    if (!isBound() || !isShown() || _isProcessing)
-        return;
-    runDetached(_showSendOptions(), checkoutOutputComponent);
-}
-
-QCoro::Task<> CheckoutScreenState::_showSendOptions() {
-    QPointer<CheckoutScreenState> self(this);
-    const std::optional<QVariant> mode = co_await services().dialogs().open(std::make_unique<SendOptionsDialogState>());
-    if (!mode || !self || !isShown())
-        co_return;
-    processPayment(mode->toString());
 }

@@ -1,6 +1,7 @@
 // The payment flow of the checkout screen: the checks and what a tap books, made on the screen;
-// the booking itself is the screen's CheckoutBooking. Also the way out after a booking and the
-// question before leaving with a card charge not yet booked.
+// the booking itself is the screen's CheckoutBooking. Also the "Senden" dialog that picks a
+// sharing channel, the way out after a booking and the question before leaving with a card
+// charge not yet booked.
 #include "features/checkout/checkout_screen_state.h"
 
 #include "core/app_services.h"
@@ -9,11 +10,11 @@
 #include "core/routing/route_paths.h"
 #include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "core/utils/timer_source.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_toast.h"
+#include "features/checkout/send_options_dialog_state.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -37,7 +38,7 @@ void CheckoutScreenState::processPayment(const QString &mode) {
         _booking->rebookHeldCardCharge(mode);
         return;
     }
-    runDetached(_processPayment(mode), checkoutPaymentFlowComponent);
+    runTask(_processPayment(mode), checkoutPaymentFlowComponent);
 }
 
 void CheckoutScreenState::processSpecialOrder() {
@@ -47,7 +48,7 @@ void CheckoutScreenState::processSpecialOrder() {
         _booking->recheckUncertainBooking();
         return;
     }
-    runDetached(_processSpecialOrder(), checkoutPaymentFlowComponent);
+    runTask(_processSpecialOrder(), checkoutPaymentFlowComponent);
 }
 
 CheckoutRequest CheckoutScreenState::_manualRequest() const {
@@ -89,9 +90,24 @@ CheckoutBookingData CheckoutScreenState::bookingData(const QString &mode) const 
     if (_selectedPaymentMethod)
         data.selectedMethodId = _selectedPaymentMethod->id;
     data.isCash = CheckoutPayment::isCashPayment(_isSplitPayment, _paymentSplits, _selectedPaymentMethod);
-    data.output = _outputValues();
+    data.output = outputValues();
     data.cartBefore = _cart;
     return data;
+}
+
+CheckoutOutputValues CheckoutScreenState::outputValues() const {
+    CheckoutOutputValues values;
+    values.branch = _branch;
+    values.seat = _seat;
+    if (_seatRecord)
+        values.seatName = _seatRecord->name;
+    values.receipt.cart = _cart;
+    values.receipt.voucherCode = _voucherCode;
+    values.receipt.voucherDiscount = _voucherDiscount;
+    if (_selectedPaymentMethod)
+        values.receipt.paymentMethodName = _selectedPaymentMethod->name;
+    values.receipt.isKioskMode = _isKioskMode;
+    return values;
 }
 
 QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
@@ -161,7 +177,7 @@ void CheckoutScreenState::redirectAfterCheckout(bool toOrderScreen) {
     const std::chrono::milliseconds wait = _split ? std::chrono::seconds(2) : std::chrono::seconds(1);
     _redirectWait = services().timers().singleShot(wait, [this, toOrderScreen] {
         if (isShown())
-            runDetached(_leaveAfterCheckout(toOrderScreen), checkoutPaymentFlowComponent);
+            runTask(_leaveAfterCheckout(toOrderScreen), checkoutPaymentFlowComponent);
     });
 }
 
@@ -203,4 +219,18 @@ QCoro::Task<> CheckoutScreenState::_confirmLeaveWithHeldCharge() {
     _booking->forgetHeldCardCharge();
     const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());
     go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
+}
+
+void CheckoutScreenState::showSendOptions() {
+    if (!isBound() || !isShown() || _isProcessing)
+        return;
+    runTask(_showSendOptions(), checkoutPaymentFlowComponent);
+}
+
+QCoro::Task<> CheckoutScreenState::_showSendOptions() {
+    QPointer<CheckoutScreenState> self(this);
+    const std::optional<QVariant> mode = co_await services().dialogs().open(std::make_unique<SendOptionsDialogState>());
+    if (!mode || !self || !isShown())
+        co_return;
+    processPayment(mode->toString());
 }

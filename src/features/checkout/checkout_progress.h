@@ -10,8 +10,8 @@
 
 class ScreenState;
 
-// The checkout screen as its booking sees it: what a tap books now, read while a road starts,
-// and where the booking's progress shows. The booking's jobs reach it only through a
+// The checkout screen as its booking and its output see it: what a tap books now, read while a
+// road starts, and where the booking's progress shows. Their jobs reach it only through a
 // CheckoutProgressLink.
 class CheckoutProgress {
 public:
@@ -19,6 +19,8 @@ public:
 
     // Copies of what the output button `mode` books now.
     virtual CheckoutBookingData bookingData(const QString &mode) const = 0;
+    // Copies of what the output after a booking needs (the seat, its cart, the receipt's payment).
+    virtual CheckoutOutputValues outputValues() const = 0;
     virtual double amountDue() const = 0;
 
     // The processing view with its status line; off brings the buttons back.
@@ -47,8 +49,6 @@ public:
     void navigate(const QString &location) const;
     QCoro::Task<> leaveAtOnce(QString branchId) const;
     void replaceCart(std::optional<Cart> cart) const;
-    // The screen while it lives (the outputs' toasts ask it themselves whether it is shown).
-    ScreenState *screen() const { return _screen.data(); }
 
 private:
     QPointer<ScreenState> _screen;

@@ -8,7 +8,6 @@
 #include "core/services/cart_service.h"
 #include "core/services/map_service.h"
 #include "core/services/payment_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -26,7 +25,8 @@ void checkoutScreenStateLog(const QString &message) { Log::line(checkoutScreenSt
 } // namespace
 
 CheckoutScreenState::CheckoutScreenState(QObject *parent)
-    : ScreenState(parent), _splitRows(new PaymentSplitModel(this)), _booking(new CheckoutBooking(*this, *this)) {
+    : ScreenState(parent), _splitRows(new PaymentSplitModel(this)), _booking(new CheckoutBooking(*this, *this)),
+      _output(new CheckoutOutput(*this, *this)) {
     connect(this, &CheckoutScreenState::changed, _splitRows, [this] { _splitRows->update(_paymentSplits); });
     connect(_booking, &CheckoutBooking::changed, this, &CheckoutScreenState::changed);
 }
@@ -59,9 +59,9 @@ void CheckoutScreenState::start() {
     emit pageChanged();
     emit changed();
     // 4. Side by side; none waits for another.
-    runDetached(_loadCart(), checkoutScreenStateComponent);
-    runDetached(_loadPaymentMethods(), checkoutScreenStateComponent);
-    runDetached(_loadSeatInfo(), checkoutScreenStateComponent);
+    runTask(_loadCart(), checkoutScreenStateComponent);
+    runTask(_loadPaymentMethods(), checkoutScreenStateComponent);
+    runTask(_loadSeatInfo(), checkoutScreenStateComponent);
 }
 
 void CheckoutScreenState::runPostFrameStep() {
@@ -86,7 +86,7 @@ QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {
             // The order screen's "checkout" save has not arrived yet.
             _cartWait = app.timers().singleShot(CheckoutRules::activeCartWait(attempt), [this, attempt] {
                 if (isShown())
-                    runDetached(_loadCart(attempt + 1), checkoutScreenStateComponent);
+                    runTask(_loadCart(attempt + 1), checkoutScreenStateComponent);
             });
             co_return;
         }
@@ -101,7 +101,7 @@ QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {
             co_return;
         _cartWait = app.timers().singleShot(CheckoutRules::failureRetryDelay(attempt), [this, attempt] {
             if (isShown())
-                runDetached(_loadCart(attempt + 1), checkoutScreenStateComponent);
+                runTask(_loadCart(attempt + 1), checkoutScreenStateComponent);
         });
     }
 }
@@ -170,7 +170,7 @@ QCoro::Task<> CheckoutScreenState::_loadPaymentMethods(int attempt) {
             co_return;
         _paymentMethodsWait = app.timers().singleShot(CheckoutRules::failureRetryDelay(attempt), [this, attempt] {
             if (isShown())
-                runDetached(_loadPaymentMethods(attempt + 1), checkoutScreenStateComponent);
+                runTask(_loadPaymentMethods(attempt + 1), checkoutScreenStateComponent);
         });
         co_return;
     }
@@ -301,7 +301,7 @@ void CheckoutScreenState::backFromCheckout() {
     if (!isBound() || _isProcessing)
         return;
     if (cardChargeHeld()) {
-        runDetached(_confirmLeaveWithHeldCharge(), checkoutScreenStateComponent);
+        runTask(_confirmLeaveWithHeldCharge(), checkoutScreenStateComponent);
         return;
     }
     const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());

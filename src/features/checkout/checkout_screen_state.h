@@ -6,6 +6,7 @@
 #include "core/models/payment_method.h"
 #include "core/models/seat.h"
 #include "features/checkout/checkout_booking.h"
+#include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_progress.h"
 #include "features/checkout/checkout_receipt.h"
 #include "features/checkout/checkout_rules.h"
@@ -28,8 +29,9 @@ class TimerHandle;
 // The checkout screen of one seat ("/checkout/:branch/:user/:section/:seat", "?split=true" for a
 // part parked by the split bill): the cart (or the parked part), the payment methods with the
 // branch's last used one, the seat, the figures of the bill and the screen's flags. Declared
-// inside CheckoutScreen.qml; tests make one and bind it to their services. Its booking is a part
-// of its own (CheckoutBooking), which sees the screen as a CheckoutProgress.
+// inside CheckoutScreen.qml; tests make one and bind it to their services. Its booking and its
+// output are parts of their own (CheckoutBooking, CheckoutOutput), which see the screen as a
+// CheckoutProgress.
 class CheckoutScreenState : public ScreenState, private CheckoutProgress {
     Q_OBJECT
     QML_ELEMENT
@@ -147,7 +149,6 @@ public:
     const std::optional<QString> &voucherType() const { return _voucherType; }
     Q_INVOKABLE void validateVoucher();
     Q_INVOKABLE void clearVoucher() { _clearVoucher(); }
-    QCoro::Task<> _validateVoucher();
 
     // The customer button and its dialog (checkout_customer.cpp).
     QString customerButtonText() const;
@@ -176,19 +177,8 @@ public:
     // "Senden": the dialog of the three sharing channels.
     Q_INVOKABLE void showSendOptions();
 
-    // What the screen leaves behind a booking, on copies of the screen's data.
-    using OutputValues = CheckoutOutputValues;
-    OutputValues _outputValues() const;
-    // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
-    static QCoro::Task<> _printReceipt(AppServices &app, Json reply, OutputValues values,
-                                       QPointer<CheckoutScreenState> screen);
-    // Kitchen and bar slips of units never printed; failures are only logged.
-    static QCoro::Task<> _printKitchenReceiptsForUnprintedItems(AppServices &app, OutputValues values);
-    // The A4 invoice through the system print dialog; shows its own error toast, then rethrows.
-    static QCoro::Task<> _printInvoicePdf(AppServices &app, Json reply, QPointer<CheckoutScreenState> screen);
-    // The digital receipt link by "whatsapp", "sms", "email" or the share sheet; never throws.
-    static QCoro::Task<> _shareDigitalReceipt(AppServices &app, Json reply, QString mode,
-                                              QPointer<CheckoutScreenState> screen);
+    // What a booked checkout leaves behind: a part of its own.
+    CheckoutOutput &output() const { return *_output; }
 
 signals:
     void changed();
@@ -203,10 +193,12 @@ private:
     bool _areSplitPaymentsValid() const;
     double _calculateSplitRemaining() const;
     void _clearVoucher();
+    QCoro::Task<> _validateVoucher();
     QCoro::Task<> _showCustomerSelectionDialog();
 
     CheckoutRequest _manualRequest() const;
     CheckoutBookingData bookingData(const QString &mode) const override;
+    CheckoutOutputValues outputValues() const override;
     QCoro::Task<> _processPayment(QString mode);
     QCoro::Task<> _processSpecialOrder();
     // After the success view's second (two after a split part): the order screen, the staff
@@ -261,6 +253,7 @@ private:
     std::unique_ptr<TimerHandle> _redirectWait;
 
     CheckoutBooking *_booking;
+    CheckoutOutput *_output;
 
     // ---- The card charge held by the booking until it is booked ----
     Q_PROPERTY(bool cardChargeHeld READ cardChargeHeld NOTIFY changed)

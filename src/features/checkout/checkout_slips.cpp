@@ -6,10 +6,10 @@ namespace CheckoutSlips {
 
 namespace {
 
-const Product *productOf(const CatalogData *catalog, const QString &id) {
-    if (!catalog)
+const Product *productOf(const CatalogueData *catalogue, const QString &id) {
+    if (!catalogue)
         return nullptr;
-    for (const Product &product : catalog->products) {
+    for (const Product &product : catalogue->products) {
         if (product.id == id)
             return &product;
     }
@@ -18,13 +18,13 @@ const Product *productOf(const CatalogData *catalog, const QString &id) {
 
 } // namespace
 
-Lists unprintedUnits(const Cart &cart, const CatalogData *catalog) {
+Lists unprintedUnits(const Cart &cart, const CatalogueData *catalogue) {
     Lists lists;
     for (const CartItem &line : cart.items) {
         const int open = line.quantity - line.printedQuantity.value_or(0);
         if (open < 1)
             continue;
-        const Product *product = productOf(catalog, line.productId);
+        const Product *product = productOf(catalogue, line.productId);
         if (product && product->isDepositArticle)
             continue;
         ReceiptItem item = receiptItemOf(line, open, ReceiptLineTotal::productOnly);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/cart.h"
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/services/printing/receipt_item.h"
 
 #include <QList>
@@ -17,6 +17,6 @@ struct Lists {
 
 // Open units (quantity − printed) of each line; deposit articles are left out. A line whose
 // product the catalogue lacks is sorted by its own rate. No catalogue: every line by its own.
-Lists unprintedUnits(const Cart &cart, const CatalogData *catalog);
+Lists unprintedUnits(const Cart &cart, const CatalogueData *catalogue);
 
 } // namespace CheckoutSlips

@@ -13,9 +13,9 @@ namespace CheckoutToast {
 
 using ::successGreen;
 
-inline void toast(MessageCenter &messages, const QString &text, const QColor &colour,
+inline void toast(MessageCenter &messages, const QString &text, const QColor &color,
                  std::chrono::milliseconds duration = std::chrono::seconds(4)) {
-    showAppToastText(messages, text, colour, duration);
+    showAppToastText(messages, text, color, duration);
 }
 
 } // namespace CheckoutToast

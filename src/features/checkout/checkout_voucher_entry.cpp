@@ -4,7 +4,6 @@
 #include "core/app_services.h"
 #include "core/network/api_client.h"
 #include "core/utils/currency_text.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/checkout/checkout_voucher.h"
@@ -33,7 +32,7 @@ QVariantMap CheckoutScreenState::voucherDetails() const {
 
 void CheckoutScreenState::validateVoucher() {
     if (isBound() && !_isValidatingVoucher && !paymentChoiceLocked())
-        runDetached(_validateVoucher(), QStringLiteral("CheckoutScreen"));
+        runTask(_validateVoucher(), QStringLiteral("CheckoutScreen"));
 }
 
 QCoro::Task<> CheckoutScreenState::_validateVoucher() {

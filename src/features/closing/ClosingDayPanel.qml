@@ -18,7 +18,7 @@ Pane {
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property bool open: dayState === "data" && panelData.open === true
 
-    ClosingColours { id: colours }
+    ClosingColors { id: colours }
 
     padding: 16
     background: Rectangle {

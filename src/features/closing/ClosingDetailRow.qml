@@ -14,7 +14,7 @@ Item {
     readonly property bool isDivider: rowData.divider === true
     readonly property bool hasAvatar: !isDivider && (rowData.icon !== "" || rowData.avatarText !== "")
 
-    ClosingColours { id: colours }
+    ClosingColors { id: colours }
 
     implicitHeight: isDivider ? 13 : Math.max(line.implicitHeight, 28) + 8
 

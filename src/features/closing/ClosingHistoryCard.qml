@@ -18,7 +18,7 @@ ItemDelegate {
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property bool finalized: entry.finalized === true
 
-    ClosingColours { id: colours }
+    ClosingColors { id: colours }
 
     text: entry.period
     padding: 16

@@ -17,7 +17,7 @@ Flickable {
 
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    ClosingColours { id: colours }
+    ClosingColors { id: colours }
 
     contentWidth: width
     contentHeight: column.implicitHeight + 48

@@ -31,10 +31,10 @@ const QColor errorRed(0xF4, 0x43, 0x36);
 
 using JsonText::asText;
 
-void showCreationToast(MessageCenter &messages, const QString &text, const QColor &colour) {
+void showCreationToast(MessageCenter &messages, const QString &text, const QColor &color) {
     SnackBar toast;
     toast.text = text;
-    toast.backgroundColor = colour;
+    toast.backgroundColor = color;
     toast.duration = std::chrono::milliseconds(4000);
     showAppToastFromSnackBar(messages, toast);
 }

@@ -16,8 +16,8 @@
 
 namespace {
 const QString kitchenMonitorScreenStateComponent = QStringLiteral("Monitor");
-const QColor doneColour{0x21, 0x96, 0xF3};  // blue
-const QColor errorColour{0xF4, 0x43, 0x36}; // red
+const QColor doneColor{0x21, 0x96, 0xF3};  // blue
+const QColor errorColor{0xF4, 0x43, 0x36}; // red
 
 std::optional<Seat> seatOf(const MapData &data, const QString &seatId) {
     for (const Seat &seat : data.seats) {
@@ -293,13 +293,13 @@ QCoro::Task<> KitchenMonitorScreenState::complete(QString cartId) {
         services.mapDataProvider().invalidate(branchId);
         if (self && self->active())
             services.messages().showSnackBar(
-                SnackBar{QStringLiteral("Bestellung fertig"), {}, doneColour, std::chrono::seconds(2), {}});
+                SnackBar{QStringLiteral("Bestellung fertig"), {}, doneColor, std::chrono::seconds(2), {}});
         co_return;
     }
     if (!self || !self->active())
         co_return;
     self->_completing.remove(cartId);
     self->rebuild();
-    services.messages().showSnackBar(SnackBar{QStringLiteral("Fehler: ") + exceptionText(failure), {}, errorColour,
+    services.messages().showSnackBar(SnackBar{QStringLiteral("Fehler: ") + exceptionText(failure), {}, errorColor,
                                               std::chrono::seconds(4), {}});
 }

@@ -69,25 +69,25 @@ QString elapsedTimeText(std::optional<qint64> minutes) {
     return QStringLiteral("%1h %2m").arg(*minutes / 60).arg(*minutes % 60);
 }
 
-TimeColour timeColour(std::optional<qint64> minutes) {
+TimeColor timeColor(std::optional<qint64> minutes) {
     if (!minutes)
-        return TimeColour::grey;
+        return TimeColor::grey;
     if (*minutes < 10)
-        return TimeColour::green;
+        return TimeColor::green;
     if (*minutes < 20)
-        return TimeColour::orange;
-    return TimeColour::red;
+        return TimeColor::orange;
+    return TimeColor::red;
 }
 
-QString timeColourName(TimeColour colour) {
-    switch (colour) {
-    case TimeColour::green:
+QString timeColorName(TimeColor color) {
+    switch (color) {
+    case TimeColor::green:
         return QStringLiteral("green");
-    case TimeColour::orange:
+    case TimeColor::orange:
         return QStringLiteral("orange");
-    case TimeColour::red:
+    case TimeColor::red:
         return QStringLiteral("red");
-    case TimeColour::grey:
+    case TimeColor::grey:
         break;
     }
     return QStringLiteral("grey");
@@ -109,7 +109,7 @@ QVariantMap toVariant(const Cart &cart, const std::optional<Seat> &seat, const s
     return QVariantMap{{QStringLiteral("cartId"), cart.id},
                        {QStringLiteral("headline"), headline(seat, sectionName)},
                        {QStringLiteral("elapsedText"), elapsedTimeText(minutes)},
-                       {QStringLiteral("timeColour"), timeColourName(timeColour(minutes))},
+                       {QStringLiteral("timeColour"), timeColorName(timeColor(minutes))},
                        {QStringLiteral("showKitchen"), showKitchen},
                        {QStringLiteral("showBar"), showBar},
                        {QStringLiteral("kitchenLines"), showKitchen ? linesVariant(parts.kitchen) : QVariantList()},

@@ -28,7 +28,7 @@ struct Parts {
     QList<Line> bar;
 };
 
-enum class TimeColour { grey, green, orange, red };
+enum class TimeColor { grey, green, orange, red };
 
 // The pending lines in the cart's order, a line at exactly 20 % VAT to the bar, any other to the kitchen.
 Parts categorizeItems(const Cart &cart);
@@ -37,8 +37,8 @@ Parts categorizeItems(const Cart &cart);
 // towards zero; none when createdAt does not read.
 std::optional<qint64> waitingMinutes(const QString &createdAt, const QDateTime &now);
 QString elapsedTimeText(std::optional<qint64> minutes);
-TimeColour timeColour(std::optional<qint64> minutes);
-QString timeColourName(TimeColour colour); // "grey", "green", "orange", "red"
+TimeColor timeColor(std::optional<qint64> minutes);
+QString timeColorName(TimeColor color); // "grey", "green", "orange", "red"
 
 // The seat's name or "Unbekannt", with " • " and the section name when there is one.
 QString headline(const std::optional<Seat> &seat, const std::optional<QString> &sectionName);

@@ -17,7 +17,7 @@ PlatformScaffold {
 
     backgroundColor: dark ? "#000000" : "#EEF1F6"
 
-    LoginState {
+    LoginScreenState {
         id: login
         page: screen.page
     }

@@ -1,6 +1,6 @@
 #include "features/order/cart_editing.h"
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 
 #include <QSet>
 #include <algorithm>
@@ -140,7 +140,7 @@ void addFlexiblePrice(QList<LocalCartItem> &lines, const Product &product, doubl
     lines.append(line);
 }
 
-void addAutoDeposit(QList<LocalCartItem> &lines, const Product &product, int quantity, const CatalogData *catalogue,
+void addAutoDeposit(QList<LocalCartItem> &lines, const Product &product, int quantity, const CatalogueData *catalogue,
                     const QString &addedAt) {
     if (!product.depositProductId || product.depositProductId->isEmpty() || !catalogue)
         return;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-struct CatalogData;
+struct CatalogueData;
 
 // How a pick from the catalogue and the plus and minus of a line change the seat's lines. Pure
 // functions on the list, so the order screen applies a change in one step and tests read them as
@@ -47,7 +47,7 @@ void addFlexiblePrice(QList<LocalCartItem> &lines, const Product &product, doubl
 // The product's deposit follows every addition: `quantity` × its deposit quantity units of the
 // deposit product at its stored price. Nothing without a deposit product, a catalogue, or when
 // the catalogue lacks the deposit product.
-void addAutoDeposit(QList<LocalCartItem> &lines, const Product &product, int quantity, const CatalogData *catalogue,
+void addAutoDeposit(QList<LocalCartItem> &lines, const Product &product, int quantity, const CatalogueData *catalogue,
                     const QString &addedAt);
 
 // Plus on a line: one more unit, and one more of its automatic deposit line.

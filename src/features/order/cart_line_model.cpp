@@ -1,6 +1,6 @@
 #include "features/order/cart_line_model.h"
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "features/order/cart_panel_rules.h"
@@ -25,7 +25,7 @@ QVariantList sideGroupsOf(const QList<Side> &sides) {
 
 CartLineModel::CartLineModel(QObject *parent) : QAbstractListModel(parent) {}
 
-QString CartLineModel::shortLabelOf(const std::shared_ptr<const CatalogData> &catalogue, const QString &productId) {
+QString CartLineModel::shortLabelOf(const std::shared_ptr<const CatalogueData> &catalogue, const QString &productId) {
     if (!catalogue)
         return {};
     if (catalogue != _labelsOf) {

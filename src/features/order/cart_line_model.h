@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-struct CatalogData;
+struct CatalogueData;
 
 // The cart panel's lines, one row per cart line in cart order. Filled from the screen's state in
 // the frame of the change (a tap shows before its save has been answered); rows whose content is
@@ -49,7 +49,7 @@ public:
     struct Inputs {
         const QList<LocalCartItem> *lines = nullptr;
         const QList<PendingCancellation> *pendingCancellations = nullptr;
-        std::shared_ptr<const CatalogData> catalogue; // null while it loads
+        std::shared_ptr<const CatalogueData> catalogue; // null while it loads
         bool monitorEnabled = false;
         bool acceptedByKitchen = false;
     };
@@ -68,9 +68,9 @@ signals:
     void countChanged();
 
 private:
-    QString shortLabelOf(const std::shared_ptr<const CatalogData> &catalogue, const QString &productId);
+    QString shortLabelOf(const std::shared_ptr<const CatalogueData> &catalogue, const QString &productId);
 
     QList<Row> _rows;
-    std::shared_ptr<const CatalogData> _labelsOf;
+    std::shared_ptr<const CatalogueData> _labelsOf;
     QHash<QString, QString> _shortLabels;
 };

@@ -15,7 +15,7 @@ CatalogueBrowserState::CatalogueBrowserState(std::chrono::milliseconds searchDel
     : QObject(parent), _products(new ProductTileModel(this)), _sections(new CatalogueSectionModel(this)),
       _searchDebouncer(searchDelay, this) {}
 
-void CatalogueBrowserState::setCatalogue(std::shared_ptr<const CatalogData> catalogue) {
+void CatalogueBrowserState::setCatalogue(std::shared_ptr<const CatalogueData> catalogue) {
     if (catalogue == _catalogue)
         return;
     _catalogue = std::move(catalogue);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/error/debouncer.h"
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "features/order/catalogue_rules.h"
 #include "features/order/catalogue_section_model.h"
 #include "features/order/local_cart_item.h"
@@ -45,7 +45,7 @@ public:
                                    QObject *parent = nullptr);
 
     // Inputs from the screen.
-    void setCatalogue(std::shared_ptr<const CatalogData> catalogue);
+    void setCatalogue(std::shared_ptr<const CatalogueData> catalogue);
     void setCartItems(const QList<LocalCartItem> &lines);
     void setDepositReturn(bool depositReturn);
     void setShowAllCategories(SwitchState state, const QString &errorText = {});
@@ -99,7 +99,7 @@ private:
     ProductTile tileOf(const Product &product, const QString &color) const;
     QString categoryColor(const Category *category) const;
 
-    std::shared_ptr<const CatalogData> _catalogue;
+    std::shared_ptr<const CatalogueData> _catalogue;
     CatalogueRules::Selection _selection;
     QHash<QString, int> _quantities;
     bool _depositReturn = false;

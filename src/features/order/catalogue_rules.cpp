@@ -18,10 +18,10 @@ bool isReturnArticle(const Product &product) {
 }
 
 // The first category of each id.
-QHash<QString, const Category *> categoriesById(const CatalogData &catalog) {
+QHash<QString, const Category *> categoriesById(const CatalogueData &catalogue) {
     QHash<QString, const Category *> byId;
-    byId.reserve(catalog.categories.size());
-    for (const Category &category : catalog.categories) {
+    byId.reserve(catalogue.categories.size());
+    for (const Category &category : catalogue.categories) {
         if (!byId.contains(category.id))
             byId.insert(category.id, &category);
     }
@@ -100,55 +100,55 @@ double relativeLuminance(quint32 argb) {
     return 0.2126 * linear((argb >> 16) & 0xFF) + 0.7152 * linear((argb >> 8) & 0xFF) + 0.0722 * linear(argb & 0xFF);
 }
 
-std::optional<Selection> initialSelection(const CatalogData &catalog) {
-    if (catalog.categories.isEmpty())
+std::optional<Selection> initialSelection(const CatalogueData &catalogue) {
+    if (catalogue.categories.isEmpty())
         return std::nullopt;
     Selection selection;
-    if (!catalog.metaCategories.isEmpty()) {
-        const MetaCategory &meta = catalog.metaCategories.first();
+    if (!catalogue.metaCategories.isEmpty()) {
+        const MetaCategory &meta = catalogue.metaCategories.first();
         selection.metaCategoryId = meta.id;
-        selection.categoryId = firstCategoryOf(catalog, meta);
+        selection.categoryId = firstCategoryOf(catalogue, meta);
     } else {
-        selection.categoryId = catalog.categories.first().id;
+        selection.categoryId = catalogue.categories.first().id;
     }
     return selection;
 }
 
-const Category *categoryById(const CatalogData &catalog, const QString &id) {
-    for (const Category &category : catalog.categories) {
+const Category *categoryById(const CatalogueData &catalogue, const QString &id) {
+    for (const Category &category : catalogue.categories) {
         if (category.id == id)
             return &category;
     }
     return nullptr;
 }
 
-const MetaCategory *selectedMetaCategory(const CatalogData &catalog, const std::optional<QString> &id) {
-    if (catalog.metaCategories.isEmpty())
+const MetaCategory *selectedMetaCategory(const CatalogueData &catalogue, const std::optional<QString> &id) {
+    if (catalogue.metaCategories.isEmpty())
         return nullptr;
     if (id) {
-        for (const MetaCategory &meta : catalog.metaCategories) {
+        for (const MetaCategory &meta : catalogue.metaCategories) {
             if (meta.id == *id)
                 return &meta;
         }
     }
-    return &catalog.metaCategories.first();
+    return &catalogue.metaCategories.first();
 }
 
-QString firstCategoryOf(const CatalogData &catalog, const MetaCategory &meta) {
-    for (const Category &category : catalog.categories) {
+QString firstCategoryOf(const CatalogueData &catalogue, const MetaCategory &meta) {
+    for (const Category &category : catalogue.categories) {
         if (meta.categoryIds.contains(category.id))
             return category.id;
     }
-    return catalog.categories.isEmpty() ? QString() : catalog.categories.first().id;
+    return catalogue.categories.isEmpty() ? QString() : catalogue.categories.first().id;
 }
 
-Selection afterMetaTap(const CatalogData &catalog, Selection selection, const QString &metaId,
+Selection afterMetaTap(const CatalogueData &catalogue, Selection selection, const QString &metaId,
                        Presentation presentation) {
     selection.metaCategoryId = metaId;
     if (presentation == Presentation::tabs) {
-        for (const MetaCategory &meta : catalog.metaCategories) {
+        for (const MetaCategory &meta : catalogue.metaCategories) {
             if (meta.id == metaId) {
-                selection.categoryId = firstCategoryOf(catalog, meta);
+                selection.categoryId = firstCategoryOf(catalogue, meta);
                 break;
             }
         }
@@ -162,18 +162,18 @@ Selection afterCategoryTap(Selection selection, const QString &categoryId) {
     return selection;
 }
 
-QList<const Product *> offeredProducts(const CatalogData &catalog, const Selection &selection,
+QList<const Product *> offeredProducts(const CatalogueData &catalogue, const Selection &selection,
                                        Presentation presentation, bool depositReturn) {
-    const QHash<QString, const Category *> categories = categoriesById(catalog);
+    const QHash<QString, const Category *> categories = categoriesById(catalogue);
     const bool searching = !selection.searchQuery.isEmpty();
     const QString query = selection.searchQuery.toLower();
     const MetaCategory *meta = presentation == Presentation::allCategories && selection.metaCategoryId
-                                   ? selectedMetaCategory(catalog, selection.metaCategoryId)
+                                   ? selectedMetaCategory(catalogue, selection.metaCategoryId)
                                    : nullptr;
     const QString selectedCategory = selection.categoryId.value_or(QString());
 
     QList<const Product *> offered;
-    for (const Product &product : catalog.products) {
+    for (const Product &product : catalogue.products) {
         if (!product.isActive)
             continue;
         const Category *category = categories.value(product.category, nullptr);
@@ -195,18 +195,18 @@ QList<const Product *> offeredProducts(const CatalogData &catalog, const Selecti
     return offered;
 }
 
-QList<const Category *> categoryTabs(const CatalogData &catalog, const Selection &selection) {
-    const MetaCategory *meta = selection.metaCategoryId ? selectedMetaCategory(catalog, selection.metaCategoryId) : nullptr;
+QList<const Category *> categoryTabs(const CatalogueData &catalogue, const Selection &selection) {
+    const MetaCategory *meta = selection.metaCategoryId ? selectedMetaCategory(catalogue, selection.metaCategoryId) : nullptr;
     QList<const Category *> tabs;
-    for (const Category &category : catalog.categories) {
+    for (const Category &category : catalogue.categories) {
         if (category.isActive && (!meta || inMeta(meta, category.id)))
             tabs.append(&category);
     }
     return tabs;
 }
 
-QList<const Category *> sectionCategories(const CatalogData &catalog, const Selection &selection) {
-    return categoryTabs(catalog, selection);
+QList<const Category *> sectionCategories(const CatalogueData &catalogue, const Selection &selection) {
+    return categoryTabs(catalogue, selection);
 }
 
 QHash<QString, int> quantityByProduct(const QList<LocalCartItem> &lines) {

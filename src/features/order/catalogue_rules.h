@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "features/order/local_cart_item.h"
 
 #include <QHash>
@@ -38,32 +38,32 @@ double relativeLuminance(quint32 argb);
 
 // The first choice once the catalogue is there: the first meta category and its first category
 // (or the catalogue's first), else the first category. Absent when there are no categories.
-std::optional<Selection> initialSelection(const CatalogData &catalog);
+std::optional<Selection> initialSelection(const CatalogueData &catalogue);
 
-const Category *categoryById(const CatalogData &catalog, const QString &id);
+const Category *categoryById(const CatalogueData &catalogue, const QString &id);
 // The selected meta category: the one with the id, else the catalogue's first; none without any.
-const MetaCategory *selectedMetaCategory(const CatalogData &catalog, const std::optional<QString> &id);
+const MetaCategory *selectedMetaCategory(const CatalogueData &catalogue, const std::optional<QString> &id);
 // The first category of the catalogue that the meta category lists, active or not, else the
 // catalogue's first category; empty without categories.
-QString firstCategoryOf(const CatalogData &catalog, const MetaCategory &meta);
+QString firstCategoryOf(const CatalogueData &catalogue, const MetaCategory &meta);
 
 // The selection after a tab tap. A category tap drops the search in force.
-Selection afterMetaTap(const CatalogData &catalog, Selection selection, const QString &metaId,
+Selection afterMetaTap(const CatalogueData &catalogue, Selection selection, const QString &metaId,
                        Presentation presentation);
 Selection afterCategoryTap(Selection selection, const QString &categoryId);
 
 // The products offered: active, in an active category that exists, only return articles on a
 // deposit-return seat, and matching the search (name only, any case, untrimmed, all categories)
 // or else the selected category (tabs) or meta category (all categories).
-QList<const Product *> offeredProducts(const CatalogData &catalog, const Selection &selection,
+QList<const Product *> offeredProducts(const CatalogueData &catalogue, const Selection &selection,
                                        Presentation presentation, bool depositReturn);
 
 // Tab mode's category row: the active categories of the selected meta category (all active ones
 // without meta categories).
-QList<const Category *> categoryTabs(const CatalogData &catalog, const Selection &selection);
+QList<const Category *> categoryTabs(const CatalogueData &catalogue, const Selection &selection);
 // All-categories mode's sections: the active categories of the selected meta category, or all
 // active ones while none is selected.
-QList<const Category *> sectionCategories(const CatalogData &catalog, const Selection &selection);
+QList<const Category *> sectionCategories(const CatalogueData &catalogue, const Selection &selection);
 
 // The cart's units per product id: every line counts (sides, notes and deposit lines too).
 QHash<QString, int> quantityByProduct(const QList<LocalCartItem> &lines);

@@ -1,6 +1,6 @@
 #include "features/order/kitchen_send_rules.h"
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/services/printing/receipt_item_of.h"
 
 #include <QStringList>
@@ -8,7 +8,7 @@
 
 namespace KitchenSendRules {
 namespace {
-const Product *productOf(const LocalCartItem &line, const CatalogData *catalogue) {
+const Product *productOf(const LocalCartItem &line, const CatalogueData *catalogue) {
     return catalogue ? catalogue->productById(line.productId) : nullptr;
 }
 
@@ -28,14 +28,14 @@ bool printsSlips(const POSSettings &settings) {
     return mode != QStringLiteral("monitor-only") && mode != QStringLiteral("monitor");
 }
 
-double stationRate(const LocalCartItem &line, const CatalogData *catalogue) {
+double stationRate(const LocalCartItem &line, const CatalogueData *catalogue) {
     const Product *product = productOf(line, catalogue);
     return product ? product->tax : line.tax;
 }
 
 bool isBarRate(double rate) { return rate == 20.0; }
 
-bool isDepositArticle(const LocalCartItem &line, const CatalogData *catalogue) {
+bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue) {
     const Product *product = productOf(line, catalogue);
     return product && product->isDepositArticle;
 }
@@ -59,7 +59,7 @@ ReceiptItem slipItem(const LocalCartItem &line, int units) {
     return receiptItemOf(line.toCartItem(), units, ReceiptLineTotal::productOnly);
 }
 
-StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogData *catalogue,
+StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
                             const std::function<int(const LocalCartItem &)> &units, bool withDeposits) {
     StationSlips slips;
     for (const LocalCartItem &line : lines) {

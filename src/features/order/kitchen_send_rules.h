@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-struct CatalogData;
+struct CatalogueData;
 
 // What sending to kitchen and bar decides, as pure functions: whether slips print, which station
 // a line goes to, what a slip line shows, and which lines count as printed afterwards.
@@ -36,9 +36,9 @@ bool printsSlips(const POSSettings &settings);
 
 // The VAT rate that routes a line: the catalogue product's, else the line's own. Exactly 20 %
 // goes to the bar, every other rate to the kitchen.
-double stationRate(const LocalCartItem &line, const CatalogData *catalogue);
+double stationRate(const LocalCartItem &line, const CatalogueData *catalogue);
 bool isBarRate(double rate);
-bool isDepositArticle(const LocalCartItem &line, const CatalogData *catalogue);
+bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue);
 
 int unprintedUnits(const LocalCartItem &line);
 // Copies of the lines with unprinted units, each carrying just those units, nothing printed.
@@ -54,7 +54,7 @@ struct StationSlips {
 // The slip lines of `lines`, `units` of each (0 or less: left out), split by station. Deposit
 // articles are left out when `withDeposits` is false (kitchen and bar never see them; a
 // cancellation lists them).
-StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogData *catalogue,
+StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
                             const std::function<int(const LocalCartItem &)> &units, bool withDeposits);
 
 // The table line of a slip: the seat's name (empty: no table line), else "Tisch " + the route's id.

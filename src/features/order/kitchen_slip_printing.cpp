@@ -1,7 +1,7 @@
 #include "features/order/kitchen_slip_printing.h"
 
 #include "core/app_services.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/services/document_printing.h"
 #include "core/services/pos_settings_service.h"
@@ -18,11 +18,11 @@ namespace KitchenSlipPrinting {
 namespace {
 const QString kitchenSlipPrintingComponent = QStringLiteral("OrderScreen");
 
-QCoro::Task<CatalogDataProvider::Value> catalogueOrNone(AppServices &services) {
+QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(AppServices &services) {
     try {
-        co_return co_await services.catalogData().read();
+        co_return co_await services.catalogueData().read();
     } catch (...) {
-        co_return CatalogDataProvider::Value(); // lines then route by their own rates
+        co_return CatalogueDataProvider::Value(); // lines then route by their own rates
     }
 }
 
@@ -60,7 +60,7 @@ QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings,
     try {
         if (!settings.kitchenPrinter && !settings.barPrinter)
             co_return true;
-        const CatalogDataProvider::Value catalogue = co_await catalogueOrNone(services);
+        const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
         const auto units = [useExactQuantities](const LocalCartItem &line) {
             return useExactQuantities ? line.quantity : KitchenSendRules::unprintedUnits(line);
         };
@@ -108,7 +108,7 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
         co_return true;
     try {
         const POSSettings settings = co_await services.posSettingsService().loadSettings(branchId);
-        const CatalogDataProvider::Value catalogue = co_await catalogueOrNone(services);
+        const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
         context.staffName = co_await cancellationStaffName(services);
         const KitchenSendRules::StationSlips slips = KitchenSendRules::splitByStation(
             cancelled, catalogue.get(), [](const LocalCartItem &line) { return line.quantity; }, true);
@@ -132,7 +132,7 @@ QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QLi
                                     SlipContext context) {
     try {
         const POSSettings settings = co_await services.posSettingsService().loadSettings(branchId);
-        const CatalogDataProvider::Value catalogue = co_await catalogueOrNone(services);
+        const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
         context.staffName = co_await cancellationStaffName(services);
         const KitchenSendRules::StationSlips slips = KitchenSendRules::splitByStation(
             lines, catalogue.get(), [](const LocalCartItem &line) { return line.printedUnits(); }, true);

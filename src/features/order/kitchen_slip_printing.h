@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/models/pos_settings.h"
 #include "core/services/printing/receipt_item.h"
 #include "features/order/local_cart_item.h"

@@ -1,6 +1,6 @@
 #include "features/order/local_cart_item.h"
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 
 LocalCartItem LocalCartItem::copyWith(std::optional<int> newQuantity, std::optional<int> newPrintedQuantity,
                                       std::optional<int> newAcceptedQuantity,
@@ -24,7 +24,7 @@ double LocalCartItem::totalPrice() const {
     return unit * quantity;
 }
 
-LocalCartItem LocalCartItem::fromCartItem(const CartItem &item, const CatalogData *catalog) {
+LocalCartItem LocalCartItem::fromCartItem(const CartItem &item, const CatalogueData *catalogue) {
     LocalCartItem line;
     line.productId = item.productId;
     line.productName = item.productName;
@@ -34,7 +34,7 @@ LocalCartItem LocalCartItem::fromCartItem(const CartItem &item, const CatalogDat
     line.printedQuantity = item.printedQuantity;
     line.acceptedQuantity = item.acceptedQuantity;
     line.tax = item.tax;
-    if (const Product *product = catalog ? catalog->productById(item.productId) : nullptr)
+    if (const Product *product = catalogue ? catalogue->productById(item.productId) : nullptr)
         line.tax = product->tax;
     if (item.sides) {
         for (const CartItemSide &stored : *item.sides) {

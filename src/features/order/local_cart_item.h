@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-struct CatalogData;
+struct CatalogueData;
 
 // One line of the order screen's own cart. It has no id: change detection matches lines by
 // product and `addedAt`.
@@ -43,7 +43,7 @@ struct LocalCartItem {
     // A backend line as the screen keeps it. Tax: the catalogue product's, when `catalog` has
     // the product; else the stored rate. What the screen does not keep (modifiers, QR origin, who
     // added it, the sides' groups and sub-options) is dropped; the automatic-deposit marks stay.
-    static LocalCartItem fromCartItem(const CartItem &item, const CatalogData *catalog);
+    static LocalCartItem fromCartItem(const CartItem &item, const CatalogueData *catalogue);
     // The backend line that is saved: never the accepted units or modifiers; the deposit marks
     // only where the line has them.
     CartItem toCartItem() const;

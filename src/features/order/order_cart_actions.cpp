@@ -6,13 +6,12 @@
 #include "core/error/error_handler.h"
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
-#include "core/models/catalog_data.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/models/catalogue_data.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/pos_settings_provider.h"
 #include "core/services/cart_service.h"
 #include "core/utils/clock.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/cart_editing.h"
@@ -31,7 +30,7 @@ namespace {
 const QString orderCartActionsComponent = QStringLiteral("OrderScreen");
 
 // The catalogue's sides that the product names, in catalogue order.
-QList<Side> offeredSides(const CatalogData &catalogue, const Product &product) {
+QList<Side> offeredSides(const CatalogueData &catalogue, const Product &product) {
     QList<Side> offered;
     const QStringList ids = product.sides.value_or(QStringList());
     for (const Side &side : catalogue.sides) {
@@ -58,7 +57,7 @@ void OrderScreenState::refreshCartPanel() {
     CartLineModel::Inputs inputs;
     inputs.lines = &_cartItems;
     inputs.pendingCancellations = &_pendingCancellations;
-    inputs.catalogue = isBound() ? services().catalogData().peek().data.value_or(nullptr) : nullptr;
+    inputs.catalogue = isBound() ? services().catalogueData().peek().data.value_or(nullptr) : nullptr;
     inputs.monitorEnabled = isMonitorEnabled();
     inputs.acceptedByKitchen = _isAcceptedByKitchen;
     _cartLines->update(inputs);
@@ -94,9 +93,9 @@ void OrderScreenState::takePick(const QString &productId, bool longPress) {
         return;
     }
     if (longPress)
-        runDetached(showQuantityDialog(*product), orderCartActionsComponent);
+        runTask(showQuantityDialog(*product), orderCartActionsComponent);
     else
-        runDetached(addToCart(*product, 1), orderCartActionsComponent);
+        runTask(addToCart(*product, 1), orderCartActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
@@ -115,7 +114,7 @@ QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
         before = _cartItems;
         CartEditing::addFlexiblePrice(_cartItems, product, entered->price, quantity, entered->note, timestamp());
     } else if ((product.sideGroups && !product.sideGroups->isEmpty()) || product.hasSides()) {
-        const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+        const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
         if (!catalogue)
             co_return; // still loading: the pick is dropped without a word
         std::unique_ptr<DialogState> dialog;
@@ -172,7 +171,7 @@ QCoro::Task<std::optional<FlexiblePriceResult>> OrderScreenState::showFlexiblePr
 }
 
 void OrderScreenState::addAutoDepositIfNeeded(const Product &product, int quantity) {
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
     CartEditing::addAutoDeposit(_cartItems, product, quantity, catalogue.get(), timestamp());
 }
 
@@ -219,7 +218,7 @@ bool OrderScreenState::keepBookableChange(const QList<LocalCartItem> &before) {
 }
 
 CartLineCheck::Sifted OrderScreenState::storedLines(const QList<CartItem> &items) const {
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
     QList<LocalCartItem> lines;
     lines.reserve(items.size());
     for (const CartItem &item : items)
@@ -238,20 +237,20 @@ void OrderScreenState::reportRefusedStoredLines(const QStringList &names) {
 
 void OrderScreenState::increaseLine(int index) {
     if (isShown() && !isEditingLocked())
-        runDetached(increaseCartItem(index), orderCartActionsComponent);
+        runTask(increaseCartItem(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::removeLine(int index) {
     if (isShown() && !isEditingLocked())
-        runDetached(removeFromCart(index), orderCartActionsComponent);
+        runTask(removeFromCart(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::sendOrder() {
     if (isShown() && canSend() && !_isProcessingPayment)
-        runDetached(sendToKitchen(), orderCartActionsComponent);
+        runTask(sendToKitchen(), orderCartActionsComponent);
 }
 
 void OrderScreenState::clearCart() {
     if (isShown() && hasLines() && !isEditingLocked())
-        runDetached(showClearCartDialog(), orderCartActionsComponent);
+        runTask(showClearCartDialog(), orderCartActionsComponent);
 }

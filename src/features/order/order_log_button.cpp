@@ -1,6 +1,5 @@
 // The header's order-entry log button: the seat's log as a full page over the order screen.
 #include "core/app_services.h"
-#include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "features/order/bonier_protokoll_screen.h"
 #include "features/order/order_screen_state.h"
@@ -20,5 +19,5 @@ void OrderScreenState::openBonierProtokoll() {
         return;
     }
     orderLogButtonLog(QStringLiteral("Navigating to BonierProtokollScreen..."));
-    runDetached(BonierProtokollScreen::show(services(), _seat->id, _seat->name, _branchId), orderLogButtonComponent);
+    runTask(BonierProtokollScreen::show(services(), _seat->id, _seat->name, _branchId), orderLogButtonComponent);
 }

@@ -9,7 +9,7 @@
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
 #include "core/error/snack_text.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/pos_settings_provider.h"
@@ -19,7 +19,6 @@
 #include "core/network/app_error.h"
 #include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
@@ -45,7 +44,7 @@ const QString specialBookingMayHaveHappened =
 void OrderScreenState::pay() {
     // Beside a running send the same units would print twice.
     if (isShown() && canPay() && !_isSending)
-        runDetached(proceedToCheckout(), orderPayActionsComponent);
+        runTask(proceedToCheckout(), orderPayActionsComponent);
 }
 
 std::optional<QString> OrderScreenState::specialBookingType() const {
@@ -156,7 +155,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("Unknown"));
 
     try {
-        const AsyncValue<CatalogDataProvider::Value> catalogue = app.catalogData().peek();
+        const AsyncValue<CatalogueDataProvider::Value> catalogue = app.catalogueData().peek();
         const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
                                                            catalogue.data ? catalogue.data->get() : nullptr);
         // Books money: sent once, a lost reply is never followed by a copy.
@@ -199,7 +198,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
 
 void OrderScreenState::resetVoucherCart() {
     if (isShown() && isVoucherSale() && hasLines())
-        runDetached(resetVoucherSeat(), orderPayActionsComponent);
+        runTask(resetVoucherSeat(), orderPayActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::resetVoucherSeat() {

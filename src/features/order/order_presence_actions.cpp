@@ -5,7 +5,6 @@
 #include "core/app_services.h"
 #include "core/error/snack_text.h"
 #include "core/providers/current_staff_provider.h"
-#include "core/utils/detached.h"
 #include "features/order/cart_save_queue.h"
 #include "features/order/cart_sync_rules.h"
 #include "features/order/other_clients_dialog_state.h"
@@ -49,7 +48,7 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     emit changed();
     showSnackBarText(services().messages(),
                      QStringLiteral("Warenkorb von anderem Gerät aktualisiert (%1 Artikel)").arg(lines.size()),
-                     SeatPresenceSync::messageColour, SeatPresenceSync::messageDuration);
+                     SeatPresenceSync::messageColor, SeatPresenceSync::messageDuration);
     reportRefusedStoredLines(sifted.refusedNames);
 }
 
@@ -63,7 +62,7 @@ void OrderScreenState::showOtherClientsDialog() {
         myName = QStringLiteral("Aktueller Benutzer");
     // The list as it is now: later presence replies do not change an open dialog.
     auto dialog = std::make_unique<OtherClientsDialogState>(myName, otherClientNames());
-    runDetached(
+    runTask(
         [](DialogService &dialogs, std::unique_ptr<OtherClientsDialogState> dialog) -> QCoro::Task<> {
             co_await dialogs.open(std::move(dialog));
         }(services().dialogs(), std::move(dialog)),

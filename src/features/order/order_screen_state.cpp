@@ -5,9 +5,9 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/models/map_data.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/pos_settings_provider.h"
@@ -17,7 +17,6 @@
 #include "core/services/map_service.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -79,14 +78,14 @@ void OrderScreenState::start() {
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
-    runDetached(loadExistingCart(), orderScreenStateComponent);
-    runDetached(loadSeatInfo(), orderScreenStateComponent);
+    runTask(loadExistingCart(), orderScreenStateComponent);
+    runTask(loadSeatInfo(), orderScreenStateComponent);
     _presence->start(services());
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
                                                                  [self] { return self && self->isKioskMode(); }});
-        runDetached(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
+        runTask(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
     }
 }
 
@@ -94,7 +93,7 @@ void OrderScreenState::runPostFrameStep() {
     if (!isShown())
         return;
     services().currentBranchId().set(_branchId);
-    runDetached([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
+    runTask([](POSSettingsProvider &settings) -> QCoro::Task<> { co_await settings.read(); }(
                     services().posSettingsProvider()),
                 orderScreenStateComponent);
     // The screen starts its branch's pre-order printing and never stops it.
@@ -102,13 +101,13 @@ void OrderScreenState::runPostFrameStep() {
 }
 
 void OrderScreenState::watchCatalogue() {
-    CatalogDataProvider &catalogue = services().catalogData();
+    CatalogueDataProvider &catalogue = services().catalogueData();
     connect(catalogue.notifier(), &KeyedCacheSignals::changed, this, [this] { emit changed(); });
-    const AsyncValue<CatalogDataProvider::Value> value = catalogue.peek();
+    const AsyncValue<CatalogueDataProvider::Value> value = catalogue.peek();
     if (!value.isLoading && !value.hasData() && !value.hasError()) {
         // Nobody has asked for it yet: start its one load. A failure stays in the provider.
-        runDetached(
-            [](CatalogDataProvider &catalogue) -> QCoro::Task<> {
+        runTask(
+            [](CatalogueDataProvider &catalogue) -> QCoro::Task<> {
                 try {
                     co_await catalogue.read();
                 } catch (...) {
@@ -121,10 +120,10 @@ void OrderScreenState::watchCatalogue() {
 void OrderScreenState::watchBrowserInputs() {
     _browser->setDepositReturn(isDepositReturn());
     const auto takeCatalogue = [this] {
-        const AsyncValue<CatalogDataProvider::Value> value = services().catalogData().peek();
+        const AsyncValue<CatalogueDataProvider::Value> value = services().catalogueData().peek();
         _browser->setCatalogue(value.data.value_or(nullptr));
     };
-    connect(services().catalogData().notifier(), &KeyedCacheSignals::changed, _browser, takeCatalogue);
+    connect(services().catalogueData().notifier(), &KeyedCacheSignals::changed, _browser, takeCatalogue);
     takeCatalogue();
 
     DeviceShowAllCategoriesNotifier &showAll = services().deviceShowAllCategories();
@@ -148,7 +147,7 @@ void OrderScreenState::watchBrowserInputs() {
 QString OrderScreenState::catalogueStatus() const {
     if (!isBound())
         return QStringLiteral("loading");
-    const AsyncValue<CatalogDataProvider::Value> value = services().catalogData().peek();
+    const AsyncValue<CatalogueDataProvider::Value> value = services().catalogueData().peek();
     if (value.hasData() && value.data->get())
         return QStringLiteral("ready");
     if (value.hasError() && !value.isLoading)
@@ -159,7 +158,7 @@ QString OrderScreenState::catalogueStatus() const {
 QString OrderScreenState::catalogueErrorText() const {
     if (!isBound())
         return {};
-    return caughtErrorText(services().catalogData().peek().error);
+    return caughtErrorText(services().catalogueData().peek().error);
 }
 
 void OrderScreenState::setCartItems(QList<LocalCartItem> lines) {
@@ -198,7 +197,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
     emit changed();
 
     // Tax rates come from the catalogue as it stands now; one arriving during the request is not used.
-    const CatalogDataProvider::Value catalogue = services().catalogData().peek().data.value_or(nullptr);
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
     const QString seatId = prefixedSeatId();
     orderScreenStateLog(QStringLiteral("_loadExistingCart: Formatted seatId: ") + seatId);
     std::shared_ptr<CartSaveQueue> saves = _saves;
@@ -251,7 +250,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         if (cart->items.isEmpty() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
             orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
-            runDetached(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
+            runTask(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -309,10 +308,10 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
         return;
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
     case OrderRules::BackAction::send:
-        runDetached(sendToKitchen(), orderScreenStateComponent);
+        runTask(sendToKitchen(), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::leave:
-        runDetached(navigateBackToMap(), orderScreenStateComponent);
+        runTask(navigateBackToMap(), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::nothing:
         break;
@@ -321,12 +320,12 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
 
 void OrderScreenState::retryLoad() {
     if (isBound() && isShown() && _cartLoadFailed)
-        runDetached(loadExistingCart(), orderScreenStateComponent);
+        runTask(loadExistingCart(), orderScreenStateComponent);
 }
 
 void OrderScreenState::backToMap() {
     if (isBound() && isShown() && !isEditingLocked())
-        runDetached(navigateBackToMap(), orderScreenStateComponent);
+        runTask(navigateBackToMap(), orderScreenStateComponent);
 }
 
 bool OrderScreenState::isSaving() const { return _saves && _saves->isSaving(); }

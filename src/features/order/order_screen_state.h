@@ -217,21 +217,10 @@ public:
 
     // Split bill and table transfer (order_split_actions.cpp, order_transfer_actions.cpp). The
     // "Splitten" and "Umbuchen" buttons: the split dialog, and the seat picker of the transfer.
-    Q_INVOKABLE void openSplitDialog();
-    Q_INVOKABLE void openTransferDialog();
     // Both need the branch's map data as it is cached now; without it they say so and start a
     // load (a failed one again) for the next tap.
-    QCoro::Task<> _showSplitDialog();
-    // "Bezahlen": the split part parked for the checkout, which opens above in split mode.
-    void _checkoutSplitAmount(const SplitSelection &selection);
-    // "Umbuchen" of the split dialog: the seat picker, then the move.
-    QCoro::Task<> _selectTargetSeat(SplitSelection selection, QList<Seat> availableSeats,
-                                    std::shared_ptr<const MapData> mapData);
-    // Moves the picked units to the seat and keeps the rest here.
-    QCoro::Task<> _executeSplit(SplitSelection selection, QString targetSeatId, QString targetSeatName);
-    QCoro::Task<> _showTransferDialog();
-    // Moves the whole cart to the seat and goes to the table map.
-    QCoro::Task<> _executeTransfer(QString targetSeatId, QString targetSeatName);
+    Q_INVOKABLE void openSplitDialog();
+    Q_INVOKABLE void openTransferDialog();
     // From the split dialog's opening until its road ends: the cart sync leaves the lines alone,
     // so the picked positions keep meaning the lines the dialog showed.
     bool isSplitOpen() const { return _isSplitOpen; }
@@ -254,6 +243,18 @@ protected:
     void start() override;
 
 private:
+    QCoro::Task<> _showSplitDialog();
+    // "Bezahlen": the split part parked for the checkout, which opens above in split mode.
+    void _checkoutSplitAmount(const SplitSelection &selection);
+    // "Umbuchen" of the split dialog: the seat picker, then the move.
+    QCoro::Task<> _selectTargetSeat(SplitSelection selection, QList<Seat> availableSeats,
+                                    std::shared_ptr<const MapData> mapData);
+    // Moves the picked units to the seat and keeps the rest here; nothing while a move runs.
+    QCoro::Task<> _executeSplit(SplitSelection selection, QString targetSeatId, QString targetSeatName);
+    QCoro::Task<> _showTransferDialog();
+    // Moves the whole cart to the seat and goes to the table map; nothing while a move runs.
+    QCoro::Task<> _executeTransfer(QString targetSeatId, QString targetSeatName);
+
     void runBackDecision(OrderRules::BackTrigger trigger);
     void watchCartPanelInputs();
     void refreshCartPanel();

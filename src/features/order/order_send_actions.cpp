@@ -17,7 +17,6 @@
 #include "core/services/device_switch_notifier.h"
 #include "core/services/pos_settings_service.h"
 #include "core/utils/async_event.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -120,7 +119,7 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
             app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
                                                   : QStringLiteral("Bestellung an Küche gesendet"),
                                      ToastType::Success, std::chrono::seconds(1));
-        runDetached(redirectAfterOrder(), orderSendActionsComponent);
+        runTask(redirectAfterOrder(), orderSendActionsComponent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderSendActionsLog(QStringLiteral("❌ Error sending to kitchen: ") + exceptionText(error));

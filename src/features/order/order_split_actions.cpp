@@ -9,7 +9,6 @@
 #include "core/network/app_error.h"
 #include "core/routing/route_paths.h"
 #include "core/services/cart_operations_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -39,7 +38,7 @@ public:
 
 void OrderScreenState::openSplitDialog() {
     if (isBound() && isShown() && hasLines() && !_isSplitOpen)
-        runDetached(_showSplitDialog(), orderSplitActionsComponent);
+        runTask(_showSplitDialog(), orderSplitActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::_showSplitDialog() {

@@ -12,7 +12,6 @@
 #include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/cart_operations_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -69,12 +68,12 @@ void OrderScreenState::reloadCartAfterLostReply() {
     _originalCartItems.clear();
     _saves->forgetCart();
     emit changed();
-    runDetached(loadExistingCart(), orderTransferActionsComponent);
+    runTask(loadExistingCart(), orderTransferActionsComponent);
 }
 
 void OrderScreenState::openTransferDialog() {
     if (isBound() && isShown() && hasLines())
-        runDetached(_showTransferDialog(), orderTransferActionsComponent);
+        runTask(_showTransferDialog(), orderTransferActionsComponent);
 }
 
 QCoro::Task<> OrderScreenState::_showTransferDialog() {

@@ -1,6 +1,6 @@
 #include "features/order/pay_road_rules.h"
 
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/utils/ids.h"
 
 namespace PayRoadRules {
@@ -50,7 +50,7 @@ std::optional<QString> specialBookingType(const QString &seatId) {
 }
 
 Json specialBookingBody(const std::optional<QString> &type, const QList<LocalCartItem> &lines,
-                        const QString &branchId, const StaffIdentity &staff, const CatalogData *catalogue) {
+                        const QString &branchId, const StaffIdentity &staff, const CatalogueData *catalogue) {
     Json items = Json::array();
     for (const LocalCartItem &line : lines) {
         const Product *product = catalogue ? catalogue->productById(line.productId) : nullptr;

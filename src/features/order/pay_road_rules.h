@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-struct CatalogData;
+struct CatalogueData;
 
 // The pay button's decisions as pure functions: the checkout route's segments, the kind of a
 // special booking and the body that books it.
@@ -43,6 +43,6 @@ inline constexpr double specialBookingDefaultTax = 20.0;
 // POST "/api/pos/special-order": type, items (product, name, quantity, unit price, the
 // catalogue's tax), branch, staff and an empty note, in this order.
 Json specialBookingBody(const std::optional<QString> &type, const QList<LocalCartItem> &lines,
-                        const QString &branchId, const StaffIdentity &staff, const CatalogData *catalogue);
+                        const QString &branchId, const StaffIdentity &staff, const CatalogueData *catalogue);
 
 } // namespace PayRoadRules

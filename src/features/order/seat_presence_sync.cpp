@@ -29,7 +29,7 @@ std::optional<AuthState> signedInSession(AppServices &app) {
 QString fullNameOf(const User &user) { return user.firstName + QLatin1Char(' ') + user.lastName; }
 } // namespace
 
-const QColor SeatPresenceSync::messageColour{0x21, 0x96, 0xF3};
+const QColor SeatPresenceSync::messageColor{0x21, 0x96, 0xF3};
 
 QString SeatPresenceSync::signedInUserName(AppServices &app) {
     const std::optional<AuthState> session = signedInSession(app);
@@ -112,7 +112,7 @@ QCoro::Task<> SeatPresenceSync::updatePresence() {
         emit changed();
         if (const std::optional<SeatPresenceClient> newcomer = CartSyncRules::announcedNewcomer(previous, _otherClients))
             showSnackBarText(app.messages(), newcomer->staffName + QStringLiteral(" hat diesen Tisch geöffnet"),
-                             messageColour, messageDuration);
+                             messageColor, messageDuration);
     } catch (...) {
         // Presence is best effort: the next tick tries again.
     }

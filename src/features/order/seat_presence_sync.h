@@ -54,7 +54,7 @@ public:
     static constexpr std::chrono::milliseconds syncInterval{1000};
 
     // The presence messages: a newcomer at the seat, a cart adopted from another device.
-    static const QColor messageColour;
+    static const QColor messageColor;
     static constexpr std::chrono::milliseconds messageDuration{2000};
     // "first last" of the signed-in user; empty when nobody is signed in.
     static QString signedInUserName(AppServices &app);

@@ -13,7 +13,7 @@ Pane {
     required property CancelInvoiceDialogState dialog
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     objectName: "cancelInvoiceDialog"
     implicitWidth: Math.min(460, cancelDialog.Window.width > 0 ? cancelDialog.Window.width - 32 : 460)

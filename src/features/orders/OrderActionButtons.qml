@@ -15,7 +15,7 @@ Column {
 
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     spacing: 8
 

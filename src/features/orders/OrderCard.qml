@@ -12,7 +12,7 @@ ItemDelegate {
     required property var entry
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     text: entry.invoiceNumber
     padding: 14

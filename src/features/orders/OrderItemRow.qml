@@ -11,7 +11,7 @@ RowLayout {
     required property var line
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     spacing: 10
 

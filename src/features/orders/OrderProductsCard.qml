@@ -16,7 +16,7 @@ Rectangle {
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property var lines: detail.items ?? []
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     color: theme.cardColor
     border.color: theme.cardBorder

@@ -8,7 +8,7 @@ Rectangle {
     property string text
     property string tone
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     readonly property color colour: colours.forStatus(tone)
     implicitWidth: label.implicitWidth + 16

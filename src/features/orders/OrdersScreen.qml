@@ -27,7 +27,7 @@ Page {
         onChanged: if (!orders.hasSelection || orders.wideLayout) actionSheet.close()
     }
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     header: ToolBar {
         background: Rectangle {

@@ -11,7 +11,7 @@ Pane {
     required property RestoreInvoiceDialogState dialog
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    OrderColours { id: colours }
+    OrderColors { id: colours }
 
     objectName: "restoreInvoiceDialog"
     implicitWidth: Math.min(440, restoreDialog.Window.width > 0 ? restoreDialog.Window.width - 32 : 440)

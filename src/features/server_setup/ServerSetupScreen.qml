@@ -14,7 +14,7 @@ PlatformScaffold {
 
     backgroundColor: dark ? "#0B0C10" : "#EEF2F8"
 
-    ServerSetupState {
+    ServerSetupScreenState {
         id: setup
         page: screen.page
     }

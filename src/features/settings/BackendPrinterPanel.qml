@@ -9,7 +9,7 @@ import Kelvarion.Pos
 ColumnLayout {
     id: panel
 
-    required property UnifiedSettingsState settings
+    required property UnifiedSettingsScreenState settings
     readonly property var info: settings.backendPrinter
     readonly property bool dark: Material.theme === Material.Dark
 

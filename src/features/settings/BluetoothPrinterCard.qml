@@ -10,7 +10,7 @@ import Kelvarion.Pos
 SettingsCard {
     id: card
 
-    required property UnifiedSettingsState settings
+    required property UnifiedSettingsScreenState settings
     readonly property bool hasSaved: settings.savedBluetoothName.length > 0
 
     title: "Bluetooth-Drucker (Epson)"

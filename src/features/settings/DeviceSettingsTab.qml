@@ -8,7 +8,7 @@ import Kelvarion.Pos
 SettingsTabPage {
     id: tab
 
-    required property UnifiedSettingsState settings
+    required property UnifiedSettingsScreenState settings
 
     SettingsCard {
         title: "Geräteeinstellungen"

@@ -9,7 +9,7 @@ import Kelvarion.Pos
 SettingsCard {
     id: card
 
-    required property UnifiedSettingsState settings
+    required property UnifiedSettingsScreenState settings
 
     title: "Netzwerk-Drucker"
     iconName: "lan"

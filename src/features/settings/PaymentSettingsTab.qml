@@ -12,7 +12,7 @@ SettingsTabPage {
         paymentState.setTabShown(shown);
     }
 
-    PaymentSettingsState {
+    PaymentSettingsScreenState {
         id: paymentState
         objectName: "paymentState"
         page: tab.page

@@ -9,7 +9,7 @@ import Kelvarion.Pos
 SettingsTabPage {
     id: tab
 
-    required property UnifiedSettingsState settings
+    required property UnifiedSettingsScreenState settings
     readonly property var connectionTypes: ["network", "usb", "bluetooth"]
     readonly property bool local: !settings.useBackendPrinter
 

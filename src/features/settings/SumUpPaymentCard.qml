@@ -8,7 +8,7 @@ import Kelvarion.Pos
 SettingsCard {
     id: card
 
-    required property PaymentSettingsState payment
+    required property PaymentSettingsScreenState payment
     readonly property bool loggedIn: payment.sumUpLoggedIn
 
     objectName: "sumUpCard"

@@ -17,7 +17,7 @@ Page {
 
     background: Rectangle { color: screen.theme.pageBackground }
 
-    UnifiedSettingsState {
+    UnifiedSettingsScreenState {
         id: unifiedSettings
         objectName: "settingsState"
         page: screen.page

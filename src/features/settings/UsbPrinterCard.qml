@@ -10,7 +10,7 @@ import Kelvarion.Pos
 SettingsCard {
     id: card
 
-    required property UnifiedSettingsState settings
+    required property UnifiedSettingsScreenState settings
 
     title: "USB-Drucker"
     iconName: "usb"

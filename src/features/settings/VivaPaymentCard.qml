@@ -10,7 +10,7 @@ import Kelvarion.Pos
 SettingsCard {
     id: card
 
-    required property PaymentSettingsState payment
+    required property PaymentSettingsScreenState payment
     readonly property var info: payment.viva
 
     objectName: "vivaCard"

@@ -10,7 +10,7 @@ import Kelvarion.Pos
 SettingsCard {
     id: card
 
-    required property PaymentSettingsState payment
+    required property PaymentSettingsScreenState payment
 
     objectName: "zvtCard"
     title: "ZVT Terminal (hobex / Global Payments / ...)"

@@ -70,7 +70,7 @@ QString chipText(Status status) {
     return QStringLiteral("offline");
 }
 
-QColor chipColour(Status status) {
+QColor chipColor(Status status) {
     switch (status) {
     case Status::notConfigured:
         return amber;
@@ -87,7 +87,7 @@ QColor chipColour(Status status) {
 void putStatus(QVariantMap &view, Status status) {
     view.insert(QStringLiteral("status"), keyOf(status));
     view.insert(QStringLiteral("chipText"), chipText(status));
-    view.insert(QStringLiteral("chipColour"), chipColour(status));
+    view.insert(QStringLiteral("chipColour"), chipColor(status));
 }
 
 QVariantMap row(const QString &label, const QString &value) {
@@ -138,7 +138,7 @@ QVariantMap vivaCard(bool registered, const std::optional<VivaSettingsSnapshot> 
                                  tapToPay ? QStringLiteral("aktiviert") : QStringLiteral("deaktiviert"))});
 
     QString hint;
-    QColor hintColour = amber;
+    QColor hintColor = amber;
     QString hintIcon = QStringLiteral("info_outline");
     switch (status) {
     case Status::notConfigured:
@@ -149,14 +149,14 @@ QVariantMap vivaCard(bool registered, const std::optional<VivaSettingsSnapshot> 
         break;
     case Status::active:
         hint = QStringLiteral("Viva.com ist verbunden und einsatzbereit.");
-        hintColour = green;
+        hintColor = green;
         hintIcon = QStringLiteral("check_circle");
         break;
     case Status::unreachable:
         break;
     }
     view.insert(QStringLiteral("hint"), hint);
-    view.insert(QStringLiteral("hintColour"), hintColour);
+    view.insert(QStringLiteral("hintColour"), hintColor);
     view.insert(QStringLiteral("hintIcon"), hintIcon);
 
     const bool active = registered && status == Status::active && !saleRunning;

@@ -48,7 +48,7 @@ PaymentRequest testSaleRequest(qint64 nowMs, const QString &title, bool preferTa
 // What a finished test sale says and in which colour (green on success, else red).
 struct SaleResultText {
     QString text;
-    QColor colour;
+    QColor color;
 };
 // Viva.com: "Zahlung erfolgreich (<code or —>)" / "Zahlung fehlgeschlagen: <message or status>".
 SaleResultText vivaSaleResult(const PaymentTerminalResult &result);

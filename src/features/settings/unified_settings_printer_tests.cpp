@@ -1,4 +1,4 @@
-#include "features/settings/unified_settings_state.h"
+#include "features/settings/unified_settings_screen_state.h"
 
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
@@ -10,7 +10,7 @@
 #include "core/services/unified_printer_service.h"
 #include "core/services/usb_printer_service.h"
 #include "features/settings/demo_receipt.h"
-#include "features/settings/settings_colours.h"
+#include "features/settings/settings_colors.h"
 #include "features/settings/settings_view_model.h"
 
 #include <QPointer>
@@ -24,49 +24,49 @@ namespace {
 const QString unifiedSettingsPrinterTestsComponent = QStringLiteral("Settings");
 } // namespace
 
-void UnifiedSettingsState::testBackendPrinter() {
+void UnifiedSettingsScreenState::testBackendPrinter() {
     if (!_isTesting)
         runTask(_testBackendPrinter(), unifiedSettingsPrinterTestsComponent);
 }
-void UnifiedSettingsState::testPrinter() {
+void UnifiedSettingsScreenState::testPrinter() {
     if (!_isTesting)
         runTask(_testPrinter(), unifiedSettingsPrinterTestsComponent);
 }
-void UnifiedSettingsState::testCashDrawer() { runTask(_testCashDrawer(), unifiedSettingsPrinterTestsComponent); }
-void UnifiedSettingsState::testUsbPrinter() {
+void UnifiedSettingsScreenState::testCashDrawer() { runTask(_testCashDrawer(), unifiedSettingsPrinterTestsComponent); }
+void UnifiedSettingsScreenState::testUsbPrinter() {
     if (!_isTesting)
         runTask(_testUsbPrinter(), unifiedSettingsPrinterTestsComponent);
 }
-void UnifiedSettingsState::testBluetoothPrinter() {
+void UnifiedSettingsScreenState::testBluetoothPrinter() {
     if (!_isTesting)
         runTask(_testBluetoothPrinter(), unifiedSettingsPrinterTestsComponent);
 }
 
-void UnifiedSettingsState::setTesting(bool testing) {
+void UnifiedSettingsScreenState::setTesting(bool testing) {
     if (_isTesting == testing)
         return;
     _isTesting = testing;
     emit changed();
 }
 
-QCoro::Task<bool> UnifiedSettingsState::_printDemoReceipt(PrinterService service) {
+QCoro::Task<bool> UnifiedSettingsScreenState::_printDemoReceipt(PrinterService service) {
     const CustomerReceipt receipt = DemoReceipt::receipt(services().clock().now());
     const bool printed = co_await service.printReceipt(receipt);
     co_return printed;
 }
 
-QCoro::Task<> UnifiedSettingsState::_runTestDruck(PrinterService service, QString label) {
-    QPointer<UnifiedSettingsState> self(this);
+QCoro::Task<> UnifiedSettingsScreenState::_runTestDruck(PrinterService service, QString label) {
+    QPointer<UnifiedSettingsScreenState> self(this);
     setTesting(true);
     try {
         const bool printed = co_await _printDemoReceipt(std::move(service));
         if (self && isShown()) {
             if (printed)
                 showToast(QStringLiteral("✅ Test-Druck erfolgreich (") + label + QLatin1Char(')'),
-                          SettingsColours::green);
+                          SettingsColors::green);
             else
                 showToast(QStringLiteral("❌ Druckfehler (") + label + QStringLiteral(") — Verbindung prüfen"),
-                          SettingsColours::red);
+                          SettingsColors::red);
         }
     } catch (...) {
         if (self)
@@ -77,7 +77,7 @@ QCoro::Task<> UnifiedSettingsState::_runTestDruck(PrinterService service, QStrin
         setTesting(false);
 }
 
-QCoro::Task<> UnifiedSettingsState::_testBackendPrinter() {
+QCoro::Task<> UnifiedSettingsScreenState::_testBackendPrinter() {
     if (!isBound())
         co_return;
     const std::optional<QString> branchId = selectedBranchId();
@@ -85,7 +85,7 @@ QCoro::Task<> UnifiedSettingsState::_testBackendPrinter() {
         _showError(QStringLiteral("Kein Standort ausgewählt"));
         co_return;
     }
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     AppServices &app = services();
     setTesting(true);
     try {
@@ -108,7 +108,7 @@ QCoro::Task<> UnifiedSettingsState::_testBackendPrinter() {
         setTesting(false);
 }
 
-QCoro::Task<> UnifiedSettingsState::_testPrinter() {
+QCoro::Task<> UnifiedSettingsScreenState::_testPrinter() {
     if (!isBound())
         co_return;
     const QString ip = _ipText.trimmed();
@@ -120,10 +120,10 @@ QCoro::Task<> UnifiedSettingsState::_testPrinter() {
                            QStringLiteral("Lokal"));
 }
 
-QCoro::Task<> UnifiedSettingsState::_testCashDrawer() {
+QCoro::Task<> UnifiedSettingsScreenState::_testCashDrawer() {
     if (!isBound())
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     const int pin = _cashDrawerPin;
     bool opened = false;
     if (_connectionType == PrinterConnectionType::usb) {
@@ -145,23 +145,23 @@ QCoro::Task<> UnifiedSettingsState::_testCashDrawer() {
     SnackBar snackBar;
     snackBar.text = opened ? QStringLiteral("✅ Kassenlade geöffnet")
                            : QStringLiteral("❌ Kassenlade konnte nicht geöffnet werden");
-    snackBar.backgroundColor = opened ? SettingsColours::green : SettingsColours::red;
+    snackBar.backgroundColor = opened ? SettingsColors::green : SettingsColors::red;
     snackBar.duration = std::chrono::milliseconds(2000);
     services().messages().showSnackBar(snackBar);
 }
 
-QCoro::Task<> UnifiedSettingsState::_testUsbPrinter() {
+QCoro::Task<> UnifiedSettingsScreenState::_testUsbPrinter() {
     if (!isBound() || !_usbPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     setTesting(true);
     try {
         const bool printed = co_await _usbPrinterService->printTest();
         if (self && isShown()) {
             if (printed)
-                showToast(QStringLiteral("✅ USB Test-Druck erfolgreich!"), SettingsColours::green);
+                showToast(QStringLiteral("✅ USB Test-Druck erfolgreich!"), SettingsColors::green);
             else
-                showToast(QStringLiteral("❌ USB Druckfehler"), SettingsColours::red);
+                showToast(QStringLiteral("❌ USB Druckfehler"), SettingsColors::red);
         }
     } catch (...) {
         if (self)
@@ -171,19 +171,19 @@ QCoro::Task<> UnifiedSettingsState::_testUsbPrinter() {
         setTesting(false);
 }
 
-QCoro::Task<> UnifiedSettingsState::_testBluetoothPrinter() {
+QCoro::Task<> UnifiedSettingsScreenState::_testBluetoothPrinter() {
     if (!isBound() || !_bluetoothPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     const std::shared_ptr<BluetoothPrinterService> bluetooth = _bluetoothPrinterService;
     setTesting(true);
     try {
         const bool printed = co_await bluetooth->printTest();
         if (self && isShown()) {
             if (printed)
-                showToast(QStringLiteral("✅ Bluetooth Test-Druck erfolgreich!"), SettingsColours::green);
+                showToast(QStringLiteral("✅ Bluetooth Test-Druck erfolgreich!"), SettingsColors::green);
             else
-                showToast(QStringLiteral("❌ Bluetooth Druckfehler"), SettingsColours::red);
+                showToast(QStringLiteral("❌ Bluetooth Druckfehler"), SettingsColors::red);
         }
     } catch (...) {
         if (self)

@@ -1,4 +1,4 @@
-#include "features/settings/unified_settings_state.h"
+#include "features/settings/unified_settings_screen_state.h"
 
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
@@ -13,7 +13,7 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
-#include "features/settings/settings_colours.h"
+#include "features/settings/settings_colors.h"
 
 #include <QPointer>
 #include <QCoroTimer>
@@ -29,12 +29,12 @@ namespace {
 const QString unifiedSettingsScansComponent = QStringLiteral("Settings");
 } // namespace
 
-void UnifiedSettingsState::scanUsbDevices() {
+void UnifiedSettingsScreenState::scanUsbDevices() {
     if (!_isScanningUsb)
         runTask(_scanUsbDevices(), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
+void UnifiedSettingsScreenState::connectUsbPrinter(const QString &deviceName) {
     if (_isConnectingUsb)
         return;
     const auto device = std::find_if(_usbDevices.cbegin(), _usbDevices.cend(),
@@ -43,18 +43,18 @@ void UnifiedSettingsState::connectUsbPrinter(const QString &deviceName) {
         runTask(_connectUsbPrinter(*device), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::disconnectUsbPrinter() { runTask(_disconnectUsbPrinter(), unifiedSettingsScansComponent); }
+void UnifiedSettingsScreenState::disconnectUsbPrinter() { runTask(_disconnectUsbPrinter(), unifiedSettingsScansComponent); }
 
-void UnifiedSettingsState::startBluetoothScan() {
+void UnifiedSettingsScreenState::startBluetoothScan() {
     if (!_isScanningBluetooth)
         runTask(_startBluetoothScan(), unifiedSettingsScansComponent);
 }
 
-void UnifiedSettingsState::disconnectBluetoothPrinter() { runTask(_disconnectBluetoothPrinter(), unifiedSettingsScansComponent); }
+void UnifiedSettingsScreenState::disconnectBluetoothPrinter() { runTask(_disconnectBluetoothPrinter(), unifiedSettingsScansComponent); }
 
 // The printer choice reads these through cached providers: it sees the new printer only once
 // they are invalidated.
-void UnifiedSettingsState::invalidateUsbChoice() {
+void UnifiedSettingsScreenState::invalidateUsbChoice() {
     PrinterPreferences &providers = services().printerPreferences();
     providers.savedUsbPrinterDeviceProvider().invalidate();
     providers.savedPrinterConnectionTypeProvider().invalidate();
@@ -64,7 +64,7 @@ void UnifiedSettingsState::invalidateUsbChoice() {
 // The shared USB service prints every USB job and is handed out at once while connected. Once
 // the stored printer changed, a connection to another printer would keep receipts going to a
 // printer just replaced or removed: it lets go, and the next job connects it by the stored name.
-void UnifiedSettingsState::releaseSharedUsbPrinterUnlessStored() {
+void UnifiedSettingsScreenState::releaseSharedUsbPrinterUnlessStored() {
     UsbPrinterService &shared = services().usbPrinterService();
     const std::optional<QString> stored = services().preferences().getString(PrinterPreferenceKeys::usbPrinterDevice);
     if (shared.isConnected() && (!stored || shared.connectedPrinterName() != stored)) {
@@ -74,10 +74,10 @@ void UnifiedSettingsState::releaseSharedUsbPrinterUnlessStored() {
     }
 }
 
-QCoro::Task<> UnifiedSettingsState::_scanUsbDevices() {
+QCoro::Task<> UnifiedSettingsScreenState::_scanUsbDevices() {
     if (!isBound() || !_usbPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     _isScanningUsb = true;
     emit changed();
     try {
@@ -112,8 +112,8 @@ QCoro::Task<> UnifiedSettingsState::_scanUsbDevices() {
     }
 }
 
-QCoro::Task<> UnifiedSettingsState::_reconnectUsbPrinter(UsbPrinterDevice device) {
-    QPointer<UnifiedSettingsState> self(this);
+QCoro::Task<> UnifiedSettingsScreenState::_reconnectUsbPrinter(UsbPrinterDevice device) {
+    QPointer<UnifiedSettingsScreenState> self(this);
     try {
         const bool connected = co_await _usbPrinterService->connectToPrinter(device);
         if (connected && self && isShown()) {
@@ -137,10 +137,10 @@ QCoro::Task<> UnifiedSettingsState::_reconnectUsbPrinter(UsbPrinterDevice device
     }
 }
 
-QCoro::Task<> UnifiedSettingsState::_connectUsbPrinter(UsbPrinterDevice device) {
+QCoro::Task<> UnifiedSettingsScreenState::_connectUsbPrinter(UsbPrinterDevice device) {
     if (!isBound() || !_usbPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     _isConnectingUsb = true;
     emit changed();
     try {
@@ -160,7 +160,7 @@ QCoro::Task<> UnifiedSettingsState::_connectUsbPrinter(UsbPrinterDevice device) 
         releaseSharedUsbPrinterUnlessStored();
         _useBackendPrinter = false;
         emit changed();
-        showToast(QStringLiteral("✅ Verbunden mit ") + device.name, SettingsColours::green);
+        showToast(QStringLiteral("✅ Verbunden mit ") + device.name, SettingsColors::green);
     } catch (...) {
         if (self && isShown()) {
             _isConnectingUsb = false;
@@ -170,10 +170,10 @@ QCoro::Task<> UnifiedSettingsState::_connectUsbPrinter(UsbPrinterDevice device) 
     }
 }
 
-QCoro::Task<> UnifiedSettingsState::_disconnectUsbPrinter() {
+QCoro::Task<> UnifiedSettingsScreenState::_disconnectUsbPrinter() {
     if (!isBound() || !_usbPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     co_await _usbPrinterService->disconnectPrinter();
     if (!self || !isShown())
         co_return;
@@ -183,13 +183,13 @@ QCoro::Task<> UnifiedSettingsState::_disconnectUsbPrinter() {
     invalidateUsbChoice();
     releaseSharedUsbPrinterUnlessStored();
     emit changed();
-    showToast(QStringLiteral("USB Drucker getrennt"), SettingsColours::orange);
+    showToast(QStringLiteral("USB Drucker getrennt"), SettingsColors::orange);
 }
 
-QCoro::Task<> UnifiedSettingsState::_checkBluetoothSupport() {
+QCoro::Task<> UnifiedSettingsScreenState::_checkBluetoothSupport() {
     if (!isBound() || !_bluetoothPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     const std::shared_ptr<BluetoothPrinterService> bluetooth = _bluetoothPrinterService;
     bool available = false;
     bool enabled = false;
@@ -206,10 +206,10 @@ QCoro::Task<> UnifiedSettingsState::_checkBluetoothSupport() {
     emit changed();
 }
 
-QCoro::Task<> UnifiedSettingsState::_startBluetoothScan() {
+QCoro::Task<> UnifiedSettingsScreenState::_startBluetoothScan() {
     if (!isBound() || !_bluetoothPrinterService)
         co_return;
-    QPointer<UnifiedSettingsState> self(this);
+    QPointer<UnifiedSettingsScreenState> self(this);
     const std::shared_ptr<BluetoothPrinterService> bluetooth = _bluetoothPrinterService;
     const std::chrono::milliseconds duration = _bluetoothScanDuration;
     _isScanningBluetooth = true;
@@ -247,7 +247,7 @@ QCoro::Task<> UnifiedSettingsState::_startBluetoothScan() {
     }
 }
 
-QCoro::Task<> UnifiedSettingsState::_disconnectBluetoothPrinter() {
+QCoro::Task<> UnifiedSettingsScreenState::_disconnectBluetoothPrinter() {
     if (!isBound() || !_bluetoothPrinterService)
         co_return;
     _bluetoothPrinterService->disconnectPrinter();
@@ -260,6 +260,6 @@ QCoro::Task<> UnifiedSettingsState::_disconnectBluetoothPrinter() {
         co_return;
     _savedBluetoothName.reset();
     emit changed();
-    showToast(QStringLiteral("Bluetooth Drucker getrennt"), SettingsColours::orange);
+    showToast(QStringLiteral("Bluetooth Drucker getrennt"), SettingsColors::orange);
     co_return;
 }

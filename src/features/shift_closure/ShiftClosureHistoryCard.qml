@@ -12,7 +12,7 @@ ItemDelegate {
 
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
-    ClosingColours { id: colours }
+    ClosingColors { id: colours }
 
     // Our own words only: the control reads its text as markup.
     text: "Zwischenabschluss drucken"

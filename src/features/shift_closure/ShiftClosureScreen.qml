@@ -22,7 +22,7 @@ Page {
         page: screen.page
     }
 
-    ClosingColours { id: colours }
+    ClosingColors { id: colours }
 
     header: ToolBar {
         background: Rectangle {

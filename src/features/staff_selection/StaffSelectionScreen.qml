@@ -21,7 +21,7 @@ PlatformScaffold {
     backgroundColor: dark ? "#000000" : "#EEF2F7"
     font.family: "Geist"
 
-    StaffSelectionState {
+    StaffSelectionScreenState {
         id: selection
         page: screen.page
     }

@@ -6,13 +6,13 @@
 
 namespace FloorPlan {
 
-quint32 parseColour(const QString &text) {
+quint32 parseColor(const QString &text) {
     QString digits = text;
     digits.remove(QLatin1Char('#'));
     bool ok = false;
     const quint64 value = (QStringLiteral("FF") + digits).toULongLong(&ok, 16);
     if (!ok || digits.isEmpty())
-        return defaultLineColour;
+        return defaultLineColor;
     return quint32(value & 0xFFFFFFFFu);
 }
 
@@ -24,7 +24,7 @@ quint32 towardsWhite(quint32 argb, double share) {
 
 double labelSize(double availableWidth) { return std::clamp(availableWidth / 60.0, 16.0, 28.0); }
 
-Colours colours(bool occupied, qint64 minutes) {
+Colors colors(bool occupied, qint64 minutes) {
     if (!occupied)
         return {0xFF166534, 0xFF22C55E, 0xFFBBF7D0};
     if (minutes < 30)
@@ -71,9 +71,9 @@ Plan build(const Inputs &inputs) {
         line.y1 = py(source.startY);
         line.x2 = px(source.endX);
         line.y2 = py(source.endY);
-        line.colour = parseColour(source.color.value_or(QStringLiteral("#374151")));
+        line.color = parseColor(source.color.value_or(QStringLiteral("#374151")));
         if (inputs.dark)
-            line.colour = towardsWhite(line.colour, 0.35);
+            line.color = towardsWhite(line.color, 0.35);
         line.thickness = source.thickness.value_or(3.0);
         plan.lines.append(line);
     }
@@ -83,7 +83,7 @@ Plan build(const Inputs &inputs) {
         marker.seatId = seat.id;
         marker.name = seat.name;
         marker.occupied = inputs.occupied.value(seat.id, false);
-        const Colours c = colours(marker.occupied, inputs.minutesSince.value(seat.id, 0));
+        const Colors c = colors(marker.occupied, inputs.minutesSince.value(seat.id, 0));
         marker.text = c.text;
         marker.border = c.border;
         marker.fill = c.fill;

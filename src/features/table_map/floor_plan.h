@@ -10,7 +10,7 @@
 #include <optional>
 
 // The floor plan as geometry: the placed tables of a room group (or of the branch) and its wall
-// lines in pixels of the plan, each table coloured by how long its cart has been waiting. Seat
+// lines in pixels of the plan, each table colored by how long its cart has been waiting. Seat
 // and line coordinates are grid units of 120 px; the plan leaves 2 units beyond the outermost
 // table centres on every side.
 namespace FloorPlan {
@@ -34,7 +34,7 @@ struct Marker {
 
 struct Line {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // px of the plan
-    quint32 colour = 0;                    // ARGB
+    quint32 color = 0;                    // ARGB
     double thickness = 3;
 };
 
@@ -60,18 +60,18 @@ Plan build(const Inputs &inputs);
 
 // The colour of a line: "#" removed, "FF" in front, read as hexadecimal ARGB; a text that is not
 // hexadecimal gives the default grey.
-quint32 parseColour(const QString &text);
-inline constexpr quint32 defaultLineColour = 0xFF374151;
+quint32 parseColor(const QString &text);
+inline constexpr quint32 defaultLineColor = 0xFF374151;
 // The dark theme lightens line colours 35 % of the way to white.
 quint32 towardsWhite(quint32 argb, double share);
 // The table names' font size for the plan's available width: W / 60 within 16 to 28.
 double labelSize(double availableWidth);
 // Free green; occupied blue below 30 minutes, amber to 59, red from 60 (text, border, fill).
-struct Colours {
+struct Colors {
     quint32 text;
     quint32 border;
     quint32 fill;
 };
-Colours colours(bool occupied, qint64 minutes);
+Colors colors(bool occupied, qint64 minutes);
 
 } // namespace FloorPlan

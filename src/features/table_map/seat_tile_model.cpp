@@ -37,19 +37,19 @@ QVariant SeatTileModel::data(const QModelIndex &index, int role) const {
     case AccessibleTextRole:
         return accessibleText(tile);
     case FillRole:
-        return tile.colours.fill;
+        return tile.colors.fill;
     case BorderRole:
-        return tile.colours.border;
-    case TextColourRole:
-        return tile.colours.text;
-    case StatusColourRole:
-        return tile.colours.status;
+        return tile.colors.border;
+    case TextColorRole:
+        return tile.colors.text;
+    case StatusColorRole:
+        return tile.colors.status;
     case AccentRole:
-        return tile.colours.accent;
+        return tile.colors.accent;
     case BadgeFillRole:
-        return tile.colours.badgeFill;
+        return tile.colors.badgeFill;
     case BadgeBorderRole:
-        return tile.colours.badgeBorder;
+        return tile.colors.badgeBorder;
     default:
         return {};
     }
@@ -65,8 +65,8 @@ QHash<int, QByteArray> SeatTileModel::roleNames() const {
             {AccessibleTextRole, "accessibleText"},
             {FillRole, "fillColour"},
             {BorderRole, "borderColour"},
-            {TextColourRole, "textColour"},
-            {StatusColourRole, "statusColour"},
+            {TextColorRole, "textColour"},
+            {StatusColorRole, "statusColour"},
             {AccentRole, "accentColour"},
             {BadgeFillRole, "badgeFillColour"},
             {BadgeBorderRole, "badgeBorderColour"}};

@@ -27,11 +27,11 @@ QString withoutFirstStaffPrefix(const QString &id) {
     return result;
 }
 
-const SeatColours freeSet{"#E8F5E9", "#A5D6A7", "#1B5E20", "#388E3C", "#2E7D32", "#C8E6C9", "#81C784"};
-const SeatColours blueSet{"#E3F2FD", "#90CAF9", "#0D47A1", "#1976D2", "#1565C0", "#BBDEFB", "#64B5F6"};
+const SeatColors freeSet{"#E8F5E9", "#A5D6A7", "#1B5E20", "#388E3C", "#2E7D32", "#C8E6C9", "#81C784"};
+const SeatColors blueSet{"#E3F2FD", "#90CAF9", "#0D47A1", "#1976D2", "#1565C0", "#BBDEFB", "#64B5F6"};
 // Amber is one shade darker for the status word and the duration than the other sets.
-const SeatColours amberSet{"#FFF8E1", "#FFE082", "#FF6F00", "#FF8F00", "#FF6F00", "#FFECB3", "#FFD54F"};
-const SeatColours redSet{"#FFEBEE", "#EF9A9A", "#B71C1C", "#D32F2F", "#C62828", "#FFCDD2", "#E57373"};
+const SeatColors amberSet{"#FFF8E1", "#FFE082", "#FF6F00", "#FF8F00", "#FF6F00", "#FFECB3", "#FFD54F"};
+const SeatColors redSet{"#FFEBEE", "#EF9A9A", "#B71C1C", "#D32F2F", "#C62828", "#FFCDD2", "#E57373"};
 } // namespace
 
 std::optional<QString> cartLastItemAt(const Cart *cart) {
@@ -88,9 +88,9 @@ std::optional<QString> staffInitials(const std::optional<QString> &staffId, cons
     return std::nullopt;
 }
 
-const SeatColours &freeSeatColours() { return freeSet; }
+const SeatColors &freeSeatColors() { return freeSet; }
 
-const SeatColours &occupiedSeatColours(qint64 minutes) {
+const SeatColors &occupiedSeatColors(qint64 minutes) {
     if (minutes < 30)
         return blueSet;
     if (minutes >= 60)
@@ -105,7 +105,7 @@ SeatTile seatTile(const Seat &seat, const MapData &data, const QDateTime &now) {
     const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, data);
     tile.occupied = cart != nullptr;
     if (!cart) {
-        tile.colours = freeSet;
+        tile.colors = freeSet;
         return tile;
     }
     const std::optional<QString> last = cartLastItemAt(cart);
@@ -113,6 +113,6 @@ SeatTile seatTile(const Seat &seat, const MapData &data, const QDateTime &now) {
     if (tile.minutes)
         tile.durationText = formatOccupiedMinutes(*tile.minutes);
     tile.initials = staffInitials(cart->staffId, data);
-    tile.colours = occupiedSeatColours(tile.minutes.value_or(0));
+    tile.colors = occupiedSeatColors(tile.minutes.value_or(0));
     return tile;
 }

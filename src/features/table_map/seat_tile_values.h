@@ -29,7 +29,7 @@ std::optional<QString> staffInitials(const std::optional<QString> &staffId, cons
 
 // The colours of one tile: free seats are green; occupied ones blue below 30 minutes, amber up to
 // 59 and red from 60 (Material palette shades).
-struct SeatColours {
+struct SeatColors {
     QString fill;
     QString border;
     QString text;
@@ -37,11 +37,11 @@ struct SeatColours {
     QString accent;
     QString badgeFill;
     QString badgeBorder;
-    bool operator==(const SeatColours &) const = default;
+    bool operator==(const SeatColors &) const = default;
 };
 
-const SeatColours &freeSeatColours();
-const SeatColours &occupiedSeatColours(qint64 minutes);
+const SeatColors &freeSeatColors();
+const SeatColors &occupiedSeatColors(qint64 minutes);
 
 // One tile as the grid shows it.
 struct SeatTile {
@@ -51,7 +51,7 @@ struct SeatTile {
     std::optional<qint64> minutes;  // none for a free seat or a cart without a readable time
     QString durationText;           // empty when minutes is none
     std::optional<QString> initials; // the cart's waiter
-    SeatColours colours;
+    SeatColors colors;
     bool operator==(const SeatTile &) const = default;
 };
 

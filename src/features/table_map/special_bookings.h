@@ -12,7 +12,7 @@ namespace SpecialBookings {
 enum class Kind { eigenverbrauch, personal, bruch, probe, geschenk, voucher, deposit, other };
 
 struct Look {
-    QString colour; // "#RRGGBB"
+    QString color; // "#RRGGBB"
     QString icon;   // a Material icon name
     bool operator==(const Look &) const = default;
 };

@@ -12,7 +12,7 @@
 #include <QVariantMap>
 
 namespace {
-QString colourText(quint32 argb) { return QColor::fromRgba(argb).name(QColor::HexArgb); }
+QString colorText(quint32 argb) { return QColor::fromRgba(argb).name(QColor::HexArgb); }
 } // namespace
 
 double TableMapScreenState::floorPlanLabelSize(double availableWidth) { return FloorPlan::labelSize(availableWidth); }
@@ -38,8 +38,8 @@ QVariantMap TableMapScreenState::floorPlan() const {
                                  {QStringLiteral("y1"), line.y1},
                                  {QStringLiteral("x2"), line.x2},
                                  {QStringLiteral("y2"), line.y2},
-                                 {QStringLiteral("colour"), colourText(line.colour)},
-                                 {QStringLiteral("darkColour"), colourText(FloorPlan::towardsWhite(line.colour, 0.35))},
+                                 {QStringLiteral("colour"), colorText(line.color)},
+                                 {QStringLiteral("darkColour"), colorText(FloorPlan::towardsWhite(line.color, 0.35))},
                                  {QStringLiteral("thickness"), line.thickness}});
     QVariantList markers;
     for (const FloorPlan::Marker &marker : plan.markers)
@@ -52,9 +52,9 @@ QVariantMap TableMapScreenState::floorPlan() const {
                                    {QStringLiteral("circle"), marker.circle},
                                    {QStringLiteral("rotation"), marker.rotation},
                                    {QStringLiteral("occupied"), marker.occupied},
-                                   {QStringLiteral("text"), colourText(marker.text)},
-                                   {QStringLiteral("border"), colourText(marker.border)},
-                                   {QStringLiteral("fill"), colourText(marker.fill)}});
+                                   {QStringLiteral("text"), colorText(marker.text)},
+                                   {QStringLiteral("border"), colorText(marker.border)},
+                                   {QStringLiteral("fill"), colorText(marker.fill)}});
     return {{QStringLiteral("empty"), plan.empty},
             {QStringLiteral("width"), plan.width},
             {QStringLiteral("height"), plan.height},

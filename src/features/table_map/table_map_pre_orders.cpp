@@ -4,9 +4,9 @@
 
 #include "core/app_services.h"
 #include "core/utils/clock.h"
-#include "features/table_map/preorder_date_picker_state.h"
-#include "features/table_map/preorder_details_dialog_state.h"
-#include "features/table_map/preorder_filter.h"
+#include "features/table_map/pre_order_date_picker_state.h"
+#include "features/table_map/pre_order_details_dialog_state.h"
+#include "features/table_map/pre_order_filter.h"
 #include "features/table_map/table_map_preferences.h"
 #include "core/dialogs/dialog_service.h"
 

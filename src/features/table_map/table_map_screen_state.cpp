@@ -460,7 +460,7 @@ QVariantList TableMapScreenState::specialSeats() const {
         const SpecialBookings::Look look = SpecialBookings::dialogLook(seat.id);
         list.append(QVariantMap{{QStringLiteral("id"), seat.id},
                                 {QStringLiteral("name"), withoutBidiControls(seat.name)},
-                                {QStringLiteral("colour"), look.colour},
+                                {QStringLiteral("colour"), look.color},
                                 {QStringLiteral("icon"), look.icon}});
     }
     return list;
@@ -479,7 +479,7 @@ QVariantList TableMapScreenState::buildSpecialBookingCards() const {
                                                : QString();
         list.append(QVariantMap{{QStringLiteral("id"), seat.id},
                                 {QStringLiteral("name"), withoutBidiControls(seat.name)},
-                                {QStringLiteral("colour"), look.colour},
+                                {QStringLiteral("colour"), look.color},
                                 {QStringLiteral("icon"), look.icon},
                                 {QStringLiteral("occupied"), occupied},
                                 {QStringLiteral("itemsText"), items}});

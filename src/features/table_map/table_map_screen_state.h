@@ -4,8 +4,8 @@
 #include "core/providers/map_data_provider.h"
 #include "core/services/new_qr_order_info.h"
 #include "features/table_map/map_view.h"
-#include "features/table_map/preorder_cart_load.h"
-#include "features/table_map/preorder_list_model.h"
+#include "features/table_map/pre_order_cart_load.h"
+#include "features/table_map/pre_order_list_model.h"
 #include "features/table_map/seat_tile_model.h"
 #include "shared/widgets/screen_state.h"
 
@@ -70,7 +70,7 @@ class TableMapScreenState : public ScreenState {
     // rows [{title, section, time, amount, pieces, seatId}]}.
     Q_PROPERTY(QVariantMap openTables READ openTables NOTIFY changed)
     // The floor plan of the selected room group: {empty, width, height, lines [{x1, y1, x2, y2,
-    // colour, darkColour, thickness}], markers [{seatId, name, left, top, width, height, circle,
+    // colour, darkColor, thickness}], markers [{seatId, name, left, top, width, height, circle,
     // rotation, occupied, text, border, fill}]}.
     Q_PROPERTY(QVariantMap floorPlan READ floorPlan NOTIFY changed)
 

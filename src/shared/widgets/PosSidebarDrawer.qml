@@ -16,7 +16,7 @@ Drawer {
     property string branchId
     // The table map's own drawer: without "Sonderbuchungen" and without a marked entry.
     property bool mapVariant: false
-    readonly property PosSidebarDrawerState drawerState: sidebar
+    readonly property PosSidebarDrawerScreenState drawerState: sidebar
     property bool specialBookingsOpen: false
 
     readonly property bool darkMode: Material.theme === Material.Dark
@@ -29,7 +29,7 @@ Drawer {
     padding: 0
     onAboutToShow: sidebar.refresh()
 
-    PosSidebarDrawerState {
+    PosSidebarDrawerScreenState {
         id: sidebar
         page: drawer.page
         branchId: drawer.branchId

@@ -1,4 +1,4 @@
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/models/map_data.h"
 #include "core/utils/json.h"
 #include "core/utils/json_reader.h"
@@ -163,13 +163,13 @@ private slots:
     }
     void malformedBodiesFailCleanly() {
         QFETCH(QByteArray, json);
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, CatalogData::fromJson(JsonDocument::parse(json).root()));
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, CatalogData::fromJson(JsonText::parse(json)));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, CatalogueData::fromJson(JsonDocument::parse(json).root()));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, CatalogueData::fromJson(JsonText::parse(json)));
     }
 
     void theGoodCatalogueReadsAlikeBothWays() {
-        const CatalogData fromDocument = CatalogData::fromJson(JsonDocument::parse(catalogue).root());
-        const CatalogData fromTree = CatalogData::fromJson(JsonText::parse(catalogue));
+        const CatalogueData fromDocument = CatalogueData::fromJson(JsonDocument::parse(catalogue).root());
+        const CatalogueData fromTree = CatalogueData::fromJson(JsonText::parse(catalogue));
         QCOMPARE(fromDocument.products.size(), 1);
         QCOMPARE(fromDocument.products.first().price, 24.9);
         QCOMPARE(JsonText::dump(fromDocument.products.first().toJson()),

@@ -19,6 +19,7 @@
 #include "fake_process_runner.h"
 #include "fake_raw_spooler.h"
 #include "fake_timer_source.h"
+#include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_receipt.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/send_options_dialog_state.h"
@@ -106,8 +107,8 @@ class TestCheckoutOutput : public QObject {
         backend().state().insert("carts", carts);
     }
     void setProductTax(const QString &productId, double tax) {
-        QJsonObject catalog = backend().state().value("catalog").toObject();
-        QJsonArray products = catalog.value("products").toArray();
+        QJsonObject catalogue = backend().state().value("catalog").toObject();
+        QJsonArray products = catalogue.value("products").toArray();
         for (qsizetype i = 0; i < products.size(); ++i) {
             QJsonObject product = products[i].toObject();
             if (product.value("id").toString() == productId) {
@@ -115,8 +116,8 @@ class TestCheckoutOutput : public QObject {
                 products.replace(i, product);
             }
         }
-        catalog.insert("products", products);
-        backend().state().insert("catalog", catalog);
+        catalogue.insert("products", products);
+        backend().state().insert("catalog", catalogue);
     }
     // The branch's POS settings: output mode, monitor switch and the two station printers.
     void setPosSettings(const QJsonValue &mode, bool monitor, std::optional<quint16> kitchen,
@@ -163,7 +164,7 @@ class TestCheckoutOutput : public QObject {
     QStringList receiptLines(const QByteArray &job) { return decodeEscPosJob(job); }
 
     void printWithScreen(const QByteArray &reply, CheckoutScreenState *screen) {
-        await(CheckoutScreenState::_printReceipt(app(), json(reply), screen->_outputValues(), screen));
+        await(CheckoutOutput::printReceipt(app(), json(reply), screen->output().values(), screen->output().screen()));
     }
 
 private slots:
@@ -458,14 +459,14 @@ private slots:
         setProductTax("p-riesling", 13);
         addCart("t1", lines);
         CheckoutScreenState *screen = open("t1");
-        CheckoutScreenState::OutputValues values = screen->_outputValues();
+        CheckoutOutputValues values = screen->output().values();
         values.receipt.isKioskMode = kiosk;
         if (paidCart == "gone")
             backend().state().insert("carts", QJsonArray{});
         else
             setCartStatus(paidCart);
         backend().clearLog();
-        await(CheckoutScreenState::_printKitchenReceiptsForUnprintedItems(app(), values));
+        await(CheckoutOutput::printKitchenReceiptsForUnprintedItems(app(), values));
         // The stations read what was sent on their own turns: wait for the slips due, then a
         // little for any that should not come.
         QTRY_COMPARE(kitchenStation.closedConnections(), kitchen.isEmpty() ? 0 : 1);
@@ -578,7 +579,7 @@ private slots:
         app().useReceiptLinkOpener(std::make_unique<RecordingLinkOpener>(true, &opened));
         addCart("t1", {line("p-pils", "Pils", 4.8, 1, 20)});
         CheckoutScreenState *screen = open("t1");
-        await(CheckoutScreenState::_shareDigitalReceipt(app(), json("{\"invoiceNumber\":\"1001\"}"), mode, screen));
+        await(CheckoutOutput::shareDigitalReceipt(app(), json("{\"invoiceNumber\":\"1001\"}"), mode, screen->output().screen()));
         QCOMPARE(toasts.last(), QStringLiteral("Fehler beim Teilen: Receipt hash not available"));
         QVERIFY(opened.isEmpty());
         QVERIFY(shared.isEmpty());
@@ -588,8 +589,8 @@ private slots:
     void invoiceNumberIsOneSegmentOfTheLink() {
         addCart("t1", {line("p-pils", "Pils", 4.8, 1, 20)});
         CheckoutScreenState *screen = open("t1");
-        await(CheckoutScreenState::_shareDigitalReceipt(
-            app(), json("{\"invoiceNumber\":\"2024/17\",\"receiptHash\":\"3f9a2c\"}"), "share", screen));
+        await(CheckoutOutput::shareDigitalReceipt(
+            app(), json("{\"invoiceNumber\":\"2024/17\",\"receiptHash\":\"3f9a2c\"}"), "share", screen->output().screen()));
         QCOMPARE(shared.size(), 1);
         QVERIFY2(shared.first().first().endsWith("/receipt/2024%2F17/3f9a2c"), qPrintable(shared.first().first()));
         QCOMPARE(shared.first().last(), QStringLiteral("Rechnung 2024/17"));

@@ -201,7 +201,8 @@ private slots:
         checkout->voucherChipTapped();
         QVERIFY(checkout->showVoucherSection());
         checkout->setVoucherCodeText(typed);
-        await(checkout->_validateVoucher());
+        checkout->validateVoucher();
+        await(checkout->settled());
         const QByteArray expected = "{\"code\":\"" + typed.trimmed().toUtf8() + "\",\"orderTotal\":20.0}";
         QCOMPARE(backend().requestsTo(validatePath).first().body, expected);
         QCOMPARE(checkout->amountDue(), amountDue);
@@ -222,12 +223,14 @@ private slots:
         CheckoutScreenState *checkout = open(20.0);
         checkout->voucherChipTapped();
         checkout->setVoucherCodeText("   ");
-        await(checkout->_validateVoucher());
+        checkout->validateVoucher();
+        await(checkout->settled());
         QCOMPARE(checkout->voucherError(), QStringLiteral("Bitte Gutschein-Code eingeben."));
         QVERIFY(backend().requestsTo(validatePath).isEmpty());
 
         checkout->setVoucherCodeText("gut-2025-0002");
-        await(checkout->_validateVoucher());
+        checkout->validateVoucher();
+        await(checkout->settled());
         QCOMPARE(checkout->voucherDiscount(), 10.0);
         QCOMPARE(checkout->amountDueText(), QStringLiteral("€10,00"));
         QVERIFY(checkout->voucherChipSelected());
@@ -238,7 +241,8 @@ private slots:
 
         checkout->voucherChipTapped();
         checkout->setVoucherCodeText("GUT-2025-0003"); // 10 %
-        await(checkout->_validateVoucher());
+        checkout->validateVoucher();
+        await(checkout->settled());
         QCOMPARE(checkout->voucherDiscount(), 2.0);
         QCOMPARE(checkout->voucherDetails().value("type").toString(), QStringLiteral("Prozent"));
         checkout->voucherChipTapped(); // the selected chip clears
@@ -247,7 +251,8 @@ private slots:
 
         checkout->voucherChipTapped();
         checkout->setVoucherCodeText("GUT-2025-0004"); // used up
-        await(checkout->_validateVoucher());
+        checkout->validateVoucher();
+        await(checkout->settled());
         QCOMPARE(checkout->voucherError(), QStringLiteral("Gutschein ist bereits aufgebraucht."));
         QCOMPARE(checkout->voucherDiscount(), 0.0);
     }

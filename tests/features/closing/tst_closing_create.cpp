@@ -15,6 +15,7 @@
 #include "fake_printer.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace tst_closing_create {

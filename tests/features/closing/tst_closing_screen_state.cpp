@@ -7,6 +7,7 @@
 #include "features/closing/closing_texts.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QTest>
 #include <ctime>
 

@@ -22,6 +22,7 @@
 #include <QCameraDevice>
 #include <QImageReader>
 #include <QMediaDevices>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_expenses {

@@ -115,10 +115,10 @@ private slots:
         QCOMPARE(MonitorOrders::columnsForWidth(width), columns);
     }
 
-    void waitingTimeTextAndColour_data() {
+    void waitingTimeTextAndColor_data() {
         QTest::addColumn<QString>("createdAt");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("color");
         // now is 2026-12-14 20:00:00 UTC
         QTest::newRow("unreadable") << "gestern" << "" << "grey";
         QTest::newRow("in the future") << "2026-12-14T20:05:00Z" << "Gerade eben" << "green";
@@ -134,14 +134,14 @@ private slots:
         QTest::newRow("offset") << "2026-12-14T20:48:00+01:00" << "12 Min" << "orange";
         QTest::newRow("microseconds") << "2026-12-14T19:48:00.123456Z" << "11 Min" << "orange";
     }
-    void waitingTimeTextAndColour() {
+    void waitingTimeTextAndColor() {
         QFETCH(QString, createdAt);
         QFETCH(QString, text);
-        QFETCH(QString, colour);
+        QFETCH(QString, color);
         const QDateTime now(QDate(2026, 12, 14), QTime(20, 0), Qt::UTC);
         const std::optional<qint64> minutes = MonitorCardContent::waitingMinutes(createdAt, now);
         QCOMPARE(MonitorCardContent::elapsedTimeText(minutes), text);
-        QCOMPARE(MonitorCardContent::timeColourName(MonitorCardContent::timeColour(minutes)), colour);
+        QCOMPARE(MonitorCardContent::timeColorName(MonitorCardContent::timeColor(minutes)), color);
     }
 
     void cardLinesAreSplitWithTheirPendingUnits() {

@@ -2,7 +2,7 @@
 
 // A small catalogue for the browser's tests: two active categories (one red), one inactive, three
 // meta categories (one inactive and naming no category), and products that each test one rule.
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "features/order/local_cart_item.h"
 
 inline Category testCategory(const QString &id, const QString &name, std::optional<QString> color, bool active = true) {
@@ -32,11 +32,11 @@ inline Product testProduct(const QString &id, const QString &name, const QString
     return product;
 }
 
-inline CatalogData testCatalogue() {
-    CatalogData catalog;
-    catalog.categories = {testCategory("c-drinks", "Getränke", "#FF0000"), testCategory("c-food", "Speisen", std::nullopt),
+inline CatalogueData testCatalogue() {
+    CatalogueData catalogue;
+    catalogue.categories = {testCategory("c-drinks", "Getränke", "#FF0000"), testCategory("c-food", "Speisen", std::nullopt),
                           testCategory("c-old", "Alt", "#00FF00", false)};
-    catalog.metaCategories = {testMeta("m-drinks", {"c-drinks"}), testMeta("m-food", {"c-old", "c-food"}),
+    catalogue.metaCategories = {testMeta("m-drinks", {"c-drinks"}), testMeta("m-food", {"c-old", "c-food"}),
                               testMeta("m-empty", {"c-gone"}, false)};
     Product water = testProduct("p-water", "Wasser still", "c-drinks");
     water.shortLabel = "Cola-frei";
@@ -49,7 +49,7 @@ inline CatalogData testCatalogue() {
     giveBack.depositKind = "return";
     Product cola = testProduct("p-cola", "Cola 0,33 l", "c-drinks", 3.9);
     cola.shortLabel = "Cola";
-    catalog.products = {cola,
+    catalogue.products = {cola,
                         water,
                         inactive,
                         testProduct("p-missing", "Cola Zero", "c-gone"),
@@ -57,7 +57,7 @@ inline CatalogData testCatalogue() {
                         deposit,
                         giveBack,
                         testProduct("p-soup", "Suppe", "c-food", 5.9)};
-    return catalog;
+    return catalogue;
 }
 
 inline LocalCartItem testLine(const QString &productId, int quantity) {

@@ -5,7 +5,7 @@
 // screen opened on its route page, and the requests and printouts read back.
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "core/services/network_printing.h"
@@ -82,7 +82,7 @@ protected:
         await(app().authState().notifier().login("chef", "demo1234"));
         await(app().authState().notifier().selectBranch("/branch/mitte"));
         await(app().authState().notifier().selectStaff("s-anna"));
-        await(app().catalogData().read());
+        await(app().catalogueData().read());
     }
 
     // Signed in, the seat "/seat/<seatKey>" holding `lines` (no cart without lines), the screen

@@ -8,6 +8,8 @@
 #include "order_road_fixture.h"
 #include "core/dialogs/dialog_service.h"
 
+#include <QJsonDocument>
+
 namespace tst_bonier_protokoll {
 
 using namespace OrderRoad;

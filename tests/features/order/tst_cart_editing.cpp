@@ -33,17 +33,17 @@ QList<Side> sides(const QStringList &ids) {
 }
 
 // A catalogue with a bottled product whose deposit is six bottles a unit.
-CatalogData depositCatalogue() {
-    CatalogData catalog = testCatalogue();
+CatalogueData depositCatalogue() {
+    CatalogueData catalogue = testCatalogue();
     Product crate = testProduct("p-crate", "Kiste", "c-drinks", 12);
     crate.depositProductId = "p-pfand";
     crate.depositQuantity = 6;
-    catalog.products.append(crate);
-    return catalog;
+    catalogue.products.append(crate);
+    return catalogue;
 }
 
-const Product &product(const CatalogData &catalog, const QString &id) {
-    for (const Product &p : catalog.products) {
+const Product &product(const CatalogueData &catalogue, const QString &id) {
+    for (const Product &p : catalogue.products) {
         if (p.id == id)
             return p;
     }
@@ -58,8 +58,8 @@ private slots:
     // A plain pick raises the first line of the product without note and sides; printed units
     // stay, accepted units and deposit marks go.
     void plainPicksRaiseOnlyALineWithoutNoteOrSides() {
-        const CatalogData catalog = testCatalogue();
-        const Product &cola = product(catalog, "p-cola");
+        const CatalogueData catalogue = testCatalogue();
+        const Product &cola = product(catalogue, "p-cola");
         QList<LocalCartItem> lines;
         CartEditing::addPlain(lines, cola, 3.9, 1, "t1");
         CartEditing::addPlain(lines, cola, 3.9, 1, now);
@@ -129,11 +129,11 @@ private slots:
         QCOMPARE(lines[1].quantity, 4);
         QCOMPARE(lines[1].notes, QString("ohne Zwiebeln"));
 
-        const CatalogData catalog = testCatalogue();
+        const CatalogueData catalogue = testCatalogue();
         QList<LocalCartItem> typed;
-        CartEditing::addFlexiblePrice(typed, product(catalog, "p-soup"), 12.5, 1, std::nullopt, now);
-        CartEditing::addFlexiblePrice(typed, product(catalog, "p-soup"), 12.5, 1, std::nullopt, now);
-        CartEditing::addFlexiblePrice(typed, product(catalog, "p-return"), 0.5, 1, QString("Kasten"), now);
+        CartEditing::addFlexiblePrice(typed, product(catalogue, "p-soup"), 12.5, 1, std::nullopt, now);
+        CartEditing::addFlexiblePrice(typed, product(catalogue, "p-soup"), 12.5, 1, std::nullopt, now);
+        CartEditing::addFlexiblePrice(typed, product(catalogue, "p-return"), 0.5, 1, QString("Kasten"), now);
         QCOMPARE(typed.size(), 3); // the same price twice makes two lines
         QCOMPARE(typed[2].price, -0.5);
         QCOMPARE(typed[2].notes, QString("Kasten"));
@@ -142,11 +142,11 @@ private slots:
     // The deposit follows every addition, ×depositQuantity, at the deposit product's stored price;
     // plus and minus move it by one unit; a plain pick of the deposit product takes it over.
     void depositFollowsItsProductUntilPickedByHand() {
-        const CatalogData catalog = depositCatalogue();
-        const Product &crate = product(catalog, "p-crate");
+        const CatalogueData catalogue = depositCatalogue();
+        const Product &crate = product(catalogue, "p-crate");
         QList<LocalCartItem> lines;
         CartEditing::addWithNote(lines, crate, 12, 2, "kalt", now);
-        CartEditing::addAutoDeposit(lines, crate, 2, &catalog, now);
+        CartEditing::addAutoDeposit(lines, crate, 2, &catalogue, now);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[1].productId, QString("p-pfand"));
         QCOMPARE(lines[1].quantity, 12);
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(lines[1].isAutoAddedDeposit, true);
         QCOMPARE(lines[1].triggeredByProductId, QString("p-crate"));
 
-        CartEditing::addAutoDeposit(lines, crate, 1, &catalog, now);
+        CartEditing::addAutoDeposit(lines, crate, 1, &catalogue, now);
         QCOMPARE(lines[1].quantity, 18);
         CartEditing::increase(lines, 0, now);
         QCOMPARE(lines[0].quantity, 3);
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(lines[1].quantity, 18);
         QVERIFY(cancelled.isEmpty());
 
-        CartEditing::addPlain(lines, product(catalog, "p-pfand"), 0.25, 1, now);
+        CartEditing::addPlain(lines, product(catalogue, "p-pfand"), 0.25, 1, now);
         QCOMPARE(lines[1].quantity, 19);
         QCOMPARE(lines[1].isAutoAddedDeposit, std::nullopt);
         CartEditing::increase(lines, 0, now);
@@ -174,7 +174,7 @@ private slots:
         CartEditing::addAutoDeposit(none, crate, 1, nullptr, now);
         Product lost = crate;
         lost.depositProductId = "p-unknown";
-        CartEditing::addAutoDeposit(none, lost, 1, &catalog, now);
+        CartEditing::addAutoDeposit(none, lost, 1, &catalogue, now);
         QVERIFY(none.isEmpty());
     }
 
@@ -325,14 +325,14 @@ private slots:
     // The panel's rows: short labels from the catalogue, cancellations counted per product on every
     // line of it, sides grouped at their first place with signs and unsigned amounts.
     void panelRows() {
-        auto catalog = std::make_shared<const CatalogData>(testCatalogue());
+        auto catalogue = std::make_shared<const CatalogueData>(testCatalogue());
         QList<LocalCartItem> lines{testLine("p-cola", 2), testLine("p-cola", 1), testLine("p-gone", 1)};
         lines[0].notes = "  ";
         lines[1].sides = {side("Pommes", 3.5, "Beilage"), side("Ketchup", 0), side("Mayo", -0.5, "Beilage")};
         lines[1].notes = "scharf";
         const QList<PendingCancellation> pending{{testLine("p-cola", 1), 1}, {testLine("p-cola", 3), 1}};
         CartLineModel model;
-        model.update({&lines, &pending, catalog, false, false});
+        model.update({&lines, &pending, catalogue, false, false});
         const QList<CartLineModel::Row> &rows = model.rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].name, QString("Cola"));
@@ -359,7 +359,7 @@ private slots:
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         lines.removeAt(0);
-        model.update({&lines, &pending, catalog, false, false});
+        model.update({&lines, &pending, catalogue, false, false});
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.rows()[1].name, QString("p-gone"));
         QCOMPARE(removed.size(), 1);

@@ -36,10 +36,10 @@ QStringList selectedTabs(const QVariantList &tabs) {
     return selected;
 }
 
-std::unique_ptr<CatalogueBrowserState> browserOn(CatalogData catalog, Switch presentation = Switch::off) {
+std::unique_ptr<CatalogueBrowserState> browserOn(CatalogueData catalogue, Switch presentation = Switch::off) {
     auto browser = std::make_unique<CatalogueBrowserState>(std::chrono::milliseconds(300));
     browser->setShowAllCategories(presentation);
-    browser->setCatalogue(std::make_shared<const CatalogData>(std::move(catalog)));
+    browser->setCatalogue(std::make_shared<const CatalogueData>(std::move(catalogue)));
     return browser;
 }
 } // namespace
@@ -118,10 +118,10 @@ private slots:
 
     // The first choice may be an inactive category: the message, and no highlighted tab.
     void inactiveFirstCategory() {
-        CatalogData catalog = testCatalogue();
-        catalog.metaCategories.clear();
-        catalog.categories.move(2, 0);
-        auto browser = browserOn(catalog);
+        CatalogueData catalogue = testCatalogue();
+        catalogue.metaCategories.clear();
+        catalogue.categories.move(2, 0);
+        auto browser = browserOn(catalogue);
         QCOMPARE(browser->selectedCategoryId(), QStringLiteral("c-old"));
         QVERIFY(browser->showNoProducts());
         QVERIFY(selectedTabs(browser->categoryTabs()).isEmpty());
@@ -129,9 +129,9 @@ private slots:
     }
 
     void noCategoriesYet() {
-        CatalogData catalog = testCatalogue();
-        catalog.categories.clear();
-        auto browser = browserOn(catalog);
+        CatalogueData catalogue = testCatalogue();
+        catalogue.categories.clear();
+        auto browser = browserOn(catalogue);
         QVERIFY(browser->waitingForCategories());
         QCOMPARE(browser->products()->count(), 0);
     }
@@ -176,7 +176,7 @@ private slots:
         QTRY_VERIFY(browser->showNoProducts());
 
         // Without meta categories: no tab row, a section per active category with products.
-        CatalogData flat = testCatalogue();
+        CatalogueData flat = testCatalogue();
         flat.metaCategories.clear();
         auto all = browserOn(flat, Switch::on);
         QVERIFY(all->metaTabs().isEmpty());

@@ -69,30 +69,30 @@ private slots:
         QFETCH(QString, query);
         QFETCH(bool, depositReturn);
         QFETCH(QStringList, expected);
-        const CatalogData catalog = testCatalogue();
+        const CatalogueData catalogue = testCatalogue();
         const Selection selection{optionalText(meta), optionalText(category), query};
-        QCOMPARE(ids(CatalogueRules::offeredProducts(catalog, selection,
+        QCOMPARE(ids(CatalogueRules::offeredProducts(catalogue, selection,
                                                      allCategories ? Presentation::allCategories : Presentation::tabs,
                                                      depositReturn)),
                  expected);
     }
 
     void firstChoiceAndTabTaps() {
-        CatalogData catalog = testCatalogue();
-        const std::optional<Selection> first = initialSelection(catalog);
+        CatalogueData catalogue = testCatalogue();
+        const std::optional<Selection> first = initialSelection(catalogue);
         QVERIFY(first);
         QCOMPARE(first->metaCategoryId, std::optional<QString>("m-drinks"));
         QCOMPARE(first->categoryId, std::optional<QString>("c-drinks"));
 
         // The category row lists active categories only, in catalogue order (not the meta's).
-        Selection food = afterMetaTap(catalog, {first->metaCategoryId, first->categoryId, "Co"}, "m-food", Presentation::tabs);
+        Selection food = afterMetaTap(catalogue, {first->metaCategoryId, first->categoryId, "Co"}, "m-food", Presentation::tabs);
         QCOMPARE(food.categoryId, std::optional<QString>("c-food"));
         QCOMPARE(food.searchQuery, QStringLiteral("Co")); // the search stays in force
-        QCOMPARE(ids(categoryTabs(catalog, food)), QStringList{"c-food"});
+        QCOMPARE(ids(categoryTabs(catalogue, food)), QStringList{"c-food"});
         // A meta category naming no category of the catalogue selects the catalogue's first.
-        QCOMPARE(afterMetaTap(catalog, food, "m-empty", Presentation::tabs).categoryId, std::optional<QString>("c-drinks"));
+        QCOMPARE(afterMetaTap(catalogue, food, "m-empty", Presentation::tabs).categoryId, std::optional<QString>("c-drinks"));
         // All-categories mode: a meta tap only selects the meta category.
-        QCOMPARE(afterMetaTap(catalog, food, "m-drinks", Presentation::allCategories).categoryId,
+        QCOMPARE(afterMetaTap(catalogue, food, "m-drinks", Presentation::allCategories).categoryId,
                  std::optional<QString>("c-food"));
         // A category tap drops the search in force.
         const Selection tapped = afterCategoryTap(food, "c-drinks");
@@ -100,13 +100,13 @@ private slots:
         QVERIFY(tapped.searchQuery.isEmpty());
 
         // Without meta categories: the first category, and every active one as a tab.
-        catalog.metaCategories.clear();
-        QCOMPARE(initialSelection(catalog)->categoryId, std::optional<QString>("c-drinks"));
-        QVERIFY(!initialSelection(catalog)->metaCategoryId);
-        QCOMPARE(ids(categoryTabs(catalog, *initialSelection(catalog))), (QStringList{"c-drinks", "c-food"}));
+        catalogue.metaCategories.clear();
+        QCOMPARE(initialSelection(catalogue)->categoryId, std::optional<QString>("c-drinks"));
+        QVERIFY(!initialSelection(catalogue)->metaCategoryId);
+        QCOMPARE(ids(categoryTabs(catalogue, *initialSelection(catalogue))), (QStringList{"c-drinks", "c-food"}));
         // No categories at all: no choice.
-        catalog.categories.clear();
-        QVERIFY(!initialSelection(catalog));
+        catalogue.categories.clear();
+        QVERIFY(!initialSelection(catalogue));
     }
 
     void parseColor_data() {
@@ -154,12 +154,12 @@ private slots:
     }
 
     void tileLabelAndBadge() {
-        const CatalogData catalog = testCatalogue();
-        QCOMPARE(tileLabel(catalog.products.at(0)), QStringLiteral("Cola"));
-        QCOMPARE(tileLabel(catalog.products.at(7)), QStringLiteral("Suppe"));
-        QCOMPARE(depositBadge(catalog.products.at(0)), QString());
-        QCOMPARE(depositBadge(catalog.products.at(5)), QStringLiteral("Pfand"));
-        QCOMPARE(depositBadge(catalog.products.at(6)), QStringLiteral("Retoure"));
+        const CatalogueData catalogue = testCatalogue();
+        QCOMPARE(tileLabel(catalogue.products.at(0)), QStringLiteral("Cola"));
+        QCOMPARE(tileLabel(catalogue.products.at(7)), QStringLiteral("Suppe"));
+        QCOMPARE(depositBadge(catalogue.products.at(0)), QString());
+        QCOMPARE(depositBadge(catalogue.products.at(5)), QStringLiteral("Pfand"));
+        QCOMPARE(depositBadge(catalogue.products.at(6)), QStringLiteral("Retoure"));
     }
 
     void quantityCountsEveryLine() {
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(width <= 0 || (width - tileSpacing * (columns - 1)) / columns <= maxTileWidth);
     }
 
-    void luminanceOfTabColours() {
+    void luminanceOfTabColors() {
         QVERIFY(relativeLuminance(0xFFFFD54F) > 0.5); // the demo's beer yellow: black text
         QVERIFY(relativeLuminance(0xFFE57373) < 0.5);
         QCOMPARE(colorText(0x80FF0000), QStringLiteral("#80FF0000"));

@@ -3,7 +3,7 @@
 // answered, cancellations of printed units, and a save that fails.
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "features/order/cart_line_model.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/order_screen_state.h"
@@ -47,7 +47,7 @@ class TestOrderCartActions : public QObject {
         await(session.notifier().login("chef", "demo1234"));
         await(session.notifier().selectBranch("/branch/mitte"));
         await(session.notifier().selectStaff("s-anna"));
-        await(env->services().catalogData().read());
+        await(env->services().catalogueData().read());
         QJsonArray carts = env->backend().state().value("carts").toArray();
         carts.append(QJsonObject{{"id", "cart-t1"}, {"seatId", "/seat/t1"}, {"status", "active"},
                                  {"createdAt", "x"}, {"updatedAt", "y"}, {"items", lines}});
@@ -257,8 +257,8 @@ private slots:
     // A tile whose catalogue price cannot be booked says so and adds nothing; plus on a line of
     // 9,999 units adds nothing either. Neither saves.
     void implausiblePicksAreRefused() {
-        QJsonObject catalog = env->backend().state().value("catalog").toObject();
-        QJsonArray products = catalog.value("products").toArray();
+        QJsonObject catalogue = env->backend().state().value("catalog").toObject();
+        QJsonArray products = catalogue.value("products").toArray();
         for (qsizetype i = 0; i < products.size(); ++i) {
             QJsonObject product = products[i].toObject();
             if (product.value("id").toString() == "p-espresso") {
@@ -266,8 +266,8 @@ private slots:
                 products[i] = product;
             }
         }
-        catalog.insert("products", products);
-        env->backend().state().insert("catalog", catalog);
+        catalogue.insert("products", products);
+        env->backend().state().insert("catalog", catalogue);
         auto state = openSeat({QJsonObject{{"productId", "p-pils"}, {"productName", "Pils"}, {"quantity", 9999},
                                            {"price", 4.8}, {"tax", 20}}});
         env->backend().clearLog();

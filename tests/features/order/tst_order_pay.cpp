@@ -112,7 +112,8 @@ private slots:
         setPosSettings("printer-only", false);
         OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
                                         line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 1)});
-        QTRY_VERIFY(!state->isLoadingCart());
+        // The checkout's route names the seat's section, known once the seat record is in.
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
         state->pay();
         QVERIFY(state->isProcessingPayment());
         QVERIFY(!state->canPay());

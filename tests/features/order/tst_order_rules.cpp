@@ -1,6 +1,6 @@
 // The order screen's pure rules: cart lines to and from the backend, change detection, the back
 // decision, the layout threshold and the seat modes.
-#include "core/models/catalog_data.h"
+#include "core/models/catalogue_data.h"
 #include "core/models/map_data.h"
 #include "core/utils/json.h"
 #include "features/order/local_cart_item.h"
@@ -51,7 +51,7 @@ private slots:
             "\"sides\":[{\"id\":\"s1\",\"name\":\"Zitrone\",\"price\":0.3,\"groupId\":\"g1\",\"groupName\":\"Extras\","
             "\"subOptions\":[{\"id\":\"o1\",\"name\":\"viel\",\"price\":0}]}]}");
         const CartItem item = CartItem::fromJson(stored);
-        CatalogData catalogue;
+        CatalogueData catalogue;
         Product pils;
         pils.id = "p-pils";
         pils.name = "Pils";
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(withCatalogue.notes, std::optional<QString>(""));
 
         QCOMPARE(LocalCartItem::fromCartItem(item, nullptr).tax, 19.0); // no catalogue: the stored rate
-        CatalogData other;
+        CatalogueData other;
         QCOMPARE(LocalCartItem::fromCartItem(item, &other).tax, 19.0); // product gone: the stored rate
 
         const Json saved = withCatalogue.toCartItem().toJson();

@@ -4,7 +4,7 @@
 #include "core/auth/auth_state_provider.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/message_center.h"
-#include "core/providers/catalog_data_provider.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
@@ -126,7 +126,7 @@ private slots:
     // the product, the default time for a line without one, and saves back the same way.
     void loadsTheSeatsCartAndSavesItBack() {
         signIn();
-        await(env->services().catalogData().read());
+        await(env->services().catalogueData().read());
         storeTwoLineCart();
         auto state = open("b1", "t1");
         QVERIFY(state->isLoadingCart());

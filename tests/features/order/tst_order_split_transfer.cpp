@@ -5,7 +5,6 @@
 // or moved to another seat, one move at a time, the map data the dialogs need, and the cart sync
 // paused while the split dialog is open.
 #include "core/providers/map_data_provider.h"
-#include "core/utils/detached.h"
 #include "core/utils/preferences_store.h"
 #include "features/checkout/split_cart_record.h"
 #include "features/order/seat_picker_dialog_state.h"
@@ -395,20 +394,26 @@ private slots:
         QCOMPARE(saved[0]["printedQuantity"].toInt(), 2);
     }
 
-    // While a move runs, a second move and a transfer do nothing and say nothing.
+    // While a move runs, a second move and a transfer do nothing and say nothing: "Splitten"
+    // opens no dialog, and a seat picked for a transfer meanwhile moves nothing.
     void oneMoveAtATime() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
         backend().setFault(operationsPath, FakeFault::delayed(1500)); // outlasts the taps below
-        SplitSelection selection;
-        selection.pick(1, 3);
-        runDetached(state->_executeSplit(selection, "/seat/t2", "Tisch 2"), "test");
-        QVERIFY(state->isTransferring());
-        await(state->_executeSplit(selection, "/seat/t3", "Tisch 3"));
-        await(state->_executeTransfer("/seat/t3", "Tisch 3"));
-        QTRY_VERIFY(hasShown("1 Artikel zu Tisch 2 verschoben"));
-        QTRY_VERIFY(!state->isTransferring());
+        startMove(state, "split", "/seat/t2", "Tisch 2");
+        QTRY_VERIFY(state->isTransferring());
+        QTRY_VERIFY(!picker());
+        state->openSplitDialog();
+        QVERIFY(!splitDialog());
+        state->openTransferDialog();
+        QTRY_VERIFY(picker());
+        picker()->choose("/seat/t3", "Tisch 3");
+        await(state->settled());
+        QVERIFY(hasShown("1 Artikel zu Tisch 2 verschoben"));
+        QVERIFY(!state->isTransferring());
+        QVERIFY(!splitDialog());
         QCOMPARE(operations().size(), 1);
+        QCOMPARE(operations().first().value("operation").toString(), QStringLiteral("split"));
         QCOMPARE(messages, QStringList{"1 Artikel zu Tisch 2 verschoben"});
     }
 

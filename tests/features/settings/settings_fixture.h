@@ -8,7 +8,7 @@
 #include "core/error/message_center.h"
 #include "core/error/toast_type.h"
 #include "core/utils/preferences_store.h"
-#include "features/settings/unified_settings_state.h"
+#include "features/settings/unified_settings_screen_state.h"
 #include "fake_bluetooth_low_energy.h"
 #include "fake_process_runner.h"
 #include "fake_raw_spooler.h"
@@ -50,8 +50,8 @@ public:
     }
 
     // The screen opened, its printer configuration loaded.
-    std::unique_ptr<UnifiedSettingsState> open() {
-        auto state = std::make_unique<UnifiedSettingsState>();
+    std::unique_ptr<UnifiedSettingsScreenState> open() {
+        auto state = std::make_unique<UnifiedSettingsScreenState>();
         state->bind(env.services());
         await(state->settled());
         [&] { QTRY_VERIFY(state->bluetoothAvailable()); }(); // the check has answered

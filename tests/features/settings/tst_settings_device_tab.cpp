@@ -15,7 +15,7 @@ class TestSettingsDeviceTab : public QObject {
 private slots:
     void switchesOfAFreshDevice() {
         SettingsFixture device;
-        auto state = std::make_unique<UnifiedSettingsState>();
+        auto state = std::make_unique<UnifiedSettingsScreenState>();
         state->bind(device.env.services());
         // Until the store has answered, only the progress indicator shows.
         QCOMPARE(state->lockAfterCheckout().value("kind"), QVariant("loading"));
@@ -33,8 +33,8 @@ private slots:
         QFETCH(bool, lock);
         SettingsFixture device;
         auto state = device.open();
-        QSignalSpy lockRow(state.get(), &UnifiedSettingsState::lockAfterCheckoutChanged);
-        QSignalSpy categoriesRow(state.get(), &UnifiedSettingsState::showAllCategoriesChanged);
+        QSignalSpy lockRow(state.get(), &UnifiedSettingsScreenState::lockAfterCheckoutChanged);
+        QSignalSpy categoriesRow(state.get(), &UnifiedSettingsScreenState::showAllCategoriesChanged);
         if (lock)
             state->setLockAfterCheckout(true);
         else
@@ -69,7 +69,7 @@ private slots:
         SettingsFixture device;
         auto state = device.open();
         QCOMPARE(state->serverText(), QStringLiteral("Nicht konfiguriert"));
-        QSignalSpy serverRow(state.get(), &UnifiedSettingsState::serverTextChanged);
+        QSignalSpy serverRow(state.get(), &UnifiedSettingsScreenState::serverTextChanged);
         await(device.env.services().serverConfig().setServerUrl(QStringLiteral("https://mitte.kasse.test")));
         QCOMPARE(state->serverText(), QStringLiteral("https://mitte.kasse.test"));
         QVERIFY(serverRow.size() >= 1);

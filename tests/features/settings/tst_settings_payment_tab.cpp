@@ -11,7 +11,7 @@
 #include "core/services/payment/zvt/zvt_terminal_service.h"
 #include "core/utils/log.h"
 #include "demo_routes.h"
-#include "features/settings/payment_settings_state.h"
+#include "features/settings/payment_settings_screen_state.h"
 #include "features/settings/payment_settings_view.h"
 #include "scripted_zvt_terminal.h"
 #include "test_env.h"
@@ -81,8 +81,8 @@ class TestSettingsPaymentTab : public QObject {
     PaymentProviderRegistry &registry() { return env->services().paymentProviderRegistry(); }
 
     // The tab bound to the services and shown, its loads answered.
-    std::unique_ptr<PaymentSettingsState> openTab() {
-        auto tab = std::make_unique<PaymentSettingsState>();
+    std::unique_ptr<PaymentSettingsScreenState> openTab() {
+        auto tab = std::make_unique<PaymentSettingsScreenState>();
         tab->bind(env->services());
         tab->setTabShown(true);
         [&] { QTRY_VERIFY(!tab->isLoading()); }();
@@ -177,7 +177,7 @@ private slots:
     // Until the first answer: offline without an error text, the spinner running.
     void vivaBeforeTheFirstAnswer() {
         backend().setFault(vivaPath, FakeFault::delayed(300));
-        PaymentSettingsState tab;
+        PaymentSettingsScreenState tab;
         tab.bind(env->services());
         tab.setTabShown(true);
         QCOMPARE(tab.viva().value("chipText").toString(), QStringLiteral("offline"));
@@ -246,7 +246,7 @@ private slots:
     // Loads: each time the tab comes into view, never while it stays in view ----------------------
 
     void loadsEachTimeTheTabComesIntoView() {
-        PaymentSettingsState tab;
+        PaymentSettingsScreenState tab;
         tab.bind(env->services());
         QCOMPARE(vivaRequests() + zvtRequests(), 0); // the printer tab is the first shown
         tab.setTabShown(true);
@@ -417,8 +417,8 @@ private slots:
             result.transactionCode = code;
         QCOMPARE(PaymentSettingsView::vivaSaleResult(result).text, viva);
         QCOMPARE(PaymentSettingsView::zvtSaleResult("hobex (ZVT)", result).text, zvt);
-        const QColor colour = result.isSuccess() ? PaymentSettingsView::green : PaymentSettingsView::red;
-        QCOMPARE(PaymentSettingsView::vivaSaleResult(result).colour, colour);
+        const QColor color = result.isSuccess() ? PaymentSettingsView::green : PaymentSettingsView::red;
+        QCOMPARE(PaymentSettingsView::vivaSaleResult(result).color, color);
     }
 
     // Tap to Pay runs on a provider of its own, on the same client and device as "viva", asking

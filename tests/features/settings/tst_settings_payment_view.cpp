@@ -7,7 +7,7 @@
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "demo_routes.h"
-#include "features/settings/payment_settings_state.h"
+#include "features/settings/payment_settings_screen_state.h"
 #include "features/settings/payment_settings_view.h"
 #include "material_theme.h"
 #include "plain_text_check.h"
@@ -43,7 +43,7 @@ class TestSettingsPaymentView : public QObject {
         std::unique_ptr<ScriptedZvtTerminal> terminal;
         std::unique_ptr<ScreenView> view;
         QQuickItem *root = nullptr;
-        PaymentSettingsState *payment = nullptr;
+        PaymentSettingsScreenState *payment = nullptr;
         FakeBackend &backend() { return device->env.backend(); }
         void showTab(int index) { root->findChild<QObject *>("settingsTabs")->setProperty("currentIndex", index); }
         int requests(const QString &path) { return backend().requestsTo(path).size(); }
@@ -67,7 +67,7 @@ class TestSettingsPaymentView : public QObject {
         setZvtSettings(screen.backend(), "global-payments", QJsonObject{{"isActive", true}, {"host", ""}});
         screen.view = showSettingsScreen(screen.device->env.services(), dark);
         screen.root = screen.view->root();
-        screen.payment = screen.root->findChild<PaymentSettingsState *>("paymentState");
+        screen.payment = screen.root->findChild<PaymentSettingsScreenState *>("paymentState");
         return screen;
     }
 

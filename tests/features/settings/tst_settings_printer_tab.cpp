@@ -46,7 +46,7 @@ QVariant storedValue(PreferencesStore &store, const QString &key) {
 }
 
 // Changes one control of the printer tab as a tap would.
-void change(UnifiedSettingsState &state, const QString &control, const QVariant &value) {
+void change(UnifiedSettingsScreenState &state, const QString &control, const QVariant &value) {
     if (control == "source")
         state.setUseBackendPrinter(value.toBool());
     else if (control == "type")
@@ -196,7 +196,7 @@ private slots:
         SettingsFixture device;
         const auto state = device.open();
         device.refuseWrites();
-        QSignalSpy changed(state.get(), &UnifiedSettingsState::changed);
+        QSignalSpy changed(state.get(), &UnifiedSettingsScreenState::changed);
         change(*state, "source", false);
         change(*state, "type", "usb");
         change(*state, "model", 2);
@@ -250,7 +250,7 @@ private slots:
     // printer lets the screen's own service go; the shared connection state keeps its value.
     void leaving() {
         SettingsFixture device(stored({{"printer_port", 9101}}));
-        auto state = std::make_unique<UnifiedSettingsState>();
+        auto state = std::make_unique<UnifiedSettingsScreenState>();
         state->bind(device.env.services());
         state.reset();
         QTest::qWait(20);

@@ -29,7 +29,7 @@ class TestSettingsScans : public QObject {
     Q_OBJECT
 
     // Opens the screen and lets its automatic scan (and reconnect) finish.
-    static std::unique_ptr<UnifiedSettingsState> openAndScan(SettingsFixture &device) {
+    static std::unique_ptr<UnifiedSettingsScreenState> openAndScan(SettingsFixture &device) {
         auto state = device.open();
         [&] { QTRY_VERIFY(!state->isScanningUsb()); }();
         QTest::qWait(20); // a reconnect follows the list
@@ -149,7 +149,7 @@ private slots:
     // switch Bluetooth on, checks again and ends quietly when the scan cannot start.
     void bluetoothWithoutAnAdapter() {
         SettingsFixture device;
-        auto state = std::make_unique<UnifiedSettingsState>();
+        auto state = std::make_unique<UnifiedSettingsScreenState>();
         state->bind(device.env.services());
         QVERIFY(!state->bluetoothAvailable()); // until the check has answered
         QTRY_VERIFY(state->bluetoothAvailable());

@@ -2,7 +2,7 @@
 // without a single QML warning, its tabs, the way back, the switch that stays put when the
 // store refuses it, and the cards of the printer tab. With KPOS_SHOTS_DIR set (run under Xvfb
 // with QT_QPA_PLATFORM=xcb) it saves screenshots, light and dark.
-#include "features/settings/payment_settings_state.h"
+#include "features/settings/payment_settings_screen_state.h"
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "material_theme.h"
@@ -30,7 +30,7 @@ class TestSettingsView : public QObject {
         std::unique_ptr<SettingsFixture> device;
         std::unique_ptr<ScreenView> view;
         QQuickItem *root = nullptr;
-        UnifiedSettingsState *state = nullptr;
+        UnifiedSettingsScreenState *state = nullptr;
         void showTab(int index) { root->findChild<QObject *>("settingsTabs")->setProperty("currentIndex", index); }
     };
 
@@ -44,7 +44,7 @@ class TestSettingsView : public QObject {
             screen.device->signInWithBranch();
         screen.view = showSettingsScreen(screen.device->env.services(), dark);
         screen.root = screen.view->root();
-        screen.state = screen.root->findChild<UnifiedSettingsState *>("settingsState");
+        screen.state = screen.root->findChild<UnifiedSettingsScreenState *>("settingsState");
         return screen;
     }
 
@@ -78,7 +78,7 @@ private slots:
 
         screen.showTab(1);
         QVERIFY(visibleItem(screen.root, "paymentSettings"));
-        auto *payment = screen.root->findChild<PaymentSettingsState *>("paymentState");
+        auto *payment = screen.root->findChild<PaymentSettingsScreenState *>("paymentState");
         QVERIFY(payment);
         QTRY_VERIFY(!payment->isLoading()); // its loads answered before the screen goes
         screen.showTab(2);

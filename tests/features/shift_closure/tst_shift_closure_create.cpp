@@ -13,6 +13,7 @@
 #include "fake_printer.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace tst_shift_closure_create {

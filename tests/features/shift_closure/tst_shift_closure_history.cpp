@@ -7,6 +7,7 @@
 #include "features/shift_closure/shift_closure_screen_state.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace tst_shift_closure_history {

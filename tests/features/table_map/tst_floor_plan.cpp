@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(m.circle, circle);
     }
 
-    void colours_data() {
+    void colors_data() {
         QTest::addColumn<bool>("occupied");
         QTest::addColumn<qint64>("minutes");
         QTest::addColumn<quint32>("border");
@@ -86,11 +86,11 @@ private slots:
         QTest::newRow("59") << true << qint64(59) << quint32(0xFFFBBF24);
         QTest::newRow("60") << true << qint64(60) << quint32(0xFFEF4444);
     }
-    void colours() {
+    void colors() {
         QFETCH(bool, occupied);
         QFETCH(qint64, minutes);
         QFETCH(quint32, border);
-        QCOMPARE(FloorPlan::colours(occupied, minutes).border, border);
+        QCOMPARE(FloorPlan::colors(occupied, minutes).border, border);
     }
 
     // Only seats with both coordinates and active; lines do not make a plan on their own.
@@ -133,15 +133,15 @@ private slots:
         inputs.lines = {plain, odd};
         inputs.dark = true;
         const FloorPlan::Plan plan = FloorPlan::build(inputs);
-        QCOMPARE(plan.lines[0].colour, FloorPlan::towardsWhite(0xFF374151, 0.35));
+        QCOMPARE(plan.lines[0].color, FloorPlan::towardsWhite(0xFF374151, 0.35));
         QCOMPARE(plan.lines[0].thickness, 3.0);
         QCOMPARE(plan.lines[0].x1, 240.0);
         QCOMPARE(plan.lines[0].x2, 360.0);
         QCOMPARE(plan.lines[1].thickness, 5.0);
         QVERIFY(!plan.empty);
-        QCOMPARE(FloorPlan::parseColour("#FF0000"), quint32(0xFFFF0000));
-        QCOMPARE(FloorPlan::parseColour("80FF0000"), quint32(0x80FF0000));
-        QCOMPARE(FloorPlan::parseColour("zzz"), FloorPlan::defaultLineColour);
+        QCOMPARE(FloorPlan::parseColor("#FF0000"), quint32(0xFFFF0000));
+        QCOMPARE(FloorPlan::parseColor("80FF0000"), quint32(0x80FF0000));
+        QCOMPARE(FloorPlan::parseColor("zzz"), FloorPlan::defaultLineColor);
         QCOMPARE(FloorPlan::towardsWhite(0xFF000000, 0.35), quint32(0xFF595959));
     }
 

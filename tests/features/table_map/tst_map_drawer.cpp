@@ -8,7 +8,7 @@
 #include "core/utils/log.h"
 #include "shared/pin/pin_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
-#include "shared/widgets/pos_sidebar_drawer_state.h"
+#include "shared/widgets/pos_sidebar_drawer_screen_state.h"
 #include "test_env.h"
 
 #include <QTest>
@@ -31,12 +31,12 @@ class TestMapDrawer : public QObject {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<AppRouter> router;
 
-    PosSidebarDrawerState *openDrawer(const QString &branchId = "b1") {
+    PosSidebarDrawerScreenState *openDrawer(const QString &branchId = "b1") {
         router = std::make_unique<AppRouter>(
             RedirectInputs{true, RouteSession{true, false, QString("/branch/" + branchId), QString("s-anna")}});
         router->start();
         router->go("/map/" + branchId);
-        auto *state = new PosSidebarDrawerState(router.get());
+        auto *state = new PosSidebarDrawerScreenState(router.get());
         state->setBranchId(branchId);
         state->setMapVariant(true);
         state->setPage(router->currentPage());
@@ -71,7 +71,7 @@ private slots:
     }
     void entries() {
         QFETCH(QString, entry);
-        PosSidebarDrawerState *drawer = openDrawer();
+        PosSidebarDrawerScreenState *drawer = openDrawer();
         QVERIFY(!drawer->isMarked("/map"));
         QVERIFY(QMetaObject::invokeMethod(drawer, entry.toLatin1().constData()));
         QTEST(router->currentLocation(), "location");
@@ -83,7 +83,7 @@ private slots:
     void oneTapWaitsForTheSettings() {
         setAdminPin(" 1234 ");
         env->backend().setFault(companyPath, FakeFault::delayed(150));
-        PosSidebarDrawerState *drawer = openDrawer();
+        PosSidebarDrawerScreenState *drawer = openDrawer();
         QVERIFY(!env->services().companySettingsProvider().peek().hasData());
         QCoro::Task<> tap = drawer->administration();
         QTRY_VERIFY(dialogs().top<PinDialogState>());
@@ -106,7 +106,7 @@ private slots:
         QFETCH(QJsonValue, storedPin);
         QFETCH(bool, cancel);
         setAdminPin(storedPin);
-        PosSidebarDrawerState *drawer = openDrawer();
+        PosSidebarDrawerScreenState *drawer = openDrawer();
         QCoro::Task<> tap = drawer->administration();
         if (cancel) {
             QTRY_VERIFY(dialogs().top<PinDialogState>());
@@ -121,7 +121,7 @@ private slots:
     void noSettingsNothingOpens() {
         env->backend().setFault(companyPath, FakeFault::answering(500));
         LogCapture console;
-        PosSidebarDrawerState *drawer = openDrawer();
+        PosSidebarDrawerScreenState *drawer = openDrawer();
         await(drawer->administration());
         QVERIFY(dialogs().openDialogs().isEmpty());
         QCOMPARE(router->currentLocation(), QStringLiteral("/map/b1"));
@@ -134,7 +134,7 @@ private slots:
     void mapClosedMeanwhile() {
         setAdminPin("8642");
         env->backend().setFault(companyPath, FakeFault::delayed(150));
-        PosSidebarDrawerState *drawer = openDrawer();
+        PosSidebarDrawerScreenState *drawer = openDrawer();
         QCoro::Task<> tap = drawer->administration();
         router->go("/orders/b1");
         await(std::move(tap));

@@ -163,15 +163,15 @@ private slots:
         QVERIFY(tile.occupied);
         QCOMPARE(tile.minutes, std::optional<qint64>(minutes));
         QCOMPARE(tile.durationText, text);
-        QCOMPARE(tile.colours.fill, fill);
+        QCOMPARE(tile.colors.fill, fill);
         QCOMPARE(formatOccupiedDuration(minutesAgo(minutes), now), text);
     }
 
     void amberIsOneShadeDarker() {
-        QCOMPARE(occupiedSeatColours(45).status, QStringLiteral("#FF8F00"));
-        QCOMPARE(occupiedSeatColours(45).accent, QStringLiteral("#FF6F00"));
-        QCOMPARE(occupiedSeatColours(10).status, QStringLiteral("#1976D2"));
-        QCOMPARE(freeSeatColours().fill, QStringLiteral("#E8F5E9"));
+        QCOMPARE(occupiedSeatColors(45).status, QStringLiteral("#FF8F00"));
+        QCOMPARE(occupiedSeatColors(45).accent, QStringLiteral("#FF6F00"));
+        QCOMPARE(occupiedSeatColors(10).status, QStringLiteral("#1976D2"));
+        QCOMPARE(freeSeatColors().fill, QStringLiteral("#E8F5E9"));
     }
 
     // The newest readable addedAt wins (an equal one keeps the earlier item's text); items
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(tile.occupied);
         QCOMPARE(tile.minutes, std::optional<qint64>());
         QCOMPARE(tile.durationText, QString());
-        QCOMPARE(tile.colours, occupiedSeatColours(0));
+        QCOMPARE(tile.colors, occupiedSeatColors(0));
         QCOMPARE(minutesSince(std::nullopt, now), std::optional<qint64>());
         QCOMPARE(formatOccupiedDuration(QString("kaputt"), now), QString());
     }
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(!tile.occupied);
         QCOMPARE(tile.durationText, QString());
         QCOMPARE(tile.initials, std::optional<QString>());
-        QCOMPARE(tile.colours, freeSeatColours());
+        QCOMPARE(tile.colors, freeSeatColors());
         QCOMPARE(SeatTileModel::accessibleText(tile), QStringLiteral("Frei"));
     }
 
@@ -290,7 +290,7 @@ private slots:
             t.seatId = id;
             t.name = id;
             t.occupied = occupied;
-            t.colours = occupied ? occupiedSeatColours(0) : freeSeatColours();
+            t.colors = occupied ? occupiedSeatColors(0) : freeSeatColors();
             return t;
         };
         SeatTileModel model;

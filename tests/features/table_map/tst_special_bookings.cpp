@@ -91,8 +91,8 @@ private slots:
     }
     void kinds() {
         QFETCH(QString, seatId);
-        QTEST(SpecialBookings::dialogLook(seatId).colour, "dialogColour");
-        QTEST(SpecialBookings::listLook(seatId).colour, "listColour");
+        QTEST(SpecialBookings::dialogLook(seatId).color, "dialogColour");
+        QTEST(SpecialBookings::listLook(seatId).color, "listColour");
     }
 
     // The glyphs two places share: own consumption in the dialog takes the drawer's

@@ -11,7 +11,7 @@
 #include "core/services/time_tracking_notifier.h"
 #include "fake_timer_source.h"
 #include "features/table_map/table_map_screen_state.h"
-#include "shared/widgets/pos_sidebar_drawer_state.h"
+#include "shared/widgets/pos_sidebar_drawer_screen_state.h"
 #include "plain_text_check.h"
 #include "material_theme.h"
 #include "screen_view.h"
@@ -359,7 +359,7 @@ private slots:
         timers->advance(std::chrono::seconds(60)); // the clock with it
         QCOMPARE(state->view(), QStringLiteral("specialOnly"));
         QVERIFY(drawer->property("opened").toBool());
-        auto *sidebar = drawer->findChild<PosSidebarDrawerState *>();
+        auto *sidebar = drawer->findChild<PosSidebarDrawerScreenState *>();
         QCOMPARE(sidebar->clockText(), QStringLiteral("Ausstempeln (00:01)"));
         QVERIFY(!sidebar->mapVariant()); // the app's drawer, with its special bookings
         resize(1280);
@@ -412,7 +412,7 @@ private slots:
             QCOMPARE(useDarkMaterialTheme(drawer), QString());
         QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
         QTRY_VERIFY(drawer->property("opened").toBool());
-        auto *sidebar = drawer->findChild<PosSidebarDrawerState *>();
+        auto *sidebar = drawer->findChild<PosSidebarDrawerScreenState *>();
         QVERIFY(sidebar->mapVariant());
         QCOMPARE(sidebar->clockText(), QStringLiteral("Ausstempeln (00:00)"));
         auto *content = qvariant_cast<QQuickItem *>(drawer->property("contentItem"));

@@ -14,6 +14,7 @@
 #include "core/services/pre_orders/pre_order_slip_texts.h"
 #include "test_env.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 namespace tst_pre_order_auto_print {

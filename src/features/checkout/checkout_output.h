@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/utils/json.h"
+#include "features/checkout/checkout_booking_data.h"
+#include "features/checkout/checkout_progress.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+class AppServices;
+class ScreenState;
+
+// The checkout's output, a part of the checkout screen: what a booked checkout leaves behind (the
+// kitchen and bar slips of units never printed, the customer receipt, the A4 invoice, the digital
+// receipt link). The booking runs each job on copies, so the output goes on after the screen has
+// closed; the jobs' toasts show only while the screen is shown, which they ask through their
+// CheckoutProgressLink.
+class CheckoutOutput : public QObject {
+    Q_OBJECT
+public:
+    // `screen` and `progress` are the same checkout screen, which is also the parent.
+    CheckoutOutput(ScreenState &screen, CheckoutProgress &progress);
+
+    // Copies of what the output needs, from the screen as it stands now.
+    CheckoutOutputValues values() const { return _progress.outputValues(); }
+    // The jobs' hold on the screen, for their toasts.
+    const CheckoutProgressLink &screen() const { return _screen; }
+
+    // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
+    static QCoro::Task<> printReceipt(AppServices &app, Json reply, CheckoutOutputValues values,
+                                      CheckoutProgressLink screen);
+    // Kitchen and bar slips of units never printed; failures are only logged.
+    static QCoro::Task<> printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values);
+    // The A4 invoice through the system print dialog; shows its own error toast, then rethrows.
+    static QCoro::Task<> printInvoicePdf(AppServices &app, Json reply, CheckoutProgressLink screen);
+    // The digital receipt link by "whatsapp", "sms", "email" or the share sheet; never throws.
+    static QCoro::Task<> shareDigitalReceipt(AppServices &app, Json reply, QString mode, CheckoutProgressLink screen);
+
+private:
+    CheckoutProgress &_progress;
+    CheckoutProgressLink _screen;
+};
