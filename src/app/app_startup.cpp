@@ -15,6 +15,7 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
+#include "core/utils/queued_work.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -58,6 +59,12 @@ AppStartup::AppStartup(Options options) : _options(std::move(options)) {
 }
 
 AppStartup::~AppStartup() {
+    // Running requests end first, while the views that wait on them still exist, and what that
+    // queues runs before the views go.
+    if (_services) {
+        _services->close();
+        runQueuedWork();
+    }
     _engine.reset(); // the views let go of the services first
     _services.reset();
 }
@@ -162,9 +169,16 @@ int runApplication(int argc, char *argv[]) {
     KposApplication::setApplicationVersion(QStringLiteral(KPOS_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    AppStartup::Options options;
-    options.arguments = KposApplication::arguments();
-    AppStartup startup(std::move(options));
-    startup.run();
-    return app.exec();
+    int status = 0;
+    {
+        AppStartup::Options options;
+        options.arguments = KposApplication::arguments();
+        AppStartup startup(std::move(options));
+        startup.run();
+        status = app.exec();
+    }
+    // What the views and the services queued as they went (deleteLater above all) runs before
+    // the application object ends.
+    runQueuedWork();
+    return status;
 }

@@ -193,7 +193,15 @@ void AppServices::useReceiptLinkOpener(std::unique_ptr<ReceiptLinkOpener> opener
     _receiptLinkOpener = std::move(opener);
 }
 
+void AppServices::close() {
+    for (ApiClient *client : findChildren<ApiClient *>())
+        client->close();
+    for (PlainHttpClient *client : findChildren<PlainHttpClient *>())
+        client->close();
+}
+
 AppServices::~AppServices() {
+    close();
     // The controllers hold timers from _timers and read the providers: they go before them.
     delete _preOrderAutoPrintControllers;
     // The router and the notifier refer to the service and the session source: they go first.

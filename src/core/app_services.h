@@ -86,6 +86,11 @@ public:
                 std::unique_ptr<Clock> clock = nullptr, QObject *parent = nullptr);
     ~AppServices() override;
 
+    // The run is ending: every HTTP client of the services (the shared ones and any a service
+    // holds) ends its running requests as cancelled while their callers still exist, and fails
+    // later ones at once. The destructor does it first; the app does it before its views go.
+    void close();
+
     const AppSettings &settings() const { return _settings; }
     ApiConfig &apiConfig() { return _apiConfig; }
     PreferencesStore &preferences() { return *_preferences; }

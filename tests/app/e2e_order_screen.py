@@ -21,6 +21,10 @@ import threading
 import time
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi"))
+import window_close  # noqa: E402
+from app_environment import app_environment  # noqa: E402
+
 SKIP = 77
 
 
@@ -189,7 +193,7 @@ def inner():
         env.update({"KELVARION_DEV_SERVER_URL": base, "KELVARION_HOSTING_DOMAIN": "kasse.localhost",
                     "KELVARION_CONFIG_FILE": os.path.join(work, "config.json"), "KELVARION_PREFS_FILE": prefs,
                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"})
-        app = subprocess.Popen([os.environ["KPOS_APP_BINARY"]], env=env, stdout=subprocess.DEVNULL,
+        app = subprocess.Popen([os.environ["KPOS_APP_BINARY"]], env=app_environment(env), stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(work, "app.log"), "w"))
         driver = Driver(pyatspi, app.pid)
         driver.wait("the app on the accessibility bus", driver.find_app, 30)
@@ -312,19 +316,21 @@ def inner():
         driver.label_containing("73.95")
         if shots:
             subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-orders-after-payment.png")], check=False)
+        # Staff close the window: the app must end by itself, with 0 (its leak check included).
+        problem = window_close.close_app(app)
+        if problem:
+            with open(os.path.join(work, "app.log")) as console:
+                print(console.read(), flush=True)
+            raise AssertionError(problem)
         print("PASS: Tisch 2 shows 6 items for €73,95; back leads to the map without a save; "
               "two taps on Pils 0,5 at Tisch 1 show 2 items for €9,60 and \"2 neu\"; \"Absenden\" prints them on a bar slip and sends them to "
               "the kitchen monitor; Tisch 3's beer reaches the checkout (GESAMT €4,80, Zahlungsart: Bar) and back; "
               "Tisch 2 paid in cash shows \"Zahlung erfolgreich!\", returns to the map, leaves no open cart and "
-              "its invoice is in the order history")
+              "its invoice is in the order history; closing the window ends the app with 0")
         return 0
     finally:
-        if app is not None:
-            app.terminate()
-            try:
-                app.wait(10)
-            except subprocess.TimeoutExpired:
-                app.kill()
+        if app is not None and app.poll() is None:
+            window_close.close_app(app)
         backend.terminate()
         backend.wait(10)
         shutil.rmtree(work, ignore_errors=True)

@@ -65,8 +65,14 @@ private slots:
             run.kill();
             run.waitForFinished();
         }
-        QVERIFY2(finished, qPrintable(output));
-        QVERIFY2(run.exitCode() == 0, qPrintable(output));
+        if (!finished || run.exitCode() != 0) {
+            // A failure message is cut short; the driver's steps (and the app's console, when it
+            // did not end cleanly) come last, so print them whole.
+            for (const QString &line : output.split(QLatin1Char('\n')))
+                qInfo().noquote() << line;
+        }
+        QVERIFY2(finished, "the walk-through did not end in time (its output is above)");
+        QVERIFY2(run.exitCode() == 0, "the walk-through failed (its output is above)");
     }
 };
 

@@ -1,6 +1,10 @@
 #include "test_registry.h"
 
+#include "core/utils/queued_work.h"
+
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,4 +38,19 @@ int TestRegistry::run(int argc, char *argv[]) {
     const int count = int(arguments.size());
     arguments.push_back(nullptr);
     return found->second(count, arguments.data());
+}
+
+void TestRegistry::finish() {
+    runQueuedWork();
+    // Qt Quick's software renderer (the one the offscreen tests draw with) deletes the texture of
+    // an image that is let go only in its next frame, and the last window's end purges the image
+    // cache after that window's last frame: those textures would be left at the process's end.
+    // One frame of a 1x1 window after the image cache is purged deletes them.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QQuickWindow last;
+        last.resize(1, 1);
+        last.releaseResources(); // purges the image cache: its textures are marked for deletion
+        last.grabWindow();       // one frame, which deletes them
+    }
+    runQueuedWork();
 }

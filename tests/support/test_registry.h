@@ -16,6 +16,11 @@ bool add(const char *sourceFile, Entry entry);
 // the names when none or an unknown one is given.
 int run(int argc, char *argv[]);
 
+// After a test class has ended, before its application object does: runs what its objects queued
+// as they went (deleteLater, queued calls, zero timers), so that the leak check at the end of the
+// process sees only what was really lost.
+void finish();
+
 } // namespace TestRegistry
 
 // QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN all expand this into main(); here it
@@ -27,9 +32,14 @@ int run(int argc, char *argv[]);
     static int entry(int argc, char *argv[]) {                                                     \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \
         __VA_ARGS__                                                                                \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        int result = 0;                                                                            \
+        {                                                                                          \
+            TestObject tc;                                                                         \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            result = QTest::qExec(&tc, argc, argv);                                                \
+        }                                                                                          \
+        TestRegistry::finish();                                                                    \
+        return result;                                                                             \
     }                                                                                              \
     static const bool KPOS_TEST_CONCAT(entry, Registered) = TestRegistry::add(__FILE__, &entry);
 #undef QTEST_MAIN_WRAPPER

@@ -68,6 +68,14 @@ void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mill
     _receiveTimeout = receive;
 }
 
+void ApiClient::close() {
+    _closed = true;
+    if (_client) {
+        for (QNetworkReply *reply : _client->findChildren<QNetworkReply *>())
+            reply->abort();
+    }
+}
+
 QNetworkAccessManager &ApiClient::client() {
     if (!_client) {
         _client = new QNetworkAccessManager(this);
@@ -90,6 +98,9 @@ QCoro::Task<HttpReply> ApiClient::deleteResource(QString path, Options options) 
 
 QCoro::Task<HttpReply> ApiClient::send(QByteArray verb, QString pathAndQuery, QByteArray body,
                                        Options options) {
+    if (_closed)
+        throw RequestFailure(RequestFailureKind::Cancelled, QStringLiteral("Operation canceled"), std::nullopt,
+                             QNetworkReply::OperationCanceledError);
     QNetworkAccessManager &network = client();
     // Follow the configured address: a change of server reaches the very next request.
     const QString base = _config.baseUrl();

@@ -56,6 +56,12 @@ public:
     // The base address the client last adopted (empty before the first request).
     QString adoptedBaseUrl() const { return _baseUrl; }
 
+    // The run is ending: every running request ends now as cancelled, while its callers still
+    // exist (the access manager's destructor would delete them without a word), and every later
+    // one fails at once the same way.
+    void close();
+    bool isClosed() const { return _closed; }
+
 private:
     QCoro::Task<HttpReply> send(QByteArray verb, QString pathAndQuery, QByteArray body, Options options);
     QNetworkAccessManager &client();
@@ -65,6 +71,7 @@ private:
     QString _baseUrl;
     std::chrono::milliseconds _connectTimeout = defaultConnectTimeout;
     std::chrono::milliseconds _receiveTimeout = defaultReceiveTimeout;
+    bool _closed = false;
 };
 
 // Appends query parameters, each key and value percent-encoded.

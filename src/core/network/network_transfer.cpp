@@ -1,6 +1,5 @@
 #include "core/network/network_transfer.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTimer>
@@ -55,6 +54,38 @@ private:
     TransferTimeout _fired = TransferTimeout::None;
 };
 
+// Waits until the reply finishes or is destroyed, whichever comes first; true when it finished.
+// QNetworkAccessManager's destructor deletes its running replies without `finished`, and QCoro's
+// own awaiter waits for `finished` only: the waiting coroutine, and every caller above it, would
+// never end (their frames were lost). Resumes directly, as QCoro's awaiter does.
+class ReplyEnd {
+public:
+    explicit ReplyEnd(QNetworkReply *reply) : _reply(reply) {}
+
+    bool await_ready() const noexcept { return _reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        _finished = QObject::connect(_reply, &QNetworkReply::finished, [this, waiter] { end(waiter); });
+        _destroyed = QObject::connect(_reply, &QObject::destroyed, [this, waiter] {
+            _gone = true;
+            end(waiter);
+        });
+    }
+    bool await_resume() const noexcept { return !_gone; }
+
+private:
+    void end(std::coroutine_handle<> waiter) {
+        // Only once: the reply that finished is deleted later, and the waiter is gone by then.
+        QObject::disconnect(_finished);
+        QObject::disconnect(_destroyed);
+        waiter.resume();
+    }
+
+    QNetworkReply *_reply;
+    QMetaObject::Connection _finished;
+    QMetaObject::Connection _destroyed;
+    bool _gone = false;
+};
+
 // The dedicated verbs, not sendCustomRequest: custom requests never emit requestSent, and the
 // receive limit starts from that signal.
 QNetworkReply *start(QNetworkAccessManager &network, const QNetworkRequest &request,
@@ -103,9 +134,14 @@ QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkReq
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [sslFailure](const QList<QSslError> &) { *sslFailure = true; });
 
-    co_await reply;
-
     TransferResult result;
+    if (!co_await ReplyEnd(reply)) {
+        // Deleted with its access manager while running: nothing of it is left to read.
+        result.error = QNetworkReply::OperationCanceledError;
+        result.errorText = QStringLiteral("Operation canceled");
+        co_return result;
+    }
+
     result.timeout = watch->fired();
     result.sslFailure = *sslFailure;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

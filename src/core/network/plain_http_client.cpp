@@ -18,6 +18,8 @@ QCoro::Task<HttpReply> PlainHttpClient::request(QByteArray verb, QString pathAnd
 
 QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQuery, QByteArray body,
                                              Limit limit, bool decodeSuccess, bool sendOnce) {
+    if (_closed)
+        throw SocketFailure(QStringLiteral("Operation canceled"), QNetworkReply::OperationCanceledError);
     QNetworkRequest request(joinUrl(_config.baseUrl(), pathAndQuery));
     for (const auto &[name, value] : ApiClient::authHeaders(_config))
         request.setRawHeader(name, value);
@@ -35,6 +37,12 @@ QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQue
         throw TimeoutError(QStringLiteral("Zeitüberschreitung nach %1 s")
                                .arg(limit ? limit->count() / 1000.0 : 0.0));
     throw SocketFailure(result.errorText, result.error);
+}
+
+void PlainHttpClient::close() {
+    _closed = true;
+    for (QNetworkReply *reply : _network->findChildren<QNetworkReply *>())
+        reply->abort();
 }
 
 void PlainHttpClient::requireOk(const HttpReply &reply, const QString &action) {

@@ -41,6 +41,11 @@ public:
 
     static void requireOk(const HttpReply &reply, const QString &action);
 
+    // The run is ending: every running request ends now as cancelled (SocketFailure), while its
+    // callers still exist, and every later one fails at once the same way.
+    void close();
+    bool isClosed() const { return _closed; }
+
 private:
     QCoro::Task<HttpReply> send(QByteArray verb, QString pathAndQuery, QByteArray body, Limit limit,
                                 bool decodeSuccess, bool sendOnce = false);
@@ -48,4 +53,5 @@ private:
                                      QString action, Limit limit);
     const ApiConfig &_config;
     QNetworkAccessManager *_network;
+    bool _closed = false;
 };

@@ -14,7 +14,10 @@ QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJ
         useLocal = co_await selection.localHandlesKitchenAndBar();
     if (useLocal) {
         if (SunmiPrinterService *sunmi = co_await selection.getSunmiIfSelected()) {
-            const bool printed = layouts.sunmi ? co_await layouts.sunmi(*sunmi) : false;
+            // Not a conditional expression around the await: GCC 12 mishandles awaits in its arms.
+            bool printed = false;
+            if (layouts.sunmi)
+                printed = co_await layouts.sunmi(*sunmi);
             if (printed || (kind != PrintJobKind::closingReport && !failedLocalPrintMovesOn))
                 co_return printed;
         }

@@ -54,7 +54,11 @@ QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
         co_return false;
     }
     if (_currentType == PrinterConnectionType::usb) {
-        if (_usbPrinter && co_await ensureUsbConnected()) {
+        // A statement of its own: GCC 12 loses frames awaited inside && or ||.
+        bool connected = false;
+        if (_usbPrinter)
+            connected = co_await ensureUsbConnected();
+        if (connected) {
             const bool opened = co_await _usbPrinter->openCashDrawer(pin);
             co_return opened;
         }

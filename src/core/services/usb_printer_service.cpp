@@ -60,8 +60,12 @@ QCoro::Task<bool> UsbPrinterService::connectToPrinter(UsbPrinterDevice device) {
         // Disconnect first, so that a failed connect leaves the instance unconnected.
         if (isConnected())
             co_await disconnectPrinter();
-        const bool known = _platform == PrinterPlatform::Windows ? co_await _connectWindows(_runner, device.name)
-                                                                 : co_await _connectCups(_runner, device.name);
+        // Not one conditional expression over both awaits: GCC 12 mishandles awaits in its arms.
+        bool known = false;
+        if (_platform == PrinterPlatform::Windows)
+            known = co_await _connectWindows(_runner, device.name);
+        else
+            known = co_await _connectCups(_runner, device.name);
         if (!self || !known)
             co_return false;
         self->_connectedDevice = device;

@@ -23,6 +23,8 @@ template <typename T> using LaterDeleted = std::unique_ptr<T, DeleteLater>;
 // Waits until one of the given signals of `sender` fires (true) or `limit` passes (false). The
 // caller resumes from the event loop, never inside the sender's signal, so it may close, reuse or
 // drop the sender right away. Loop on the state you wait for: a signal only says "look again".
+// The wait also ends (false) when the sender is destroyed, so that no waiting frame is lost with
+// it: a caller that does not own the sender must check that it still exists.
 template <typename Sender, typename... Signals>
 QCoro::Task<bool> nextSignal(Sender *sender, std::optional<std::chrono::milliseconds> limit,
                              Signals... watched) {
@@ -37,6 +39,8 @@ QCoro::Task<bool> nextSignal(Sender *sender, std::optional<std::chrono::millisec
          },
          Qt::QueuedConnection),
      ...);
+    QObject::connect(sender, &QObject::destroyed, context.get(), [event] { event->set(); },
+                     Qt::QueuedConnection);
     if (limit) {
         auto *timer = new QTimer(context.get());
         timer->setSingleShot(true);

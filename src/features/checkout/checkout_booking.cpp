@@ -231,7 +231,9 @@ QCoro::Task<CheckoutPayment::StaffInfo> CheckoutBooking::staffInfo(AppServices &
 QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash) {
     try {
         PrinterPreferences &printer = app.printerPreferences();
-        if (!co_await printer.cashDrawerEnabledProvider().read() || !isCash)
+        // A statement of its own: GCC 12 loses frames awaited inside && or ||.
+        const bool drawerEnabled = co_await printer.cashDrawerEnabledProvider().read();
+        if (!drawerEnabled || !isCash)
             co_return;
         const int pin = co_await printer.cashDrawerPinProvider().read();
         const QString connection = co_await printer.savedPrinterConnectionTypeProvider().read();

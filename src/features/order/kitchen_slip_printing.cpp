@@ -75,11 +75,16 @@ QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings,
         if (!slips.bar.isEmpty() && settings.barPrinter)
             bar.emplace(printViaStationChoice(services, *settings.barPrinter, slips.bar, context,
                                               KitchenSendRules::barTitle));
+        // Each await a statement of its own: GCC 12 loses frames awaited inside && or ||.
         bool allPrinted = true;
-        if (kitchen)
-            allPrinted = (co_await std::move(*kitchen)) && allPrinted;
-        if (bar)
-            allPrinted = (co_await std::move(*bar)) && allPrinted;
+        if (kitchen) {
+            const bool printed = co_await std::move(*kitchen);
+            allPrinted = printed && allPrinted;
+        }
+        if (bar) {
+            const bool printed = co_await std::move(*bar);
+            allPrinted = printed && allPrinted;
+        }
         co_return allPrinted;
     } catch (...) {
         Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Kitchen print error: ") + exceptionText(std::current_exception()));
@@ -111,10 +116,11 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
         if (!slips.kitchen.isEmpty() && settings.kitchenPrinter)
             allPrinted = co_await printOnNetworkPrinter(services, *settings.kitchenPrinter, slips.kitchen, context,
                                                         KitchenSendRules::kitchenCancellationTitle);
-        if (!slips.bar.isEmpty() && settings.barPrinter)
-            allPrinted = (co_await printOnNetworkPrinter(services, *settings.barPrinter, slips.bar, context,
-                                                         KitchenSendRules::barCancellationTitle)) &&
-                         allPrinted;
+        if (!slips.bar.isEmpty() && settings.barPrinter) {
+            const bool printed = co_await printOnNetworkPrinter(services, *settings.barPrinter, slips.bar, context,
+                                                                KitchenSendRules::barCancellationTitle);
+            allPrinted = printed && allPrinted;
+        }
         co_return allPrinted;
     } catch (...) {
         Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Cancellation print error: ") + exceptionText(std::current_exception()));

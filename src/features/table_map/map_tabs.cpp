@@ -6,7 +6,7 @@
 namespace {
 const QString preOrderMarker = QStringLiteral("pre-orders-bookings");
 
-std::optional<QDateTime> parseTimestamp(const QString &text) {
+std::optional<QDateTime> tabTimestamp(const QString &text) {
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
         time = QDateTime::fromString(text, Qt::ISODate);
@@ -45,7 +45,7 @@ int duePreOrderCount(const QList<Seat> &seats, const QDateTime &now) {
     for (const Seat &seat : seats) {
         if (!seat.section.contains(preOrderMarker) || !seat.preOrderId || !seat.preOrderScheduledFor)
             continue;
-        const std::optional<QDateTime> scheduled = parseTimestamp(*seat.preOrderScheduledFor);
+        const std::optional<QDateTime> scheduled = tabTimestamp(*seat.preOrderScheduledFor);
         if (scheduled && *scheduled > from && *scheduled < until)
             ++count;
     }

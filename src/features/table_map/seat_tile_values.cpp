@@ -6,7 +6,7 @@
 namespace {
 const QString staffPrefix = QStringLiteral("/staff/");
 
-std::optional<QDateTime> parseTimestamp(const QString &text) {
+std::optional<QDateTime> tileTimestamp(const QString &text) {
     if (text.isEmpty())
         return std::nullopt;
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -42,7 +42,7 @@ std::optional<QString> cartLastItemAt(const Cart *cart) {
     for (const CartItem &item : cart->items) {
         if (!item.addedAt)
             continue;
-        const std::optional<QDateTime> time = parseTimestamp(*item.addedAt);
+        const std::optional<QDateTime> time = tileTimestamp(*item.addedAt);
         if (time && (!latestText || *time > latest)) {
             latest = *time;
             latestText = &*item.addedAt;
@@ -54,7 +54,7 @@ std::optional<QString> cartLastItemAt(const Cart *cart) {
 std::optional<qint64> minutesSince(const std::optional<QString> &timestamp, const QDateTime &now) {
     if (!timestamp)
         return std::nullopt;
-    const std::optional<QDateTime> time = parseTimestamp(*timestamp);
+    const std::optional<QDateTime> time = tileTimestamp(*timestamp);
     if (!time)
         return std::nullopt;
     return time->secsTo(now) / 60; // integer division cuts towards zero

@@ -78,9 +78,11 @@ QCoro::Task<> ScreenState::leaveAfterOrder(QString branchId) {
     QPointer<ScreenState> self(this);
     AppServices &app = services();
     DeviceLockAfterCheckoutNotifier &lock = app.deviceLockAfterCheckout();
-    while (lock.value().isLoading)
+    // The switch belongs to the services: the wait also ends when they are gone.
+    QPointer<DeviceSwitchNotifier> lockAlive(&lock);
+    while (lockAlive && lock.value().isLoading)
         co_await nextSignal(static_cast<DeviceSwitchNotifier *>(&lock), std::nullopt, &DeviceSwitchNotifier::changed);
-    if (!self)
+    if (!self || !lockAlive)
         co_return;
     if (lock.isOn()) {
         co_await app.authState().notifier().clearStaffSelection();

@@ -11,6 +11,9 @@ import time
 
 import pyatspi
 
+import window_close
+from app_environment import app_environment
+
 
 class Failure(Exception):
     pass
@@ -45,7 +48,7 @@ class App:
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_QPA_PLATFORM"] = "xcb"
         env.pop("QT_SCALE_FACTOR", None)
-        self.process = subprocess.Popen([binary] + arguments, env=env)
+        self.process = subprocess.Popen([binary] + arguments, env=app_environment(env))
         self.node = poll(self._find_application, "the application on the accessibility bus")
         window = poll(lambda: subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
@@ -60,12 +63,12 @@ class App:
                 return child
         return None
 
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+    def stop(self, quietly=False):
+        """Closes the app's window as staff would; a failure unless the app then ends with 0
+        (after a failed step, `quietly` leaves that failure the one reported)."""
+        problem = window_close.close_app(self.process)
+        if problem and not quietly:
+            raise Failure(problem)
 
     # --- finding -------------------------------------------------------------------------
     def _walk(self, node):

@@ -71,8 +71,11 @@ def scenario():
         app.wait_gone("Tagesabschluss Detail")
         app.wait_for(os.environ["KPOS_EXPECT_NEW_CARD"])
         app.wait_for("Keine Rechnungen vorhanden")
-    finally:
-        app.stop()
+    except BaseException:
+        app.stop(quietly=True)
+        raise
+    d.log("closing the window")
+    app.stop()
 
 
 if __name__ == "__main__":

@@ -19,6 +19,10 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
+import window_close  # noqa: E402
+from app_environment import app_environment  # noqa: E402
+
 APP, BACKEND, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 SHOTS = sys.argv[4] if len(sys.argv) > 4 else ""
 TOKEN = secrets.token_hex(64)
@@ -167,7 +171,7 @@ def main():
     subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                     "org.a11y.Bus.GetAddress"], check=True, stdout=subprocess.DEVNULL)
     console = os.path.join(WORK, "app.log")
-    app = subprocess.Popen([APP, "--prefs", prefs], env=env, stdout=open(console, "w"), stderr=subprocess.STDOUT)
+    app = subprocess.Popen([APP, "--prefs", prefs], env=app_environment(env), stdout=open(console, "w"), stderr=subprocess.STDOUT)
     try:
         root = lambda: app_node(app.pid)
         wait_for("the app on the accessibility bus", root, 30)
@@ -219,17 +223,22 @@ def main():
                 return any("target: /order/mitte/t4," in line for line in lines)
         wait_for("order entry of /order/mitte/t4", opened, 20)
         log("Tisch 4 opened /order/mitte/t4")
+
+        # Staff close the window: the app must end by itself, with 0 (its leak check included).
+        problem = window_close.close_app(app)
+        if problem:
+            with open(console) as lines:
+                print(lines.read(), flush=True)
+            raise AssertionError(problem)
+        log("the app ended with 0 after its window was closed")
         return 0
     except AssertionError as failure:
         log("FAILED: %s" % failure)
         shot("e2e-failure")
         return 1
     finally:
-        app.terminate()
-        try:
-            app.wait(10)
-        except subprocess.TimeoutExpired:
-            app.kill()
+        if app.poll() is None:
+            window_close.close_app(app)
         backend.terminate()
         backend.wait(10)
 

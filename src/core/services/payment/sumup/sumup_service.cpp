@@ -69,8 +69,12 @@ QCoro::Task<bool> SumUpService::initialize() {
 QCoro::Task<SumUpPaymentResult> SumUpService::processPayment(QString orderId, QString title, double amount) {
     Q_UNUSED(title) // the simulation shows nothing
     QPointer<SumUpService> self(this);
-    if (!_initialized && !co_await initialize())
-        co_return SumUpPaymentResult{false, std::nullopt, QStringLiteral("SumUp ist nicht initialisiert")};
+    // A statement of its own: GCC 12 loses frames awaited inside && or ||.
+    if (!_initialized) {
+        const bool initialized = co_await initialize();
+        if (!initialized)
+            co_return SumUpPaymentResult{false, std::nullopt, QStringLiteral("SumUp ist nicht initialisiert")};
+    }
     if (!self)
         co_return SumUpPaymentResult{false, std::nullopt, QStringLiteral("SumUp ist nicht initialisiert")};
     sumupServiceLog(QStringLiteral("🧪 Mock payment processing on ") + osFamilyName());
@@ -94,8 +98,12 @@ QCoro::Task<bool> SumUpService::isLoggedIn() {
 }
 
 QCoro::Task<bool> SumUpService::login() {
-    if (!_initialized && !co_await initialize())
-        co_return false;
+    // A statement of its own: GCC 12 loses frames awaited inside && or ||.
+    if (!_initialized) {
+        const bool initialized = co_await initialize();
+        if (!initialized)
+            co_return false;
+    }
     sumupServiceLog(QStringLiteral("OAuth login disabled. Using SumUp login dialog only."));
     sumupServiceLog(QStringLiteral("🔐 Opening SumUp login dialog..."));
     // The login dialog belongs to the reader SDK, which this platform does not have.

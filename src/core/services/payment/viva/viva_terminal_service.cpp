@@ -102,10 +102,17 @@ QCoro::Task<PaymentTerminalResult> VivaTerminalService::startSale(PaymentRequest
     if (!co_await isSupported())
         co_return PaymentTerminalResult::unsupported(QStringLiteral("Viva.com ist auf ") + osName() +
                                                      QStringLiteral(" nicht verfügbar"));
-    if (!self || !co_await isConfigured())
+    // Each await a statement of its own: GCC 12 loses frames awaited inside && or ||.
+    if (!self)
         co_return PaymentTerminalResult::notConfigured(notConfiguredText);
-    if (!self || (!_initialized && !co_await initialize()))
-        co_return PaymentTerminalResult::notConfigured(pluginFailedText);
+    const bool configured = co_await isConfigured();
+    if (!self || !configured)
+        co_return PaymentTerminalResult::notConfigured(notConfiguredText);
+    if (!_initialized) {
+        const bool initialized = co_await initialize();
+        if (!initialized)
+            co_return PaymentTerminalResult::notConfigured(pluginFailedText);
+    }
     if (!self || !_settings)
         co_return PaymentTerminalResult::notConfigured(notConfiguredText);
     const VivaSettings settings = *_settings;
