@@ -88,6 +88,20 @@ private slots:
         QTest::qWait(50);
         QVERIFY(center.showing());
     }
+
+    // A message already shown when an area is made gets its card.
+    void messageShownBeforeTheAreaIsMade() {
+        center.showToast(QStringLiteral("Gespeichert"), ToastType::Success);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/MessageArea.qml")));
+        std::unique_ptr<QObject> late(component.createWithInitialProperties({{"center", QVariant::fromValue(&center)}}));
+        QVERIFY2(late, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(late.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(800, 600));
+        QQuickItem *lateCard = nullptr;
+        QTRY_VERIFY((lateCard = item->findChild<QQuickItem *>(QStringLiteral("messageCard"))) != nullptr &&
+                    lateCard->isVisible());
+    }
 };
 
 } // namespace tst_message_area

@@ -20,6 +20,7 @@ Item {
     property messageMargins defaultMargins
 
     onShowingChanged: if (showing) cardLoader.active = true
+    Component.onCompleted: if (showing) cardLoader.active = true
 
     // Unsized, so the card keeps its own place and size within the area.
     Loader {

@@ -285,9 +285,7 @@ private slots:
         auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(!state->isLoadingCart());
         QTRY_VERIFY(visibleItem(screen, "productTile_p-flaedlesuppe"));
-        QQuickItem *tile = visibleItem(screen, "productTile_p-flaedlesuppe");
-        const QPointF centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
-        QTest::mouseClick(&view->window(), Qt::LeftButton, {}, centre.toPoint());
+        tapVisible(screen, "productTile_p-flaedlesuppe");
         QTRY_COMPARE(visibleValue(screen, "cartCountLabel"), QStringLiteral("1"));
         QTRY_VERIFY(!state->isSaving());
     }
