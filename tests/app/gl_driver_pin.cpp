@@ -14,7 +14,7 @@ namespace gl_driver_pin {
 
 __attribute__((constructor)) void keepSoftwareGlDriverLoaded() {
     if (!dlopen(KPOS_SOFTWARE_GL_DRIVER, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
-        std::fprintf(stderr, "[GlDriverPin] %s stays unloadable: %s\n", KPOS_SOFTWARE_GL_DRIVER, dlerror());
+        std::fprintf(stderr, "[GlDriverPin] %s could not be kept loaded: %s\n", KPOS_SOFTWARE_GL_DRIVER, dlerror());
 }
 
 } // namespace gl_driver_pin
