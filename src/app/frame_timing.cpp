@@ -3,7 +3,10 @@
 #include "core/utils/log.h"
 
 #include <QEvent>
+#include <QQmlIncubationController>
 #include <QQuickWindow>
+#include <algorithm>
+#include <utility>
 
 namespace {
 const QString frameTimingComponent = QStringLiteral("FrameTiming");
@@ -18,7 +21,7 @@ void FrameTiming::attachIfAsked(QQuickWindow &window, const QElapsedTimer &since
 }
 
 FrameTiming::FrameTiming(QQuickWindow &window, const QElapsedTimer &sinceStart)
-    : QObject(&window), _sinceStart(sinceStart) {
+    : QObject(&window), _sinceStart(sinceStart), _window(window) {
     window.installEventFilter(this);
     // Direct: with a render thread these come from it while the UI thread waits or goes on.
     connect(&window, &QQuickWindow::beforeSynchronizing, this, &FrameTiming::frameStarts, Qt::DirectConnection);
@@ -42,6 +45,9 @@ bool FrameTiming::eventFilter(QObject *watched, QEvent *event) {
 void FrameTiming::frameStarts() {
     if (_inputAt >= 0 && _syncAt < 0)
         _syncAt = _sinceStart.nsecsElapsed();
+    // The UI thread waits during the sync, so the count is read safely here; a frame synced with
+    // none left in the making shows every part made.
+    _partsAtSync = partsInTheMaking();
 }
 
 void FrameTiming::frameOnScreen() {
@@ -54,15 +60,41 @@ void FrameTiming::frameOnScreen() {
         return;
     }
     const qint64 syncAt = _syncAt.exchange(-1);
-    if (syncAt < 0)
-        return;
-    QMetaObject::invokeMethod(this, [this, syncAt, shownAt] { report(syncAt, shownAt); }, Qt::QueuedConnection);
+    const int partsAtSync = _partsAtSync;
+    QMetaObject::invokeMethod(this, [this, syncAt, shownAt, partsAtSync] {
+        if (syncAt >= 0)
+            report(syncAt, shownAt, partsAtSync);
+        followBackgroundParts(shownAt, partsAtSync);
+    }, Qt::QueuedConnection);
 }
 
-void FrameTiming::report(qint64 syncAt, qint64 shownAt) {
+void FrameTiming::report(qint64 syncAt, qint64 shownAt, int partsAtSync) {
     const qint64 inputAt = _inputAt.exchange(-1);
     if (inputAt < 0 || syncAt < inputAt)
         return;
     Log::line(frameTimingComponent, QStringLiteral("Input to next frame: %1 ms on the UI thread, %2 ms until on screen")
                                         .arg(milliseconds(syncAt - inputAt), milliseconds(shownAt - inputAt)));
+    if (partsAtSync > 0) {
+        _partsInputAt = inputAt;
+        _longestGap = 0;
+    }
+}
+
+void FrameTiming::followBackgroundParts(qint64 shownAt, int partsAtSync) {
+    const qint64 previous = std::exchange(_lastShownAt, shownAt);
+    if (_partsInputAt < 0 || shownAt <= _partsInputAt)
+        return;
+    if (previous > _partsInputAt)
+        _longestGap = std::max(_longestGap, shownAt - previous);
+    if (partsAtSync > 0)
+        return;
+    Log::line(frameTimingComponent,
+              QStringLiteral("Parts made over the following frames on screen %1 ms after the input, the frames after the first at most %2 ms apart")
+                  .arg(milliseconds(shownAt - _partsInputAt), milliseconds(_longestGap)));
+    _partsInputAt = -1;
+}
+
+int FrameTiming::partsInTheMaking() const {
+    const QQmlIncubationController *controller = _window.incubationController();
+    return controller ? controller->incubatingObjectCount() : 0;
 }

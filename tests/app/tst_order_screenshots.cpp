@@ -5,6 +5,7 @@
 // the voucher seat and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
 // run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
+#include "visible_items.h"
 #include "core/app_services.h"
 #include "core/providers/catalogue_data_provider.h"
 #include "core/utils/detached.h"
@@ -135,9 +136,11 @@ private slots:
         state->catalogue()->tapProduct("p-pils");
         DialogService &dialogs = app.services().dialogs();
         if (extra == "sheet") {
-            QObject *sheet = window->findChild<QObject *>("cartBottomSheet");
-            QVERIFY(sheet);
-            QMetaObject::invokeMethod(sheet, "open");
+            // Opened as staff open it: the sheet is made on its first opening.
+            QQuickItem *summary = nullptr;
+            QTRY_VERIFY((summary = visibleItem(window->contentItem(), "cartSummaryRow")) != nullptr);
+            QMetaObject::invokeMethod(summary, "clicked");
+            QTRY_VERIFY(window->findChild<QObject *>("cartBottomSheet"));
         } else if (extra == "pad") {
             state->catalogue()->longPressProduct("p-pils");
             QTRY_VERIFY(dialogs.top<QuantityPadDialogState>());

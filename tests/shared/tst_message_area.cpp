@@ -42,6 +42,12 @@ class TestMessageArea : public QObject {
         QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(int(dx), 0), 10);
     }
 
+    // The message shown, once its card is there and laid out.
+    bool cardShows() {
+        card = area->findChild<QQuickItem *>(QStringLiteral("messageCard"));
+        return card && card->isVisible() && card->width() > 0;
+    }
+
 private slots:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -53,8 +59,8 @@ private slots:
         auto *item = qobject_cast<QQuickItem *>(area.get());
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(800, 600));
-        card = item->findChild<QQuickItem *>(QStringLiteral("messageCard"));
-        QVERIFY(card);
+        // The card is made with the first message.
+        QVERIFY(!item->findChild<QQuickItem *>(QStringLiteral("messageCard")));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
@@ -63,7 +69,7 @@ private slots:
     void snackBarsAreSwipedAside() {
         center.showSnackBar(withAction(QStringLiteral("1 Artikel")));
         center.showSnackBar(withAction(QStringLiteral("3 Artikel")));
-        QTRY_VERIFY(card->isVisible() && card->width() > 0);
+        QTRY_VERIFY(cardShows());
         swipe(card->width() / 6); // not far enough
         QTest::qWait(50);
         QCOMPARE(center.message(), QStringLiteral("1 Artikel"));
@@ -77,10 +83,24 @@ private slots:
 
     void toastsStay() {
         center.showToast(QStringLiteral("Gespeichert"), ToastType::Success);
-        QTRY_VERIFY(card->isVisible() && card->width() > 0);
+        QTRY_VERIFY(cardShows());
         swipe(card->width() / 2);
         QTest::qWait(50);
         QVERIFY(center.showing());
+    }
+
+    // A message already shown when an area is made gets its card.
+    void messageShownBeforeTheAreaIsMade() {
+        center.showToast(QStringLiteral("Gespeichert"), ToastType::Success);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kelvarion/Pos/shared/widgets/MessageArea.qml")));
+        std::unique_ptr<QObject> late(component.createWithInitialProperties({{"center", QVariant::fromValue(&center)}}));
+        QVERIFY2(late, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(late.get());
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(800, 600));
+        QQuickItem *lateCard = nullptr;
+        QTRY_VERIFY((lateCard = item->findChild<QQuickItem *>(QStringLiteral("messageCard"))) != nullptr &&
+                    lateCard->isVisible());
     }
 };
 

@@ -17,6 +17,8 @@ ScreenView::ScreenView(AppServices &services, const Setup &setup) : _router(Redi
     }
     _engine.addImportPath(QStringLiteral("qrc:/")); // as the app does: Qt 6.4 does not look there itself
     ScreenState::attachServices(_engine, services);
+    if (setup.partsOverFrames)
+        _engine.setIncubationController(_window.incubationController());
     _window.resize(setup.size);
     QQmlComponent component(&_engine, QUrl(QStringLiteral("qrc:/Kelvarion/Pos/") + setup.view));
     if (!component.isReady())

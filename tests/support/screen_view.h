@@ -26,6 +26,9 @@ public:
         bool startRouter = false; // the router follows the session as the app's does
         QSize size{1280, 800};
         bool dark = false;
+        // Asynchronous loaders make their parts over the window's frames, as in the app; off,
+        // they make them at once.
+        bool partsOverFrames = false;
     };
 
     ScreenView(AppServices &services, const Setup &setup);

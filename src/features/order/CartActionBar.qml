@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The cart on narrow screens: a summary row that opens the cart sheet, and the cart's buttons
-// (in kiosk mode only the pay button). Gone while the search field has the focus, so the field
-// keeps the room above the on-screen keyboard.
+// (in kiosk mode only the pay button). The order screen hides it while the search field has the
+// focus.
 ColumnLayout {
     id: bar
 
@@ -17,7 +17,6 @@ ColumnLayout {
     readonly property color greyText: theme.dark ? "#757575" : "#9E9E9E"
 
     objectName: "cartActionBar"
-    visible: !order.catalogue.isSearchFocused
     spacing: 6
 
     ItemDelegate {

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// No `pragma ComponentBehavior: Bound` here: a Loader of Qt 6.4 makes its component in a context
+// of its own, which a bound component refuses, and this view makes parts of itself by Loader.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -35,13 +36,15 @@ Page {
         onActivated: order.systemBack()
     }
 
-    // The voucher sale has a view of its own.
-    VoucherSaleView {
-        objectName: "voucherSaleView"
-        visible: order.isVoucherSale
+    // The voucher sale has a view of its own, made only for a voucher seat.
+    Loader {
         anchors.fill: parent
-        order: screen.orderState
-        theme: screen.theme
+        active: order.isVoucherSale
+        sourceComponent: VoucherSaleView {
+            objectName: "voucherSaleView"
+            order: screen.orderState
+            theme: screen.theme
+        }
     }
 
     Item {
@@ -56,25 +59,27 @@ Page {
             visible: order.catalogueStatus === "loading"
         }
 
-        Column {
-            objectName: "catalogueError"
-            visible: order.catalogueStatus === "error"
+        Loader {
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 560)
-            spacing: 16
-            ErrorOutlineIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                size: 64
-                color: "#E53935"
-            }
-            Label {
-                objectName: "catalogueErrorLabel"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: "Fehler beim Laden: " + order.catalogueErrorText
-                font.pixelSize: 16
+            active: order.catalogueStatus === "error"
+            sourceComponent: Column {
+                objectName: "catalogueError"
+                spacing: 16
+                ErrorOutlineIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 64
+                    color: "#E53935"
+                }
+                Label {
+                    objectName: "catalogueErrorLabel"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: "Fehler beim Laden: " + order.catalogueErrorText
+                    font.pixelSize: 16
+                }
             }
         }
 
@@ -317,22 +322,33 @@ Page {
                     border.color: screen.theme.cardBorder
                     clip: true
                 }
-                CartActionBar {
+                // Gone while the search field has the focus, so the field keeps the room above
+                // the on-screen keyboard.
+                Loader {
                     Layout.fillWidth: true
-                    order: screen.orderState
-                    theme: screen.theme
-                    onOpenSheet: cartSheet.open()
+                    visible: !order.catalogue.isSearchFocused
+                    active: !screen.wide
+                    sourceComponent: CartActionBar {
+                        order: screen.orderState
+                        theme: screen.theme
+                        onOpenSheet: cartSheet.open()
+                    }
                 }
             }
         }
 
-        // One catalogue and one search field, in the slots of the layout in use.
-        CatalogueBrowser {
+        // One catalogue and one search field, in the slots of the layout in use. The catalogue
+        // is made over the frames after the page's first one, so the page shows at once.
+        Loader {
             parent: screen.wide ? catalogueSlot : narrowCatalogueSlot
             anchors.fill: parent
             anchors.margins: 1
-            browser: order.catalogue
-            theme: screen.theme
+            asynchronous: true
+            active: screen.catalogueReady
+            sourceComponent: CatalogueBrowser {
+                browser: order.catalogue
+                theme: screen.theme
+            }
         }
         ProductSearchField {
             parent: screen.wide ? searchSlot : narrowSearchSlot
@@ -369,10 +385,18 @@ Page {
         }
 
         // A failed load blocks the screen: nothing may be saved over a cart that was not read.
+        Loader {
+            anchors.fill: parent
+            active: order.cartLoadFailed && order.catalogueStatus !== "error"
+            sourceComponent: failedLayer
+        }
+    }
+
+    Component {
+        id: failedLayer
+
         Rectangle {
             objectName: "cartLoadFailedLayer"
-            visible: order.cartLoadFailed && order.catalogueStatus !== "error"
-            anchors.fill: parent
             color: Qt.rgba(0, 0, 0, 0.45)
             MouseArea { anchors.fill: parent; hoverEnabled: true }
 
@@ -432,18 +456,24 @@ Page {
         }
     }
 
-    CartBottomSheet {
+    // The sheet is made when it first opens.
+    LazyPopup {
         id: cartSheet
-        order: screen.orderState
-        theme: screen.theme
+        sourceComponent: CartBottomSheet {
+            order: screen.orderState
+            theme: screen.theme
+        }
     }
 
     // The side drawer belongs to kiosk mode only (a kiosk seat, or a kiosk branch once known):
-    // elsewhere it can neither be swiped open nor reached by a button.
-    PosSidebarDrawer {
+    // elsewhere it can neither be swiped open nor reached by a button, and is never made.
+    LazyPopup {
         id: sideDrawer
-        page: screen.page
-        branchId: order.branchId
-        interactive: order.isKioskMode && !order.isVoucherSale
+        wanted: order.isKioskMode && !order.isVoucherSale
+        sourceComponent: PosSidebarDrawer {
+            page: screen.page
+            branchId: order.branchId
+            interactive: order.isKioskMode && !order.isVoucherSale
+        }
     }
 }

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// No `pragma ComponentBehavior: Bound` here: a Loader of Qt 6.4 makes its component in a context
+// of its own, which a bound component refuses, and this view makes parts of itself by Loader.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -49,10 +50,6 @@ Page {
         id: mapState
         page: screen.page
         branchId: screen.branchId
-        onWorkingTimeTick: {
-            drawer.drawerState.refresh()
-            startDrawer.drawerState.refresh()
-        }
     }
 
     PlatformLoadingIndicator {
@@ -206,22 +203,41 @@ Page {
         }
     }
 
-    // The map's own drawer.
-    PosSidebarDrawer {
+    // The map's own drawer. It opens from the left edge too, so it is made in the frames after
+    // the map's first one rather than on its first tap.
+    LazyPopup {
         id: drawer
-        objectName: "mapDrawer"
-        page: screen.page
-        branchId: screen.branchId
-        mapVariant: true
-        interactive: mapState.view !== "specialOnly"
+        wanted: mapState.view !== "specialOnly"
+        sourceComponent: PosSidebarDrawer {
+            id: mapDrawer
+            objectName: "mapDrawer"
+            page: screen.page
+            branchId: screen.branchId
+            mapVariant: true
+            interactive: mapState.view !== "specialOnly"
+            // The minute tick while clocked in takes the working time anew.
+            Connections {
+                target: mapState
+                function onWorkingTimeTick() { mapDrawer.drawerState.refresh() }
+            }
+        }
     }
 
-    // The start page's drawer is the app's side drawer, with its special bookings.
-    PosSidebarDrawer {
+    // The start page's drawer is the app's side drawer, with its special bookings; made only for
+    // a branch with the start page.
+    LazyPopup {
         id: startDrawer
-        objectName: "startDrawer"
-        page: screen.page
-        branchId: screen.branchId
-        interactive: mapState.view === "specialOnly"
+        wanted: mapState.view === "specialOnly"
+        sourceComponent: PosSidebarDrawer {
+            id: startPageDrawer
+            objectName: "startDrawer"
+            page: screen.page
+            branchId: screen.branchId
+            interactive: mapState.view === "specialOnly"
+            Connections {
+                target: mapState
+                function onWorkingTimeTick() { startPageDrawer.drawerState.refresh() }
+            }
+        }
     }
 }

@@ -29,13 +29,15 @@ class TestOrderScreenView : public QObject {
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ScreenView> view;
 
-    QQuickItem *openScreen(const QString &branchId, const QString &seatId, QSize size = {1280, 800}) {
+    QQuickItem *openScreen(const QString &branchId, const QString &seatId, QSize size = {1280, 800},
+                           bool partsOverFrames = false) {
         view.reset();
         view = std::make_unique<ScreenView>(
             env->services(),
             ScreenView::Setup{.view = "features/order/OrderScreen.qml",
                               .location = RoutePaths::order(branchId, seatId),
-                              .size = size});
+                              .size = size,
+                              .partsOverFrames = partsOverFrames});
         QQuickItem *screen = view->root();
         return screen;
     }
@@ -276,11 +278,34 @@ private slots:
         QVERIFY(!visibleItem(screen, "orderView"));
     }
 
+    // The catalogue is made over the frames after the page's first one, as in the app: a tile
+    // tapped as soon as it shows lands in the cart.
+    void productTappedAsSoonAsShownLands() {
+        QQuickItem *screen = openScreen("mitte", "t1", {1280, 800}, true);
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(visibleItem(screen, "productTile_p-flaedlesuppe"));
+        tapVisible(screen, "productTile_p-flaedlesuppe");
+        QTRY_COMPARE(visibleValue(screen, "cartCountLabel"), QStringLiteral("1"));
+        QTRY_VERIFY(!state->isSaving());
+    }
+
+    // The drawer is made on its first opening (with the frames' incubation, while it may still be
+    // in the making) and shows its entries.
+    void kioskSeatHasTheDrawer_data() {
+        QTest::addColumn<bool>("partsOverFrames");
+        QTest::newRow("made at once") << false;
+        QTest::newRow("made over frames") << true;
+    }
     void kioskSeatHasTheDrawer() {
-        QQuickItem *screen = openScreen("mitte", "kiosk");
+        QFETCH(bool, partsOverFrames);
+        QQuickItem *screen = openScreen("mitte", "kiosk", {1280, 800}, partsOverFrames);
         QTRY_VERIFY(visibleItem(screen, "openDrawer"));
         QMetaObject::invokeMethod(visibleItem(screen, "openDrawer"), "clicked");
-        QTRY_VERIFY(visibleItem(view->window().contentItem(), "drawerHeader"));
+        QQuickItem *overlay = view->window().contentItem();
+        QTRY_VERIFY(visibleItem(overlay, "drawerHeader"));
+        QVERIFY(visibleButton(overlay, "Abmelden"));
+        QVERIFY(visibleButton(overlay, "Sonderbuchungen"));
     }
 
     void voucherSeatHasItsOwnPage() {
