@@ -28,6 +28,18 @@ template <typename T> QList<T> readList(JsonValue array) {
     return out;
 }
 
+// readList for the main lists of a large body read in one pass: no reader looks at anything
+// before the element it is reading again, so the body's parse gives back its memory behind it.
+template <typename T> QList<T> readListOnce(JsonValue array) {
+    QList<T> out;
+    out.reserve(qsizetype(array.size()));
+    for (JsonValue element : array) {
+        element.releaseBefore();
+        out.append(T::fromJson(element));
+    }
+    return out;
+}
+
 template <typename T> std::optional<QList<T>> nullableList(const JsonReader &reader, const QString &key) {
     if (!reader.has(key))
         return std::nullopt;

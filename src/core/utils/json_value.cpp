@@ -340,6 +340,11 @@ JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
     return {};
 }
 
+void JsonValue::releaseBefore() const {
+    if (_document)
+        _document->releaseBefore(_index);
+}
+
 const Json &JsonValue::tree() const {
     if (_tree)
         return *_tree;
