@@ -2,6 +2,7 @@
 
 #include "core/utils/json.h"
 #include "core/utils/json_reader.h"
+#include "core/utils/sparse_optional.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +63,11 @@ template <typename T> Json value(const QList<T> &records) { return writeList(rec
 
 // Writes the key only when the value is set.
 template <typename T> void putIfSet(Json &object, const char *key, const std::optional<T> &field) {
+    if (field)
+        object[key] = value(*field);
+}
+
+template <typename T> void putIfSet(Json &object, const char *key, const SparseOptional<T> &field) {
     if (field)
         object[key] = value(*field);
 }
