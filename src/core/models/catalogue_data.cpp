@@ -46,7 +46,7 @@ QList<Product> readProducts(JsonValue array) {
     QList<Product> products;
     products.reserve(qsizetype(array.size()));
     for (JsonValue element : array) {
-        element.releaseBefore(); // the bulk of the body, read once in order
+        array.releaseElementsBefore(element); // the bulk of the body, each read once
         Product product = Product::fromJson(element);
         sharing.share(product);
         products.append(std::move(product));

@@ -9,7 +9,7 @@ MapData MapData::fromJson(JsonValue json) {
     MapData data;
     data.branch = Branch::fromJson(r.requireObject(QStringLiteral("branch")));
     data.sections = readList<Section>(r.requireArray(QStringLiteral("sections")));
-    // The bulk of the body, each read once in order.
+    // The bulk of the body.
     data.seats = readListOnce<Seat>(r.requireArray(QStringLiteral("seats")));
     data.carts = readListOnce<Cart>(r.requireArray(QStringLiteral("carts")));
     data.staff = readList<Staff>(r.optionalArray(QStringLiteral("staff")));

@@ -29,13 +29,13 @@ template <typename T> QList<T> readList(JsonValue array) {
     return out;
 }
 
-// readList for the main lists of a large body read in one pass: no reader looks at anything
-// before the element it is reading again, so the body's parse gives back its memory behind it.
+// readList for the main lists of a large body: each element is read once, in order, so the
+// body's parse may give back the memory of the elements already read.
 template <typename T> QList<T> readListOnce(JsonValue array) {
     QList<T> out;
     out.reserve(qsizetype(array.size()));
     for (JsonValue element : array) {
-        element.releaseBefore();
+        array.releaseElementsBefore(element);
         out.append(T::fromJson(element));
     }
     return out;

@@ -136,7 +136,7 @@ public:
     bool buffersWorthKeeping() const { return _textSize <= JsonSimd::keptParserCapacity; }
 
     quint64 slot(std::size_t index) const {
-        Q_ASSERT(index >= _readableFrom); // see releaseBefore
+        Q_ASSERT(!wasReleased(index)); // see releaseElements
         return _slots[index];
     }
     JsonTape::Kind kind(std::size_t index) const { return JsonTape::kindOf(slot(index)); }
@@ -157,15 +157,15 @@ public:
     // The string or key at `index` as QString (shared with every other request for that text).
     QString qstring(std::size_t index) const { return _strings.get(string(index)); }
     template <typename T> T payload(std::size_t index) const {
-        Q_ASSERT(index >= _readableFrom);
+        Q_ASSERT(!wasReleased(index));
         T value;
         std::memcpy(&value, &_slots[index + 1], sizeof value);
         return value;
     }
-    // The reader promises never to look at a value before `index` again (nor at any object or
-    // list around it): the memory of those slots may be given back. Only done for a thread's
+    // The reader of the list at `list` promises never to look at its elements before the one at
+    // `element` again: the memory of their slots may be given back. Only done for a thread's
     // first large body and for huge ones (see parse), whose slot pages were new for this body.
-    void releaseBefore(std::size_t index) const;
+    void releaseElements(std::size_t list, std::size_t element) const;
 
     // The nlohmann copy of one value, built at its first request and kept with the document.
     const Json &treeAt(std::size_t index) const {
@@ -187,9 +187,12 @@ private:
     quint64 *_slots = nullptr;
     std::size_t _slotCount = 0;
     std::size_t _slotCapacity = 0;
+    bool wasReleased(std::size_t index) const;
+
     bool _givesSlotsBack = false;
-    mutable std::size_t _readableFrom = 0;          // slots before this one were released
-    mutable quint64 *_slotsGivenBackUpTo = nullptr; // the pages before this one went back
+    // The slots released per list, [first element, element read): for the debug check.
+    mutable std::vector<std::pair<std::size_t, std::size_t>> _released;
+    mutable quint64 *_slotsGivenBackUpTo = nullptr; // in the list last released from
     mutable std::unordered_map<std::size_t, std::unique_ptr<Json>> _trees;
     // Filled while the document is read: a document is read on one thread at a time.
     mutable JsonStringCache _strings;

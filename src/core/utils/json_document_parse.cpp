@@ -377,14 +377,29 @@ void JsonDocumentData::clear() {
     _escaped.clear();
     _slotCount = 0;
     _trees.clear();
-    _readableFrom = 0;
     _givesSlotsBack = false;
+    _released.clear();
     _slotsGivenBackUpTo = nullptr;
 }
 
-void JsonDocumentData::releaseBefore(std::size_t index) const {
-    Q_ASSERT(index >= _readableFrom && index < _slotCount);
-    _readableFrom = index;
+bool JsonDocumentData::wasReleased(std::size_t index) const {
+    for (const auto &[from, to] : _released) {
+        if (index >= from && index < to)
+            return true;
+    }
+    return false;
+}
+
+void JsonDocumentData::releaseElements(std::size_t list, std::size_t element) const {
+    Q_ASSERT(kind(list) == JsonTape::Kind::Array && element > list && element < JsonTape::lowOf(slot(list)));
+    const std::size_t first = list + 1;
+    const bool sameList = !_released.empty() && _released.back().first == first;
+    if (!sameList) {
+        _released.emplace_back(first, element);
+        _slotsGivenBackUpTo = nullptr;
+    } else {
+        _released.back().second = element;
+    }
 #ifdef __linux__
     if (!_givesSlotsBack)
         return;
@@ -392,13 +407,14 @@ void JsonDocumentData::releaseBefore(std::size_t index) const {
     static const std::uintptr_t pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
     constexpr std::uintptr_t batch = 16 << 10;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(_slots);
-    const std::uintptr_t from = _slotsGivenBackUpTo ? reinterpret_cast<std::uintptr_t>(_slotsGivenBackUpTo)
-                                                    : (start + pageSize - 1) & ~(pageSize - 1);
-    const std::uintptr_t to = (start + index * sizeof(quint64)) & ~(pageSize - 1);
+    const std::uintptr_t from = _slotsGivenBackUpTo
+                                    ? reinterpret_cast<std::uintptr_t>(_slotsGivenBackUpTo)
+                                    : (start + first * sizeof(quint64) + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t to = (start + element * sizeof(quint64)) & ~(pageSize - 1);
     if (to < from + batch)
         return;
     // The pages read as zeros if touched again, which the reader promised not to do; the next body
-    // written into them faults them in anew.
+    // written into them faults them in anew. Only pages wholly inside the elements read go.
     if (madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
         _slotsGivenBackUpTo = reinterpret_cast<quint64 *>(to);
 #endif

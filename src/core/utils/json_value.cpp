@@ -340,9 +340,9 @@ JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
     return {};
 }
 
-void JsonValue::releaseBefore() const {
-    if (_document)
-        _document->releaseBefore(_index);
+void JsonValue::releaseElementsBefore(JsonValue element) const {
+    if (_document && element._document == _document)
+        _document->releaseElements(_index, element._index);
 }
 
 const Json &JsonValue::tree() const {

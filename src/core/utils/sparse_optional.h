@@ -11,7 +11,8 @@
 // records that are mostly absent (a seat's pre-order, a line's notes and sides): a branch's map
 // data holds thousands of seats and lines, and the room of their absent fields was most of what
 // its records took. A present value costs an allocation of its own, so fields that are mostly
-// present stay std::optional. Reads and is written as std::optional is; copies copy the value.
+// present stay std::optional. It is read and written as a std::optional is; a copy copies the
+// value.
 template <typename T> class SparseOptional {
     template <typename U>
     static constexpr bool isValueLike = !std::is_same_v<std::remove_cvref_t<U>, SparseOptional> &&
