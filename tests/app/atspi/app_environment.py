@@ -1,17 +1,20 @@
 """The environment of the app process an end-to-end walk starts.
 
-The walks' own processes are checked by LeakSanitizer; the app they start is not, yet. Two of its
-reports are still open: the software GL driver unloads with the X display as the app ends, so
-what it holds from its own globals looks lost under no library name a suppression could match,
-and each visit to the checkout loses two QML object records allocated inside Qt Qml (a stack
-without our code, not yet traced to its object). The walks still require the app to end with 0
-after its window's close.
+The app is checked by the sanitizers like every test process, LeakSanitizer included: it inherits
+their options from CTest, and a leak it reports as it ends makes it end with an error, which fails
+the walk. In a sanitizer build CTest also sets KPOS_APP_PRELOAD, the libraries the app is started
+with: the AddressSanitizer runtime first (it refuses to start behind another preloaded library),
+then the pin that keeps Mesa's software GL driver loaded until the process ends
+(tests/app/gl_driver_pin.cpp); unloaded with the X display, the driver would leave what its
+globals hold looking lost.
 """
 
 
 def app_environment(env):
-    """`env` for the app: AddressSanitizer's other checks stay on, its leak check is off."""
+    """`env` for the app: with the libraries in KPOS_APP_PRELOAD preloaded ahead of any others."""
     env = dict(env)
-    options = env.get("ASAN_OPTIONS", "")
-    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
+    preload = [path for path in env.get("KPOS_APP_PRELOAD", "").split(":") if path]
+    if preload:
+        others = env.get("LD_PRELOAD", "")
+        env["LD_PRELOAD"] = ":".join(preload + ([others] if others else []))
     return env
