@@ -270,10 +270,13 @@ template <typename Measure> long long inChildProcess(Measure &&measure) {
 // peakExtraBytes of `work` in a child process: the first read of a run when this process has
 // read no body of that size yet. `warmUp` runs first in the child, on a small body: a forked
 // child faults in again every page of code it runs, and those pages are the program's, not the
-// read's (the app has run that code on smaller bodies before).
+// read's (the app has run that code on smaller bodies before). So does the measuring itself:
+// its first reading of /proc/self/status in the child added about 260 KiB to every figure, the
+// same with no work at all.
 template <typename WarmUp, typename Work> long long firstReadPeakBytes(WarmUp &&warmUp, Work &&work) {
     return inChildProcess([&] {
         warmUp();
+        statusKilobytes("VmHWM");
         return peakExtraBytes(work);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/models/cart_item.h"
 #include "core/utils/json.h"
+#include "core/utils/sparse_optional.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +20,9 @@ struct Cart {
     std::optional<QString> staffId;
     std::optional<QString> branchId;
     std::optional<bool> isAcceptedByKitchen;
-    std::optional<QString> acceptedByKitchenAt;
+    SparseOptional<QString> acceptedByKitchenAt; // out of line: most carts have neither time
     std::optional<bool> isCompletedByKitchen;
-    std::optional<QString> completedByKitchenAt;
+    SparseOptional<QString> completedByKitchenAt;
 
     static Cart fromJson(JsonValue json);
     Json toJson() const;

@@ -3,6 +3,7 @@
 #include "core/models/cart_item_modifier.h"
 #include "core/models/cart_item_side.h"
 #include "core/utils/json.h"
+#include "core/utils/sparse_optional.h"
 
 #include <QList>
 #include <QString>
@@ -16,16 +17,17 @@ struct CartItem {
     int quantity = 0;
     double price = 0; // gross unit price of the product alone, without sides
     double tax = 0;
-    std::optional<QString> notes;
-    std::optional<QList<CartItemModifier>> modifiers;
-    std::optional<QList<CartItemSide>> sides;
+    // Out of line where most lines have none (a busy branch holds thousands of lines).
+    SparseOptional<QString> notes;
+    SparseOptional<QList<CartItemModifier>> modifiers;
+    SparseOptional<QList<CartItemSide>> sides;
     std::optional<bool> orderedViaQR;
     std::optional<int> acceptedQuantity; // absent counts as 0
     std::optional<int> printedQuantity;  // absent counts as 0
     std::optional<QString> addedAt;
     std::optional<QString> addedByStaffId;
     std::optional<bool> isAutoAddedDeposit;
-    std::optional<QString> triggeredByProductId;
+    SparseOptional<QString> triggeredByProductId;
 
     // (price + the sides' prices) × quantity; modifiers do not count.
     double value() const;

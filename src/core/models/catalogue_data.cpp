@@ -46,6 +46,7 @@ QList<Product> readProducts(JsonValue array) {
     QList<Product> products;
     products.reserve(qsizetype(array.size()));
     for (JsonValue element : array) {
+        array.releaseElementsBefore(element); // the bulk of the body, each read once
         Product product = Product::fromJson(element);
         sharing.share(product);
         products.append(std::move(product));

@@ -9,8 +9,9 @@ MapData MapData::fromJson(JsonValue json) {
     MapData data;
     data.branch = Branch::fromJson(r.requireObject(QStringLiteral("branch")));
     data.sections = readList<Section>(r.requireArray(QStringLiteral("sections")));
-    data.seats = readList<Seat>(r.requireArray(QStringLiteral("seats")));
-    data.carts = readList<Cart>(r.requireArray(QStringLiteral("carts")));
+    // The bulk of the body.
+    data.seats = readListOnce<Seat>(r.requireArray(QStringLiteral("seats")));
+    data.carts = readListOnce<Cart>(r.requireArray(QStringLiteral("carts")));
     data.staff = readList<Staff>(r.optionalArray(QStringLiteral("staff")));
     data.floorPlanLines = readList<FloorPlanLine>(r.optionalArray(QStringLiteral("floorPlanLines")));
     return data;

@@ -2,6 +2,7 @@
 
 #include "core/utils/json.h"
 #include "core/utils/json_reader.h"
+#include "core/utils/sparse_optional.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,18 @@ template <typename T> QList<T> readList(JsonValue array) {
     return out;
 }
 
+// readList for the main lists of a large body: each element is read once, in order, so the
+// body's parse may give back the memory of the elements already read.
+template <typename T> QList<T> readListOnce(JsonValue array) {
+    QList<T> out;
+    out.reserve(qsizetype(array.size()));
+    for (JsonValue element : array) {
+        array.releaseElementsBefore(element);
+        out.append(T::fromJson(element));
+    }
+    return out;
+}
+
 template <typename T> std::optional<QList<T>> nullableList(const JsonReader &reader, const QString &key) {
     if (!reader.has(key))
         return std::nullopt;
@@ -50,6 +63,11 @@ template <typename T> Json value(const QList<T> &records) { return writeList(rec
 
 // Writes the key only when the value is set.
 template <typename T> void putIfSet(Json &object, const char *key, const std::optional<T> &field) {
+    if (field)
+        object[key] = value(*field);
+}
+
+template <typename T> void putIfSet(Json &object, const char *key, const SparseOptional<T> &field) {
     if (field)
         object[key] = value(*field);
 }

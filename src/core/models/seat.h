@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/sparse_optional.h"
 
 #include <QList>
 #include <QString>
@@ -20,15 +21,16 @@ struct Seat {
     std::optional<double> width;  // extent of a rectangular table in table units
     std::optional<double> height;
     std::optional<double> rotation; // degrees
-    std::optional<QString> preOrderId;
-    std::optional<QString> preOrderStatus;
-    std::optional<QString> preOrderScheduledFor;
+    // The pre-order placed on the seat: few seats have one.
+    SparseOptional<QString> preOrderId;
+    SparseOptional<QString> preOrderStatus;
+    SparseOptional<QString> preOrderScheduledFor;
     std::optional<int> preOrderItemCount;
-    std::optional<QList<Json>> preOrderItems; // plain JSON objects
-    std::optional<QString> preOrderNotes;
-    std::optional<QString> preOrderCustomerId;
-    std::optional<QString> preOrderSeatId;
-    std::optional<QString> preOrderCreatedAt;
+    SparseOptional<QList<Json>> preOrderItems; // plain JSON objects
+    SparseOptional<QString> preOrderNotes;
+    SparseOptional<QString> preOrderCustomerId;
+    SparseOptional<QString> preOrderSeatId;
+    SparseOptional<QString> preOrderCreatedAt;
 
     // Also checks the special-order keys the backend sends beside the seat: they are not kept,
     // but one of the wrong type fails the seat like any other key.

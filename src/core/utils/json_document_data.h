@@ -135,18 +135,21 @@ public:
     // Whether the buffers are worth keeping for the next body (those of a huge one are not).
     bool buffersWorthKeeping() const { return _textSize <= JsonSimd::keptParserCapacity; }
 
-    quint64 slot(std::size_t index) const { return _slots[index]; }
-    JsonTape::Kind kind(std::size_t index) const { return JsonTape::kindOf(_slots[index]); }
+    quint64 slot(std::size_t index) const {
+        Q_ASSERT(!wasReleased(index)); // see releaseElements
+        return _slots[index];
+    }
+    JsonTape::Kind kind(std::size_t index) const { return JsonTape::kindOf(slot(index)); }
     // The slot just past the value at `index`.
     std::size_t after(std::size_t index) const {
-        const quint64 s = _slots[index];
+        const quint64 s = slot(index);
         const JsonTape::Kind k = JsonTape::kindOf(s);
         if (k == JsonTape::Kind::Array || k == JsonTape::Kind::Object)
             return std::size_t(JsonTape::lowOf(s));
         return index + (JsonTape::takesTwoSlots(k) ? 2 : 1);
     }
     std::string_view string(std::size_t index) const {
-        const quint64 s = _slots[index];
+        const quint64 s = slot(index);
         const char *base =
             JsonTape::kindOf(s) == JsonTape::Kind::String ? _text.constData() + _valueStart : _escaped.data();
         return {base + JsonTape::lowOf(s), std::size_t(JsonTape::countOf(s))};
@@ -154,10 +157,15 @@ public:
     // The string or key at `index` as QString (shared with every other request for that text).
     QString qstring(std::size_t index) const { return _strings.get(string(index)); }
     template <typename T> T payload(std::size_t index) const {
+        Q_ASSERT(!wasReleased(index));
         T value;
         std::memcpy(&value, &_slots[index + 1], sizeof value);
         return value;
     }
+    // The reader of the list at `list` promises never to look at its elements before the one at
+    // `element` again: the memory of their slots may be given back. Only done for a thread's
+    // first large body and for huge ones (see parse), whose slot pages were new for this body.
+    void releaseElements(std::size_t list, std::size_t element) const;
 
     // The nlohmann copy of one value, built at its first request and kept with the document.
     const Json &treeAt(std::size_t index) const {
@@ -179,6 +187,12 @@ private:
     quint64 *_slots = nullptr;
     std::size_t _slotCount = 0;
     std::size_t _slotCapacity = 0;
+    bool wasReleased(std::size_t index) const;
+
+    bool _givesSlotsBack = false;
+    // The slots released per list, [first element, element read): for the debug check.
+    mutable std::vector<std::pair<std::size_t, std::size_t>> _released;
+    mutable quint64 *_slotsGivenBackUpTo = nullptr; // in the list last released from
     mutable std::unordered_map<std::size_t, std::unique_ptr<Json>> _trees;
     // Filled while the document is read: a document is read on one thread at a time.
     mutable JsonStringCache _strings;

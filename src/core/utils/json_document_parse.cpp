@@ -11,6 +11,11 @@
 
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 // In a namespace of its own: the library is compiled several sources to a unit.
 namespace jsonDocumentParse {
 
@@ -38,12 +43,14 @@ std::unique_ptr<Stage1> &sharedStage1() {
     return stage1;
 }
 
-// Whether this thread's first stage has already grown once for a large text. The first growth is
-// given back right after its parse, so that a run's first large body (often its only one) peaks
-// at little more than its records; from the second on, the grown buffer stays for the next body.
-bool &stage1GrewBefore() {
-    thread_local bool grew = false;
-    return grew;
+// Whether this thread has parsed a large text before. The buffers a thread's first large body
+// grows are given back as soon as they are done with (the first stage right after the parse, the
+// slots behind a reader that walks the body once), so that a run's first large body (often its
+// only one) peaks at little more than its records; from the second on, they stay for the next
+// body, whose pages are then already there.
+bool &largeTextParsedBefore() {
+    thread_local bool parsed = false;
+    return parsed;
 }
 
 // The first stage for a text of `length`; `grew` says whether it had to be made or enlarged.
@@ -346,11 +353,12 @@ void JsonDocumentData::parse(const QByteArray &text) {
         else
             _slotCount = writer.slotCount();
     }
-    // A small text's stage is cheap to keep and to make again: only a large first growth is given
-    // back.
-    const bool firstLargeGrowth = grew && length >= firstStageKeptFrom && !std::exchange(stage1GrewBefore(), true);
-    if (!buffersWorthKeeping() || firstLargeGrowth)
+    // A small text's buffers are cheap to keep and to make again: only a large first growth is
+    // given back.
+    const bool firstLargeText = length >= firstStageKeptFrom && !std::exchange(largeTextParsedBefore(), true);
+    if (!buffersWorthKeeping() || (grew && firstLargeText))
         sharedStage1().reset();
+    _givesSlotsBack = !buffersWorthKeeping() || firstLargeText;
     if (problem != Problem::None) {
         clear();
         if (problem == Problem::TooLarge)
@@ -369,6 +377,47 @@ void JsonDocumentData::clear() {
     _escaped.clear();
     _slotCount = 0;
     _trees.clear();
+    _givesSlotsBack = false;
+    _released.clear();
+    _slotsGivenBackUpTo = nullptr;
+}
+
+bool JsonDocumentData::wasReleased(std::size_t index) const {
+    for (const auto &[from, to] : _released) {
+        if (index >= from && index < to)
+            return true;
+    }
+    return false;
+}
+
+void JsonDocumentData::releaseElements(std::size_t list, std::size_t element) const {
+    Q_ASSERT(kind(list) == JsonTape::Kind::Array && element > list && element < JsonTape::lowOf(slot(list)));
+    const std::size_t first = list + 1;
+    const bool sameList = !_released.empty() && _released.back().first == first;
+    if (!sameList) {
+        _released.emplace_back(first, element);
+        _slotsGivenBackUpTo = nullptr;
+    } else {
+        _released.back().second = element;
+    }
+#ifdef __linux__
+    if (!_givesSlotsBack)
+        return;
+    // Whole pages only, and a run of them at a time: each call is a system call.
+    static const std::uintptr_t pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    constexpr std::uintptr_t batch = 16 << 10;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(_slots);
+    const std::uintptr_t from = _slotsGivenBackUpTo
+                                    ? reinterpret_cast<std::uintptr_t>(_slotsGivenBackUpTo)
+                                    : (start + first * sizeof(quint64) + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t to = (start + element * sizeof(quint64)) & ~(pageSize - 1);
+    if (to < from + batch)
+        return;
+    // The pages read as zeros if touched again, which the reader promised not to do; the next body
+    // written into them faults them in anew. Only pages wholly inside the elements read go.
+    if (madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
+        _slotsGivenBackUpTo = reinterpret_cast<quint64 *>(to);
+#endif
 }
 
 void JsonDocumentData::reserveSlots(std::size_t count) {
@@ -395,7 +444,7 @@ void JsonDocumentData::shrinkSlots() {
 
 Json JsonDocumentData::treeOf(std::size_t index) const {
     using JsonTape::Kind;
-    const quint64 s = _slots[index];
+    const quint64 s = slot(index);
     switch (JsonTape::kindOf(s)) {
     case Kind::Object: {
         Json out = Json::object();

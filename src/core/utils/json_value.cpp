@@ -340,6 +340,11 @@ JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
     return {};
 }
 
+void JsonValue::releaseElementsBefore(JsonValue element) const {
+    if (_document && element._document == _document)
+        _document->releaseElements(_index, element._index);
+}
+
 const Json &JsonValue::tree() const {
     if (_tree)
         return *_tree;

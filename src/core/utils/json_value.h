@@ -54,6 +54,12 @@ public:
     // `duplicate` is set when the object names the key more than once.
     JsonValue member(const QString &key, bool *duplicate = nullptr) const;
 
+    // For a reader that walks a large list once, in order: promises that the elements of this
+    // list before `element` are not looked at again, so a document may give back the memory that
+    // held them. A large body's first read then peaks at little more than the records read from
+    // it. Does nothing for an nlohmann value.
+    void releaseElementsBefore(JsonValue element) const;
+
     // An nlohmann value equal to this one: the node itself, or a copy built once per document.
     const Json &tree() const;
     operator const Json &() const { return tree(); }

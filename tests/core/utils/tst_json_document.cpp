@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <functional>
+#include <thread>
 
 namespace tst_json_document {
 
@@ -31,6 +32,63 @@ QString outcome(const JsonValue &value, const Read &read) {
     } catch (const JsonReadError &error) {
         return QStringLiteral("error: ") + error.message();
     }
+}
+
+// A branch large enough that its first read gives the parse's memory back while it reads (well
+// past 64 KiB, many pages of slots), with every kind of value the readers meet: pre-orders,
+// escaped texts, notes, sides and modifiers, kitchen times.
+QByteArray largeMapDataBody() {
+    MapData data;
+    data.branch.id = QStringLiteral("/branch/b1");
+    for (int s = 0; s < 8; ++s) {
+        Section section;
+        section.id = QStringLiteral("sec-%1").arg(s);
+        section.name = QStringLiteral("Stüberl %1").arg(s);
+        data.sections.append(section);
+    }
+    for (int t = 0; t < 600; ++t) {
+        Seat seat;
+        seat.id = QStringLiteral("/seat/t%1").arg(t);
+        seat.name = QStringLiteral("Tisch \"%1\"").arg(t);
+        seat.section = QStringLiteral("sec-%1").arg(t % 8);
+        seat.x = t * 1.5;
+        if (t % 7 == 0) {
+            seat.preOrderId = QStringLiteral("/pre-order/%1").arg(t);
+            seat.preOrderItems = QList<Json>{Json{{"name", "Torte"}, {"quantity", t}}};
+        }
+        data.seats.append(seat);
+        Cart cart;
+        cart.id = QStringLiteral("cart-%1").arg(t);
+        cart.seatId = seat.id;
+        if (t % 3 == 0)
+            cart.acceptedByKitchenAt = QStringLiteral("2026-12-14T18:%1:00.000Z").arg(t % 60, 2, 10, QLatin1Char('0'));
+        for (int l = 0; l < 4; ++l) {
+            CartItem item;
+            item.productId = QStringLiteral("p-%1").arg(l);
+            item.productName = QStringLiteral("Rinderroulade %1").arg(t * 4 + l);
+            item.quantity = 1 + l;
+            item.price = 18.9;
+            if (l == 1)
+                item.notes = QStringLiteral("ohne Zwiebeln, \"Soße\" extra");
+            if (l == 2) {
+                CartItemSide side;
+                side.id = QStringLiteral("side-%1").arg(t);
+                side.name = QStringLiteral("Knödel");
+                side.price = 2.5;
+                item.sides = QList<CartItemSide>{side};
+                CartItemModifier modifier;
+                modifier.id = QStringLiteral("mod-1");
+                modifier.name = QStringLiteral("Preiselbeeren");
+                modifier.type = QStringLiteral("addition");
+                item.modifiers = QList<CartItemModifier>{modifier};
+            }
+            cart.items.append(item);
+        }
+        data.carts.append(cart);
+    }
+    QByteArray text = JsonText::dump(data.toJson());
+    text.reserve(text.size() + jsonParserPadding);
+    return text;
 }
 
 } // namespace
@@ -275,6 +333,32 @@ private slots:
         const MapData fromDocument = MapData::fromJson(JsonDocument::parse(text).root());
         QCOMPARE(JsonText::dump(fromDocument.toJson()), text);
         QCOMPARE(JsonText::dump(MapData::fromJson(JsonText::parse(text)).toJson()), text);
+    }
+
+    // A thread's first large body gives the parse's memory back behind the reader as it walks
+    // the main lists; every record must still read as from the tree, then and on later reads
+    // (which keep the buffers), and the records must not share their out-of-line fields.
+    void largeBodiesReadWhileGivingMemoryBack() {
+        const QByteArray text = largeMapDataBody();
+        QVERIFY(text.size() > 4 * 65536);
+        const QByteArray expected = JsonText::dump(MapData::fromJson(JsonText::parse(text)).toJson());
+        QByteArray first;
+        QByteArray second;
+        MapData kept;
+        std::thread reader([&] { // a fresh thread: its first large body
+            first = JsonText::dump(MapData::fromBody(text).toJson());
+            kept = MapData::fromBody(text);
+            second = JsonText::dump(kept.toJson());
+        });
+        reader.join();
+        QCOMPARE(first, expected);
+        QCOMPARE(second, expected);
+        MapData edited = kept;
+        edited.carts[0].items[1].notes = QStringLiteral("mit Zwiebeln");
+        edited.seats[0].preOrderId.reset();
+        QCOMPARE(*kept.carts[0].items[1].notes, QStringLiteral("ohne Zwiebeln, \"Soße\" extra"));
+        QCOMPARE(kept.seats[0].preOrderId.value_or(QString()), QStringLiteral("/pre-order/0"));
+        QVERIFY(!(edited == kept));
     }
 };
 
