@@ -338,12 +338,14 @@ Page {
         }
 
         // One catalogue and one search field, in the slots of the layout in use. The catalogue
-        // is made over the frames after the page's first one, so the page shows at once.
+        // is made over the frames after the page's first one, so the page shows at once. It
+        // shows once it is whole: a half-made tile would be drawn before its tap handler exists.
         Loader {
             parent: screen.wide ? catalogueSlot : narrowCatalogueSlot
             anchors.fill: parent
             anchors.margins: 1
             asynchronous: true
+            visible: status === Loader.Ready
             active: screen.catalogueReady
             sourceComponent: CatalogueBrowser {
                 browser: order.catalogue
