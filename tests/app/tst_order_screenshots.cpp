@@ -66,10 +66,11 @@ private slots:
         QTRY_COMPARE(state->catalogue()->presentation(), allCategories ? QStringLiteral("all") : QStringLiteral("tabs"));
 
         if (!dialog.isEmpty()) {
-            const CatalogueDataProvider::Value catalogue = app.services().catalogueData().peek().data.value_or(nullptr);
-            QVERIFY(catalogue);
-            const Product *product = state->catalogue()->productById(dialog);
-            QVERIFY(product);
+            // The catalogue arrives after the cart: wait for it, then for the screen to hold it.
+            CatalogueDataProvider::Value catalogue;
+            QTRY_VERIFY((catalogue = app.services().catalogueData().peek().data.value_or(nullptr)) != nullptr);
+            const Product *product = nullptr;
+            QTRY_VERIFY((product = state->catalogue()->productById(dialog)) != nullptr);
             std::unique_ptr<DialogState> view;
             if (product->sideGroups) {
                 auto groups = std::make_unique<SideGroupSelectionDialogState>(*product, catalogue->sides);
@@ -131,7 +132,9 @@ private slots:
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
-        // A pick of two beers, so the panel shows new units next to the printed ones.
+        // A pick of two beers, so the panel shows new units next to the printed ones; staff see
+        // the beer once the catalogue has arrived, which may be after the cart.
+        QTRY_VERIFY(state->catalogue()->productById("p-pils") != nullptr);
         state->catalogue()->tapProduct("p-pils");
         state->catalogue()->tapProduct("p-pils");
         DialogService &dialogs = app.services().dialogs();
