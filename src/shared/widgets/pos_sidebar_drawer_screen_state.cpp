@@ -233,28 +233,22 @@ QCoro::Task<> PosSidebarDrawerScreenState::_openAdminPanelFromMap() {
 }
 
 QCoro::Task<> PosSidebarDrawerScreenState::switchUser() {
-    if (!isBound())
-        co_return;
-    QPointer<PosSidebarDrawerScreenState> self(this);
-    co_await services().authState().notifier().clearStaffSelection();
-    if (self)
-        go(DrawerPaths::selectStaff);
+    return _changeSessionThenGo(&AuthNotifier::clearStaffSelection, DrawerPaths::selectStaff);
 }
 
 QCoro::Task<> PosSidebarDrawerScreenState::switchBranch() {
-    if (!isBound())
-        co_return;
-    QPointer<PosSidebarDrawerScreenState> self(this);
-    co_await services().authState().notifier().clearBranchAndStaffSelection();
-    if (self)
-        go(DrawerPaths::selectBranch);
+    return _changeSessionThenGo(&AuthNotifier::clearBranchAndStaffSelection, DrawerPaths::selectBranch);
 }
 
 QCoro::Task<> PosSidebarDrawerScreenState::logout() {
+    return _changeSessionThenGo(&AuthNotifier::logout, DrawerPaths::login);
+}
+
+QCoro::Task<> PosSidebarDrawerScreenState::_changeSessionThenGo(QCoro::Task<> (AuthNotifier::*change)(), QString path) {
     if (!isBound())
         co_return;
     QPointer<PosSidebarDrawerScreenState> self(this);
-    co_await services().authState().notifier().logout();
+    co_await (services().authState().notifier().*change)();
     if (self)
-        go(DrawerPaths::login);
+        go(path);
 }

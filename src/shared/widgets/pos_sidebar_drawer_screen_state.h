@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class AuthNotifier;
+
 // The C++ side of the kiosk screens' side drawer: the header's staff member, the time clock
 // entry, the version footer and what each entry does. The view closes the drawer before it calls
 // an entry; whatever an entry does after a wait (navigating, a dialog, a toast) goes through the
@@ -86,6 +88,8 @@ protected:
 private:
     QCoro::Task<> _clockOut();
     QCoro::Task<> _openAdminPanelFromMap();
+    // Changes the session (who is signed in, where) and then goes to the page that follows.
+    QCoro::Task<> _changeSessionThenGo(QCoro::Task<> (AuthNotifier::*change)(), QString path);
 
     QString _branchId;
     QString _clockText;
