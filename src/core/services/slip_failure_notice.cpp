@@ -48,7 +48,8 @@ QString itemsText(const KitchenSlip &slip) {
     for (const ReceiptItem &item : slip.items)
         items.append(QString::number(item.quantity) + QStringLiteral("x ") + item.productName);
     const QString list = items.join(QStringLiteral(", "));
-    return slip.tableName.isEmpty() ? list : slip.tableName + QStringLiteral(": ") + list;
+    // A kiosk order's slip has no table.
+    return slip.tableName.isEmpty() || !slip.showTableName ? list : slip.tableName + QStringLiteral(": ") + list;
 }
 
 void show(Links links, FailedSlip failed) {

@@ -32,7 +32,7 @@ struct Links {
 
 // "Küchenbon nicht gedruckt" / "Thekenbon nicht gedruckt".
 QString title(Station station);
-// "Tisch 5: 1x Wiener Schnitzel, 2x Pommes" (no table part when the slip has no table name).
+// "Tisch 5: 1x Wiener Schnitzel, 2x Pommes" (no table part when the slip shows no table).
 QString itemsText(const KitchenSlip &slip);
 
 // Shows the message. The reprint runs as a job of its own (the screen that printed may be gone):

@@ -103,12 +103,16 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         } else {
             slipsPrinted = true;
             const KitchenSlipPrinting::SlipContext context{staffName, slipTableName(), !isKioskMode()};
-            const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, sent, context, true);
+            const KitchenSlipPrinting::SlipRun run =
+                co_await KitchenSlipPrinting::printKitchenSlips(app, settings, sent, context, true);
             if (!self)
                 co_return;
-            if (printed && cartId)
-                co_await markItemsAsPrinted(*cartId, sent);
-            printFailed = !printed;
+            // Station by station: the units of a slip that printed count as printed even when
+            // the other station's failed, so the next send prints only what is still missing.
+            const QList<LocalCartItem> printedUnits = run.printedOf(sent);
+            if (!printedUnits.isEmpty() && cartId)
+                co_await markItemsAsPrinted(*cartId, printedUnits);
+            printFailed = !run.allPrinted();
         }
         if (!self || !isShown())
             co_return;
@@ -231,14 +235,15 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
                                                            slipTableName(), !isKioskMode()};
             std::shared_ptr<CartSaveQueue> saves = _saves;
             app.jobs().run(orderSendActionsComponent, [&app, settings, lines, context, saves, saved, saveWorked]() -> QCoro::Task<> {
-                const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
-                if (!printed)
+                const KitchenSlipPrinting::SlipRun run =
+                    co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
+                if (!run.allPrinted())
                     orderSendActionsLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
                 co_await saved->wait();
-                if (!printed || !*saveWorked || !saves->cartId())
+                const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
+                if (printedUnits.isEmpty() || !*saveWorked || !saves->cartId())
                     co_return;
-                const QList<LocalCartItem> marked =
-                    KitchenSendRules::markPrinted(lines, KitchenSendRules::sendList(lines));
+                const QList<LocalCartItem> marked = KitchenSendRules::markPrinted(lines, printedUnits);
                 try {
                     saves->setLastKnownUpdatedAt(co_await app.cartService().updateCart(
                         *saves->cartId(), KitchenSendRules::markingItems(marked), QStringLiteral("checkout")));
