@@ -69,7 +69,9 @@ void show(Links links, FailedSlip failed) {
                                                return reprint(messages, printing, jobs, failed);
                                            });
                                    }};
-    links.messages.showSnackBar(notice);
+    // Shown at once, not behind a notice that waits for its action (a guest's QR order): staff
+    // are looking at the till now, and the kitchen waits for this.
+    links.messages.showSnackBarFirst(notice);
 }
 
 } // namespace SlipFailureNotice

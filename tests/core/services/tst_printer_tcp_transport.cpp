@@ -125,14 +125,14 @@ private slots:
     }
 
     // A printer that accepts the connection and never reads: the job fails within its time-out
-    // plus the transfer at the slowest rate, and the address is skipped for the next 20 s.
+    // plus the transfer at the slowest rate, and that printer is skipped for the next 20 s.
     void aPrinterThatNeverReadsFailsWithinTheBound() {
         QTcpServer deaf;
         QVERIFY(deaf.listen(QHostAddress::LocalHost, 0));
         deaf.pauseAccepting(); // the system completes the handshake; nobody ever reads
         printing->transport().tcpSlowestBytesPerSecond = 100'000'000;
-        JobSender good(*printing, QStringLiteral("127.0.0.1"), port);
-        QVERIFY(good.send(sampleJob())); // a recent success: 2 s time-out for the address
+        // It printed a moment ago: 2 s time-out.
+        printing->availability().markAvailability(PrinterEndpoint::tcp(QStringLiteral("127.0.0.1"), deaf.serverPort()), true);
         JobSender stuck(*printing, QStringLiteral("127.0.0.1"), deaf.serverPort());
         // Far more than the system's socket buffers take in.
         const QByteArray hugeJob(48 * 1024 * 1024, 'x');
@@ -145,7 +145,7 @@ private slots:
 
         clock->advanceSeconds(19);
         log.clear();
-        QVERIFY(!good.send(sampleJob()));
+        QVERIFY(!stuck.send(sampleJob()));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("[PrinterService] ⚠️ Skipping print - recent failure cached")});
     }
 

@@ -411,7 +411,7 @@ private slots:
         QVERIFY(printers.setRunning("kitchen", false));
         setProductTax("p-schnitzel", 10);
         addCart("t1", {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 2, 10),
-                       line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)}, "active");
+                       line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         CheckoutScreenState *screen = open("t1");
         screen->processPayment("print");
         QTRY_VERIFY(screen->checkoutSuccess());

@@ -213,7 +213,8 @@ private slots:
         QVERIFY(receiptPrinter.start() != 0);
         setBranchPrinter(receiptPrinter.serverPort());
         await(app().mapDataProvider().read("mitte"));
-        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
+        // A dish the catalogue does not know goes by its own 10 % on both roads: the kitchen's.
+        OrderScreenState *state = open({line("p-gone", "Tagessuppe", 4.5, 1, 10),
                                         line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         QTRY_VERIFY(!state->isLoadingCart() && state->seat());
         const quint16 kitchenPort = kitchen().serverPort();
@@ -231,7 +232,7 @@ private slots:
 
         payOnTheCheckout();
         QTRY_COMPARE(receiptPrinter.closedConnections(), 1);
-        QVERIFY(receiptText(receiptPrinter).join('\n').contains("Wiener Schnitzel vom Kalb"));
+        QVERIFY(receiptText(receiptPrinter).join('\n').contains("Tagessuppe"));
         QVERIFY(messages.contains("Bon wurde gedruckt"));
         QCOMPARE(bar().jobs().size(), 1);
         QCOMPARE(kitchen().jobs().size(), 0);
@@ -240,13 +241,13 @@ private slots:
             center.dismiss(); // the receipt's toast has had its time
         QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
         QCOMPARE(center.message(),
-                 QStringLiteral("Tisch 1: 1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
+                 QStringLiteral("Tisch 1: 1x Tagessuppe\nBitte Drucker prüfen und erneut drucken."));
         QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
         QVERIFY(!center.autoCloseRunning());
 
         QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
         center.pressAction();
-        QTRY_COMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QTRY_COMPARE(itemLines(kitchen()), QStringList{"1x Tagessuppe"});
         QTRY_VERIFY(messages.contains("Küchenbon wurde gedruckt"));
         QTRY_COMPARE(app().jobs().pending(), 0);
         QCOMPARE(kitchen().jobs().size(), 1);
