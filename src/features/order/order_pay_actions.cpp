@@ -151,19 +151,22 @@ QCoro::Task<> OrderScreenState::printSlipsBeforeCheckout(POSSettings settings, Q
     if (!self || run.allPrinted())
         co_return;
     orderPayActionsLog(QStringLiteral("⚠️ A slip did not print before checkout; its units stay unprinted"));
-    if (isKioskMode()) {
+    const QList<KitchenSlipPrinting::StationSlip> failedSlips = run.failed();
+    if (isKioskMode() && !failedSlips.isEmpty()) {
         // A kiosk checkout prints no slips after payment: the message is where the slip lives on.
-        for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
             SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
                                     {failed.station, failed.slip, failed.printer});
     } else if (isShown()) {
         // The checkout prints the units still unprinted once the guest has paid, and tells staff
-        // there if that fails too; told here as well, a reprint now would print them twice.
+        // there if that fails too; a message here that could print them now would print them twice.
         QStringList stations;
-        for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
             stations.append(SlipFailureNotice::title(failed.station));
-        app.messages().showToast(stations.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" – wird nach der Zahlung erneut gedruckt"),
+        const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt")
+                                                : stations.join(QStringLiteral(", "));
+        app.messages().showToast(what + (isKioskMode() ? QStringLiteral(" – bitte Küche informieren")
+                                                       : QStringLiteral(" – wird nach der Zahlung erneut gedruckt")),
                                  ToastType::Error, std::chrono::seconds(4));
     }
 }
