@@ -237,8 +237,18 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
             app.jobs().run(orderSendActionsComponent, [&app, settings, lines, context, saves, saved, saveWorked]() -> QCoro::Task<> {
                 const KitchenSlipPrinting::SlipRun run =
                     co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
-                if (!run.allPrinted())
+                if (!run.allPrinted()) {
                     orderSendActionsLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
+                    // Staff have left the table: its units stay unprinted, and they are told where.
+                    QStringList stations;
+                    for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+                        stations.append(SlipFailureNotice::title(failed.station));
+                    const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt")
+                                                            : stations.join(QStringLiteral(", "));
+                    showSnackBarText(app.messages(), what + QStringLiteral(" (") + context.tableName +
+                                         QStringLiteral(") – bitte am Tisch erneut senden"),
+                                     red, std::chrono::seconds(8));
+                }
                 co_await saved->wait();
                 const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
                 if (printedUnits.isEmpty() || !*saveWorked || !saves->cartId())

@@ -240,6 +240,27 @@ private slots:
         QCOMPARE(bodies[2].value("items")[0]["printedQuantity"].toInt(), 2);
     }
 
+    // Leaving with the kitchen printer down: the bar's new unit counts as printed, the kitchen's
+    // stays unprinted, and the map says which slip of which table did not print.
+    void leavingWithTheKitchenDown() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, 1),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, 1)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        kitchen().close();
+        state->increaseLine(0);
+        state->increaseLine(1);
+        QTRY_VERIFY(!state->isSaving());
+        state->backToMap();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        const QJsonArray marked = puts().last().value("items").toArray();
+        QCOMPARE(marked[0]["printedQuantity"].toInt(), 1);
+        QCOMPARE(marked[1]["printedQuantity"].toInt(), 2);
+        QTRY_VERIFY(hasShown("Küchenbon nicht gedruckt (Tisch 1) – bitte am Tisch erneut senden"));
+    }
+
     // While a send runs, picks, plus, minus and back do nothing.
     void editsWaitForTheSend() {
         setPosSettings("printer-only", false);
