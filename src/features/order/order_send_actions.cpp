@@ -90,6 +90,7 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         printPendingCancellations();
 
         bool printFailed = false;
+        QString failureText = QStringLiteral("Druck fehlgeschlagen – bitte erneut senden");
         bool slipsPrinted = false;
         const std::optional<QString> cartId = currentCartId();
         if (settings.isFallback) {
@@ -113,12 +114,17 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
             if (!printedUnits.isEmpty() && cartId)
                 co_await markItemsAsPrinted(*cartId, printedUnits);
             printFailed = !run.allPrinted();
+            // Which slip did not print: the next send prints its units alone.
+            QStringList stations;
+            for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+                stations.append(SlipFailureNotice::title(failed.station));
+            if (!stations.isEmpty())
+                failureText = stations.join(QStringLiteral(", ")) + QStringLiteral(" – bitte erneut senden");
         }
         if (!self || !isShown())
             co_return;
         if (printFailed)
-            app.messages().showToast(QStringLiteral("Druck fehlgeschlagen – bitte erneut senden"), ToastType::Error,
-                                     std::chrono::seconds(4));
+            app.messages().showToast(failureText, ToastType::Error, std::chrono::seconds(4));
         else
             app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
                                                   : QStringLiteral("Bestellung an Küche gesendet"),

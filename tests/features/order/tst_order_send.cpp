@@ -60,7 +60,7 @@ private slots:
         QTRY_VERIFY(!state->isLoadingCart());
         state->sendOrder();
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-        QVERIFY(messages.contains("Druck fehlgeschlagen – bitte erneut senden"));
+        QVERIFY(messages.contains("Küchenbon nicht gedruckt – bitte erneut senden"));
         QVERIFY(!messages.contains("Küchen-/Thekenbon wird gedruckt..."));
         QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
         QTRY_COMPARE(puts().size(), 2); // the "checkout" save, then the bar's marking
