@@ -1,7 +1,6 @@
 #include "core/services/closing_receipt_printing.h"
 
 #include "core/error/caught_error_text.h"
-#include "core/providers/printer_provider.h"
 #include "core/services/document_printing.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
@@ -72,12 +71,11 @@ ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, d
     return report;
 }
 
-QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing, PrinterProviders &printers,
-                                                        QString branchId, ClosingReport report) {
+QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing,
+                                                        std::optional<Json> branchDetails, ClosingReport report) {
     try {
-        const std::optional<Json> details = co_await printers.branchDetailsProvider().read(branchId);
-        report.branchName = branchNameOf(details);
-        BackendPrinterValues backend = backendPrinterOf(details);
+        report.branchName = branchNameOf(branchDetails);
+        BackendPrinterValues backend = backendPrinterOf(branchDetails);
         const std::optional<bool> printed = co_await printClosingReport(printing, std::move(report), std::move(backend));
         if (printed && *printed)
             co_return std::nullopt;
