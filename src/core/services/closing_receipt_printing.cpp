@@ -33,7 +33,11 @@ BackendPrinterValues backendPrinterOf(const std::optional<Json> &branchDetails) 
     return values;
 }
 
-ClosingReport reportFor(const ClosingData &closing, const QString &title, double tips) {
+namespace {
+
+// A day closing and a stored shift closure name their figures alike; their summaries are of
+// two types with the same fields.
+template <typename Closing> ClosingReport reportOf(const Closing &closing, const QString &title, double tips) {
     ClosingReport report;
     report.title = title;
     report.date = closing.date;
@@ -52,23 +56,14 @@ ClosingReport reportFor(const ClosingData &closing, const QString &title, double
     return report;
 }
 
+} // namespace
+
+ClosingReport reportFor(const ClosingData &closing, const QString &title, double tips) {
+    return reportOf(closing, title, tips);
+}
+
 ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, double tips) {
-    ClosingReport report;
-    report.title = title;
-    report.date = closure.date;
-    report.fromDate = closure.fromDate;
-    report.toDate = closure.toDate;
-    report.totals.totalRevenue = closure.summary.totalRevenue;
-    report.totals.totalTax = closure.summary.totalTax;
-    report.totals.totalTips = tips;
-    report.totals.totalOrders = closure.summary.totalOrders;
-    report.totals.canceledOrders = closure.summary.canceledOrders;
-    report.totals.canceledValue = closure.summary.canceledValue;
-    report.payments = closure.paymentSummary;
-    report.taxes = closure.taxSummary;
-    report.staff = closure.staffSummary;
-    report.categories = closure.categorySummary;
-    return report;
+    return reportOf(closure, title, tips);
 }
 
 QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing,
