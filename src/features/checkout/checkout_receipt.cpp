@@ -23,15 +23,15 @@ const Json &objectOf(const JsonReader &reader, const QString &key) {
 // rates as fractions, may write its time without milliseconds, and may send a nameless
 // modifier, which is left out.
 InvoiceReceiptRules checkoutReplyRules() {
-    InvoiceReceiptRules rules;
-    rules.context = QStringLiteral("checkout");
-    rules.nestedPathsNamed = false;
-    rules.lineTotal = InvoiceReceiptRules::LineTotal::computed;
-    rules.quantityTruncated = true;
-    rules.readsTaxRate = true;
-    rules.dateWithoutMilliseconds = true;
-    rules.modifierNameRequired = false;
-    return rules;
+    return InvoiceReceiptRules{
+        .context = QStringLiteral("checkout"),
+        .nestedPathsNamed = false,
+        .lineTotal = InvoiceReceiptRules::LineTotal::computed,
+        .quantityTruncated = true,
+        .readsTaxRate = true,
+        .dateWithoutMilliseconds = true,
+        .modifierNameRequired = false,
+    };
 }
 
 } // namespace

@@ -26,15 +26,16 @@ Job build(const Json &json, const QDateTime &now) {
     const JsonReader invoice(json, QStringLiteral("order"));
     // A stored invoice holds each line's total as booked, no VAT rate per line, and the staff's
     // name also as a key of its own.
-    InvoiceReceiptRules rules;
-    rules.context = QStringLiteral("order");
-    rules.nestedPathsNamed = true;
-    rules.lineTotal = InvoiceReceiptRules::LineTotal::read;
-    rules.quantityTruncated = false;
-    rules.readsTaxRate = false;
-    rules.dateWithoutMilliseconds = false;
-    rules.modifierNameRequired = true;
-    rules.staffFallback = invoice.optionalString(QStringLiteral("staffName"), QStringLiteral("N/A"));
+    const InvoiceReceiptRules rules{
+        .context = QStringLiteral("order"),
+        .nestedPathsNamed = true,
+        .lineTotal = InvoiceReceiptRules::LineTotal::read,
+        .quantityTruncated = false,
+        .readsTaxRate = false,
+        .dateWithoutMilliseconds = false,
+        .modifierNameRequired = true,
+        .staffFallback = invoice.optionalString(QStringLiteral("staffName"), QStringLiteral("N/A")),
+    };
     Job job;
     job.receipt = readInvoiceReceipt(json, rules, now);
     CustomerReceipt &receipt = job.receipt;
