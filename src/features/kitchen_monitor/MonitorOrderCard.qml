@@ -31,14 +31,16 @@ Rectangle {
     // More lines than the body's height: the cue is shown (its own room does not count, so
     // showing it cannot change the answer).
     readonly property bool overflows: content.implicitHeight > bodyArea.height + 0.5
-    // The lines out of sight above and below the visible part of the body, and where the first
-    // one below starts (its part's header for the part's first line).
+    // The order lines out of sight (a line with its sides, modifiers and note counts once; one
+    // not wholly in sight counts as out of sight), and where the next page of the body starts:
+    // at the first line not wholly in sight below (with its part's header for a part's first
+    // line), or a whole body further down where that line already starts at the top.
     readonly property var outOfSight: {
         const top = body.contentY
         const bottom = top + body.height
         let above = 0
         let below = 0
-        let firstBelow = -1
+        let nextPage = -1
         for (const part of [kitchenPart, barPart]) {
             if (!part.visible)
                 continue
@@ -48,20 +50,22 @@ Rectangle {
                 const lineBottom = lineTop + rows[i].height
                 if (lineBottom > bottom + 0.5) {
                     ++below
-                    if (firstBelow < 0)
-                        firstBelow = i === 0 ? part.y : lineTop
+                    if (nextPage < 0)
+                        nextPage = i === 0 ? part.y : lineTop
                 } else if (lineTop < top - 0.5) {
                     ++above
                 }
             }
         }
-        return { above: above, below: below, firstBelow: firstBelow }
+        if (below > 0 && nextPage <= top + 0.5)
+            nextPage = bottom
+        return { above: above, below: below, nextPage: nextPage }
     }
     readonly property bool scrolling: scrollAnimation.running
-    // The first line below comes to the top; with none below, back to the start.
+    // A whole body further: the next page comes to the top; with nothing below, back to the start.
     function scrollToOutOfSight() {
         const last = Math.max(0, body.contentHeight - body.height)
-        scrollAnimation.to = outOfSight.below > 0 ? Math.min(last, outOfSight.firstBelow) : 0
+        scrollAnimation.to = outOfSight.below > 0 ? Math.min(last, outOfSight.nextPage) : 0
         scrollAnimation.restart()
     }
 
@@ -78,11 +82,8 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            MaterialIcon {
-                name: "table_bar"
-                size: 22
-                color: card.theme.onSurface
-            }
+            // The whole width beside the time badge is the title's (no icon before it): a long
+            // seat and section name is set smaller before it is cut.
             Label {
                 textFormat: Text.PlainText
                 objectName: "cardHeadline"
@@ -92,6 +93,8 @@ Rectangle {
                 maximumLineCount: 1
                 font.pixelSize: 18
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
             }
             Rectangle {
                 visible: (card.order.elapsedText || "") !== ""
