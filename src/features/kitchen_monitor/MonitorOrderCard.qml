@@ -10,9 +10,15 @@ import Kelvarion.Pos
 Rectangle {
     id: card
 
-    // Made by KitchenMonitorScreenState: headline, elapsedText, timeColour, showKitchen,
-    // showBar, kitchenLines, barLines.
-    property var order: ({})
+    // One card of KitchenMonitorScreenState's cards. Each part changes on its own, so a new
+    // waiting time leaves the lines (and how far they are paged) as they are.
+    property string headline
+    property string elapsedText
+    property string timeColourName // "green", "orange", "red" or "grey"
+    property bool showKitchen
+    property bool showBar
+    property var kitchenLines: []
+    property var barLines: []
     property themePalette theme
     signal completeRequested()
 
@@ -20,7 +26,7 @@ Rectangle {
     readonly property color barColour: "#1E88E5"
     readonly property color doneColour: "#43A047"
     readonly property color timeColour: {
-        switch (order.timeColour) {
+        switch (card.timeColourName) {
         case "green": return "#43A047"
         case "orange": return "#FB8C00"
         case "red": return "#E53935"
@@ -88,7 +94,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 objectName: "cardHeadline"
                 Layout.fillWidth: true
-                text: card.order.headline || ""
+                text: card.headline
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 18
@@ -97,7 +103,7 @@ Rectangle {
                 minimumPixelSize: 13
             }
             Rectangle {
-                visible: (card.order.elapsedText || "") !== ""
+                visible: card.elapsedText !== ""
                 implicitWidth: timeRow.implicitWidth + 14
                 implicitHeight: 26
                 radius: 13
@@ -114,7 +120,7 @@ Rectangle {
                     Label {
                         textFormat: Text.PlainText
                         objectName: "cardElapsed"
-                        text: card.order.elapsedText || ""
+                        text: card.elapsedText
                         color: card.timeColour
                         font.pixelSize: 13
                         font.bold: true
@@ -159,25 +165,25 @@ Rectangle {
                     MonitorCardPart {
                         id: kitchenPart
                         Layout.fillWidth: true
-                        visible: card.order.showKitchen === true
+                        visible: card.showKitchen
                         title: "Küche"
                         iconName: "restaurant"
                         tint: card.kitchenColour
-                        lines: card.order.kitchenLines || []
+                        lines: card.kitchenLines
                         theme: card.theme
                     }
                     Item {
-                        visible: card.order.showKitchen === true && card.order.showBar === true
+                        visible: card.showKitchen && card.showBar
                         implicitHeight: 8
                     }
                     MonitorCardPart {
                         id: barPart
                         Layout.fillWidth: true
-                        visible: card.order.showBar === true
+                        visible: card.showBar
                         title: "Bar"
                         iconName: "local_bar"
                         tint: card.barColour
-                        lines: card.order.barLines || []
+                        lines: card.barLines
                         theme: card.theme
                     }
                 }

@@ -145,11 +145,14 @@ private slots:
     // seen before, until the last page; then it counts those above ("+ 5 weitere oben").
     void everyLineSeenOrCued_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1280x800") << QSize(1280, 800);
-        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::addColumn<bool>("minutePasses"); // the waiting times move on between the taps
+        QTest::newRow("1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1280x800, a minute between taps") << QSize(1280, 800) << true;
     }
     void everyLineSeenOrCued() {
         QFETCH(QSize, size);
+        QFETCH(bool, minutePasses);
         warnings.clear();
         TestEnv env;
         QJsonArray carts = env.backend().state().value("carts").toArray();
@@ -167,8 +170,10 @@ private slots:
             }
         }
         env.backend().state().insert("carts", carts);
+        env.clock().set(QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs));
         const std::unique_ptr<ScreenView> view = open(env, size);
-        QVERIFY(view->state<KitchenMonitorScreenState>("monitorState"));
+        auto *monitor = view->state<KitchenMonitorScreenState>("monitorState");
+        QVERIFY(monitor);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = cardOf(view->root(), "Tisch 2")) != nullptr);
         QTRY_COMPARE(visibleItems(card, "monitorLine").size(), 12);
@@ -200,6 +205,15 @@ private slots:
             if (tap == 0)
                 view->shot(QStringLiteral("monitor-12-lines-%1x%2").arg(size.width()).arg(size.height()),
                            std::chrono::milliseconds(500));
+            if (minutePasses && tap > 0) {
+                // A refresh in which only the waiting times changed keeps the card where it is.
+                const QString elapsed = visibleValue(card, "cardElapsed");
+                env.clock().advanceSeconds(60);
+                monitor->refreshNow();
+                QTRY_VERIFY(visibleValue(card, "cardElapsed") != elapsed);
+                QTest::qWait(100);
+                QCOMPARE(linesInSight(card), inSight);
+            }
             tapVisible(card, "moreLinesCue");
             QTRY_VERIFY(!card->property("scrolling").toBool() && linesInSight(card) != inSight);
             if (linesBelow(card) > 0) {
