@@ -165,6 +165,7 @@ Page {
                 }
                 Label {
                     id: unreadableText
+                    objectName: "unreadableNoteText"
                     Layout.fillWidth: true
                     text: orders.unreadableNote
                     textFormat: Text.PlainText
