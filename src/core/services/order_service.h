@@ -23,11 +23,15 @@ public:
 // earlier request whose reply was lost) from others.
 class CheckoutRefusedError : public ServiceError {
 public:
-    CheckoutRefusedError(QString message, int status) : ServiceError(std::move(message)), _status(status) {}
+    CheckoutRefusedError(QString message, int status, QString backendText)
+        : ServiceError(std::move(message)), _status(status), _backendText(std::move(backendText)) {}
     int status() const { return _status; }
+    // The backend's own words ("error" or "message" of its JSON), empty when it gave none.
+    QString backendText() const { return _backendText; }
 
 private:
     int _status;
+    QString _backendText;
 };
 
 // Posts checkouts: a seat's cart (or part of it) becomes an invoice.

@@ -83,7 +83,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         if (sent && outcomeUnknown(failure)) {
             co_await settleUncertainBooking(
                 app, uncertainBookingOf(app, data, before, failurePrefix, failure, sentAt), screen, self);
-        } else if (sent && saysCartGone(failure)) {
+        } else if (sent && saysCartGone(app, data, failure)) {
             // No open cart: most likely booked by an earlier request whose reply was lost.
             co_await settleUncertainBooking(
                 app, cartGoneBookingOf(app, data, before, failurePrefix, failure, sentAt), screen, self);
@@ -187,7 +187,7 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
-        const bool cartGone = saysCartGone(failure);
+        const bool cartGone = saysCartGone(app, data, failure);
         if (outcomeUnknown(failure) || cartGone) {
             UncertainBooking booking =
                 cartGone ? cartGoneBookingOf(app, data, before, failurePrefix, failure, sentAt)

@@ -118,7 +118,7 @@ private:
     // seat's last booking found not made, when there is one, else this request.
     static UncertainBooking cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data, const Cart &before,
                                               const QString &prefix, std::exception_ptr error, QDateTime sentAt);
-    static bool saysCartGone(const std::exception_ptr &error);
+    static bool saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error);
     // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
     // the seat's cart for a part. A failed read fails the booking before anything is sent.
     static QCoro::Task<Cart> cartBeforeBooking(AppServices &app, CheckoutBookingData data);

@@ -48,11 +48,14 @@ CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(AppService
     return booking;
 }
 
-bool CheckoutBooking::saysCartGone(const std::exception_ptr &error) {
+bool CheckoutBooking::saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
     } catch (const CheckoutRefusedError &refused) {
-        return refused.status() == 404;
+        // No open cart; or, right after a booking of this seat was found not made, the units no
+        // longer open: that booking may have landed since.
+        return refused.status() == 404 ||
+               (refused.status() == 409 && CheckoutPendingBookings::of(app).settledNotMade(data.branch, data.seat));
     } catch (...) {
         return false;
     }

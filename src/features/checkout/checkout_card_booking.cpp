@@ -236,7 +236,7 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         if (sent && outcomeUnknown(failure)) {
             co_await settleUncertainBooking(app, uncertainBookingOf(app, booking, before, prefix, failure, sentAt),
                                             screen, self);
-        } else if (sent && saysCartGone(failure)) {
+        } else if (sent && saysCartGone(app, booking, failure)) {
             co_await settleUncertainBooking(app, cartGoneBookingOf(app, booking, before, prefix, failure, sentAt),
                                             screen, self);
         } else if (screen.shown()) {

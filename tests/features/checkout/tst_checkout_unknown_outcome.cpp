@@ -475,7 +475,7 @@ private slots:
         CheckoutScreenState *checkout = open("t1");
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
-        QCOMPARE(toast(), QStringLiteral("Fehler beim Abschließen: Failed to process checkout: 409 - {\"error\":\"Tisch gesperrt\"}"));
+        QCOMPARE(toast(), QStringLiteral("Fehler beim Abschließen: Der Server hat die Buchung abgelehnt: Tisch gesperrt"));
         QCOMPARE(cartReloads(), 0);
         QVERIFY(!checkout->bookingUncertain());
     }
