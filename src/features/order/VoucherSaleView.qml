@@ -23,7 +23,8 @@ Page {
         Qt.callLater(revealCode)
     }
     function revealCode() {
-        if (!codeToReveal || resultCard.height <= 0 || scroller.contentHeight < column.y + resultCard.y + resultCard.height)
+        // Placed: below the form (never at the top) and inside the grown content.
+        if (!codeToReveal || resultCard.y <= 0 || scroller.contentHeight < column.y + resultCard.y + resultCard.height)
             return
         codeToReveal = false
         scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height,
