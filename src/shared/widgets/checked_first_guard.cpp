@@ -5,7 +5,7 @@
 
 QString CheckedFirstGuard::questionText(const QString &what) {
     return QStringLiteral("Beim letzten Senden ist unklar geblieben, ob %1 gebucht wurde. Bitte zuerst prüfen "
-                          "(Backoffice bzw. „Rechnungen“). Nur wenn sie fehlt, erneut senden.")
+                          "(Backoffice bzw. „Rechnungen“) und nur erneut senden, wenn die Buchung dort fehlt.")
         .arg(what);
 }
 
