@@ -9,6 +9,7 @@
 #include "fake_backend.h"
 
 #include "core/models/bonier_entry.h"
+#include "core/models/order.h"
 #include "core/utils/json.h"
 #include "features/checkout/checkout_qr_link.h"
 #include "features/order/bonier_protokoll_rules.h"
@@ -227,6 +228,11 @@ private slots:
                                      {"staffName", "Anna Berger"}, {"customerName", QJsonValue()},
                                      {"customerEmail", QJsonValue()}});
         QCOMPARE(sale.status, 200);
+        // The sale is an invoice the order history reads like any other.
+        const HttpReply history = call("GET", "/api/pos/orders/mitte");
+        QCOMPARE(history.status, 200);
+        const QList<Order> orders = Order::listFromReply(JsonText::parse(history.body));
+        QCOMPARE(orders.first().seatName, QStringLiteral("Gutscheinverkauf"));
         const HttpReply paid = call("POST", "/api/cart/checkout",
                                     {{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}});
         QCOMPARE(paid.status, 200);

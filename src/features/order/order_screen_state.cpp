@@ -89,7 +89,8 @@ void OrderScreenState::start() {
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
-                                                                 [self] { return self && self->isKioskMode(); }});
+                                                                 [self] { return self && self->isKioskMode(); },
+                                                                 _seatId});
         runTask(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
     }
 }

@@ -18,6 +18,7 @@
 #include "features/order/split_bill_rules.h"
 #include "features/order/unseen_cart_lines.h"
 #include "features/order/voucher_sale_state.h"
+#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -320,6 +321,8 @@ private:
     QList<PendingCancellation> _pendingCancellations;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
+    // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
+    CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;
