@@ -112,9 +112,14 @@ Item {
                         color: "white"
                         Layout.alignment: Qt.AlignVCenter
                     }
-                    ColumnLayout {
+                    // A plain column: it follows the wrapped height of its texts each time the
+                    // message changes, where a layout kept the height of the one before.
+                    Column {
+                        id: texts
                         spacing: 2
                         Layout.fillWidth: true
+                        // Takes what the icon and the action leave, never pushing them aside.
+                        Layout.preferredWidth: 1
 
                         Label {
                             textFormat: Text.PlainText
@@ -124,7 +129,7 @@ Item {
                             font.pixelSize: 16
                             font.bold: true
                             wrapMode: Text.Wrap
-                            Layout.fillWidth: true
+                            width: texts.width
                         }
                         Label {
                             textFormat: Text.PlainText
@@ -133,12 +138,12 @@ Item {
                             color: "white"
                             font.pixelSize: 14
                             wrapMode: Text.Wrap
-                            Layout.fillWidth: true
+                            width: texts.width
                         }
                         Loader {
                             active: area.showing && area.center.customContent !== null
                             sourceComponent: area.showing ? area.center.customContent : null
-                            Layout.fillWidth: true
+                            width: texts.width
                         }
                     }
                     Button {
