@@ -231,6 +231,26 @@ private slots:
         QVERIFY(cardShowing("2 Artikel"));
     }
 
+    // The narrow checkout ends in its payment buttons: a toast lies above them.
+    void narrowCheckoutKeepsItsButtonsFree() {
+        app = std::make_unique<ScreenshotApp>();
+        KPOS_VERIFY_DONE(app->start(QSize(700, 1000), false));
+        KPOS_VERIFY_DONE(app->signInAsAnna());
+        app->router()->go("/checkout/mitte/u/s/t2");
+        QQuickItem *actions = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((actions = visibleItem(root(), "actionButtons")) != nullptr &&
+                                     visibleItem(root(), "printReceiptButton") != nullptr, 15000);
+        QTest::qWait(400); // the page's entrance
+        const QRectF before = sceneRect(actions);
+        showAppToast(messages(), QStringLiteral("Bitte Zahlungsmethode auswählen"), ToastType::Warning);
+        QQuickItem *card = cardShowing("Bitte Zahlungsmethode auswählen");
+        QVERIFY(card);
+        QVERIFY2(!sceneRect(card).intersects(sceneRect(actions)),
+                 qPrintable(rectText(sceneRect(card)) + " over " + rectText(sceneRect(actions))));
+        QCOMPARE(sceneRect(actions), before);
+        shot("checkout-toast");
+    }
+
     // On the login page, too, the page's background reaches the window's lower edge under a notice.
     void entryBackgroundFillsTheRoom() {
         app = std::make_unique<ScreenshotApp>();
