@@ -142,7 +142,11 @@ private slots:
         state->increaseLine(0);
         QTRY_COMPARE_WITH_TIMEOUT(state->cartItems().first().quantity, before + 1, 15000);
         QVERIFY(messages().isNotice());
-        tapVisible(root(), "sendButton");
+        // A finger's tap: pressed, and let go a moment later.
+        const QPoint send = sceneRect(visibleItem(root(), "sendButton")).center().toPoint();
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, send);
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, send, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(state->isSending() || app->location() == QStringLiteral("/map/mitte"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(app->location() == QStringLiteral("/map/mitte"), 15000);
     }
 

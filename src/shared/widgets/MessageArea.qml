@@ -39,8 +39,6 @@ Item {
         id: layerLoader
         active: false
         sourceComponent: Popup {
-            id: layer
-
             parent: Overlay.overlay
             // A notice lies under dialogs and drawers (dimmed with the page), the rest over them.
             z: area.notice ? -1 : 100
