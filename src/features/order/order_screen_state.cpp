@@ -36,8 +36,9 @@ void orderScreenStateLog(const QString &message) { Log::line(orderScreenStateCom
 OrderScreenState::OrderScreenState(QObject *parent)
     : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)),
       _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)),
-      _presence(new SeatPresenceSync(*this, *this)) {
+      _presence(new SeatPresenceSync(*this, *this)), _moves(new CartMoves(*this, *this)) {
     connect(_presence, &SeatPresenceSync::changed, this, &OrderScreenState::presenceChanged);
+    connect(_moves, &CartMoves::changed, this, &OrderScreenState::changed);
 }
 
 OrderScreenState::~OrderScreenState() {
@@ -164,6 +165,30 @@ QString OrderScreenState::catalogueErrorText() const {
 void OrderScreenState::setCartItems(QList<LocalCartItem> lines) {
     _cartItems = std::move(lines);
     emit changed();
+}
+
+void OrderScreenState::dropLines() {
+    _cartItems.clear();
+    _originalCartItems.clear();
+    emit changed();
+}
+
+void OrderScreenState::reloadCartAfterLostReply() {
+    _cartItems.clear();
+    _originalCartItems.clear();
+    _saves->forgetCart();
+    emit changed();
+    runTask(loadExistingCart(), orderScreenStateComponent);
+}
+
+void OrderScreenState::openSplitDialog() {
+    if (isBound() && isShown() && hasLines() && !isSplitOpen())
+        runTask(_moves->split(services()), orderScreenStateComponent);
+}
+
+void OrderScreenState::openTransferDialog() {
+    if (isBound() && isShown() && hasLines())
+        runTask(_moves->transfer(services()), orderScreenStateComponent);
 }
 
 void OrderScreenState::setPendingCancellations(QList<PendingCancellation> entries) {

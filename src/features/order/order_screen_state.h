@@ -7,14 +7,13 @@
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
+#include "features/order/cart_moves.h"
 #include "features/order/cart_line_check.h"
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
-#include "features/order/move_rules.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/seat_presence_sync.h"
-#include "features/order/split_bill_rules.h"
 #include "features/order/voucher_sale_state.h"
 #include "shared/widgets/screen_state.h"
 
@@ -34,9 +33,9 @@ class CartSaveQueue;
 // The order screen of one seat ("/order/:branchId/:seatId"): the seat's cart as local lines, its
 // first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
 // for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
-// bind it to their services. Its seat presence and cart sync are a part of their own
-// (SeatPresenceSync), which sees the screen as a SeatSyncScreen.
-class OrderScreenState : public ScreenState, private SeatSyncScreen {
+// bind it to their services. Its seat presence and cart sync (SeatPresenceSync) and its split and
+// transfer (CartMoves) are parts of their own, each seeing the screen through its narrow view.
+class OrderScreenState : public ScreenState, private SeatSyncScreen, private CartMovesScreen {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
@@ -83,8 +82,8 @@ public:
     void bind(AppServices &services, const QString &branchId, const QString &seatId,
               std::chrono::milliseconds loadWaitLimit = std::chrono::milliseconds(5000));
 
-    QString branchId() const { return _branchId; }
-    QString seatId() const { return _seatId; }
+    QString branchId() const override { return _branchId; }
+    QString seatId() const override { return _seatId; }
     // The seat as the backend knows it: "/seat/" + id unless the id has it.
     QString prefixedSeatId() const override;
 
@@ -95,17 +94,17 @@ public:
     bool isKioskMode() const override { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
     bool isKioskBranch() const { return _isKioskBranch; }
 
-    const std::optional<Seat> &seat() const { return _seat; }
+    const std::optional<Seat> &seat() const override { return _seat; }
     QString seatName() const;
 
     QString catalogueStatus() const;
     QString catalogueErrorText() const;
     CatalogueBrowserState *catalogue() const { return _browser; }
 
-    const QList<LocalCartItem> &cartItems() const { return _cartItems; }
+    const QList<LocalCartItem> &cartItems() const override { return _cartItems; }
     const QList<LocalCartItem> &originalCartItems() const { return _originalCartItems; }
     // The lines after a change; the caller saves them (saveCart).
-    void setCartItems(QList<LocalCartItem> lines);
+    void setCartItems(QList<LocalCartItem> lines) override;
     const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
     void setPendingCancellations(QList<PendingCancellation> entries);
 
@@ -120,9 +119,9 @@ public:
     // A save of the cart is on its way or waiting for its turn.
     bool isSaving() const;
     bool isProcessingPayment() const { return _isProcessingPayment; }
-    bool isTransferring() const { return _isTransferring; }
+    bool isTransferring() const { return _moves->isTransferring(); }
     // Picks, plus and minus, clearing and the ways back wait for the running send or move.
-    bool isEditingLocked() const { return _isSending || _isTransferring; }
+    bool isEditingLocked() const { return _isSending || isTransferring(); }
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -136,10 +135,10 @@ public:
     // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
-    bool canSend() const { return hasLines() && !_isSending && !_isTransferring && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment && !_isTransferring; }
+    bool canSend() const { return hasLines() && !_isSending && !isTransferring() && !isKioskMode(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring(); }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
-    QString runningMove() const { return _isTransferring ? _runningMove : QString(); }
+    QString runningMove() const { return _moves->runningMove(); }
     QString payLabel() const;
 
     // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
@@ -215,15 +214,12 @@ public:
     // The header's log button: the seat's order-entry log over this screen (needs the seat record).
     Q_INVOKABLE void openBonierProtokoll();
 
-    // Split bill and table transfer (order_split_actions.cpp, order_transfer_actions.cpp). The
-    // "Splitten" and "Umbuchen" buttons: the split dialog, and the seat picker of the transfer.
-    // Both need the branch's map data as it is cached now; without it they say so and start a
-    // load (a failed one again) for the next tap.
+    // The "Splitten" and "Umbuchen" buttons (CartMoves): the split dialog, and the seat picker of
+    // the transfer.
     Q_INVOKABLE void openSplitDialog();
     Q_INVOKABLE void openTransferDialog();
-    // From the split dialog's opening until its road ends: the cart sync leaves the lines alone,
-    // so the picked positions keep meaning the lines the dialog showed.
-    bool isSplitOpen() const { return _isSplitOpen; }
+    // From the split dialog's opening until its road ends.
+    bool isSplitOpen() const { return _moves->isSplitOpen(); }
 
     // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
     QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
@@ -243,18 +239,6 @@ protected:
     void start() override;
 
 private:
-    QCoro::Task<> _showSplitDialog();
-    // "Bezahlen": the split part parked for the checkout, which opens above in split mode.
-    void _checkoutSplitAmount(const SplitSelection &selection);
-    // "Umbuchen" of the split dialog: the seat picker, then the move.
-    QCoro::Task<> _selectTargetSeat(SplitSelection selection, QList<Seat> availableSeats,
-                                    std::shared_ptr<const MapData> mapData);
-    // Moves the picked units to the seat and keeps the rest here; nothing while a move runs.
-    QCoro::Task<> _executeSplit(SplitSelection selection, QString targetSeatId, QString targetSeatName);
-    QCoro::Task<> _showTransferDialog();
-    // Moves the whole cart to the seat and goes to the table map; nothing while a move runs.
-    QCoro::Task<> _executeTransfer(QString targetSeatId, QString targetSeatName);
-
     void runBackDecision(OrderRules::BackTrigger trigger);
     void watchCartPanelInputs();
     void refreshCartPanel();
@@ -282,21 +266,16 @@ private:
     void watchBrowserInputs();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
-    bool isMovingLines() const override { return _isTransferring || _isSplitOpen; }
+    bool isMovingLines() const override { return _moves->isMovingLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
-    // The branch's map data for the split and transfer dialogs, never awaited: none while it has
-    // not arrived, and then its first load (or, after a failure, a new one) is started.
-    std::shared_ptr<const MapData> mapDataForMoves();
-    // A move whose reply does not prove what happened may have happened: the seat's cart is read
-    // again by seat id, and its id (or none) and lines replace the local ones before any save could
-    // write the old lines back, into this seat's cart or into one that now belongs to another seat.
-    void reloadCartAfterLostReply();
-    // A split move or a transfer that failed: the buttons come back and the error shows in red. A
-    // refusal leaves the lines as they were; a move that may have happened reloads the seat's cart
-    // and says what to check at `targetSeatName`.
-    void showMoveFailure(MoveRules::Move move, const std::exception_ptr &error, bool moveSent,
-                         const QString &targetSeatName);
+    // What the moves use of the screen (CartMovesScreen).
+    std::shared_ptr<CartSaveQueue> saves() const override { return _saves; }
+    QCoro::Task<> saveLines() override { return saveCart(); }
+    void dropLines() override;
+    void reloadCartAfterLostReply() override;
+    void openCheckout(const QString &location) override { push(location); }
+    void leaveTo(const QString &location) override { go(location); }
 
     QString _branchId;
     QString _seatId;
@@ -317,9 +296,7 @@ private:
     bool _isKioskBranch = false;
     bool _isSending = false;
     bool _isProcessingPayment = false;
-    bool _isTransferring = false;
-    QString _runningMove;
-    bool _isSplitOpen = false;
 
     SeatPresenceSync *_presence;
+    CartMoves *_moves;
 };

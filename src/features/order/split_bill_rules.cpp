@@ -58,6 +58,19 @@ namespace SplitBillRules {
 
 namespace {
 bool inside(const QList<LocalCartItem> &lines, int position) { return position >= 0 && position < lines.size(); }
+
+// Sides as both roads hand them on: id, name and price.
+Json sidesJson(const QList<Side> &sides) {
+    Json out = Json::array();
+    for (const Side &side : sides) {
+        Json s = Json::object();
+        s["id"] = toJson(side.id);
+        s["name"] = toJson(side.name);
+        s["price"] = side.price;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
 } // namespace
 
 double unitPrice(const LocalCartItem &line) {
@@ -108,14 +121,6 @@ QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCar
         if (!inside(lines, entry.first))
             continue;
         const LocalCartItem &line = lines[entry.first];
-        Json sides = Json::array();
-        for (const Side &side : line.sides) {
-            Json s = Json::object();
-            s["id"] = toJson(side.id);
-            s["name"] = toJson(side.name);
-            s["price"] = side.price;
-            sides.push_back(std::move(s));
-        }
         Json item = Json::object();
         item["productId"] = toJson(line.productId);
         item["name"] = toJson(line.productName);
@@ -123,7 +128,7 @@ QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCar
         item["quantity"] = entry.second;
         item["printedQuantity"] = std::min(entry.second, line.printedUnits());
         item["tax"] = line.tax;
-        item["selectedSides"] = std::move(sides);
+        item["selectedSides"] = sidesJson(line.sides);
         item["notes"] = toJson(line.notes);
         items.push_back(std::move(item));
     }
@@ -133,33 +138,32 @@ QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCar
     return JsonText::dump(record);
 }
 
-QList<CartItem> movedLines(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
-    QList<CartItem> moved;
+Json movedItems(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
+    Json moved = Json::array();
     for (const SplitSelection::Entry &entry : selection.entries()) {
         if (!inside(lines, entry.first))
             continue;
         const LocalCartItem &line = lines[entry.first];
-        CartItem item;
-        item.productId = line.productId;
-        item.productName = line.productName;
-        item.quantity = entry.second;
-        item.price = line.price;
-        item.tax = line.tax;
-        item.notes = line.notes;
-        QList<CartItemSide> sides;
-        for (const Side &side : line.sides)
-            sides.append(CartItemSide{side.id, side.name, side.price, std::nullopt, std::nullopt, std::nullopt});
-        item.sides = sides;
-        item.printedQuantity = std::min(entry.second, line.printedUnits());
-        moved.append(std::move(item));
+        Json item = Json::object();
+        item["productId"] = toJson(line.productId);
+        item["productName"] = toJson(line.productName);
+        item["quantity"] = entry.second;
+        item["price"] = line.price;
+        item["tax"] = line.tax;
+        item["printedQuantity"] = std::min(entry.second, line.printedUnits());
+        if (line.notes && !line.notes->isEmpty())
+            item["notes"] = toJson(*line.notes);
+        if (!line.sides.isEmpty())
+            item["sides"] = sidesJson(line.sides);
+        moved.push_back(std::move(item));
     }
     return moved;
 }
 
-int unitsOf(const QList<CartItem> &moved) {
+int movedUnits(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
     int units = 0;
-    for (const CartItem &item : moved)
-        units += item.quantity;
+    for (const SplitSelection::Entry &entry : selection.entries())
+        units += inside(lines, entry.first) ? entry.second : 0;
     return units;
 }
 
