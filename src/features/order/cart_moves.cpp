@@ -31,7 +31,7 @@ namespace {
 void transferLog(const QString &message) { Log::line(QStringLiteral("Transfer"), message); }
 } // namespace
 
-CartMoves::CartMoves(ScreenState &screen, CartMovesScreen &view) : QObject(&screen), _screen(screen, view) {}
+CartMoves::CartMoves(ScreenState &screen, OrderScreenView &view) : QObject(&screen), _screen(screen, view) {}
 
 void CartMoves::setRunning(const QString &move) {
     _isTransferring = true;
@@ -56,7 +56,7 @@ std::shared_ptr<const MapData> CartMoves::mapDataForMoves(AppServices &app, cons
 
 void CartMoves::showMoveFailure(AppServices &app, MoveRules::Move move, const std::exception_ptr &error,
                                 bool moveSent, const QString &targetSeatName) {
-    CartMovesScreen *screen = _screen.ifShown();
+    OrderScreenView *screen = _screen.ifShown();
     if (!screen)
         return;
     _isTransferring = false;
@@ -75,7 +75,7 @@ QCoro::Task<> CartMoves::transfer(AppServices &app) {
     QPointer<CartMoves> self(this);
     std::optional<QVariant> answer;
     try {
-        const CartMovesScreen *screen = _screen.ifExists();
+        const OrderScreenView *screen = _screen.ifExists();
         if (!screen)
             co_return;
         const std::shared_ptr<const MapData> mapData = mapDataForMoves(app, screen->branchId());
@@ -106,7 +106,7 @@ QCoro::Task<> CartMoves::transfer(AppServices &app) {
 }
 
 QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId, QString targetSeatName) {
-    CartMovesScreen *screen = _screen.ifExists();
+    OrderScreenView *screen = _screen.ifExists();
     if (_isTransferring || !screen)
         co_return;
     QPointer<CartMoves> self(this);
@@ -132,7 +132,7 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
     try {
         if (!screen->cartItems().isEmpty()) {
             transferLog(QStringLiteral("Saving cart before transfer to ensure all items are persisted..."));
-            co_await screen->saveLines();
+            co_await screen->saveLines(std::nullopt);
             if (!self || !(screen = _screen.ifExists()))
                 co_return;
             transferLog(QStringLiteral("Cart saved, proceeding with transfer"));
@@ -159,7 +159,7 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
     if (!app.preferences().remove(localCartKey))
         transferLog(QStringLiteral("Could not remove ") + localCartKey);
     transferLog(QStringLiteral("Local cart cleared"));
-    CartMovesScreen *after = self ? _screen.ifExists() : nullptr;
+    OrderScreenView *after = self ? _screen.ifExists() : nullptr;
     if (!after)
         co_return;
     after->dropLines();

@@ -2,7 +2,7 @@
 
 #include "core/models/map_data.h"
 #include "core/models/seat.h"
-#include "features/order/local_cart_item.h"
+#include "features/order/order_screen_view.h"
 #include "features/order/move_rules.h"
 #include "features/order/split_bill_rules.h"
 #include "shared/widgets/screen_link.h"
@@ -16,39 +16,6 @@
 #include <optional>
 
 class AppServices;
-class CartSaveQueue;
-
-// The order screen as its split and transfer see it: the seat, its lines and their saves, and
-// the ways the screen goes on after a move.
-class CartMovesScreen {
-public:
-    virtual ~CartMovesScreen() = default;
-
-    virtual QString branchId() const = 0;
-    virtual QString seatId() const = 0;
-    // The seat as the backend knows it.
-    virtual QString prefixedSeatId() const = 0;
-    virtual bool isKioskMode() const = 0;
-    virtual const std::optional<Seat> &seat() const = 0;
-    virtual std::optional<QString> currentCartId() const = 0;
-    virtual std::optional<QString> lastKnownUpdatedAt() const = 0;
-    virtual const QList<LocalCartItem> &cartItems() const = 0;
-    // The seat's saves: a cart that went to another seat is forgotten there even when the screen
-    // has gone meanwhile.
-    virtual std::shared_ptr<CartSaveQueue> saves() const = 0;
-    // Saves the lines as they are now; raises the save's failure.
-    virtual QCoro::Task<> saveLines() = 0;
-    // The lines that stay after a split move, shown at once.
-    virtual void setCartItems(QList<LocalCartItem> lines) = 0;
-    // The whole cart went to another seat: no line stays here.
-    virtual void dropLines() = 0;
-    // A move whose reply does not prove what happened may have happened: the seat's cart is read
-    // again by seat id, and its id (or none) and lines replace the local ones before any save could
-    // write the old lines back, into this seat's cart or into one that now belongs to another seat.
-    virtual void reloadCartAfterLostReply() = 0;
-    virtual void openCheckout(const QString &location) = 0;
-    virtual void leaveTo(const QString &location) = 0;
-};
 
 // Split bill and table transfer of the order screen, a part of the screen. "Splitten": the split
 // dialog over the seat's lines, then the picked part paid through the checkout in split mode or
@@ -59,7 +26,7 @@ class CartMoves : public QObject {
     Q_OBJECT
 public:
     // `screen` and `view` are the same order screen, which is also the parent.
-    CartMoves(ScreenState &screen, CartMovesScreen &view);
+    CartMoves(ScreenState &screen, OrderScreenView &view);
 
     // A split move or a transfer runs.
     bool isTransferring() const { return _isTransferring; }
@@ -99,7 +66,7 @@ private:
                          const QString &targetSeatName);
     void setRunning(const QString &move);
 
-    ScreenLink<CartMovesScreen> _screen;
+    ScreenLink<OrderScreenView> _screen;
     bool _isTransferring = false;
     QString _runningMove;
     bool _isSplitOpen = false;

@@ -36,7 +36,7 @@ public:
 
 QCoro::Task<> CartMoves::split(AppServices &app) {
     QPointer<CartMoves> self(this);
-    const CartMovesScreen *screen = _screen.ifExists();
+    const OrderScreenView *screen = _screen.ifExists();
     if (!screen)
         co_return;
     std::shared_ptr<const MapData> mapData;
@@ -88,7 +88,7 @@ QCoro::Task<> CartMoves::split(AppServices &app) {
 }
 
 void CartMoves::checkoutSplitAmount(AppServices &app, const SplitSelection &selection) {
-    CartMovesScreen *screen = _screen.ifExists();
+    OrderScreenView *screen = _screen.ifExists();
     if (!screen)
         return;
     try {
@@ -132,7 +132,7 @@ QCoro::Task<> CartMoves::selectTargetSeat(AppServices &app, SplitSelection selec
 
 QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection, QString targetSeatId,
                                       QString targetSeatName) {
-    CartMovesScreen *screen = _screen.ifExists();
+    OrderScreenView *screen = _screen.ifExists();
     if (_isTransferring || !screen)
         co_return;
     QPointer<CartMoves> self(this);
@@ -145,7 +145,7 @@ QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection
     try {
         if (!screen->cartItems().isEmpty()) {
             splitLog(QStringLiteral("Saving cart before split to ensure all items are persisted..."));
-            co_await screen->saveLines();
+            co_await screen->saveLines(std::nullopt);
             if (!self || !(screen = _screen.ifExists()))
                 co_return;
             splitLog(QStringLiteral("Cart saved, proceeding with split"));
@@ -170,7 +170,7 @@ QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection
                      .arg(kept.size()));
         screen->setCartItems(kept);
         splitLog(QStringLiteral("Saving current cart..."));
-        co_await screen->saveLines();
+        co_await screen->saveLines(std::nullopt);
         if (!self)
             co_return;
         splitLog(QStringLiteral("Current cart saved"));

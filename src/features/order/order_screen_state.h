@@ -1,9 +1,7 @@
 #pragma once
 
-#include "core/auth/models/staff_member.h"
 #include "core/models/cart.h"
 #include "core/models/map_data.h"
-#include "core/models/pos_settings.h"
 #include "core/models/seat.h"
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
@@ -30,13 +28,15 @@
 #include <optional>
 
 class CartSaveQueue;
+class OrderSend;
 
 // The order screen of one seat ("/order/:branchId/:seatId"): the seat's cart as local lines, its
 // first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
 // for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
-// bind it to their services. Its seat presence and cart sync (SeatPresenceSync) and its split and
-// transfer (CartMoves) are parts of their own, each seeing the screen through its narrow view.
-class OrderScreenState : public ScreenState, private SeatSyncScreen, private CartMovesScreen {
+// bind it to their services. Its seat presence and cart sync (SeatPresenceSync), its roads to
+// kitchen and bar (OrderSend) and its split and transfer (CartMoves) are parts of their own, each
+// seeing the screen through its narrow view.
+class OrderScreenState : public ScreenState, private SeatSyncScreen, private OrderScreenView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
@@ -106,7 +106,7 @@ public:
     const QList<LocalCartItem> &originalCartItems() const { return _originalCartItems; }
     // The lines after a change; the caller saves them (saveCart).
     void setCartItems(QList<LocalCartItem> lines) override;
-    const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
+    const QList<PendingCancellation> &pendingCancellations() const;
     void setPendingCancellations(QList<PendingCancellation> entries);
 
     std::optional<QString> currentCartId() const override;
@@ -116,13 +116,13 @@ public:
     bool cartLoadFailed() const { return _cartLoadFailed; }
     QString cartLoadErrorText() const { return _cartLoadErrorText; }
     bool isAcceptedByKitchen() const { return _isAcceptedByKitchen; }
-    bool isSending() const { return _isSending; }
+    bool isSending() const;
     // A save of the cart is on its way or waiting for its turn.
     bool isSaving() const;
     bool isProcessingPayment() const { return _isProcessingPayment; }
     bool isTransferring() const { return _moves->isTransferring(); }
     // Picks, plus and minus, clearing and the ways back wait for the running send or move.
-    bool isEditingLocked() const { return _isSending || isTransferring(); }
+    bool isEditingLocked() const { return isSending() || isTransferring(); }
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -136,22 +136,11 @@ public:
     // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
-    bool canSend() const { return hasLines() && !_isSending && !isTransferring() && !isKioskMode(); }
+    bool canSend() const { return hasLines() && !isSending() && !isTransferring() && !isKioskMode(); }
     bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring(); }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
     QString runningMove() const { return _moves->runningMove(); }
     QString payLabel() const;
-
-    // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
-    // added or raised, its deposit, and the save. Ends after the save.
-    QCoro::Task<> addToCart(Product product, int quantity = 1);
-    // The quantity pad of a long-pressed product; with a note the product goes in without dialogs.
-    QCoro::Task<> showQuantityDialog(Product product);
-    QCoro::Task<std::optional<FlexiblePriceResult>> showFlexiblePriceDialog(Product product);
-    void addAutoDepositIfNeeded(const Product &product, int quantity);
-    // Plus and minus of the line at `index` of the cart.
-    QCoro::Task<> increaseCartItem(int index);
-    QCoro::Task<> removeFromCart(int index);
 
     // The cart panel's buttons. While a send runs they do nothing, nor do picks and the ways
     // back: a change then could be printed twice or marked printed without a slip. The same while
@@ -164,18 +153,9 @@ public:
     Q_INVOKABLE void pay();
     Q_INVOKABLE void clearCart();
 
-    // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
-    // backend first, then the STORNO slips of the printed units and the way to the map.
-    QCoro::Task<> showClearCartDialog();
-    QCoro::Task<> doStornieren();
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
     // the entries leave the list once their print has ended, and the event is set then.
     std::shared_ptr<AsyncEvent> printPendingCancellations();
-    // The pay road: on a special-booking seat the booking; otherwise the STORNO slips, the slips
-    // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
-    // and the checkout screen pushed above this one. A negative total stops before the save,
-    // except on a deposit-return seat.
-    QCoro::Task<> proceedToCheckout();
     // Books the special seat's cart as goods that left without a sale, clears the seat and
     // goes to the map; a refused booking keeps the lines.
     QCoro::Task<> submitSpecialBooking();
@@ -185,9 +165,6 @@ public:
     // "Zurücksetzen" of a voucher seat that has articles booked on it by mistake: asks, then
     // clears the seat on the backend and here.
     Q_INVOKABLE void resetVoucherCart();
-    QCoro::Task<> resetVoucherSeat();
-    // To staff selection on devices that lock after each order, else to the table map.
-    QCoro::Task<> redirectAfterOrder();
 
     // The three ways back; each runs the back decision.
     Q_INVOKABLE void backButton();
@@ -202,8 +179,8 @@ public:
     // devices' changes adopted.
     static constexpr std::chrono::milliseconds presenceInterval = SeatPresenceSync::presenceInterval;
     static constexpr std::chrono::milliseconds syncInterval = SeatPresenceSync::syncInterval;
-    QCoro::Task<> updatePresence() { return _presence->updatePresence(); }
-    QCoro::Task<> syncCartFromBackend() { return _presence->syncCartFromBackend(); }
+    // The part itself (tests drive its ticks).
+    SeatPresenceSync *presence() const { return _presence; }
     const QList<SeatPresenceClient> &otherClients() const { return _presence->otherClients(); }
     int otherClientCount() const { return int(otherClients().size()); }
     QStringList otherClientNames() const { return _presence->otherClientNames(); }
@@ -222,15 +199,10 @@ public:
     // From the split dialog's opening until its road ends.
     bool isSplitOpen() const { return _moves->isSplitOpen(); }
 
-    // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
-    QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
-    // The way back: saves a changed cart, then back to the table map. A failed save keeps the
-    // screen and shows the error.
-    QCoro::Task<> navigateBackToMap();
-    // Sending to kitchen and bar, as the back decision asks.
-    QCoro::Task<> sendToKitchen();
-    QCoro::Task<> loadExistingCart();
-    QCoro::Task<> loadSeatInfo();
+    // The seat's saves (serialised; see CartSaveQueue), the part every change of the lines goes
+    // through.
+    std::shared_ptr<CartSaveQueue> saves() const override { return _saves; }
+
 
 signals:
     void changed();
@@ -240,6 +212,36 @@ protected:
     void start() override;
 
 private:
+    // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
+    // added or raised, its deposit, and the save. Ends after the save.
+    QCoro::Task<> addToCart(Product product, int quantity = 1);
+    // The quantity pad of a long-pressed product; with a note the product goes in without dialogs.
+    QCoro::Task<> showQuantityDialog(Product product);
+    QCoro::Task<std::optional<FlexiblePriceResult>> showFlexiblePriceDialog(Product product);
+    void addAutoDepositIfNeeded(const Product &product, int quantity);
+    // Plus and minus of the line at `index` of the cart.
+    QCoro::Task<> increaseCartItem(int index);
+    QCoro::Task<> removeFromCart(int index);
+
+    // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
+    // backend first, then the STORNO slips of the printed units and the way to the map.
+    QCoro::Task<> showClearCartDialog();
+    // The pay button's road: on a special-booking seat the booking; otherwise the STORNO slips, the slips
+    // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
+    // and the checkout screen pushed above this one. A negative total stops before the save,
+    // except on a deposit-return seat.
+    QCoro::Task<> proceedToCheckout();
+    // The voucher seat's reset, asked first.
+    QCoro::Task<> resetVoucherSeat();
+    // To staff selection on devices that lock after each order, else to the table map.
+    QCoro::Task<> redirectAfterOrder();
+    // Saves the whole cart through the saves. Raises the save's failure.
+    QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
+    // The way back: saves a changed cart, then back to the table map. A failed save keeps the
+    // screen and shows the error.
+    QCoro::Task<> navigateBackToMap();
+    QCoro::Task<> loadExistingCart();
+    QCoro::Task<> loadSeatInfo();
     void runBackDecision(OrderRules::BackTrigger trigger);
     void watchCartPanelInputs();
     void refreshCartPanel();
@@ -255,17 +257,6 @@ private:
     // those it cannot book; those are named in a message and never saved back.
     CartLineCheck::Sifted storedLines(const QList<CartItem> &items) const;
     void reportRefusedStoredLines(const QStringList &names);
-    // The units of `sent` count as printed: written to the backend with the status "checkout"
-    // and shown at once (also when the write fails).
-    QCoro::Task<> markItemsAsPrinted(QString cartId, QList<LocalCartItem> sent);
-    // The pay road's slips of the unprinted units, station by station: a slip that printed marks
-    // its units; one that failed leaves them unprinted and tells staff (a kiosk order, whose
-    // checkout prints no slips, with the message that can print it again).
-    QCoro::Task<> printSlipsBeforeCheckout(POSSettings settings, QString staffName);
-    // The staff name of kitchen and bar slips: the staff member's, else the signed-in user's.
-    QString sendStaffName(const std::optional<StaffMember> &staff) const;
-    QString slipTableName() const;
-    void dropPendingCancellations(const QList<PendingCancellation> &printed);
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();
@@ -274,9 +265,10 @@ private:
     bool isMovingLines() const override { return _moves->isMovingLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
-    // What the moves use of the screen (CartMovesScreen).
-    std::shared_ptr<CartSaveQueue> saves() const override { return _saves; }
-    QCoro::Task<> saveLines() override { return saveCart(); }
+    // What the send road and the moves use of the screen (OrderScreenView).
+    QCoro::Task<> saveLines(std::optional<QString> status) override { return saveCart(std::move(status)); }
+    QCoro::Task<> leaveToMap() override { return navigateBackToMap(); }
+    void goOnAfterOrder() override;
     void dropLines() override;
     void reloadCartAfterLostReply() override;
     void openCheckout(const QString &location) override { push(location); }
@@ -292,16 +284,15 @@ private:
 
     QList<LocalCartItem> _cartItems;
     QList<LocalCartItem> _originalCartItems;
-    QList<PendingCancellation> _pendingCancellations;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;
     bool _isKioskBranch = false;
-    bool _isSending = false;
     bool _isProcessingPayment = false;
 
     SeatPresenceSync *_presence;
     CartMoves *_moves;
+    OrderSend *_send;
 };

@@ -59,6 +59,16 @@ namespace SplitBillRules {
 namespace {
 bool inside(const QList<LocalCartItem> &lines, int position) { return position >= 0 && position < lines.size(); }
 
+// `each(line, units, printedUnits)` for every selection entry inside the lines, in selection
+// order: the picked units, and as many printed ones as the line had (at most the picked units).
+template <typename Each>
+void forEachPicked(const QList<LocalCartItem> &lines, const SplitSelection &selection, Each each) {
+    for (const SplitSelection::Entry &entry : selection.entries()) {
+        if (inside(lines, entry.first))
+            each(lines[entry.first], entry.second, std::min(entry.second, lines[entry.first].printedUnits()));
+    }
+}
+
 // Sides as both roads hand them on: id, name and price.
 Json sidesJson(const QList<Side> &sides) {
     Json out = Json::array();
@@ -117,21 +127,18 @@ QString recordKey(const QString &branchId, const QString &seatKey) {
 QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCartItem> &lines,
                       const SplitSelection &selection) {
     Json items = Json::array();
-    for (const SplitSelection::Entry &entry : selection.entries()) {
-        if (!inside(lines, entry.first))
-            continue;
-        const LocalCartItem &line = lines[entry.first];
+    forEachPicked(lines, selection, [&items](const LocalCartItem &line, int units, int printed) {
         Json item = Json::object();
         item["productId"] = toJson(line.productId);
         item["name"] = toJson(line.productName);
         item["price"] = line.price;
-        item["quantity"] = entry.second;
-        item["printedQuantity"] = std::min(entry.second, line.printedUnits());
+        item["quantity"] = units;
+        item["printedQuantity"] = printed;
         item["tax"] = line.tax;
         item["selectedSides"] = sidesJson(line.sides);
         item["notes"] = toJson(line.notes);
         items.push_back(std::move(item));
-    }
+    });
     Json record = Json::object();
     record["cartId"] = toJson(cartId);
     record["items"] = std::move(items);
@@ -140,30 +147,26 @@ QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCar
 
 Json movedItems(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
     Json moved = Json::array();
-    for (const SplitSelection::Entry &entry : selection.entries()) {
-        if (!inside(lines, entry.first))
-            continue;
-        const LocalCartItem &line = lines[entry.first];
+    forEachPicked(lines, selection, [&moved](const LocalCartItem &line, int units, int printed) {
         Json item = Json::object();
         item["productId"] = toJson(line.productId);
         item["productName"] = toJson(line.productName);
-        item["quantity"] = entry.second;
+        item["quantity"] = units;
         item["price"] = line.price;
         item["tax"] = line.tax;
-        item["printedQuantity"] = std::min(entry.second, line.printedUnits());
+        item["printedQuantity"] = printed;
         if (line.notes && !line.notes->isEmpty())
             item["notes"] = toJson(*line.notes);
         if (!line.sides.isEmpty())
             item["sides"] = sidesJson(line.sides);
         moved.push_back(std::move(item));
-    }
+    });
     return moved;
 }
 
 int movedUnits(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
     int units = 0;
-    for (const SplitSelection::Entry &entry : selection.entries())
-        units += inside(lines, entry.first) ? entry.second : 0;
+    forEachPicked(lines, selection, [&units](const LocalCartItem &, int picked, int) { units += picked; });
     return units;
 }
 
@@ -182,17 +185,10 @@ QList<LocalCartItem> linesAfterMove(const QList<LocalCartItem> &lines, const Spl
         // Printed units the moved part took along are no longer here: counting them again would
         // mark units as printed that no kitchen slip ever showed.
         const int printedMoved = std::min(picked, line.printedUnits());
-        LocalCartItem kept;
-        kept.productId = line.productId;
-        kept.productName = line.productName;
-        kept.price = line.price;
-        kept.sides = line.sides;
-        kept.notes = line.notes;
-        kept.tax = line.tax;
-        kept.addedAt = line.addedAt;
-        // The bottles that stay keep their deposit following them.
-        kept.isAutoAddedDeposit = line.isAutoAddedDeposit;
-        kept.triggeredByProductId = line.triggeredByProductId;
+        // A fresh line of the same product, time and sides; the bottles that stay keep their deposit
+        // following them. None of its units has been accepted by the kitchen yet.
+        LocalCartItem kept = line;
+        kept.acceptedQuantity.reset();
         kept.quantity = rest;
         kept.printedQuantity = std::clamp(line.printedUnits() - printedMoved, 0, rest);
         after.append(std::move(kept));
