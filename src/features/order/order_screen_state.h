@@ -13,7 +13,9 @@
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/seat_presence_sync.h"
+#include "features/order/unseen_cart_lines.h"
 #include "features/order/voucher_sale_state.h"
+#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -265,6 +267,9 @@ private:
     bool isMovingLines() const override { return _moves->isMovingLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
+    // Before a save while not polling: what the seat's cart holds that this screen never saw
+    // joins its lines (and its loaded copy, so it counts as no change of its own).
+    UnseenCartLines::Merge takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote);
     // What the send road and the moves use of the screen (OrderScreenView).
     QCoro::Task<> saveLines(std::optional<QString> status) override { return saveCart(std::move(status)); }
     QCoro::Task<> leaveToMap() override { return navigateBackToMap(); }
@@ -286,6 +291,8 @@ private:
     QList<LocalCartItem> _originalCartItems;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
+    // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
+    CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;
