@@ -247,7 +247,14 @@ QCoro::Task<std::optional<Json>> VoucherSaleState::findSaleInOrderHistory(AppSer
         const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branchId);
         // The backend dates its invoices to the second.
         const QDateTime sent = sentAt.addMSecs(-sentAt.time().msec());
-        for (const Order &order : Order::listFromReply(reply.data).orders) {
+        const OrderListRead read = Order::listFromReply(reply.data);
+        if (!read.unreadable.isEmpty()) {
+            // An unreadable invoice may be the sale: neither finding nor missing it is certain.
+            voucherSaleStateLog(QStringLiteral("Order history has %1 unreadable invoice(s) after a voucher sale")
+                                    .arg(read.unreadable.size()));
+            co_return std::nullopt;
+        }
+        for (const Order &order : read.orders) {
             if (order.seatId.section(QLatin1Char('/'), -1) == seat && !order.isCanceled &&
                 std::llround(order.total * 100) == std::llround(amount * 100) && order.createdAtDate() >= sent)
                 matches.append(order);
