@@ -80,17 +80,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(failure));
-        if (sent && outcomeUnknown(failure)) {
-            co_await settleUncertainBooking(
-                app, uncertainBookingOf(app, data, before, failurePrefix, failure, sentAt), screen, self);
-        } else if (sent && saysCartGone(app, data, failure)) {
-            // No open cart: most likely booked by an earlier request whose reply was lost.
-            co_await settleUncertainBooking(
-                app, cartGoneBookingOf(app, data, before, failurePrefix, failure, sentAt), screen, self);
-        } else if (screen.shown()) {
-            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
-            screen.setProcessing(false);
-        }
+        co_await settleOrTell(app, data, before, {failurePrefix, failure, sent, sentAt, false, {}}, screen, self);
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
@@ -187,17 +177,7 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
-        const bool cartGone = saysCartGone(app, data, failure);
-        if (outcomeUnknown(failure) || cartGone) {
-            UncertainBooking booking =
-                cartGone ? cartGoneBookingOf(app, data, before, failurePrefix, failure, sentAt)
-                         : uncertainBookingOf(app, data, before, failurePrefix, failure, sentAt);
-            booking.specialBooking = true;
-            co_await settleUncertainBooking(app, std::move(booking), screen, self);
-        } else if (screen.shown()) {
-            toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
-            screen.setProcessing(false);
-        }
+        co_await settleOrTell(app, data, before, {failurePrefix, failure, true, sentAt, true, {}}, screen, self);
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);

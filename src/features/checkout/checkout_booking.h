@@ -126,6 +126,20 @@ private:
     // booked (no receipt: that is printed from the order history), not booked frees the buttons.
     static QCoro::Task<> settleUncertainBooking(AppServices &app, UncertainBooking booking,
                                                 CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
+    // What a failed booking request comes to. Sent (`sent`), an outcome the reply does not prove,
+    // or a refusal that says the seat's cart is gone, is settled from the seat's cart against
+    // `before`; any other failure is told in red after `prefix` (with `note` under it when given)
+    // and the buttons come back.
+    struct FailedRequest {
+        QString prefix;
+        std::exception_ptr failure;
+        bool sent = false;
+        QDateTime sentAt;
+        bool specialBooking = false;
+        QString note;
+    };
+    static QCoro::Task<> settleOrTell(AppServices &app, CheckoutBookingData data, Cart before, FailedRequest failed,
+                                      CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
     // A booking found after its reply was lost, finished as the reply would have finished it:
     // its invoice looked up in the order history, the voucher redeemed against it, the slips of
     // units never printed, the chosen output; one message for all of it (checkout_found_booking.cpp).

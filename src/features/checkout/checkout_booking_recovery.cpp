@@ -10,6 +10,7 @@
 #include "core/app_services.h"
 #include "core/error/error_info.h"
 #include "core/network/app_error.h"
+#include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
 #include "core/services/order_service.h"
 #include "core/utils/clock.h"
@@ -109,6 +110,26 @@ void CheckoutBooking::recheckUncertainBooking() {
                    [&app, booking, screen = _screen, self = QPointer<CheckoutBooking>(this)]() {
                        return settleUncertainBooking(app, booking, screen, self);
                    });
+}
+
+QCoro::Task<> CheckoutBooking::settleOrTell(AppServices &app, CheckoutBookingData data, Cart before,
+                                           FailedRequest failed, CheckoutProgressLink screen,
+                                           QPointer<CheckoutBooking> self) {
+    const bool unknown = failed.sent && outcomeUnknown(failed.failure);
+    if (unknown || (failed.sent && saysCartGone(app, data, failed.failure))) {
+        // No open cart: most likely booked by an earlier request whose reply was lost.
+        UncertainBooking booking =
+            unknown ? uncertainBookingOf(app, data, before, failed.prefix, failed.failure, failed.sentAt)
+                    : cartGoneBookingOf(app, data, before, failed.prefix, failed.failure, failed.sentAt);
+        booking.specialBooking = failed.specialBooking;
+        co_await settleUncertainBooking(app, std::move(booking), screen, self);
+    } else if (screen.shown()) {
+        QString text = CheckoutPayment::failureText(failed.prefix, failed.failure);
+        if (!failed.note.isEmpty())
+            text += QLatin1Char('\n') + failed.note;
+        CheckoutToast::toast(app.messages(), text, ErrorColors::red);
+        screen.setProcessing(false);
+    }
 }
 
 QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, UncertainBooking booking,

@@ -233,18 +233,8 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                      exceptionText(failure)));
         // The booking may exist: the charge stays held, and is booked again only once the seat's
         // cart has shown that it was not.
-        if (sent && outcomeUnknown(failure)) {
-            co_await settleUncertainBooking(app, uncertainBookingOf(app, booking, before, prefix, failure, sentAt),
-                                            screen, self);
-        } else if (sent && saysCartGone(app, booking, failure)) {
-            co_await settleUncertainBooking(app, cartGoneBookingOf(app, booking, before, prefix, failure, sentAt),
-                                            screen, self);
-        } else if (screen.shown()) {
-            CheckoutToast::toast(app.messages(),
-                                 CheckoutPayment::failureText(prefix, failure) + QLatin1Char('\n') + heldChargeNote,
-                                 ErrorColors::red);
-            screen.setProcessing(false);
-        }
+        co_await settleOrTell(app, booking, before, {prefix, failure, sent, sentAt, false, heldChargeNote}, screen,
+                              self);
         co_return;
     }
     // Booked: the charge is no longer open.

@@ -6,6 +6,7 @@
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "fake_timer_source.h"
+#include "features/order/cart_save_queue.h"
 #include "features/order/cart_sync_rules.h"
 #include "features/order/other_clients_dialog_state.h"
 #include "order_road_fixture.h"
@@ -109,7 +110,7 @@ class TestOrderPresence : public OrderRoadFixture {
         backend().state().insert("carts", carts);
     }
 
-    void awaitSync(OrderScreenState *state) { await(state->syncCartFromBackend()); }
+    void awaitSync(OrderScreenState *state) { await(state->presence()->syncCartFromBackend()); }
 
     static QStringList productIds(const OrderScreenState *state) {
         QStringList ids;
@@ -382,7 +383,7 @@ private slots:
             // The counted units stay counted: the next save does not write them back as unprinted.
             QCOMPARE(state->cartItems().first().printedQuantity, std::optional<int>(2));
             QVERIFY(!state->cartItems().last().printedQuantity.value_or(0));
-            await(state->saveCart());
+            await(state->saves()->save(std::nullopt));
             QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 2);
         }
         QTest::qWait(20);
@@ -415,7 +416,7 @@ private slots:
         QList<LocalCartItem> lines = state->cartItems();
         lines.append(localLine("p-schnitzel", 1));
         state->setCartItems(lines);
-        await(state->saveCart());
+        await(state->saves()->save(std::nullopt));
         env->clock().advanceMs(afterMs);
         backend().clearLog();
         LogCapture log;
@@ -445,7 +446,8 @@ private slots:
             cart.insert("updatedAt", "2026-12-14T18:05:00.000Z");
         });
         messages.clear();
-        await(state->removeFromCart(1)); // the water goes
+        state->removeLine(1); // the water goes
+        await(state->settled());
         QCOMPARE(productIds(state), (QStringList{"p-pils", "p-cola"}));
         QVERIFY(state->hasCartChanged()); // the removal is this screen's own change
         QVERIFY(messages.contains("Warenkorb von anderem Gerät aktualisiert (2 Artikel)"));
@@ -461,7 +463,7 @@ private slots:
         };
         const QStringList expected{"p-pils x1 printed 0", "p-cola x2 printed 2 qr"};
         QCOMPARE(savedLines(), expected);
-        await(state->saveCart());
+        await(state->saves()->save(std::nullopt));
         QCOMPARE(puts().size(), 2);
         QCOMPARE(savedLines(), expected);
 
@@ -469,7 +471,7 @@ private slots:
         presenceRound(state);
         QVERIFY(state->isPolling());
         backend().clearLog();
-        await(state->saveCart());
+        await(state->saves()->save(std::nullopt));
         QCOMPARE(requestCount(cartPath, "GET"), 0);
         QCOMPARE(requestCount(cartPath, "PUT"), 1);
     }
@@ -501,7 +503,7 @@ private slots:
         messages.clear();
         bool saved = false;
         runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
-            co_await state->saveCart();
+            co_await state->saves()->save(std::nullopt);
             saved = true;
         }(state, saved), "test");
         QTRY_COMPARE(requestCount(cartPath, "PUT"), 1);
@@ -529,7 +531,7 @@ private slots:
         QList<LocalCartItem> lines = first->cartItems();
         lines.append(localLine("p-schnitzel", 1));
         first->setCartItems(lines);
-        await(first->saveCart());
+        await(first->saves()->save(std::nullopt));
         QElapsedTimer elapsed;
         elapsed.start();
         QTRY_COMPARE_WITH_TIMEOUT(second->cartItems().size(), 2, 3000);
@@ -543,7 +545,7 @@ private slots:
         second->setCartItems(lines);
         bool saved = false;
         runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
-            co_await state->saveCart();
+            co_await state->saves()->save(std::nullopt);
             saved = true;
         }(second, saved), "test");
         for (int wait = 0; wait < 40 && !saved; ++wait) {

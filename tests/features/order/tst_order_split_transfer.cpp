@@ -469,11 +469,11 @@ private slots:
 
         state->openSplitDialog();
         QTRY_VERIFY(splitDialog());
-        await(state->syncCartFromBackend());
+        await(state->presence()->syncCartFromBackend());
         QCOMPARE(state->cartItemCount(), 5);
         splitDialog()->cancel();
         QTRY_VERIFY(!state->isSplitOpen());
-        await(state->syncCartFromBackend());
+        await(state->presence()->syncCartFromBackend());
         QCOMPARE(state->cartItemCount(), 4);
     }
 };
