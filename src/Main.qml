@@ -123,7 +123,22 @@ ApplicationWindow {
         })
     }
 
+    // The order screen's types, loaded while the map is idle: the first opening of a run would
+    // otherwise load them within its first frame. Kept, so the engine keeps them loaded.
+    property Component orderScreenType: null
+    Timer {
+        id: orderScreenPreload
+        interval: 500
+        onTriggered: {
+            if (!app.orderScreenType)
+                app.orderScreenType = Qt.createComponent("qrc:/Kelvarion/Pos/features/order/OrderScreen.qml",
+                                                         Component.Asynchronous)
+        }
+    }
+
     function mapViewFor(page) {
+        if (!orderScreenType)
+            orderScreenPreload.restart()
         if (keptMap && keptMapLocation === page.location && keptMap.parent === keptViews) {
             keptMap.page = page
             // Its exit faded it out; an item the StackView did not make keeps what a transition
