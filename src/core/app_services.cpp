@@ -14,9 +14,9 @@
 #include "core/platform/qt_process_runner.h"
 #include "core/platform/sunmi_printer.h"
 #include "core/platform/system_pdf_print_dialog.h"
-#include "core/providers/printer_provider.h"
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_provider.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/network_printing.h"
 #include "core/services/printer_selection_service.h"
@@ -120,10 +120,31 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
       _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(
-          {*_printing, *_apiClient, *_posSettingsProvider, [this]() -> TimerSource & { return timers(); }}, this)),
+          {*_printing, *_apiClient,
+           [settings = _posSettingsProvider](QString branchId) {
+               return settings->readBranchRetryingFallback(std::move(branchId));
+           },
+           [this]() -> TimerSource & { return timers(); }},
+          this)),
       _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
       _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
+    connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);
+}
+
+void AppServices::dropPrinterSettings() {
+    _posSettingsProvider->invalidateAll();
+    _printerProviders->branchDetailsProvider().invalidateAll();
+}
+
+void AppServices::noteSignIn() {
+    const std::optional<AuthState> &session = _authState->value().data;
+    std::optional<std::pair<QString, QString>> now;
+    if (session && session->user && session->selectedStaffId && !_authState->value().isLoading)
+        now = std::pair(session->user->id, *session->selectedStaffId);
+    if (now && now != _signedIn)
+        dropPrinterSettings();
+    _signedIn = now;
 }
 
 CartChangeHook AppServices::mapDataRefresh() {
@@ -142,8 +163,10 @@ void AppServices::setSoundPlayerFactory(std::function<std::unique_ptr<SoundPlaye
 }
 
 AuthStateProvider &AppServices::authState() {
-    if (!_authState)
+    if (!_authState) {
         _authState = new AuthStateProvider(*_apiClient, *_sharedPreferences, {}, this);
+        connect(_authState, &AuthStateProvider::changed, this, &AppServices::noteSignIn);
+    }
     return *_authState;
 }
 

@@ -9,8 +9,8 @@
 class CurrentBranchId;
 class POSSettingsService;
 
-// The POS settings of the branch in CurrentBranchId, loaded once per branch and kept for the run.
-// A change of the branch loads that branch's settings again.
+// The POS settings of the branch in CurrentBranchId, loaded once per branch and kept until a
+// change of the branch, a failed network print or a sign-in loads them again.
 class POSSettingsProvider : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +28,14 @@ public:
     // The same cache for a branch named by the caller, for background work that belongs to one
     // branch whatever the screens show now (the pre-order printing).
     QCoro::Task<POSSettings> readBranch(QString branchId);
+    // The same, but a stand-in left by a failed load (POSSettings::isFallback) is loaded again
+    // first: it knows no printers, and background work must not take that for the answer.
+    QCoro::Task<POSSettings> readBranchRetryingFallback(QString branchId);
     AsyncValue<POSSettings> peekBranch(const QString &branchId) const { return _cache.peek(branchId); }
     void invalidateBranch(const QString &branchId) { _cache.invalidate(branchId); }
+    // Loads every branch read so far again, keeping its value meanwhile (printer addresses that
+    // may have changed).
+    void invalidateAll() { _cache.invalidateAll(); }
     // Forgets every branch (a change of server).
     void clear() { _cache.clear(); }
 

@@ -7,7 +7,6 @@
 #include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/logo_raster.h"
 #include "core/services/printing/printer_profile.h"
-#include "core/services/printing/receipt_item.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -35,9 +34,7 @@ public:
 
     // A kitchen, bar or cancellation slip. The title only decides whether "STORNO" is printed.
     // True when the whole slip reached the printer; never throws.
-    QCoro::Task<bool> printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
-                                          QString tableName, QDateTime time, QString title,
-                                          bool showTableName = true) const;
+    QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip) const;
 
     // The customer receipt, with the company logo when `logoUrl` is given (a missing or broken
     // logo never fails the receipt). True when the printer took the job; never throws.
@@ -51,13 +48,15 @@ public:
     QCoro::Task<bool> openCashDrawer(int pin) const;
 
 protected:
-    // Delivers a finished job: skipped (false, no traffic) while the address is inside its
+    // Delivers a finished job: skipped (false, no traffic) while the printer is inside its
     // failure window, ePOS-Print for the TM-T88VII, raw TCP for every other model; the result
     // is stamped into the availability cache. True only when the printer took the job; never
     // throws. The job does not need this object to stay alive.
     QCoro::Task<bool> _sendToPrinter(QByteArray bytes) const;
     QCoro::Task<bool> _sendToPrinterViaTcp(QByteArray bytes) const;
     QCoro::Task<bool> _sendToPrinterViaEposPrint(QByteArray bytes) const;
+    // The printer as the availability cache knows it: host and port, the host alone for ePOS-Print.
+    PrinterEndpoint _endpoint() const;
     bool _shouldAttemptPrint() const;
     std::chrono::milliseconds _effectiveTimeout() const;
 
