@@ -74,7 +74,6 @@ private:
         qint64 firstCpu = -1; // the first frame's, from the start
         qint64 heaviestCpu = 0; // of the frames after the first, sync to sync
         int overBudget = 0;    // frames (the first included) over 16 ms of CPU
-        bool partsSeen = false;
         int partsLeft = 0;
     };
     Watch _watch;
