@@ -1,12 +1,18 @@
 // The demo backend's business as a new user meets it: VAT rates that send food to the kitchen and
-// drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale),
-// signed receipts, the receipt portal's page, printouts numbered on across restarts and due
-// pre-orders printed once per demo state.
+// drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale,
+// and with a voucher redeemed, which is booked on its invoice), tables whose screens poll for QR
+// orders, signed receipts, the receipt portal's page, printouts numbered on across restarts, due
+// pre-orders printed once per demo state, one address and VAT id of the branch in every reply,
+// and an order-entry log whose first kitchen send is "Bestellung #1".
 #include "demo_recording_printers.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
+#include "core/models/bonier_entry.h"
+#include "core/models/order.h"
+#include "core/utils/json.h"
 #include "features/checkout/checkout_qr_link.h"
+#include "features/order/bonier_protokoll_rules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,23 +105,27 @@ class TestDemoBusiness : public QObject {
         }
         QCOMPARE(cents(vat), summary.value("totalTax").toDouble());
 
-        int today = 0, paid = 0, canceled = 0, specials = 0;
+        int paid = 0, canceled = 0, specials = 0;
         const HttpReply history = call("GET", "/api/pos/orders/mitte");
         QCOMPARE(history.status, 200);
         for (const QJsonValue &value : history.json().value("orders").toArray()) {
             const QJsonObject order = value.toObject();
             if (!isToday(order))
                 continue;
-            ++today;
+            const QJsonArray lines = order.value("items").toArray();
+            const bool voucherSale = std::all_of(lines.begin(), lines.end(),
+                                                 [](const QJsonValue &line) { return line["isVoucher"].toBool(); });
             if (order.value("isCanceled").toBool())
                 ++canceled;
             else if (order.value("isSpecialOrder").toBool())
                 ++specials;
-            else
+            else if (!voucherSale) // a voucher sold is money taken, not a bill
                 ++paid;
         }
-        QCOMPARE(summary.value("totalOrders").toInt(), today);
+        // The receipt's "Bestellungen" and "Ø Bon" count the bills the screen shows as "Rechnungen".
+        QCOMPARE(summary.value("totalOrders").toInt(), paid);
         QCOMPARE(summary.value("paidOrders").toInt(), paid);
+        QCOMPARE(summary.value("averageOrder").toDouble(), paid > 0 ? cents(revenue / paid) : 0.0);
         QCOMPARE(summary.value("canceledOrders").toInt(), canceled);
         QCOMPARE(closing.value("specialTransactions").toArray().size(), specials);
     }
@@ -218,6 +228,13 @@ private slots:
                                      {"staffName", "Anna Berger"}, {"customerName", QJsonValue()},
                                      {"customerEmail", QJsonValue()}});
         QCOMPARE(sale.status, 200);
+        // The sale is an invoice the order history reads like any other.
+        const HttpReply history = call("GET", "/api/pos/orders/mitte");
+        QCOMPARE(history.status, 200);
+        const OrderListRead read = Order::listFromReply(JsonText::parse(history.body));
+        QVERIFY(read.unreadable.isEmpty());
+        const QList<Order> &orders = read.orders;
+        QCOMPARE(orders.first().seatName, QStringLiteral("Gutscheinverkauf"));
         const HttpReply paid = call("POST", "/api/cart/checkout",
                                     {{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}});
         QCOMPARE(paid.status, 200);
@@ -228,6 +245,70 @@ private slots:
         QCOMPARE(summary.value("voucherSalesCount").toInt(), 1);
         QCOMPARE(summary.value("voucherSalesTotal").toDouble(), 25.0);
         checkClosing(closing);
+    }
+
+    // A guest may order through the QR page at any table: a screen there polls its cart even when
+    // it is alone; seats of bookings and the kiosk take no QR orders.
+    void tablesWithQrOrdersPoll_data() {
+        QTest::addColumn<QString>("seatId");
+        QTest::addColumn<bool>("poll");
+        QTest::newRow("table") << "/seat/t4" << true;
+        QTest::newRow("terrace") << "/seat/t12" << true;
+        QTest::newRow("special booking") << "/seat/special-eigenverbrauch-mitte" << false;
+        QTest::newRow("pre-order") << "/seat/vo-1201" << false;
+        QTest::newRow("kiosk") << "/seat/kiosk-kasse" << false;
+    }
+    void tablesWithQrOrdersPoll() {
+        QFETCH(QString, seatId);
+        QFETCH(bool, poll);
+        const HttpReply reply = call("POST", "/api/pos/seat-presence",
+                                     {{"seatId", seatId}, {"clientId", "c-1"}, {"staffId", "s-anna"}, {"staffName", "Anna Berger"}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json().value("clientCount").toInt(), 1);
+        QCOMPARE(reply.json().value("shouldPoll").toBool(), poll);
+    }
+
+    // A voucher redeemed at the till is booked on the invoice it names: the invoice reads
+    // "Gutschein + Bar" with both parts, and the closing moves the voucher's value from "Bar" to
+    // the vouchers redeemed.
+    void voucherRedemptionBookedOnItsInvoice() {
+        const auto method = [](const QJsonObject &closing, const QString &name) {
+            for (const QJsonValue &line : closing.value("revenueByPayment").toArray()) {
+                if (line["paymentMethod"].toString() == name)
+                    return line["amount"].toDouble();
+            }
+            return 0.0;
+        };
+        const QJsonObject before = liveClosing();
+        const HttpReply paid = call("POST", "/api/cart/checkout",
+                                    {{"seat", "/seat/t2"}, {"payment", "pm-bar"}, {"cartId", "cart-1001"}});
+        QCOMPARE(paid.status, 200);
+        const QString orderId = paid.json().value("id").toString();
+        const double total = paid.json().value("total").toDouble();
+        QVERIFY(total > 10);
+        const HttpReply redeemed = call("POST", "/api/pos/voucher/redeem",
+                                        {{"code", "GUT-2025-0002"}, {"orderId", orderId}, {"amountUsed", 10.0},
+                                         {"orderTotal", total}, {"staffId", "/staff/s-anna"}, {"staffName", "Anna Berger"}});
+        QCOMPARE(redeemed.status, 200);
+
+        QJsonObject invoice;
+        for (const QJsonValue &order : call("GET", "/api/pos/orders/mitte").json().value("orders").toArray()) {
+            if (order["id"].toString() == orderId)
+                invoice = order.toObject();
+        }
+        QCOMPARE(invoice.value("paymentMethod").toString(), QStringLiteral("Gutschein + Bar"));
+        const QJsonArray splits = invoice.value("paymentSplits").toArray();
+        QCOMPARE(splits.size(), 2);
+        QCOMPARE(splits[0]["amount"].toDouble(), 10.0);
+        QCOMPARE(splits[1]["paymentMethod"].toString(), QStringLiteral("Bar"));
+        QCOMPARE(splits[1]["amount"].toDouble(), cents(total - 10));
+
+        const QJsonObject after = liveClosing();
+        QCOMPARE(cents(method(after, "Bar")), cents(method(before, "Bar") + total - 10));
+        QCOMPARE(cents(method(after, "Gutschein")), cents(method(before, "Gutschein") + 10));
+        QCOMPARE(after.value("summary").toObject().value("voucherRedeemedTotal").toDouble(),
+                 cents(before.value("summary").toObject().value("voucherRedeemedTotal").toDouble() + 10));
+        checkClosing(after);
     }
 
     // The checkout's QR link opens a plain page of the invoice; a link with another hash, or none
@@ -255,6 +336,76 @@ private slots:
         const HttpReply link = call("GET", "/receipt/" + number + "/" + hash, {}, false);
         QCOMPARE(link.status, 200);
         QCOMPARE(link.body, page.body);
+    }
+
+    // Every reply that names the branch gives the same address and the business's Austrian VAT
+    // id: a receipt built from any of them prints one address.
+    void oneBranchAddress_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("member"); // where the branch record is; empty: the reply itself
+        QTest::newRow("branch details") << QByteArray("GET") << "/api/pos/branch/mitte" << QJsonObject() << "";
+        QTest::newRow("branch details, prefixed id")
+            << QByteArray("GET") << "/api/pos/branch//branch/mitte" << QJsonObject() << "";
+        QTest::newRow("checkout") << QByteArray("POST") << "/api/cart/checkout"
+                                  << QJsonObject{{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}}
+                                  << "branch";
+        QTest::newRow("stored invoice") << QByteArray("GET") << "/api/pos/order/inv-1048" << QJsonObject() << "branch";
+        QTest::newRow("map data") << QByteArray("GET") << "/api/pos/map-data?branchId=mitte" << QJsonObject() << "branch";
+    }
+    void oneBranchAddress() {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, member);
+        const HttpReply reply = call(verb, path, body);
+        QCOMPARE(reply.status, 200);
+        const QJsonObject branch = member.isEmpty() ? reply.json() : reply.json().value(member).toObject();
+        QCOMPARE(branch.value("address").toString(), QStringLiteral("Hauptplatz 3"));
+        QCOMPARE(branch.value("zip").toString(), QStringLiteral("8010"));
+        QCOMPARE(branch.value("city").toString(), QStringLiteral("Graz"));
+        if (branch.contains("uid"))
+            QCOMPARE(branch.value("uid").toString(), QStringLiteral("ATU12345678"));
+        if (branch.contains("phone"))
+            QCOMPARE(branch.value("phone").toString(), QStringLiteral("0316 123456"));
+        for (const char *stranger : {"Stuttgart", "70173", "DE123456789", "0711"})
+            QVERIFY2(!reply.body.contains(stranger), reply.body.constData());
+    }
+
+    // Two sends of Tisch 3 through the cart routes: the log comes newest first, so the app's
+    // numbering from the end of the list makes the first send "Bestellung #1".
+    void kitchenSendsNumberedFromTheFirst() {
+        const HttpReply created = call("POST", "/api/pos/cart",
+                                       {{"seatId", "/seat/t3"}, {"branchId", "/branch/mitte"}, {"staffId", "s-anna"}});
+        QCOMPARE(created.status, 200);
+        const QString cartId = created.json().value("cartId").toString();
+        const auto line = [](const char *id, const char *name, int tax) {
+            return QJsonObject{{"productId", id}, {"productName", name}, {"quantity", 1},
+                               {"price", 5.0}, {"tax", tax}, {"printedQuantity", 1}};
+        };
+        const QJsonObject pils = line("p-pils", "Pils vom Fass 0,5 l", 20);
+        const QJsonObject schnitzel = line("p-schnitzel", "Wiener Schnitzel vom Kalb", 10);
+        QCOMPARE(call("PUT", "/api/pos/cart", {{"cartId", cartId}, {"items", QJsonArray{pils}}, {"status", "checkout"}}).status,
+                 200);
+        QCOMPARE(call("PUT", "/api/pos/cart",
+                      {{"cartId", cartId}, {"items", QJsonArray{pils, schnitzel}}, {"status", "checkout"}})
+                     .status,
+                 200);
+
+        const HttpReply log =
+            call("GET", "/api/pos/bonier-protokoll?seatId=%2Fseat%2Ft3&activeOnly=true&sinceLastClosing=false&branchId=mitte");
+        QCOMPARE(log.status, 200);
+        const Json body = JsonText::parse(log.body);
+        QList<BonierEntry> entries;
+        for (const Json &entry : body.at("entries"))
+            entries.append(BonierEntry::fromJson(entry));
+        QStringList cards;
+        for (const BonierProtokollRules::ShownEntry &shown : BonierProtokollRules::relevantEntries(entries)) {
+            if (shown.sendNumber > 0)
+                cards.append(BonierProtokollRules::title(shown) + ": " + shown.entry.items.first().productName);
+        }
+        QCOMPARE(cards, (QStringList{"Bestellung #2: Wiener Schnitzel vom Kalb", "Bestellung #1: Pils vom Fass 0,5 l"}));
     }
 
     // Printouts of an earlier run stay; this run's numbers follow the highest one in the folder.
