@@ -95,14 +95,84 @@ ApplicationWindow {
     }
     onRouterChanged: {
         stack.clear(StackView.Immediate)
+        dropKeptMap()
         syncStack()
+    }
+
+    // The table map's view outlives its page: staff come back to the map after every order, and
+    // building it again took several frames' worth of work in one. When the map of the same
+    // branch is shown again within the same router, the kept view gets the new page and its
+    // screen starts over as a fresh one would (`ScreenState::reopen`): preferences read again,
+    // data reloaded, timers running only while shown, its own lists and popups reset. It is made
+    // here, not by the StackView, which would destroy it when its page leaves.
+    Item {
+        id: keptViews
+        visible: false
+    }
+    property Item keptMap: null
+    property string keptMapLocation: ""
+    // Kept views replaced while still in the stack or its exit transition: destroyed once the
+    // StackView has given them back.
+    property var staleViews: []
+
+    function dropKeptMap() {
+        if (keptMap)
+            staleViews = staleViews.concat([keptMap])
+        keptMap = null
+        keptMapLocation = ""
+        sweepStaleViews()
+    }
+
+    function sweepStaleViews() {
+        staleViews = staleViews.filter(view => {
+            if (view.parent !== keptViews)
+                return true
+            view.destroy()
+            return false
+        })
+    }
+
+    // The order screen's types, loaded while the map is idle: the first opening of a run would
+    // otherwise load them within its first frame. Kept, so the engine keeps them loaded.
+    property Component orderScreenType: null
+    Timer {
+        id: orderScreenPreload
+        interval: 500
+        onTriggered: {
+            if (!app.orderScreenType)
+                app.orderScreenType = Qt.createComponent("qrc:/Kelvarion/Pos/features/order/OrderScreen.qml",
+                                                         Component.Asynchronous)
+        }
+    }
+
+    function mapViewFor(page) {
+        if (!orderScreenType)
+            orderScreenPreload.restart()
+        if (keptMap && keptMapLocation === page.location && keptMap.parent === keptViews) {
+            keptMap.page = page
+            // Its exit faded it out; an item the StackView did not make keeps what a transition
+            // left on it.
+            keptMap.opacity = 1
+            return { view: keptMap }
+        }
+        dropKeptMap()
+        const screen = screenFor(page)
+        if (!screen.mapView)
+            return { screen: screen }
+        keptMap = screen.component.createObject(keptViews, screen.properties)
+        // Sized as the stack even while away: the StackView gives an item it did not make its
+        // implicit size back, and the map would lay itself out anew (its tiles too) both ways.
+        keptMap.width = Qt.binding(() => stack.width)
+        keptMap.height = Qt.binding(() => stack.height)
+        keptMapLocation = page.location
+        return { view: keptMap }
     }
     Component.onCompleted: syncStack()
 
     function screenFor(page) {
         const component = Qt.createComponent(page.screenUrl)
         if (component.status === Component.Ready)
-            return { component: component, properties: { page: page } }
+            return { component: component, properties: { page: page }, mapView: page.name === "map" }
         if (app.buildErrors.plainErrorView) {
             app.buildErrors.report(component.errorString(), page.screenUrl)
             return { component: errorViewComponent(true),
@@ -128,15 +198,24 @@ ApplicationWindow {
             if (kept > 0)
                 stack.pop(stack.get(kept - 1, StackView.DontLoad))
         }
+        sweepStaleViews()
         for (let i = kept; i < pages.length; ++i) {
-            const screen = screenFor(pages[i])
             const isOrder = pages[i].name === "order"
+            const made = pages[i].name === "map" ? mapViewFor(pages[i]) : { screen: screenFor(pages[i]) }
+            const view = made.view
+            const screen = made.screen
             if (i === 0) {
                 stack.replaceEnter = isOrder ? orderEnter : stack.defaultReplaceEnter
-                stack.replace(null, screen.component, screen.properties)
+                if (view)
+                    stack.replace(null, view)
+                else
+                    stack.replace(null, screen.component, screen.properties)
             } else {
                 stack.pushEnter = isOrder ? orderEnter : stack.defaultPushEnter
-                stack.push(screen.component, screen.properties)
+                if (view)
+                    stack.push(view)
+                else
+                    stack.push(screen.component, screen.properties)
             }
         }
     }

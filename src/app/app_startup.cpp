@@ -99,7 +99,7 @@ bool AppStartup::run() {
         Log::line(appStartupComponent, QStringLiteral("Starting app..."));
         _options.startViewTree(*_engine, *_services);
         if (auto *shown = qobject_cast<QQuickWindow *>(window()))
-            FrameTiming::attachIfAsked(*shown, sinceStart);
+            FrameTiming::attachIfAsked(*shown, sinceStart, _services->routerProvider());
         Log::line(appStartupComponent, QStringLiteral("✅ Window shown"));
         return true;
     } catch (const AppSettingsError &error) {

@@ -13,6 +13,9 @@ ColumnLayout {
     id: area
 
     required property TableMapScreenState map
+    // This area belongs to the layout in use: its grid keeps its tiles while the map is only
+    // hidden for a moment (a spinner frame while the section is chosen, a kept view's absence).
+    property bool inUse: true
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property var grid: map.gridLayout(width)
     readonly property string kind: map.currentSectionKind
@@ -144,7 +147,7 @@ ColumnLayout {
             cellHeight: tileWidth * 3 / 4 + area.grid.spacing
             boundsBehavior: Flickable.StopAtBounds
             // Only the layout in use builds tiles.
-            model: area.visible ? area.map.tiles : null
+            model: area.inUse ? area.map.tiles : null
             ScrollBar.vertical: ScrollBar {}
 
             delegate: Item {

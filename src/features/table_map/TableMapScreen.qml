@@ -50,6 +50,34 @@ Page {
         id: mapState
         page: screen.page
         branchId: screen.branchId
+        // The root view keeps this view for the next visit: what the view holds itself starts
+        // over as in a view made anew.
+        onReopened: screen.startOver()
+    }
+
+    // Popups closed, lists and plans scrolled back to their start (the customer list clears its
+    // search itself whenever it is hidden; the pre-order search lives in the state).
+    function startOver() {
+        if (drawer.item)
+            drawer.item.close()
+        if (startDrawer.item)
+            startDrawer.item.close()
+        startPartsOver(screen)
+    }
+    function startPartsOver(object) {
+        const parts = object.data
+        for (let i = 0; i < parts.length; ++i) {
+            const part = parts[i]
+            if (part.opened === true && typeof part.close === "function")
+                part.close()
+            if (part.originY !== undefined && part.contentY !== undefined) {
+                // A list or plan: its rows hold nothing of their own.
+                part.contentX = part.originX
+                part.contentY = part.originY
+            } else if (part.data !== undefined) {
+                startPartsOver(part)
+            }
+        }
     }
 
     PlatformLoadingIndicator {
@@ -136,6 +164,7 @@ Page {
                     anchors.fill: parent
                     map: mapState
                     visible: content.layout === "sidebar"
+                    inUse: content.layout === "sidebar"
                 }
             }
         }
@@ -160,6 +189,7 @@ Page {
                     anchors.fill: parent
                     map: mapState
                     visible: content.layout === "plan"
+                    inUse: content.layout === "plan"
                 }
             }
         }
@@ -188,6 +218,7 @@ Page {
                 Layout.fillHeight: true
                 map: mapState
                 visible: content.layout === "strips"
+                inUse: content.layout === "strips"
             }
         }
 

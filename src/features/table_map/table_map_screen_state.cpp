@@ -86,6 +86,44 @@ QString TableMapScreenState::orderLocation(const QString &branchId, const QStrin
 }
 
 void TableMapScreenState::start() {
+    connect(&services().currentStaff(), &CurrentStaffProvider::changed, this, &TableMapScreenState::headerChanged);
+    if (!_mapDataHook)
+        _mapDataHook = [this](const MapDataProvider::Value &data) { _checkForNewQrOrders(data); };
+    connect(services().mapDataProvider().notifier(), &KeyedCacheSignals::changed, this,
+            &TableMapScreenState::mapDataChanged);
+    beginVisit();
+}
+
+void TableMapScreenState::reopen() {
+    // Everything a new state would begin with, except what only mirrors the backend's data: the
+    // tiles and lists are brought to the new data by the first rebuild, which changes only what
+    // differs (a kept view need not make its tiles again), and the company's logo, which the
+    // hero image store keeps for the run anyway, stays shown.
+    leave();
+    if (page())
+        _branchId = page()->argument(QStringLiteral("branchId")).toString();
+    _left = false;
+    _selection = MapSelection{};
+    _viewMode = QStringLiteral("grid");
+    _preOrderFilter = QStringLiteral("upcoming");
+    _preOrderStatusFilter = QStringLiteral("open");
+    _openTablesSectionFilter = QStringLiteral("all");
+    _preOrders->clearSearch();
+    _checkedData = {};
+    _loggedError = {};
+    _kioskScheduled = false;
+    _fallbackScheduled = false;
+    _view = QStringLiteral("loading");
+    _errorInfo = ErrorInfo{};
+    _data = {};
+    _mapView = MapView{};
+    emit branchIdChanged();
+    beginVisit();
+    if (!_data)
+        updateTiles(); // no data to show yet: nothing of the last visit stays either
+}
+
+void TableMapScreenState::beginVisit() {
     if (page()) {
         // Leaving the stack ends the screen's work, even while its view lingers for the exit
         // transition.
@@ -101,12 +139,7 @@ void TableMapScreenState::start() {
     _preOrderFilter = prefs.preOrderFilter;
     _preOrderStatusFilter = prefs.preOrderStatusFilter;
 
-    connect(&services().currentStaff(), &CurrentStaffProvider::changed, this, &TableMapScreenState::headerChanged);
-    if (!_mapDataHook)
-        _mapDataHook = [this](const MapDataProvider::Value &data) { _checkForNewQrOrders(data); };
-
     MapDataProvider &provider = services().mapDataProvider();
-    connect(provider.notifier(), &KeyedCacheSignals::changed, this, &TableMapScreenState::mapDataChanged);
     _workingTimeTimer = services().timers().periodic(_workingTimeInterval, [this] { workingTimeTicked(); });
 
     // Cached data shows at once; without any, the first read loads it.
@@ -159,6 +192,9 @@ void TableMapScreenState::rebuild() {
         showData(*value.data);
     else
         _view = QStringLiteral("loading");
+    // As the tiles: while the section is chosen, nothing shows the tabs and sections.
+    if (_view != QLatin1String("sectionLoading"))
+        updateLists();
     emit changed();
 }
 
@@ -200,7 +236,11 @@ void TableMapScreenState::showData(const MapDataProvider::Value &data) {
         _view = QStringLiteral("sectionLoading"); // the section fallback lands after the frame
     else
         _view = QStringLiteral("map");
-    updateTiles();
+    // Waiting for the section fallback, nothing shows the tiles: they stay as they are until the
+    // section is known, so tiles that stay the same are not made again a turn later (a kept
+    // view's from its last visit).
+    if (_view != QLatin1String("sectionLoading"))
+        updateTiles();
 }
 
 void TableMapScreenState::updateTiles() {
@@ -278,7 +318,20 @@ void TableMapScreenState::workingTimeTicked() {
     rebuild();
 }
 
-QVariantList TableMapScreenState::tabs() const {
+void TableMapScreenState::updateLists() {
+    QVariantList tabs = buildTabs();
+    if (tabs != _tabList) {
+        _tabList = std::move(tabs);
+        emit tabsChanged();
+    }
+    QVariantList sections = buildSections();
+    if (sections != _sectionList) {
+        _sectionList = std::move(sections);
+        emit sectionsChanged();
+    }
+}
+
+QVariantList TableMapScreenState::buildTabs() const {
     QVariantList list;
     for (const MapTab &tab : _mapView.tabs)
         list.append(QVariantMap{{QStringLiteral("id"), tab.id},
@@ -287,7 +340,7 @@ QVariantList TableMapScreenState::tabs() const {
     return list;
 }
 
-QVariantList TableMapScreenState::sections() const {
+QVariantList TableMapScreenState::buildSections() const {
     QVariantList list;
     // One pass over the seats for every badge: seats and taken seats by section id.
     QHash<QString, std::pair<int, int>> countsBySection;

@@ -33,8 +33,10 @@ class TableMapScreenState : public ScreenState {
     // "loading", "error", "kiosk", "specialOnly", "noSections", "sectionLoading" or "map".
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(ErrorInfo errorInfo READ errorInfo NOTIFY changed)
-    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // Their own signals, raised only when an entry differs: the lists' views make their rows
+    // anew for every new list, and most rebuilds (a poll, a kept view shown again) change none.
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabsChanged)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
     Q_PROPERTY(QVariantList seats READ seats NOTIFY changed)
     Q_PROPERTY(QString selectedRoomGroupId READ selectedRoomGroupIdText NOTIFY changed)
     Q_PROPERTY(QString selectedSectionId READ selectedSectionIdText NOTIFY changed)
@@ -90,8 +92,8 @@ public:
 
     QString view() const { return _view; }
     ErrorInfo errorInfo() const { return _errorInfo; }
-    QVariantList tabs() const;
-    QVariantList sections() const;
+    QVariantList tabs() const { return _tabList; }
+    QVariantList sections() const { return _sectionList; }
     QVariantList seats() const;
     std::optional<QString> selectedRoomGroupId() const { return _selection.roomGroupId; }
     std::optional<QString> selectedSectionId() const { return _selection.sectionId; }
@@ -199,13 +201,18 @@ signals:
     void workingTimeTick();
     void headerChanged();
     void specialBookingCardsChanged();
+    void tabsChanged();
+    void sectionsChanged();
     // A long press on an occupied seat (the seat menu opens from here).
     void seatMenuRequested(const QString &seatId);
 
 protected:
     void start() override;
+    void reopen() override;
 
 private:
+    // What the screen does each time it is shown: the part of a start that a kept view repeats.
+    void beginVisit();
     QCoro::Task<> _showSpecialBookingsDialog();
     // Bound, and its page still on the stack in use.
     bool active() const { return isBound() && !_left && isShown(); }
@@ -222,6 +229,9 @@ private:
     void workingTimeTicked();
     void writePreference(const QString &key, const QString &value);
     void updateTiles();
+    QVariantList buildTabs() const;
+    QVariantList buildSections() const;
+    void updateLists();
     QVariantList buildSpecialBookingCards() const;
     void updateSpecialBookingCards();
     QCoro::Task<> _loadLogo();
@@ -263,6 +273,8 @@ private:
     SeatTileModel *_tiles;
     PreOrderListModel *_preOrders;
     QVariantList _specialBookingCards;
+    QVariantList _tabList;
+    QVariantList _sectionList;
     PreOrderCartLoad::Options _preOrderLoad;
     bool _logoRequested = false;
     bool _logoWanted = false; // asked for before the services were known

@@ -33,6 +33,11 @@ void PosSidebarDrawerScreenState::start() {
     emit staffChanged();
 }
 
+void PosSidebarDrawerScreenState::reopen() {
+    refresh();
+    emit staffChanged();
+}
+
 void PosSidebarDrawerScreenState::setBranchId(const QString &branchId) {
     if (_branchId == branchId)
         return;

@@ -84,6 +84,7 @@ signals:
 
 protected:
     void start() override;
+    void reopen() override;
 
 private:
     QCoro::Task<> _clockOut();

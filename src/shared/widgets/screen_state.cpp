@@ -33,9 +33,15 @@ AppServices *ScreenState::servicesOf(const QObject *qmlObject) {
 void ScreenState::setPage(RoutePage *page) {
     if (_page == page)
         return;
+    // A started state that had a page and gets another one belongs to a view that was kept.
+    const bool reopening = _services && _hadPage && page;
     _page = page;
     _hadPage = _hadPage || page;
     emit pageChanged();
+    if (reopening) {
+        reopen();
+        emit reopened();
+    }
 }
 
 void ScreenState::bind(AppServices &services) {

@@ -44,11 +44,17 @@ public:
 
 signals:
     void pageChanged();
+    // A kept view was handed a new page after its former one had left: the screen starts over as
+    // a freshly built one would (`reopen`), and its view resets what it holds itself.
+    void reopened();
 
 protected:
     AppServices &services() const { return *_services; }
     // Runs once, when the services are known.
     virtual void start() {}
+    // Runs when a kept view is shown again on a new page (the root view keeps the table map's
+    // view instead of building it anew): the state starts over as `start` began it.
+    virtual void reopen() {}
     // Navigation through the page; dropped when the screen is no longer shown.
     void go(const QString &location);
     void push(const QString &location);

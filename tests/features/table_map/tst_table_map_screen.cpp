@@ -153,6 +153,49 @@ private slots:
         QCOMPARE(timers->activePeriodicTimers(), 0);
     }
 
+    // The root view keeps the map's view between visits: handed the page of a new visit, its
+    // state starts over as a new one would. Choices never stored are gone, the stored ones read
+    // again, the QR check runs on the data once more, the data reloads a turn later, and the
+    // timers run only while the page is shown.
+    void aKeptStateStartsOverOnItsNewPage() {
+        seedBranch();
+        TableMapScreenState *map = openMap();
+        int hookRuns = 0;
+        map->setMapDataHook([&hookRuns](const MapDataProvider::Value &) { ++hookRuns; });
+        QTRY_COMPARE(map->view(), QStringLiteral("map"));
+        QTRY_COMPARE(gets(), 2);
+        QTRY_COMPARE(hookRuns, 1);
+        map->selectSection("b1-gastraum");
+        map->selectOpenTablesFilter("b1-gastraum");
+        map->preOrders()->setSearch("Meier");
+        QSignalSpy reopened(map, &ScreenState::reopened);
+
+        router->go("/order/b1/b1-2");
+        QVERIFY(!map->autoRefreshActive());
+        QCOMPARE(timers->activePeriodicTimers(), 0);
+        prefs().remove(TableMapPreferenceKeys::section);
+        prefs().setString(TableMapPreferenceKeys::viewMode, "open");
+        timers->advance(10s);
+        QTest::qWait(50);
+        QCOMPARE(gets(), 2);
+
+        // The reload answers late: the QR check below runs on the data already cached.
+        env->backend().setFault(mapPath, FakeFault::delayed(300));
+        router->go("/map/b1");
+        map->setPage(router->currentPage());
+        QCOMPARE(reopened.count(), 1);
+        QCOMPARE(map->viewMode(), QStringLiteral("open"));
+        QCOMPARE(map->openTablesSectionFilter(), QStringLiteral("all"));
+        QCOMPARE(map->preOrders()->search(), QString());
+        QVERIFY(map->autoRefreshActive());
+        QTRY_COMPARE(map->selectedSectionId(), std::optional<QString>("b1-bar")); // the fallback again
+        QTRY_COMPARE(hookRuns, 2);
+        QTRY_COMPARE(gets(), 3);
+        env->backend().clearFault(mapPath);
+        timers->advance(5s);
+        QTRY_COMPARE(gets(), 4);
+    }
+
     // Reopening: the cached data shows at once and loads once more after the first frame.
     void reopenWithCachedData() {
         seedBranch();
