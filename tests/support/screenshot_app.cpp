@@ -30,12 +30,10 @@ QString ScreenshotApp::shotsFolder() {
 ScreenshotApp::ScreenshotApp() { _backend.loadFixtures(); }
 
 ScreenshotApp::~ScreenshotApp() {
-    // As the app's end does, the running requests end first; then the tasks its screens left
-    // running (a QR order's haptic pause on the map just shown) end while the app still exists.
-    if (_startup && _startup->services()) {
-        services().close();
-        settleTrackedTasks();
-    }
+    // What its screens left running (a QR order's haptic pause on the map just shown) ends
+    // while the app still exists.
+    if (_startup && _startup->services())
+        settleScreens(services());
 }
 
 QString ScreenshotApp::startBackend() {

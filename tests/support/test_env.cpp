@@ -39,7 +39,4 @@ TestEnv::TestEnv(const std::function<void(AppSettings &)> &adjustSettings) : _ba
     _services->preferences().load();
 }
 
-TestEnv::~TestEnv() {
-    _services->close();
-    settleTrackedTasks();
-}
+TestEnv::~TestEnv() { settleScreens(*_services); }

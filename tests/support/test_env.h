@@ -20,8 +20,8 @@ public:
     TestEnv();
     // With the test settings changed first (a till that lacks a setting).
     explicit TestEnv(const std::function<void(AppSettings &)> &adjustSettings);
-    // Ends the running requests, then waits for the tasks the screens of the test left running
-    // (settleTrackedTasks), while the services they use still exist.
+    // Ends what the test's screens left running (settleScreens) while the services they use
+    // still exist.
     ~TestEnv();
 
     FakeBackend &backend() { return *_backend; }
