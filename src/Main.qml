@@ -31,13 +31,13 @@ ApplicationWindow {
     Material.background: theme.pageBackground
     Material.foreground: theme.onBackground
 
-    // The pages end above the message shown: a notice that stays until it is used (a QR order)
-    // must never hide the buttons at the bottom of a page ("Absenden", "Bezahlen").
+    // A notice that stays until it is used (a QR order) must never hide the buttons at the bottom
+    // of a page ("Absenden", "Bezahlen"): the page's content ends above the notice's room, while
+    // its background fills the window, room included.
     StackView {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
-        anchors.bottomMargin: messages.reservedHeight
 
         property Transition defaultPushEnter
         property Transition defaultPopExit
@@ -69,6 +69,15 @@ ApplicationWindow {
         anchors.fill: parent
         z: 10
         center: app.messageCenter
+        // A page with buttons along its lower edge names their band; messages lie above it.
+        pageClearance: stack.currentItem && stack.currentItem.messageClearance !== undefined
+                       ? stack.currentItem.messageClearance : 0
+    }
+    Binding {
+        target: stack.currentItem
+        when: stack.currentItem !== null && stack.currentItem.bottomPadding !== undefined
+        property: "bottomPadding"
+        value: messages.reservedHeight
     }
 
     // The two build-error views are made when a screen first fails, never at start: the first

@@ -1,5 +1,7 @@
 // The message area's swipe: a snack bar swiped a third of its width aside is closed and the next
-// one waiting follows; a shorter swipe keeps it; a toast does not move.
+// one waiting follows; a shorter swipe keeps it; a toast does not move. Errors lie over an open
+// dialog and take taps there; a notice lies under it.
+#include "core/error/error_info.h"
 #include "core/error/message_center.h"
 
 #include <QQmlComponent>
@@ -40,6 +42,16 @@ class TestMessageArea : public QObject {
         for (int i = 1; i <= steps; ++i)
             QTest::mouseMove(&window, from + QPoint(int(dx * i / steps), 0), 10);
         QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(int(dx), 0), 10);
+    }
+
+    // The centre of the message's action button, in the window.
+    QPoint actionButtonCentre() {
+        const auto buttons = card->findChildren<QQuickItem *>();
+        for (QQuickItem *item : buttons) {
+            if (item->inherits("QQuickAbstractButton") && item->isVisible())
+                return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        }
+        return {};
     }
 
     // The message shown, once its card is there and laid out.
@@ -87,6 +99,41 @@ private slots:
         swipe(card->width() / 2);
         QTest::qWait(50);
         QVERIFY(center.showing());
+    }
+
+    // A modal dialog is open: an error with "OK" lies over it and its button takes the tap; a
+    // notice lies under the dialog, whose veil keeps the tap from it.
+    void errorsLieOverDialogsNoticesUnder() {
+        QQmlComponent dialogComponent(&engine);
+        dialogComponent.setData("import QtQuick\nimport QtQuick.Controls\n"
+                                "Popup { modal: true; closePolicy: Popup.NoAutoClose; x: 0; y: 0; width: 800; height: 600 }",
+                                QUrl());
+        std::unique_ptr<QObject> dialog(dialogComponent.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(window.contentItem())}}));
+        QVERIFY2(dialog, qPrintable(dialogComponent.errorString()));
+        QMetaObject::invokeMethod(dialog.get(), "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+
+        int pressed = 0;
+        SnackBar notice = withAction(QStringLiteral("1 Artikel"));
+        notice.backgroundColor = QColor(0x388E3C);
+        notice.action->onPressed = [&pressed] { ++pressed; };
+        center.showSnackBar(notice);
+        QTRY_VERIFY(cardShows());
+        QTest::qWait(50);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, actionButtonCentre());
+        QTest::qWait(50);
+        QCOMPARE(pressed, 0);
+        QVERIFY(center.isNotice());
+
+        center.showErrorSnackBar(ErrorInfo{"Ungültige Anfrage", "Die gesendeten Daten sind ungültig.", "warning_amber",
+                                           QColor(0xFF9800), false});
+        QTRY_COMPARE(center.actionLabel(), QStringLiteral("OK"));
+        QTRY_VERIFY(cardShows());
+        QTest::qWait(50);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, actionButtonCentre());
+        QTRY_VERIFY(center.isNotice()); // the error is closed, the notice back
+        QCOMPARE(pressed, 0);
     }
 
     // A message already shown when an area is made gets its card.

@@ -14,7 +14,8 @@ namespace ErrorHandler {
 ErrorInfo handleError(const std::exception_ptr &failure);
 ErrorInfo handleError(const std::exception &failure);
 
-// Queues the failure as an error snack bar behind any snack bar already shown.
+// Shows the failure as an error snack bar at once, over whatever is shown (which comes back after
+// it, unless it is a toast).
 void showErrorSnackBar(MessageCenter &messages, const std::exception_ptr &failure);
 
 } // namespace ErrorHandler

@@ -1,5 +1,7 @@
 #include "core/error/message_center.h"
 
+#include <algorithm>
+
 const QColor MessageCenter::defaultSnackBarColor{0x32, 0x32, 0x32};
 
 MessageCenter::MessageCenter(QObject *parent) : QObject(parent) {
@@ -7,42 +9,38 @@ MessageCenter::MessageCenter(QObject *parent) : QObject(parent) {
     connect(&_autoClose, &QTimer::timeout, this, &MessageCenter::dismiss);
 }
 
-void MessageCenter::showToast(const QString &message, ToastType type, std::chrono::milliseconds duration) {
+MessageCenter::Entry MessageCenter::toastEntry(ToastType type, std::chrono::milliseconds duration) {
     const ToastStyle style = toastStyle(type);
     Entry entry;
     entry.kind = Kind::Toast;
-    entry.message = message;
     entry.icon = style.icon;
     entry.background = style.background;
     entry.duration = duration;
+    return entry;
+}
+
+void MessageCenter::showToast(const QString &message, ToastType type, std::chrono::milliseconds duration) {
+    Entry entry = toastEntry(type, duration);
+    entry.message = message;
     showToastEntry(std::move(entry));
 }
 
 void MessageCenter::showToastContent(QQmlComponent *content, ToastType type, std::chrono::milliseconds duration) {
-    const ToastStyle style = toastStyle(type);
-    Entry entry;
-    entry.kind = Kind::Toast;
-    entry.icon = style.icon;
-    entry.background = style.background;
+    Entry entry = toastEntry(type, duration);
     entry.customContent = content;
-    entry.duration = duration;
     showToastEntry(std::move(entry));
 }
 
-void MessageCenter::showToastEntry(Entry entry) {
-    // A message that stays until staff use or close it (a slip that did not print, a guest's QR
-    // order) is not lost to a passing toast: it waits behind it. Messages that close by
-    // themselves go.
-    std::deque<Entry> staying;
-    if (_current && !_current->duration && _current->kind != Kind::Toast)
-        staying.push_back(std::move(*_current));
-    for (Entry &waiting : _queue) {
-        if (!waiting.duration)
-            staying.push_back(std::move(waiting));
+// A toast is the newest word on what staff just did: older toasts and plain snack bars are out of
+// date and go. Errors and notices are not: they come back after it.
+void MessageCenter::showToastEntry(Entry toast) {
+    const auto outdated = [](const Entry &entry) { return !entry.error && !entry.staysUntilUsed(); };
+    _queue.erase(std::remove_if(_queue.begin(), _queue.end(), outdated), _queue.end());
+    if (_current && outdated(*_current)) {
+        _autoClose.stop();
+        _current.reset();
     }
-    clear();
-    _queue = std::move(staying);
-    show(std::move(entry));
+    showInPlace(std::move(toast));
 }
 
 MessageCenter::Entry MessageCenter::snackBarEntry(const SnackBar &snackBar) {
@@ -56,22 +54,30 @@ MessageCenter::Entry MessageCenter::snackBarEntry(const SnackBar &snackBar) {
     entry.action = snackBar.action;
     if (!snackBar.action)
         entry.duration = snackBar.duration;
+    const ToastType type = Toasts::_typeFromColor(snackBar.backgroundColor);
+    entry.error = type == ToastType::Error || type == ToastType::Warning;
     return entry;
 }
 
-void MessageCenter::showSnackBar(const SnackBar &snackBar) { enqueue(snackBarEntry(snackBar)); }
+void MessageCenter::showSnackBar(const SnackBar &snackBar) {
+    Entry entry = snackBarEntry(snackBar);
+    if (entry.error || (!entry.staysUntilUsed() && _current && _current->isNotice())) {
+        showInPlace(std::move(entry));
+        return;
+    }
+    enqueue(std::move(entry));
+}
 
 void MessageCenter::showSnackBarFirst(const SnackBar &snackBar) {
-    _autoClose.stop();
-    if (_current && _current->kind != Kind::Toast)
-        _queue.push_front(std::move(*_current));
-    _current.reset();
-    show(snackBarEntry(snackBar));
+    Entry entry = snackBarEntry(snackBar);
+    entry.error = true;
+    showInPlace(std::move(entry));
 }
 
 void MessageCenter::showErrorSnackBar(const ErrorInfo &info) {
     Entry entry;
     entry.kind = Kind::ErrorSnackBar;
+    entry.error = true;
     entry.title = info.title;
     entry.message = info.message;
     entry.icon = info.icon;
@@ -80,7 +86,13 @@ void MessageCenter::showErrorSnackBar(const ErrorInfo &info) {
         entry.duration = errorSnackBarDuration;
     else
         entry.action = SnackBarAction{QStringLiteral("OK"), {}};
-    enqueue(std::move(entry));
+    showInPlace(std::move(entry));
+}
+
+bool MessageCenter::noticeHeld() const {
+    if (isNotice())
+        return true;
+    return std::any_of(_queue.begin(), _queue.end(), [](const Entry &entry) { return entry.isNotice() && entry.shownBefore; });
 }
 
 void MessageCenter::clear() {
@@ -116,12 +128,26 @@ void MessageCenter::pressAction() {
         action->onPressed();
 }
 
+void MessageCenter::showInPlace(Entry entry) {
+    _autoClose.stop();
+    if (_current && _current->kind != Kind::Toast) {
+        _current->shownBefore = true;
+        _queue.push_front(std::move(*_current));
+    }
+    _current.reset();
+    show(std::move(entry));
+}
+
 void MessageCenter::enqueue(Entry entry) {
-    if (_current) {
-        _queue.push_back(std::move(entry));
+    if (!_current) {
+        show(std::move(entry));
         return;
     }
-    show(std::move(entry));
+    // A snack bar that closes by itself never waits behind one that stays until used.
+    auto place = _queue.end();
+    if (!entry.staysUntilUsed())
+        place = std::find_if(_queue.begin(), _queue.end(), [](const Entry &waiting) { return waiting.staysUntilUsed(); });
+    _queue.insert(place, std::move(entry));
 }
 
 void MessageCenter::showNext() {

@@ -15,10 +15,12 @@
 #include <deque>
 #include <optional>
 
-// The app's one message area, driven from C++ and shown by one QML host (MessageArea.qml).
-// A toast replaces whatever is shown or waiting that closes by itself; a message that stays until
-// it is used or closed (a snack bar with an action) waits behind the toast and shows again after
-// it. Snack bars queue behind each other and show one at a time.
+// The app's one message area, driven from C++ and shown by one QML host (MessageArea.qml). One
+// message shows at a time. A notice (a snack bar with an action that is not an error, such as a
+// guest's QR order) stays until it is used or closed: anything shown meanwhile lies in its place
+// and the notice comes back after it. Toasts and errors show at once: a toast replaces the toast
+// or plain snack bar shown or waiting; an error never waits. Other snack bars queue behind each
+// other, ahead of every notice.
 class MessageCenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +28,10 @@ class MessageCenter : public QObject {
 
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
     Q_PROPERTY(bool isToast READ isToast NOTIFY currentChanged)
+    // The message shown is a notice: it sits in the room below the page, under dialogs.
+    Q_PROPERTY(bool isNotice READ isNotice NOTIFY currentChanged)
+    // A notice is shown, or comes back after the message shown: the page keeps its room.
+    Q_PROPERTY(bool noticeHeld READ noticeHeld NOTIFY currentChanged)
     Q_PROPERTY(QString title READ title NOTIFY currentChanged)
     Q_PROPERTY(QString message READ message NOTIFY currentChanged)
     Q_PROPERTY(QString icon READ icon NOTIFY currentChanged)
@@ -47,6 +53,11 @@ public:
         QPointer<QQmlComponent> customContent;
         std::optional<std::chrono::milliseconds> duration; // none: stays until closed
         std::optional<SnackBarAction> action;
+        bool error = false;      // an error or warning: shown at once, over dialogs
+        bool shownBefore = false; // put back by a message shown in its place
+
+        bool staysUntilUsed() const { return !duration.has_value(); }
+        bool isNotice() const { return kind == Kind::SnackBar && !error && staysUntilUsed(); }
     };
 
     static constexpr std::chrono::milliseconds toastDuration{2000};
@@ -57,12 +68,15 @@ public:
 
     void showToast(const QString &message, ToastType type, std::chrono::milliseconds duration = toastDuration);
     void showToastContent(QQmlComponent *content, ToastType type, std::chrono::milliseconds duration);
+    // A snack bar in the error or warning colours counts as an error; one that closes by itself
+    // never waits behind a notice.
     void showSnackBar(const SnackBar &snackBar);
-    // A snack bar that must not wait behind one that stays until used (a booking whose outcome
-    // is unknown behind a guest's QR order): shown at once. A snack bar shown meanwhile goes back
-    // to the front of the queue and shows again after it, with its whole duration; a toast shown
-    // meanwhile is dropped, as a newer toast would drop it.
+    // A snack bar that must not wait (a booking whose outcome is unknown): shown at once, as an
+    // error. A snack bar shown meanwhile goes back to the front of the queue and shows again
+    // after it, a timed one with its whole duration; a toast shown meanwhile is dropped, as a
+    // newer toast would drop it.
     void showSnackBarFirst(const SnackBar &snackBar);
+    // Shown at once, like showSnackBarFirst.
     void showErrorSnackBar(const ErrorInfo &info);
     // Removes every message shown or waiting.
     void clear();
@@ -72,6 +86,11 @@ public:
     // Runs the action of the message shown and closes it.
     Q_INVOKABLE void pressAction();
     Q_INVOKABLE MessageMargins marginsFor(qreal screenWidth) const { return messageMargins(screenWidth); }
+    // Where the message shown lies, its card `cardHeight` high, the notice's `noticeHeight`.
+    Q_INVOKABLE MessagePlacement placementFor(qreal cardHeight, qreal noticeHeight, qreal pageClearance,
+                                              qreal margin) const {
+        return messagePlacement({isNotice(), noticeHeld(), noticeHeight, cardHeight, pageClearance, margin});
+    }
 
     const std::optional<Entry> &current() const { return _current; }
     int waiting() const { return static_cast<int>(_queue.size()); }
@@ -79,6 +98,8 @@ public:
 
     bool showing() const { return _current.has_value(); }
     bool isToast() const { return _current && _current->kind == Kind::Toast; }
+    bool isNotice() const { return _current && _current->isNotice(); }
+    bool noticeHeld() const;
     QString title() const { return _current ? _current->title : QString(); }
     QString message() const { return _current ? _current->message : QString(); }
     QString icon() const { return _current ? _current->icon : QString(); }
@@ -92,7 +113,10 @@ signals:
 
 private:
     static Entry snackBarEntry(const SnackBar &snackBar);
-    void showToastEntry(Entry entry);
+    static Entry toastEntry(ToastType type, std::chrono::milliseconds duration);
+    void showToastEntry(Entry toast);
+    // Shows `entry` now; the message it replaces comes back after it, unless it is a toast.
+    void showInPlace(Entry entry);
     void enqueue(Entry entry);
     void showNext();
     void show(Entry entry);

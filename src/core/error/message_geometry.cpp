@@ -13,3 +13,14 @@ MessageMargins messageMargins(qreal screenWidth) {
     margins.bottom = edge;
     return margins;
 }
+
+MessagePlacement messagePlacement(const MessagePlacementInput &input) {
+    MessagePlacement placement;
+    const bool roomHeld = input.noticeHeld && input.noticeHeight > 0;
+    placement.room = roomHeld ? input.noticeHeight + input.margin : 0;
+    if (input.notice || (roomHeld && input.cardHeight <= input.noticeHeight))
+        placement.cardBottom = input.margin;
+    else
+        placement.cardBottom = placement.room + input.pageClearance + input.margin;
+    return placement;
+}

@@ -21,3 +21,31 @@ public:
 };
 
 MessageMargins messageMargins(qreal screenWidth);
+
+// How the message shown and the page share the window's lower edge, counted up from it. A notice
+// (it stays until used) gets a room below the page: the page ends above it, and keeps that room
+// while other messages lie in the notice's place, so the page does not move with every short
+// message. Any other message lies over the page, in the notice's room where it fits, otherwise
+// above the page's own buttons along its lower edge (`pageClearance`).
+struct MessagePlacement {
+    Q_GADGET
+    QML_VALUE_TYPE(messagePlacement)
+    Q_PROPERTY(qreal room MEMBER room)
+    Q_PROPERTY(qreal cardBottom MEMBER cardBottom)
+public:
+    qreal room = 0;       // the band below the page
+    qreal cardBottom = 0; // from the window's lower edge to the card's
+
+    bool operator==(const MessagePlacement &) const = default;
+};
+
+struct MessagePlacementInput {
+    bool notice = false;     // the message shown is the notice
+    bool noticeHeld = false; // a notice is shown or comes back after the message shown
+    qreal noticeHeight = 0;  // the notice's card (0: not laid out yet)
+    qreal cardHeight = 0;    // the message shown
+    qreal pageClearance = 0;
+    qreal margin = 16;
+};
+
+MessagePlacement messagePlacement(const MessagePlacementInput &input);

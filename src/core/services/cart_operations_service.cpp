@@ -23,30 +23,6 @@ std::optional<QString> CartOperationsService::idempotencyKey(const std::optional
     return *cartId + QLatin1Char('_') + *updatedAt;
 }
 
-Json CartOperationsService::splitItem(const CartItem &item) {
-    Json out = Json::object();
-    out["productId"] = toJson(item.productId);
-    out["productName"] = toJson(item.productName);
-    out["quantity"] = item.quantity;
-    out["price"] = item.price;
-    out["tax"] = item.tax;
-    out["printedQuantity"] = item.printedQuantity.value_or(0);
-    if (item.notes && !item.notes->isEmpty())
-        out["notes"] = toJson(*item.notes);
-    if (item.sides && !item.sides->isEmpty()) {
-        Json sides = Json::array();
-        for (const CartItemSide &side : *item.sides) {
-            Json s = Json::object();
-            s["id"] = toJson(side.id);
-            s["name"] = toJson(side.name);
-            s["price"] = side.price;
-            sides.push_back(std::move(s));
-        }
-        out["sides"] = std::move(sides);
-    }
-    return out;
-}
-
 QCoro::Task<Json> CartOperationsService::send(QString operation, std::optional<QString> sourceCartId,
                                               std::optional<QString> sourceUpdatedAt,
                                               QString sourceSeatId, QString targetSeatId,
@@ -99,15 +75,12 @@ QCoro::Task<> CartOperationsService::transferTable(QString branchId, std::option
 
 QCoro::Task<> CartOperationsService::splitToSeat(QString branchId, std::optional<QString> sourceCartId,
                                                  std::optional<QString> sourceUpdatedAt,
-                                                 QString sourceSeatId, QList<CartItem> items,
+                                                 QString sourceSeatId, Json splitItems,
                                                  QString staffId, QString targetSeatId) {
-    Log::line(cartOperationsServiceComponent, QStringLiteral("Splitting %1 items from ").arg(items.size()) + sourceSeatId +
-                             QStringLiteral(" to ") + targetSeatId);
+    Log::line(cartOperationsServiceComponent, QStringLiteral("Splitting %1 items from ").arg(splitItems.size()) +
+                                                  sourceSeatId + QStringLiteral(" to ") + targetSeatId);
     std::exception_ptr failure;
     try {
-        Json splitItems = Json::array();
-        for (const CartItem &item : items)
-            splitItems.push_back(splitItem(item));
         const Json data = co_await send(QStringLiteral("split"), sourceCartId, sourceUpdatedAt, sourceSeatId,
                                    targetSeatId, staffId, branchId, std::move(splitItems));
         Log::line(cartOperationsServiceComponent, QStringLiteral("Split successful: ") + asText(data));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/models/cart_item.h"
 #include "core/services/cart_change_hook.h"
 #include "core/utils/json.h"
 
@@ -25,15 +24,14 @@ public:
                                 std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
                                 QString staffId, QString targetSeatId);
 
-    // `items` carry the quantity to move.
+    // `splitItems`: the lines to move as the backend's split takes them (an array of objects,
+    // each with the quantity to move), sent as they are.
     QCoro::Task<> splitToSeat(QString branchId, std::optional<QString> sourceCartId,
                               std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
-                              QList<CartItem> items, QString staffId, QString targetSeatId);
+                              Json splitItems, QString staffId, QString targetSeatId);
 
     static std::optional<QString> idempotencyKey(const std::optional<QString> &cartId,
                                                  const std::optional<QString> &updatedAt);
-    // A line as the backend's split expects it: no modifiers, sides cut to id, name and price.
-    static Json splitItem(const CartItem &item);
 
 private:
     QCoro::Task<Json> send(QString operation, std::optional<QString> sourceCartId,

@@ -36,13 +36,18 @@ PlatformScaffold {
         text: "Fehler: " + selection.sessionError
     }
 
-    EntryBackground {
-        id: backdrop
-        anchors.fill: parent
-        visible: screen.showCard
-        dark: screen.dark
-        hasHeroImage: screen.heroShown
-        heroSource: screen.branding ? screen.branding.heroSource : ""
+    // Behind the whole page, also the room a notice keeps below its content.
+    background: Rectangle {
+        color: screen.backgroundColor
+
+        EntryBackground {
+            id: backdrop
+            anchors.fill: parent
+            visible: screen.showCard
+            dark: screen.dark
+            hasHeroImage: screen.heroShown
+            heroSource: screen.branding ? screen.branding.heroSource : ""
+        }
     }
 
     Flickable {

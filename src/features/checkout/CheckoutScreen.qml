@@ -14,6 +14,10 @@ Page {
     objectName: "CheckoutScreen"
 
     property RoutePage page
+    // On narrow screens the buttons that pay ("Bon drucken") end the page: messages lie above
+    // them, never over them. The actions sit at the foot of the payment area, 16 above its edge.
+    readonly property real messageClearance: paymentArea.visible && !paymentArea.wide
+                                             ? narrowActions.height + 16 : 0
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property color muted: Qt.rgba(theme.onBackground.r, theme.onBackground.g, theme.onBackground.b, 0.6)
 
@@ -384,6 +388,7 @@ Page {
                             screenState: checkout
                         }
                         CheckoutActionButtons {
+                            id: narrowActions
                             Layout.fillWidth: true
                             screenState: checkout
                         }

@@ -217,10 +217,12 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
     Cart before;
     std::exception_ptr failure;
     bool sent = false;
+    QDateTime sentAt;
     try {
         screen.setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
         before = co_await cartBeforeBooking(app, booking);
         sent = true;
+        sentAt = app.clock().now();
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
         failure = std::current_exception();
@@ -231,17 +233,12 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                      exceptionText(failure)));
         // The booking may exist: the charge stays held, and is booked again only once the seat's
         // cart has shown that it was not.
-        if (sent && outcomeUnknown(failure)) {
-            co_await settleUncertainBooking(app, uncertainBookingOf(booking, before, prefix, failure), screen, self);
-        } else if (screen.shown()) {
-            CheckoutToast::toast(app.messages(),
-                                 CheckoutPayment::failureText(prefix, failure) + QLatin1Char('\n') + heldChargeNote,
-                                 ErrorColors::red);
-            screen.setProcessing(false);
-        }
+        co_await settleOrTell(app, booking, before, {prefix, failure, sent, sentAt, false, heldChargeNote}, screen,
+                              self);
         co_return;
     }
     // Booked: the charge is no longer open.
+    CheckoutPendingBookings::of(app).forget(booking.branch, booking.seat);
     if (self && self->_heldCardCharge) {
         self->_heldCardCharge.reset();
         emit self->changed();

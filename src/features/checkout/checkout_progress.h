@@ -2,13 +2,11 @@
 
 #include "core/models/cart.h"
 #include "features/checkout/checkout_booking_data.h"
+#include "shared/widgets/screen_link.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QString>
 #include <optional>
-
-class ScreenState;
 
 // The checkout screen as its booking and its output see it: what a tap books now, read while a
 // road starts, and where the booking's progress shows. Their jobs reach it only through a
@@ -37,20 +35,14 @@ public:
 
 // A booking job's hold on the screen: every call is dropped once the screen is gone or no longer
 // shown, so a job that outlives the screen goes on without touching it.
-class CheckoutProgressLink {
+class CheckoutProgressLink : public ScreenLink<CheckoutProgress> {
 public:
-    CheckoutProgressLink() = default;
-    CheckoutProgressLink(ScreenState &screen, CheckoutProgress &progress);
+    using ScreenLink::ScreenLink;
 
-    bool shown() const;
     void setProcessing(bool on, const QString &status = {}) const;
     void setCheckoutSuccess() const;
     void redirectAfterCheckout(bool toOrderScreen) const;
     void navigate(const QString &location) const;
     QCoro::Task<> leaveAtOnce(QString branchId) const;
     void replaceCart(std::optional<Cart> cart) const;
-
-private:
-    QPointer<ScreenState> _screen;
-    CheckoutProgress *_progress = nullptr;
 };

@@ -26,14 +26,19 @@ PlatformScaffold {
         login.login(userField.text, passwordField.text)
     }
 
-    EntryBackground {
-        id: backdrop
-        anchors.fill: parent
-        dark: screen.dark
-        hasHeroImage: screen.heroShown
-        heroSource: screen.branding ? screen.branding.heroSource : ""
-        centreShade: 0.20
-        edgeShade: 0.68
+    // Behind the whole page, also the room a notice keeps below its content.
+    background: Rectangle {
+        color: screen.backgroundColor
+
+        EntryBackground {
+            id: backdrop
+            anchors.fill: parent
+            dark: screen.dark
+            hasHeroImage: screen.heroShown
+            heroSource: screen.branding ? screen.branding.heroSource : ""
+            centreShade: 0.20
+            edgeShade: 0.68
+        }
     }
 
     Flickable {

@@ -20,6 +20,9 @@ Page {
     readonly property bool wide: order.isWideLayout(width)
     readonly property bool catalogueReady: order.catalogueStatus === "ready"
     readonly property OrderScreenState orderState: order
+    // The band along the lower edge that holds the cart's buttons: messages lie above it.
+    readonly property real messageClearance: wide ? cartPanel.actionsHeight + 1 + 16
+                                                  : (actionBar.visible && actionBar.item ? actionBar.height : 0)
 
     background: Rectangle { color: screen.theme.pageBackground }
 
@@ -295,6 +298,7 @@ Page {
                     clip: true
 
                     CartPanel {
+                        id: cartPanel
                         anchors.fill: parent
                         anchors.margins: 1
                         order: screen.orderState
@@ -325,6 +329,7 @@ Page {
                 // Gone while the search field has the focus, so the field keeps the room above
                 // the on-screen keyboard.
                 Loader {
+                    id: actionBar
                     Layout.fillWidth: true
                     visible: !order.catalogue.isSearchFocused
                     active: !screen.wide

@@ -56,7 +56,14 @@ QList<LocalCartItem> sendList(const QList<LocalCartItem> &lines) {
 }
 
 ReceiptItem slipItem(const LocalCartItem &line, int units) {
-    return receiptItemOf(line.toCartItem(), units, ReceiptLineTotal::productOnly);
+    ReceiptLineSource source{line.productName, line.price, line.notes, std::nullopt, line.tax};
+    if (!line.sides.isEmpty()) {
+        QList<ReceiptSide> sides;
+        for (const Side &side : line.sides)
+            sides.append(ReceiptSide{side.name, side.price});
+        source.sides = std::move(sides);
+    }
+    return receiptItemOf(source, units, ReceiptLineTotal::productOnly);
 }
 
 StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,

@@ -2,6 +2,8 @@
 // minus, and the cart panel that shows them.
 #include "features/order/order_screen_state.h"
 
+#include "features/order/order_send.h"
+
 #include "core/app_services.h"
 #include "core/error/error_handler.h"
 #include "core/error/error_info.h"
@@ -56,7 +58,7 @@ void OrderScreenState::watchCartPanelInputs() {
 void OrderScreenState::refreshCartPanel() {
     CartLineModel::Inputs inputs;
     inputs.lines = &_cartItems;
-    inputs.pendingCancellations = &_pendingCancellations;
+    inputs.pendingCancellations = &_send->pendingCancellations();
     inputs.catalogue = isBound() ? services().catalogueData().peek().data.value_or(nullptr) : nullptr;
     inputs.monitorEnabled = isMonitorEnabled();
     inputs.acceptedByKitchen = _isAcceptedByKitchen;
@@ -188,7 +190,7 @@ QCoro::Task<> OrderScreenState::increaseCartItem(int index) {
 QCoro::Task<> OrderScreenState::removeFromCart(int index) {
     if (index < 0 || index >= _cartItems.size())
         co_return;
-    CartEditing::remove(_cartItems, index, _pendingCancellations);
+    CartEditing::remove(_cartItems, index, _send->pendingCancellations());
     co_await applyAndSave();
 }
 
@@ -247,7 +249,7 @@ void OrderScreenState::removeLine(int index) {
 
 void OrderScreenState::sendOrder() {
     if (isShown() && canSend() && !_isProcessingPayment)
-        runTask(sendToKitchen(), orderCartActionsComponent);
+        runTask(_send->send(services()), orderCartActionsComponent);
 }
 
 void OrderScreenState::clearCart() {

@@ -19,13 +19,12 @@
 #include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
 #include "core/services/pos_settings_service.h"
-#include "core/services/slip_failure_notice.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
 #include "features/order/kitchen_send_rules.h"
-#include "features/order/kitchen_slip_printing.h"
+#include "features/order/order_send.h"
 #include "features/order/pay_road_rules.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
@@ -45,7 +44,7 @@ const QString specialBookingMayHaveHappened =
 
 void OrderScreenState::pay() {
     // Beside a running send the same units would print twice.
-    if (isShown() && canPay() && !_isSending)
+    if (isShown() && canPay() && !isSending())
         runTask(proceedToCheckout(), orderPayActionsComponent);
 }
 
@@ -87,7 +86,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
             co_return;
         const QString staffName = staff ? staff->fullName() : QStringLiteral("POS User");
 
-        co_await printPendingCancellations()->wait();
+        co_await _send->printPendingCancellations(app)->wait();
         if (!self)
             co_return;
 
@@ -99,7 +98,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
             // Fallback settings have the monitor on: nothing printed, nothing marked; the
             // checkout prints what is still unprinted once the guest has paid.
             if (KitchenSendRules::printsSlips(settings))
-                co_await printSlipsBeforeCheckout(settings, staffName);
+                co_await _send->printBeforeCheckout(app, settings, staffName);
             if (!self)
                 co_return;
         }
@@ -128,55 +127,18 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
     }
 }
 
-QCoro::Task<> OrderScreenState::printSlipsBeforeCheckout(POSSettings settings, QString staffName) {
-    QPointer<OrderScreenState> self(this);
-    AppServices &app = services();
-    const QList<LocalCartItem> lines = _cartItems;
-    const KitchenSlipPrinting::SlipContext context{staffName, slipTableName(), !isKioskMode()};
-    const KitchenSlipPrinting::SlipRun run =
-        co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
-    if (!self)
-        co_return;
-    // Station by station: a slip that printed is not printed again after payment.
-    const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
-    if (!printedUnits.isEmpty()) {
-        if (currentCartId()) {
-            co_await markItemsAsPrinted(*currentCartId(), printedUnits);
-        } else {
-            // No cart on the backend yet: the "checkout" save carries the marks.
-            _cartItems = KitchenSendRules::markPrinted(_cartItems, printedUnits);
-            emit changed();
-        }
-    }
-    if (!self || run.allPrinted())
-        co_return;
-    orderPayActionsLog(QStringLiteral("⚠️ A slip did not print before checkout; its units stay unprinted"));
-    const QList<KitchenSlipPrinting::StationSlip> failedSlips = run.failed();
-    if (isKioskMode() && !failedSlips.isEmpty()) {
-        // A kiosk checkout prints no slips after payment: the message is where the slip lives on.
-        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
-            SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
-                                    {failed.station, failed.slip, failed.printer});
-    } else if (isShown()) {
-        // The checkout prints the units still unprinted once the guest has paid, and tells staff
-        // there if that fails too; a message here that could print them now would print them twice.
-        QStringList stations;
-        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
-            stations.append(SlipFailureNotice::title(failed.station));
-        const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt")
-                                                : stations.join(QStringLiteral(", "));
-        app.messages().showToast(what + (isKioskMode() ? QStringLiteral(" – bitte Küche informieren")
-                                                       : QStringLiteral(" – wird nach der Zahlung erneut gedruckt")),
-                                 ToastType::Error, std::chrono::seconds(4));
-    }
-}
-
 QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
     if (_cartItems.isEmpty()) {
         showSnackBarText(app.messages(), QStringLiteral("Warenkorb ist leer"), ErrorColors::red);
         co_return;
+    }
+    if (_unknownSpecialBooking.armed()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownSpecialBooking.what());
+        if (!self || !checked || !isShown())
+            co_return;
+        _unknownSpecialBooking.clear();
     }
     // A failure while finding out who books ends the road without a message.
     const std::optional<QString> type = specialBookingType();
@@ -202,6 +164,8 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(error));
         if (!self || !self->isShown())
             co_return;
+        if (outcomeUnknown(error))
+            _unknownSpecialBooking.arm();
         if (outcomeUnknown(error))
             showOutcomeUnknown(app.messages(),
                                outcomeUnknownText(QStringLiteral("Fehler beim Absenden der Sonderbuchung: "),

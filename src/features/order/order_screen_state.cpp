@@ -1,5 +1,7 @@
 #include "features/order/order_screen_state.h"
 
+#include "features/order/order_send.h"
+
 #include "core/app_services.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
@@ -36,8 +38,11 @@ void orderScreenStateLog(const QString &message) { Log::line(orderScreenStateCom
 OrderScreenState::OrderScreenState(QObject *parent)
     : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)),
       _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)),
-      _presence(new SeatPresenceSync(*this, *this)) {
+      _presence(new SeatPresenceSync(*this, *this)), _moves(new CartMoves(*this, *this)),
+      _send(new OrderSend(*this, *this)) {
     connect(_presence, &SeatPresenceSync::changed, this, &OrderScreenState::presenceChanged);
+    connect(_moves, &CartMoves::changed, this, &OrderScreenState::changed);
+    connect(_send, &OrderSend::changed, this, &OrderScreenState::changed);
 }
 
 OrderScreenState::~OrderScreenState() {
@@ -69,6 +74,11 @@ void OrderScreenState::start() {
     }
     _saves = std::make_shared<CartSaveQueue>(
         services(), _branchId, prefixedSeatId(), [this] { return _cartItems; }, _loadWaitLimit);
+    // A polling screen adopts what others add; one that does not poll reads before each save.
+    _saves->keepUnseenLines([this] { return !_presence->isPolling(); },
+                            [this](const QList<CartItem> &known, const QList<CartItem> &remote) {
+                                return takeUnseenLines(known, remote);
+                            });
 
     // 1. From the first opening on, views that fail to build show the plain error area.
     services().buildErrors().installPlainErrorView();
@@ -84,7 +94,8 @@ void OrderScreenState::start() {
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
-                                                                 [self] { return self && self->isKioskMode(); }});
+                                                                 [self] { return self && self->isKioskMode(); },
+                                                                 _seatId});
         runTask(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
     }
 }
@@ -166,10 +177,45 @@ void OrderScreenState::setCartItems(QList<LocalCartItem> lines) {
     emit changed();
 }
 
-void OrderScreenState::setPendingCancellations(QList<PendingCancellation> entries) {
-    _pendingCancellations = std::move(entries);
+void OrderScreenState::dropLines() {
+    _cartItems.clear();
+    _originalCartItems.clear();
     emit changed();
 }
+
+void OrderScreenState::reloadCartAfterLostReply() {
+    _cartItems.clear();
+    _originalCartItems.clear();
+    _saves->forgetCart();
+    emit changed();
+    runTask(loadExistingCart(), orderScreenStateComponent);
+}
+
+void OrderScreenState::openSplitDialog() {
+    if (isBound() && isShown() && hasLines() && !isSplitOpen())
+        runTask(_moves->split(services()), orderScreenStateComponent);
+}
+
+void OrderScreenState::openTransferDialog() {
+    if (isBound() && isShown() && hasLines())
+        runTask(_moves->transfer(services()), orderScreenStateComponent);
+}
+
+const QList<PendingCancellation> &OrderScreenState::pendingCancellations() const {
+    return std::as_const(*_send).pendingCancellations();
+}
+
+void OrderScreenState::setPendingCancellations(QList<PendingCancellation> entries) {
+    _send->setPendingCancellations(std::move(entries));
+}
+
+bool OrderScreenState::isSending() const { return _send->isSending(); }
+
+std::shared_ptr<AsyncEvent> OrderScreenState::printPendingCancellations() {
+    return _send->printPendingCancellations(services());
+}
+
+void OrderScreenState::goOnAfterOrder() { runTask(redirectAfterOrder(), orderScreenStateComponent); }
 
 std::optional<QString> OrderScreenState::currentCartId() const { return _saves ? _saves->cartId() : std::nullopt; }
 
@@ -242,7 +288,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         _cartItems = lines;
         _originalCartItems = lines;
         _isLoadingCart = false;
-        _saves->loadSucceeded(cart->id, cart->updatedAt);
+        _saves->loadSucceeded(cart->id, cart->updatedAt, cart->items);
         emit changed();
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
         reportRefusedStoredLines(sifted.refusedNames);
@@ -299,16 +345,16 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
     // While the pay road prints and saves, leaving would print its slips a second time; while a
     // send or a move runs, see isEditingLocked. Each of them ends within the client's limits.
     if (isEditingLocked()) {
-        services().messages().showToast(_isSending ? QStringLiteral("Die Bestellung wird noch gesendet – bitte warten.")
+        services().messages().showToast(isSending() ? QStringLiteral("Die Bestellung wird noch gesendet – bitte warten.")
                                                    : QStringLiteral("Die Artikel werden noch umgebucht – bitte warten."),
                                         ToastType::Info, std::chrono::seconds(2));
         return;
     }
     if (_isProcessingPayment)
         return;
-    switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), _isSending, hasCartChanged())) {
+    switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), isSending(), hasCartChanged())) {
     case OrderRules::BackAction::send:
-        runTask(sendToKitchen(), orderScreenStateComponent);
+        runTask(_send->send(services()), orderScreenStateComponent);
         break;
     case OrderRules::BackAction::leave:
         runTask(navigateBackToMap(), orderScreenStateComponent);

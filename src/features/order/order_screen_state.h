@@ -1,22 +1,21 @@
 #pragma once
 
-#include "core/auth/models/staff_member.h"
 #include "core/models/cart.h"
 #include "core/models/map_data.h"
-#include "core/models/pos_settings.h"
 #include "core/models/seat.h"
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
+#include "features/order/cart_moves.h"
 #include "features/order/cart_line_check.h"
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
-#include "features/order/move_rules.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/seat_presence_sync.h"
-#include "features/order/split_bill_rules.h"
+#include "features/order/unseen_cart_lines.h"
 #include "features/order/voucher_sale_state.h"
+#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -31,13 +30,15 @@
 #include <optional>
 
 class CartSaveQueue;
+class OrderSend;
 
 // The order screen of one seat ("/order/:branchId/:seatId"): the seat's cart as local lines, its
 // first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
 // for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
-// bind it to their services. Its seat presence and cart sync are a part of their own
-// (SeatPresenceSync), which sees the screen as a SeatSyncScreen.
-class OrderScreenState : public ScreenState, private SeatSyncScreen {
+// bind it to their services. Its seat presence and cart sync (SeatPresenceSync), its roads to
+// kitchen and bar (OrderSend) and its split and transfer (CartMoves) are parts of their own, each
+// seeing the screen through its narrow view.
+class OrderScreenState : public ScreenState, private SeatSyncScreen, private OrderScreenView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString branchId READ branchId NOTIFY pageChanged)
@@ -84,8 +85,8 @@ public:
     void bind(AppServices &services, const QString &branchId, const QString &seatId,
               std::chrono::milliseconds loadWaitLimit = std::chrono::milliseconds(5000));
 
-    QString branchId() const { return _branchId; }
-    QString seatId() const { return _seatId; }
+    QString branchId() const override { return _branchId; }
+    QString seatId() const override { return _seatId; }
     // The seat as the backend knows it: "/seat/" + id unless the id has it.
     QString prefixedSeatId() const override;
 
@@ -96,18 +97,18 @@ public:
     bool isKioskMode() const override { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
     bool isKioskBranch() const { return _isKioskBranch; }
 
-    const std::optional<Seat> &seat() const { return _seat; }
+    const std::optional<Seat> &seat() const override { return _seat; }
     QString seatName() const;
 
     QString catalogueStatus() const;
     QString catalogueErrorText() const;
     CatalogueBrowserState *catalogue() const { return _browser; }
 
-    const QList<LocalCartItem> &cartItems() const { return _cartItems; }
+    const QList<LocalCartItem> &cartItems() const override { return _cartItems; }
     const QList<LocalCartItem> &originalCartItems() const { return _originalCartItems; }
     // The lines after a change; the caller saves them (saveCart).
-    void setCartItems(QList<LocalCartItem> lines);
-    const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
+    void setCartItems(QList<LocalCartItem> lines) override;
+    const QList<PendingCancellation> &pendingCancellations() const;
     void setPendingCancellations(QList<PendingCancellation> entries);
 
     std::optional<QString> currentCartId() const override;
@@ -117,13 +118,13 @@ public:
     bool cartLoadFailed() const { return _cartLoadFailed; }
     QString cartLoadErrorText() const { return _cartLoadErrorText; }
     bool isAcceptedByKitchen() const { return _isAcceptedByKitchen; }
-    bool isSending() const { return _isSending; }
+    bool isSending() const;
     // A save of the cart is on its way or waiting for its turn.
     bool isSaving() const;
     bool isProcessingPayment() const { return _isProcessingPayment; }
-    bool isTransferring() const { return _isTransferring; }
+    bool isTransferring() const { return _moves->isTransferring(); }
     // Picks, plus and minus, clearing and the ways back wait for the running send or move.
-    bool isEditingLocked() const { return _isSending || _isTransferring; }
+    bool isEditingLocked() const { return isSending() || isTransferring(); }
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -137,22 +138,11 @@ public:
     // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
-    bool canSend() const { return hasLines() && !_isSending && !_isTransferring && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment && !_isTransferring; }
+    bool canSend() const { return hasLines() && !isSending() && !isTransferring() && !isKioskMode(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring(); }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
-    QString runningMove() const { return _isTransferring ? _runningMove : QString(); }
+    QString runningMove() const { return _moves->runningMove(); }
     QString payLabel() const;
-
-    // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
-    // added or raised, its deposit, and the save. Ends after the save.
-    QCoro::Task<> addToCart(Product product, int quantity = 1);
-    // The quantity pad of a long-pressed product; with a note the product goes in without dialogs.
-    QCoro::Task<> showQuantityDialog(Product product);
-    QCoro::Task<std::optional<FlexiblePriceResult>> showFlexiblePriceDialog(Product product);
-    void addAutoDepositIfNeeded(const Product &product, int quantity);
-    // Plus and minus of the line at `index` of the cart.
-    QCoro::Task<> increaseCartItem(int index);
-    QCoro::Task<> removeFromCart(int index);
 
     // The cart panel's buttons. While a send runs they do nothing, nor do picks and the ways
     // back: a change then could be printed twice or marked printed without a slip. The same while
@@ -165,18 +155,9 @@ public:
     Q_INVOKABLE void pay();
     Q_INVOKABLE void clearCart();
 
-    // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
-    // backend first, then the STORNO slips of the printed units and the way to the map.
-    QCoro::Task<> showClearCartDialog();
-    QCoro::Task<> doStornieren();
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
     // the entries leave the list once their print has ended, and the event is set then.
     std::shared_ptr<AsyncEvent> printPendingCancellations();
-    // The pay road: on a special-booking seat the booking; otherwise the STORNO slips, the slips
-    // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
-    // and the checkout screen pushed above this one. A negative total stops before the save,
-    // except on a deposit-return seat.
-    QCoro::Task<> proceedToCheckout();
     // Books the special seat's cart as goods that left without a sale, clears the seat and
     // goes to the map; a refused booking keeps the lines.
     QCoro::Task<> submitSpecialBooking();
@@ -186,9 +167,6 @@ public:
     // "Zurücksetzen" of a voucher seat that has articles booked on it by mistake: asks, then
     // clears the seat on the backend and here.
     Q_INVOKABLE void resetVoucherCart();
-    QCoro::Task<> resetVoucherSeat();
-    // To staff selection on devices that lock after each order, else to the table map.
-    QCoro::Task<> redirectAfterOrder();
 
     // The three ways back; each runs the back decision.
     Q_INVOKABLE void backButton();
@@ -203,8 +181,8 @@ public:
     // devices' changes adopted.
     static constexpr std::chrono::milliseconds presenceInterval = SeatPresenceSync::presenceInterval;
     static constexpr std::chrono::milliseconds syncInterval = SeatPresenceSync::syncInterval;
-    QCoro::Task<> updatePresence() { return _presence->updatePresence(); }
-    QCoro::Task<> syncCartFromBackend() { return _presence->syncCartFromBackend(); }
+    // The part itself (tests drive its ticks).
+    SeatPresenceSync *presence() const { return _presence; }
     const QList<SeatPresenceClient> &otherClients() const { return _presence->otherClients(); }
     int otherClientCount() const { return int(otherClients().size()); }
     QStringList otherClientNames() const { return _presence->otherClientNames(); }
@@ -216,25 +194,17 @@ public:
     // The header's log button: the seat's order-entry log over this screen (needs the seat record).
     Q_INVOKABLE void openBonierProtokoll();
 
-    // Split bill and table transfer (order_split_actions.cpp, order_transfer_actions.cpp). The
-    // "Splitten" and "Umbuchen" buttons: the split dialog, and the seat picker of the transfer.
-    // Both need the branch's map data as it is cached now; without it they say so and start a
-    // load (a failed one again) for the next tap.
+    // The "Splitten" and "Umbuchen" buttons (CartMoves): the split dialog, and the seat picker of
+    // the transfer.
     Q_INVOKABLE void openSplitDialog();
     Q_INVOKABLE void openTransferDialog();
-    // From the split dialog's opening until its road ends: the cart sync leaves the lines alone,
-    // so the picked positions keep meaning the lines the dialog showed.
-    bool isSplitOpen() const { return _isSplitOpen; }
+    // From the split dialog's opening until its road ends.
+    bool isSplitOpen() const { return _moves->isSplitOpen(); }
 
-    // Saves the whole cart (serialised; see CartSaveQueue). Raises the save's failure.
-    QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
-    // The way back: saves a changed cart, then back to the table map. A failed save keeps the
-    // screen and shows the error.
-    QCoro::Task<> navigateBackToMap();
-    // Sending to kitchen and bar, as the back decision asks.
-    QCoro::Task<> sendToKitchen();
-    QCoro::Task<> loadExistingCart();
-    QCoro::Task<> loadSeatInfo();
+    // The seat's saves (serialised; see CartSaveQueue), the part every change of the lines goes
+    // through.
+    std::shared_ptr<CartSaveQueue> saves() const override { return _saves; }
+
 
 signals:
     void changed();
@@ -244,18 +214,36 @@ protected:
     void start() override;
 
 private:
-    QCoro::Task<> _showSplitDialog();
-    // "Bezahlen": the split part parked for the checkout, which opens above in split mode.
-    void _checkoutSplitAmount(const SplitSelection &selection);
-    // "Umbuchen" of the split dialog: the seat picker, then the move.
-    QCoro::Task<> _selectTargetSeat(SplitSelection selection, QList<Seat> availableSeats,
-                                    std::shared_ptr<const MapData> mapData);
-    // Moves the picked units to the seat and keeps the rest here; nothing while a move runs.
-    QCoro::Task<> _executeSplit(SplitSelection selection, QString targetSeatId, QString targetSeatName);
-    QCoro::Task<> _showTransferDialog();
-    // Moves the whole cart to the seat and goes to the table map; nothing while a move runs.
-    QCoro::Task<> _executeTransfer(QString targetSeatId, QString targetSeatName);
+    // A product picked in the catalogue: its dialogs (price, sides) as it needs them, then the line
+    // added or raised, its deposit, and the save. Ends after the save.
+    QCoro::Task<> addToCart(Product product, int quantity = 1);
+    // The quantity pad of a long-pressed product; with a note the product goes in without dialogs.
+    QCoro::Task<> showQuantityDialog(Product product);
+    QCoro::Task<std::optional<FlexiblePriceResult>> showFlexiblePriceDialog(Product product);
+    void addAutoDepositIfNeeded(const Product &product, int quantity);
+    // Plus and minus of the line at `index` of the cart.
+    QCoro::Task<> increaseCartItem(int index);
+    QCoro::Task<> removeFromCart(int index);
 
+    // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
+    // backend first, then the STORNO slips of the printed units and the way to the map.
+    QCoro::Task<> showClearCartDialog();
+    // The pay button's road: on a special-booking seat the booking; otherwise the STORNO slips, the slips
+    // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
+    // and the checkout screen pushed above this one. A negative total stops before the save,
+    // except on a deposit-return seat.
+    QCoro::Task<> proceedToCheckout();
+    // The voucher seat's reset, asked first.
+    QCoro::Task<> resetVoucherSeat();
+    // To staff selection on devices that lock after each order, else to the table map.
+    QCoro::Task<> redirectAfterOrder();
+    // Saves the whole cart through the saves. Raises the save's failure.
+    QCoro::Task<> saveCart(std::optional<QString> status = std::nullopt);
+    // The way back: saves a changed cart, then back to the table map. A failed save keeps the
+    // screen and shows the error.
+    QCoro::Task<> navigateBackToMap();
+    QCoro::Task<> loadExistingCart();
+    QCoro::Task<> loadSeatInfo();
     void runBackDecision(OrderRules::BackTrigger trigger);
     void watchCartPanelInputs();
     void refreshCartPanel();
@@ -271,37 +259,25 @@ private:
     // those it cannot book; those are named in a message and never saved back.
     CartLineCheck::Sifted storedLines(const QList<CartItem> &items) const;
     void reportRefusedStoredLines(const QStringList &names);
-    // The units of `sent` count as printed: written to the backend with the status "checkout"
-    // and shown at once (also when the write fails).
-    QCoro::Task<> markItemsAsPrinted(QString cartId, QList<LocalCartItem> sent);
-    // The pay road's slips of the unprinted units, station by station: a slip that printed marks
-    // its units; one that failed leaves them unprinted and tells staff (a kiosk order, whose
-    // checkout prints no slips, with the message that can print it again).
-    QCoro::Task<> printSlipsBeforeCheckout(POSSettings settings, QString staffName);
-    // The staff name of kitchen and bar slips: the staff member's, else the signed-in user's.
-    QString sendStaffName(const std::optional<StaffMember> &staff) const;
-    QString slipTableName() const;
-    void dropPendingCancellations(const QList<PendingCancellation> &printed);
     void runPostFrameStep();
     void watchCatalogue();
     void watchBrowserInputs();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
-    bool isMovingLines() const override { return _isTransferring || _isSplitOpen; }
+    bool isMovingLines() const override { return _moves->isMovingLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
-    // The branch's map data for the split and transfer dialogs, never awaited: none while it has
-    // not arrived, and then its first load (or, after a failure, a new one) is started.
-    std::shared_ptr<const MapData> mapDataForMoves();
-    // A move whose reply does not prove what happened may have happened: the seat's cart is read
-    // again by seat id, and its id (or none) and lines replace the local ones before any save could
-    // write the old lines back, into this seat's cart or into one that now belongs to another seat.
-    void reloadCartAfterLostReply();
-    // A split move or a transfer that failed: the buttons come back and the error shows in red. A
-    // refusal leaves the lines as they were; a move that may have happened reloads the seat's cart
-    // and says what to check at `targetSeatName`.
-    void showMoveFailure(MoveRules::Move move, const std::exception_ptr &error, bool moveSent,
-                         const QString &targetSeatName);
+    // Before a save while not polling: what the seat's cart holds that this screen never saw
+    // joins its lines (and its loaded copy, so it counts as no change of its own).
+    UnseenCartLines::Merge takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote);
+    // What the send road and the moves use of the screen (OrderScreenView).
+    QCoro::Task<> saveLines(std::optional<QString> status) override { return saveCart(std::move(status)); }
+    QCoro::Task<> leaveToMap() override { return navigateBackToMap(); }
+    void goOnAfterOrder() override;
+    void dropLines() override;
+    void reloadCartAfterLostReply() override;
+    void openCheckout(const QString &location) override { push(location); }
+    void leaveTo(const QString &location) override { go(location); }
 
     QString _branchId;
     QString _seatId;
@@ -313,18 +289,17 @@ private:
 
     QList<LocalCartItem> _cartItems;
     QList<LocalCartItem> _originalCartItems;
-    QList<PendingCancellation> _pendingCancellations;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
+    // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
+    CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;
     bool _isKioskBranch = false;
-    bool _isSending = false;
     bool _isProcessingPayment = false;
-    bool _isTransferring = false;
-    QString _runningMove;
-    bool _isSplitOpen = false;
 
     SeatPresenceSync *_presence;
+    CartMoves *_moves;
+    OrderSend *_send;
 };

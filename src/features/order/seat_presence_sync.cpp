@@ -37,13 +37,12 @@ QString SeatPresenceSync::signedInUserName(AppServices &app) {
 }
 
 SeatPresenceSync::SeatPresenceSync(ScreenState &screen, SeatSyncScreen &seat)
-    : QObject(&screen), _screen(&screen), _seat(seat) {}
-
-bool SeatPresenceSync::isShown() const { return _screen && _screen->isShown(); }
+    : QObject(&screen), _screen(screen, seat) {}
 
 void SeatPresenceSync::start(AppServices &app) {
     _app = &app;
-    if (_seat.isKioskMode())
+    const SeatSyncScreen *seat = _screen.ifExists();
+    if (!seat || seat->isKioskMode())
         return;
     _registered = true;
     runDetached(updatePresence(), seatPresenceSyncComponent);
@@ -57,12 +56,13 @@ void SeatPresenceSync::start(AppServices &app) {
 void SeatPresenceSync::stop() {
     _syncTimer.reset();
     _presenceTimer.reset();
-    if (!_registered || !_app || _seat.isKioskMode())
+    const SeatSyncScreen *seat = _screen.ifExists();
+    if (!_registered || !_app || !seat || seat->isKioskMode())
         return;
     _registered = false;
     // The leave goes out after the screen has gone; nobody waits for it.
     SeatPresenceService &presence = _app->seatPresenceService();
-    _app->jobs().run(seatPresenceSyncComponent, [&presence, seatId = _seat.prefixedSeatId()]() -> QCoro::Task<> {
+    _app->jobs().run(seatPresenceSyncComponent, [&presence, seatId = seat->prefixedSeatId()]() -> QCoro::Task<> {
         try {
             co_await presence.leavePresence(seatId);
         } catch (...) {
@@ -71,8 +71,10 @@ void SeatPresenceSync::stop() {
 }
 
 QCoro::Task<> SeatPresenceSync::updatePresence() {
-    if (!_app || _seat.isKioskMode() || !isShown())
+    const SeatSyncScreen *seat = _screen.ifShown();
+    if (!_app || !seat || seat->isKioskMode())
         co_return;
+    const QString seatId = seat->prefixedSeatId();
     QPointer<SeatPresenceSync> self(this);
     AppServices &app = *_app;
     try {
@@ -95,8 +97,8 @@ QCoro::Task<> SeatPresenceSync::updatePresence() {
             staffName = fullNameOf(*user);
 
         const SeatPresenceResponse reply =
-            co_await app.seatPresenceService().registerPresence(_seat.prefixedSeatId(), staffId, staffName);
-        if (!self || !isShown())
+            co_await app.seatPresenceService().registerPresence(seatId, staffId, staffName);
+        if (!self || !_screen.shown())
             co_return;
         const QList<SeatPresenceClient> previous = _otherClients;
         _shouldPoll = reply.shouldPoll;
@@ -119,33 +121,37 @@ QCoro::Task<> SeatPresenceSync::updatePresence() {
 }
 
 QCoro::Task<> SeatPresenceSync::syncCartFromBackend() {
-    const std::optional<QString> cartId = _seat.currentCartId();
-    if (!_app || _isSyncing || _seat.isLoadingCart() || _seat.isMovingLines() || !cartId || cartId->isEmpty())
+    const SeatSyncScreen *seat = _screen.ifExists();
+    if (!_app || !seat || _isSyncing)
+        co_return;
+    const std::optional<QString> cartId = seat->currentCartId();
+    if (seat->isLoadingCart() || seat->isMovingLines() || !cartId || cartId->isEmpty())
         co_return;
     AppServices &app = *_app;
-    if (const std::optional<qint64> elapsed = CartSyncRules::heldAfterSave(_seat.lastSaveTime(), app.clock().now())) {
+    if (const std::optional<qint64> elapsed = CartSyncRules::heldAfterSave(seat->lastSaveTime(), app.clock().now())) {
         seatPresenceSyncLog(QStringLiteral("🔄 Skipping sync - recently saved %1ms ago").arg(*elapsed));
         co_return;
     }
     // A write of this screen on its way would be overtaken by the copy from before it.
-    if (_seat.isWritingCart())
+    if (seat->isWritingCart())
         co_return;
     QPointer<SeatPresenceSync> self(this);
-    const int savesBefore = _seat.saveCount();
+    const int savesBefore = seat->saveCount();
     _isSyncing = true;
     try {
-        const std::optional<Cart> cart = co_await app.cartService().getCart(_seat.prefixedSeatId());
-        if (!self)
+        const std::optional<Cart> cart = co_await app.cartService().getCart(seat->prefixedSeatId());
+        SeatSyncScreen *now = self ? _screen.ifShown() : nullptr;
+        if (!now)
             co_return;
         // A save that began while the copy was on its way makes the copy stale; a move or an
         // open split dialog that began meanwhile must keep the lines it works on.
-        const bool stale = _seat.saveCount() != savesBefore || _seat.isWritingCart() || _seat.isMovingLines();
-        if (cart && isShown() && !stale && cart->updatedAt != _seat.lastKnownUpdatedAt())
-            _seat.adoptRemoteCart(*cart);
+        const bool stale = now->saveCount() != savesBefore || now->isWritingCart() || now->isMovingLines();
+        if (cart && !stale && cart->updatedAt != now->lastKnownUpdatedAt())
+            now->adoptRemoteCart(*cart);
     } catch (...) {
         // Silent: the next tick tries again.
     }
-    if (self && isShown())
+    if (self && _screen.shown())
         _isSyncing = false;
 }
 

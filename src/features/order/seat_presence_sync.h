@@ -3,6 +3,7 @@
 #include "core/models/cart.h"
 #include "core/models/seat_presence.h"
 #include "core/utils/timer_source.h"
+#include "shared/widgets/screen_link.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -17,7 +18,6 @@
 #include <optional>
 
 class AppServices;
-class ScreenState;
 
 // The order screen as its presence and sync see it: the seat, whether its lines may be replaced
 // now, and the adoption of another device's cart.
@@ -81,10 +81,7 @@ signals:
     void changed();
 
 private:
-    bool isShown() const;
-
-    QPointer<ScreenState> _screen;
-    SeatSyncScreen &_seat;
+    ScreenLink<SeatSyncScreen> _screen;
     QPointer<AppServices> _app;
     bool _registered = false; // a leave is owed when the screen goes
     std::unique_ptr<TimerHandle> _presenceTimer;

@@ -58,6 +58,29 @@ namespace SplitBillRules {
 
 namespace {
 bool inside(const QList<LocalCartItem> &lines, int position) { return position >= 0 && position < lines.size(); }
+
+// `each(line, units, printedUnits)` for every selection entry inside the lines, in selection
+// order: the picked units, and as many printed ones as the line had (at most the picked units).
+template <typename Each>
+void forEachPicked(const QList<LocalCartItem> &lines, const SplitSelection &selection, Each each) {
+    for (const SplitSelection::Entry &entry : selection.entries()) {
+        if (inside(lines, entry.first))
+            each(lines[entry.first], entry.second, std::min(entry.second, lines[entry.first].printedUnits()));
+    }
+}
+
+// Sides as both roads hand them on: id, name and price.
+Json sidesJson(const QList<Side> &sides) {
+    Json out = Json::array();
+    for (const Side &side : sides) {
+        Json s = Json::object();
+        s["id"] = toJson(side.id);
+        s["name"] = toJson(side.name);
+        s["price"] = side.price;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
 } // namespace
 
 double unitPrice(const LocalCartItem &line) {
@@ -104,62 +127,46 @@ QString recordKey(const QString &branchId, const QString &seatKey) {
 QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCartItem> &lines,
                       const SplitSelection &selection) {
     Json items = Json::array();
-    for (const SplitSelection::Entry &entry : selection.entries()) {
-        if (!inside(lines, entry.first))
-            continue;
-        const LocalCartItem &line = lines[entry.first];
-        Json sides = Json::array();
-        for (const Side &side : line.sides) {
-            Json s = Json::object();
-            s["id"] = toJson(side.id);
-            s["name"] = toJson(side.name);
-            s["price"] = side.price;
-            sides.push_back(std::move(s));
-        }
+    forEachPicked(lines, selection, [&items](const LocalCartItem &line, int units, int printed) {
         Json item = Json::object();
         item["productId"] = toJson(line.productId);
         item["name"] = toJson(line.productName);
         item["price"] = line.price;
-        item["quantity"] = entry.second;
-        item["printedQuantity"] = std::min(entry.second, line.printedUnits());
+        item["quantity"] = units;
+        item["printedQuantity"] = printed;
         item["tax"] = line.tax;
-        item["selectedSides"] = std::move(sides);
+        item["selectedSides"] = sidesJson(line.sides);
         item["notes"] = toJson(line.notes);
         items.push_back(std::move(item));
-    }
+    });
     Json record = Json::object();
     record["cartId"] = toJson(cartId);
     record["items"] = std::move(items);
     return JsonText::dump(record);
 }
 
-QList<CartItem> movedLines(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
-    QList<CartItem> moved;
-    for (const SplitSelection::Entry &entry : selection.entries()) {
-        if (!inside(lines, entry.first))
-            continue;
-        const LocalCartItem &line = lines[entry.first];
-        CartItem item;
-        item.productId = line.productId;
-        item.productName = line.productName;
-        item.quantity = entry.second;
-        item.price = line.price;
-        item.tax = line.tax;
-        item.notes = line.notes;
-        QList<CartItemSide> sides;
-        for (const Side &side : line.sides)
-            sides.append(CartItemSide{side.id, side.name, side.price, std::nullopt, std::nullopt, std::nullopt});
-        item.sides = sides;
-        item.printedQuantity = std::min(entry.second, line.printedUnits());
-        moved.append(std::move(item));
-    }
+Json movedItems(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
+    Json moved = Json::array();
+    forEachPicked(lines, selection, [&moved](const LocalCartItem &line, int units, int printed) {
+        Json item = Json::object();
+        item["productId"] = toJson(line.productId);
+        item["productName"] = toJson(line.productName);
+        item["quantity"] = units;
+        item["price"] = line.price;
+        item["tax"] = line.tax;
+        item["printedQuantity"] = printed;
+        if (line.notes && !line.notes->isEmpty())
+            item["notes"] = toJson(*line.notes);
+        if (!line.sides.isEmpty())
+            item["sides"] = sidesJson(line.sides);
+        moved.push_back(std::move(item));
+    });
     return moved;
 }
 
-int unitsOf(const QList<CartItem> &moved) {
+int movedUnits(const QList<LocalCartItem> &lines, const SplitSelection &selection) {
     int units = 0;
-    for (const CartItem &item : moved)
-        units += item.quantity;
+    forEachPicked(lines, selection, [&units](const LocalCartItem &, int picked, int) { units += picked; });
     return units;
 }
 
@@ -178,17 +185,10 @@ QList<LocalCartItem> linesAfterMove(const QList<LocalCartItem> &lines, const Spl
         // Printed units the moved part took along are no longer here: counting them again would
         // mark units as printed that no kitchen slip ever showed.
         const int printedMoved = std::min(picked, line.printedUnits());
-        LocalCartItem kept;
-        kept.productId = line.productId;
-        kept.productName = line.productName;
-        kept.price = line.price;
-        kept.sides = line.sides;
-        kept.notes = line.notes;
-        kept.tax = line.tax;
-        kept.addedAt = line.addedAt;
-        // The bottles that stay keep their deposit following them.
-        kept.isAutoAddedDeposit = line.isAutoAddedDeposit;
-        kept.triggeredByProductId = line.triggeredByProductId;
+        // A fresh line of the same product, time and sides; the bottles that stay keep their deposit
+        // following them. None of its units has been accepted by the kitchen yet.
+        LocalCartItem kept = line;
+        kept.acceptedQuantity.reset();
         kept.quantity = rest;
         kept.printedQuantity = std::clamp(line.printedUnits() - printedMoved, 0, rest);
         after.append(std::move(kept));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/cart_item.h"
+#include "core/utils/json.h"
 #include "features/order/local_cart_item.h"
 
 #include <QByteArray>
@@ -72,10 +72,14 @@ QString recordKey(const QString &branchId, const QString &seatKey);
 QByteArray recordText(const std::optional<QString> &cartId, const QList<LocalCartItem> &lines,
                       const SplitSelection &selection);
 
-// The backend lines of a move, one per selection entry inside the lines, in selection order; each
-// carries the picked units and as many printed ones as the line had (at most the picked units).
-QList<CartItem> movedLines(const QList<LocalCartItem> &lines, const SplitSelection &selection);
-int unitsOf(const QList<CartItem> &moved);
+// The "splitItems" of a move, one per selection entry inside the lines, in selection order: each
+// {"productId", "productName", "quantity", "price", "tax", "printedQuantity"}, with "notes" when
+// the line has some and "sides" (id, name and price) when it has any. Each carries the picked
+// units and as many printed ones as the line had (at most the picked units); never the line's
+// time or deposit marks.
+Json movedItems(const QList<LocalCartItem> &lines, const SplitSelection &selection);
+// The units those items carry.
+int movedUnits(const QList<LocalCartItem> &lines, const SplitSelection &selection);
 
 // The cart after a move, in cart order: a line with units picked keeps the rest (none left: it
 // goes) as a fresh line without accepted units, keeping its deposit marks; its printed units are

@@ -5,153 +5,187 @@ import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The app's one message area: shows the toast or snack bar that MessageCenter holds, 16 from the
-// bottom and the right edge (360 wide on wide screens). The root window puts it over everything
-// and ends its pages above `reservedHeight`, so a message never lies over a page's controls. The
-// card is made when the first message shows, not before the app's first frame.
+// right edge (360 wide on wide screens). A notice that stays until it is used sits in a room below
+// the page, 16 from the bottom, under dialogs; the root window ends its page's content above
+// `reservedHeight`, so the page's own background fills the room. Toasts and errors lie over
+// dialogs, where staff are looking: in the notice's room where they fit, otherwise above the
+// page's own buttons (`pageClearance`), so the page does not move for a short message. The card
+// is made when the first message shows, not before the app's first frame.
 Item {
     id: area
 
     property MessageCenter center: null
+    // The band along the page's lower edge that holds its buttons ("Absenden", "Bezahlen").
+    property real pageClearance: 0
 
     readonly property bool showing: center !== null && center.showing
-    // The band along the bottom that the message shown takes (0 while none shows).
-    readonly property real reservedHeight: showing && cardLoader.item ? cardLoader.item.height + margins.bottom : 0
+    readonly property bool notice: showing && center.isNotice
     readonly property messageMargins margins: center !== null ? center.marginsFor(width) : defaultMargins
     property messageMargins defaultMargins
+    // The height of the last notice laid out: its room stays while other messages lie in it.
+    property real noticeHeight: 0
+    readonly property real cardHeight: layerLoader.item ? layerLoader.item.height : 0
+    readonly property messagePlacement placement: center !== null
+        ? center.placementFor(cardHeight, noticeHeight, pageClearance, margins.bottom) : defaultPlacement
+    property messagePlacement defaultPlacement
+    // The band along the bottom that the page leaves to a notice (0 while none is held).
+    readonly property real reservedHeight: placement.room
 
-    onShowingChanged: if (showing) cardLoader.active = true
-    Component.onCompleted: if (showing) cardLoader.active = true
+    onShowingChanged: if (showing) layerLoader.active = true
+    Component.onCompleted: if (showing) layerLoader.active = true
 
-    // Unsized, so the card keeps its own place and size within the area.
+    // The card lies in a popup of its own: only there can it lie over an open dialog.
     Loader {
-        id: cardLoader
+        id: layerLoader
         active: false
-        sourceComponent: messageCard
-    }
-
-    Component {
-        id: messageCard
-
-        Rectangle {
-            id: card
-
-            objectName: "messageCard"
+        sourceComponent: Popup {
+            parent: Overlay.overlay
+            // A notice lies under dialogs and drawers (dimmed with the page), the rest over them.
+            z: area.notice ? -1 : 100
             visible: area.showing
+            modal: false
+            dim: false
+            focus: false
+            closePolicy: Popup.NoAutoClose
+            padding: 0
+            enter: null
+            exit: null
+            background: null
             x: area.margins.left
+            y: area.height - area.placement.cardBottom - height
             width: Math.max(0, area.width - area.margins.left - area.margins.right)
-            height: row.implicitHeight + 2 * row.anchors.margins
-            y: area.height - area.margins.bottom - height
-            radius: area.showing && area.center.isToast ? 4 : 10
-            color: area.showing ? area.center.background : "transparent"
-            layer.enabled: true
-            // Follows the finger while a snack bar is swiped aside.
-            property real swipeX: 0
-            opacity: Math.max(0.3, 1 - Math.abs(swipeX) / Math.max(1, width))
-            transform: Translate { x: card.swipeX }
+            height: contentItem.implicitHeight
 
-            // Taps on the message do not reach the screen below it.
-            MouseArea {
-                anchors.fill: parent
-            }
+            contentItem: Rectangle {
+                id: card
 
-            // A snack bar swiped a third of its width to either side is closed; the next one waiting
-            // follows. Toasts close by themselves.
-            DragHandler {
-                id: swipe
-                objectName: "messageSwipe"
-                target: null
-                yAxis.enabled: false
-                enabled: area.showing && !area.center.isToast
-                onActiveTranslationChanged: {
-                    if (active)
-                        card.swipeX = activeTranslation.x
+                objectName: "messageCard"
+                visible: area.showing
+                implicitHeight: row.implicitHeight + 2 * row.anchors.margins
+                radius: area.showing && area.center.isToast ? 4 : 10
+                color: area.showing ? area.center.background : "transparent"
+                layer.enabled: true
+                // Follows the finger while a snack bar is swiped aside.
+                property real swipeX: 0
+                opacity: Math.max(0.3, 1 - Math.abs(swipeX) / Math.max(1, width))
+                transform: Translate { x: card.swipeX }
+
+                // Taps on the message do not reach the screen below it.
+                MouseArea {
+                    anchors.fill: parent
                 }
-                onActiveChanged: {
-                    const far = Math.abs(card.swipeX) > card.width / 3
-                    card.swipeX = 0
-                    if (!active && far)
-                        area.center.dismiss()
+
+                // A snack bar swiped a third of its width to either side is closed; the next one waiting
+                // follows. Toasts close by themselves.
+                DragHandler {
+                    id: swipe
+                    objectName: "messageSwipe"
+                    target: null
+                    yAxis.enabled: false
+                    enabled: area.showing && !area.center.isToast
+                    onActiveTranslationChanged: {
+                        if (active)
+                            card.swipeX = activeTranslation.x
+                    }
+                    onActiveChanged: {
+                        const far = Math.abs(card.swipeX) > card.width / 3
+                        card.swipeX = 0
+                        if (!active && far)
+                            area.center.dismiss()
+                    }
                 }
-            }
 
-            RowLayout {
-                id: row
+                RowLayout {
+                    id: row
 
-                anchors.fill: parent
-                anchors.margins: 14
-                spacing: 10
-                transform: Translate { id: slide }
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 10
+                    transform: Translate { id: slide }
 
-                MaterialIcon {
-                    visible: area.showing && area.center.icon !== ""
-                    name: area.showing ? area.center.icon : ""
-                    size: area.showing && area.center.isToast ? 18 : 24
-                    color: "white"
-                    Layout.alignment: Qt.AlignVCenter
-                }
-                ColumnLayout {
-                    spacing: 2
-                    Layout.fillWidth: true
+                    MaterialIcon {
+                        visible: area.showing && area.center.icon !== ""
+                        name: area.showing ? area.center.icon : ""
+                        size: area.showing && area.center.isToast ? 18 : 24
+                        color: "white"
+                        Layout.alignment: Qt.AlignVCenter
+                    }
+                    // A plain column: it follows the wrapped height of its texts each time the
+                    // message changes, where a layout kept the height of the one before.
+                    Column {
+                        id: texts
+                        spacing: 2
+                        Layout.fillWidth: true
+                        // Takes what the icon and the action leave, never pushing them aside.
+                        Layout.preferredWidth: 1
 
-                    Label {
-                        textFormat: Text.PlainText
+                        Label {
+                            textFormat: Text.PlainText
+                            visible: text !== ""
+                            text: area.showing ? area.center.title : ""
+                            color: "white"
+                            font.pixelSize: 16
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                            width: texts.width
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            visible: area.showing && area.center.customContent === null
+                            text: area.showing ? area.center.message : ""
+                            color: "white"
+                            font.pixelSize: 14
+                            wrapMode: Text.Wrap
+                            width: texts.width
+                        }
+                        Loader {
+                            active: area.showing && area.center.customContent !== null
+                            sourceComponent: area.showing ? area.center.customContent : null
+                            width: texts.width
+                        }
+                    }
+                    Button {
                         visible: text !== ""
-                        text: area.showing ? area.center.title : ""
-                        color: "white"
-                        font.pixelSize: 16
-                        font.bold: true
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    Label {
-                        textFormat: Text.PlainText
-                        visible: area.showing && area.center.customContent === null
-                        text: area.showing ? area.center.message : ""
-                        color: "white"
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    Loader {
-                        active: area.showing && area.center.customContent !== null
-                        sourceComponent: area.showing ? area.center.customContent : null
-                        Layout.fillWidth: true
+                        text: area.showing ? area.center.actionLabel : ""
+                        flat: true
+                        Material.foreground: "white"
+                        onClicked: area.center.pressAction()
+                        Layout.alignment: Qt.AlignVCenter
                     }
                 }
-                Button {
-                    visible: text !== ""
-                    text: area.showing ? area.center.actionLabel : ""
-                    flat: true
-                    Material.foreground: "white"
-                    onClicked: area.center.pressAction()
-                    Layout.alignment: Qt.AlignVCenter
+
+                // Toasts fade in while sliding 16 to the left into place.
+                ParallelAnimation {
+                    id: entrance
+
+                    NumberAnimation { target: row; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
+                    NumberAnimation { target: slide; property: "x"; from: 16; to: 0; duration: 220; easing.type: Easing.OutCubic }
                 }
-            }
 
-            // Toasts fade in while sliding 16 to the left into place.
-            ParallelAnimation {
-                id: entrance
-
-                NumberAnimation { target: row; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
-                NumberAnimation { target: slide; property: "x"; from: 16; to: 0; duration: 220; easing.type: Easing.OutCubic }
-            }
-
-            // The message that made the card came before it: the card follows it once made.
-            Component.onCompleted: follow()
-            function follow() {
-                if (area.showing && area.center.isToast) {
-                    entrance.restart()
-                } else {
-                    entrance.stop()
-                    row.opacity = 1
-                    slide.x = 0
+                onHeightChanged: keepNoticeHeight()
+                function keepNoticeHeight() {
+                    if (area.notice && height > 0)
+                        area.noticeHeight = height
                 }
-            }
 
-            Connections {
-                target: area.center
+                // The message that made the card came before it: the card follows it once made.
+                Component.onCompleted: follow()
+                function follow() {
+                    keepNoticeHeight()
+                    if (area.showing && area.center.isToast) {
+                        entrance.restart()
+                    } else {
+                        entrance.stop()
+                        row.opacity = 1
+                        slide.x = 0
+                    }
+                }
 
-                function onCurrentChanged() { card.follow() }
+                Connections {
+                    target: area.center
+
+                    function onCurrentChanged() { card.follow() }
+                }
             }
         }
     }

@@ -131,18 +131,21 @@ private slots:
         QCOMPARE(messages.background(), QColor(0xFF9800));
     }
 
-    // Error snack bars wait behind the one shown, in order; none is lost.
-    void errorSnackBarsQueue() {
+    // Each error snack bar shows at once; those it covers come back after it, newest first, so
+    // none is lost.
+    void errorSnackBarsComeBack() {
         MessageCenter messages;
         ErrorHandler::showErrorSnackBar(messages, requestFailure(RequestFailureKind::BadResponse, 403));
         ErrorHandler::showErrorSnackBar(messages, requestFailure(RequestFailureKind::BadResponse, 500));
         ErrorHandler::showErrorSnackBar(messages, std::make_exception_ptr(ServiceError("Failed to x: 418")));
-        QCOMPARE(messages.title(), QStringLiteral("Zugriff verweigert"));
+        QCOMPARE(messages.message(), QStringLiteral("Failed to x: 418"));
         QCOMPARE(messages.waiting(), 2);
         messages.dismiss();
         QCOMPARE(messages.title(), QStringLiteral("Serverfehler"));
+        QVERIFY(messages.autoCloseRunning());
         messages.dismiss();
-        QCOMPARE(messages.message(), QStringLiteral("Failed to x: 418"));
+        QCOMPARE(messages.title(), QStringLiteral("Zugriff verweigert"));
+        QCOMPARE(messages.actionLabel(), QStringLiteral("OK"));
         messages.dismiss();
         QVERIFY(!messages.showing());
     }

@@ -1,7 +1,6 @@
 #include "core/error/debouncer.h"
 #include "core/error/message_center.h"
 #include "core/error/message_geometry.h"
-#include "core/error/snack_text.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,6 +13,25 @@ namespace tst_messages {
 
 using namespace std::chrono_literals;
 
+namespace {
+SnackBar notice(const char *text, int *pressed = nullptr) {
+    SnackBar snackBar;
+    snackBar.text = QString::fromUtf8(text);
+    snackBar.backgroundColor = QColor(0x388E3C);
+    snackBar.action = SnackBarAction{QStringLiteral("Anzeigen"), [pressed] {
+                                         if (pressed)
+                                             ++*pressed;
+                                     }};
+    return snackBar;
+}
+
+SnackBar coloured(const char *text, const QColor &colour) {
+    SnackBar snackBar;
+    snackBar.text = QString::fromUtf8(text);
+    snackBar.backgroundColor = colour;
+    return snackBar;
+}
+} // namespace
 
 class TestMessages : public QObject {
     Q_OBJECT
@@ -89,34 +107,111 @@ private slots:
         QCOMPARE(messages.icon(), QStringLiteral("check_circle"));
     }
 
-    // One area: snack bars queue; a snack bar with an action stays until it is used, also
-    // across a toast.
-    void toastReplacesEverything() {
+    // A notice stays until it is used: a toast lies in its place and the notice comes back after
+    // it, action and all. A toast drops older toasts and plain snack bars, shown or waiting.
+    void aToastLeavesTheNotice() {
         MessageCenter messages;
         int pressed = 0;
-        SnackBar notice;
-        notice.text = QStringLiteral("QR-Bestellung an Tisch 4");
-        notice.action = SnackBarAction{QStringLiteral("Anzeigen"), [&] { ++pressed; }};
-        messages.showSnackBar(notice);
+        messages.showSnackBar(notice("QR-Bestellung an Tisch 4", &pressed));
+        QVERIFY(messages.isNotice());
+        QVERIFY(messages.noticeHeld());
         QVERIFY(!messages.autoCloseRunning());
-        messages.showErrorSnackBar(ErrorInfo{"Fehler", "x", "error_outline", QColor(0xF44336), true});
-        QCOMPARE(messages.waiting(), 1);
-        messages.pressAction();
-        QCOMPARE(pressed, 1);
-        QCOMPARE(messages.title(), QStringLiteral("Fehler"));
 
-        // A toast drops what closes by itself; what stays until used waits behind it.
-        messages.showSnackBar(notice);
-        showSnackBarText(messages, QStringLiteral("Gleich weg"));
         showAppToast(messages, QStringLiteral("Bestellung gesendet"), ToastType::Success);
         QVERIFY(messages.isToast());
-        QCOMPARE(messages.waiting(), 1);
+        QVERIFY(!messages.isNotice());
+        QVERIFY(messages.noticeHeld()); // its room stays while the toast lies in it
         QCOMPARE(messages.current()->duration, std::optional(2000ms));
         QCOMPARE(messages.background(), QColor(0x388E3C));
-        messages.dismiss(); // the toast's time is up
+        SnackBar plain;
+        plain.text = QStringLiteral("Code kopiert");
+        messages.showSnackBar(plain);
+        QCOMPARE(messages.waiting(), 2); // the plain one goes ahead of the notice
+        messages.showToast(QStringLiteral("Gespeichert"), ToastType::Info, 30ms);
+        QCOMPARE(messages.message(), QStringLiteral("Gespeichert"));
+        QCOMPARE(messages.waiting(), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(messages.isNotice(), 1000);
         QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 4"));
+        QCOMPARE(messages.actionLabel(), QStringLiteral("Anzeigen"));
+        QVERIFY(!messages.autoCloseRunning());
         messages.pressAction();
-        QCOMPARE(pressed, 2);
+        QCOMPARE(pressed, 1);
+        QVERIFY(!messages.showing());
+        QVERIFY(!messages.noticeHeld());
+    }
+
+    // Errors never wait: each shows at once, over whatever is shown. A toast it covers is
+    // dropped; anything else comes back after it, a timed one with its whole duration.
+    void errorsShowAtOnce_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("after");
+        const QStringList errors{"request failure", "red snack bar", "orange snack bar", "outcome unknown"};
+        for (const QString &error : errors) {
+            QTest::addRow("over a notice, %s", qPrintable(error)) << "notice" << error << "QR-Bestellung an Tisch 4";
+            QTest::addRow("over a snack bar, %s", qPrintable(error)) << "snack bar" << error << "Code kopiert";
+            QTest::addRow("over a toast, %s", qPrintable(error)) << "toast" << error << "";
+        }
+        QTest::newRow("over an error") << "error" << "red snack bar" << "Drucker nicht erreichbar";
+    }
+    void errorsShowAtOnce() {
+        QFETCH(QString, shown);
+        QFETCH(QString, error);
+        QFETCH(QString, after);
+        MessageCenter messages;
+        SnackBar plain;
+        plain.text = QStringLiteral("Code kopiert");
+        if (shown == "notice")
+            messages.showSnackBar(notice("QR-Bestellung an Tisch 4"));
+        else if (shown == "snack bar")
+            messages.showSnackBar(plain);
+        else if (shown == "toast")
+            showAppToast(messages, QStringLiteral("Bestellung gesendet"), ToastType::Success);
+        else
+            messages.showSnackBar(coloured("Drucker nicht erreichbar", QColor(0xF44336)));
+
+        SnackBar bar = coloured("Fehler beim Senden", QColor(0xF44336));
+        if (error == "request failure") {
+            messages.showErrorSnackBar(ErrorInfo{"Serverfehler", "Fehler beim Senden", "cloud_off", QColor(0xF44336), true});
+        } else if (error == "orange snack bar") {
+            bar.backgroundColor = QColor(0xFF9800);
+            messages.showSnackBar(bar);
+        } else if (error == "outcome unknown") {
+            bar.action = SnackBarAction{QStringLiteral("OK"), {}};
+            messages.showSnackBarFirst(bar);
+        } else {
+            messages.showSnackBar(bar);
+        }
+        QCOMPARE(messages.message(), QStringLiteral("Fehler beim Senden"));
+        QVERIFY(!messages.isNotice());
+        QCOMPARE(messages.noticeHeld(), shown == "notice");
+
+        messages.dismiss();
+        QCOMPARE(messages.message(), after);
+        QCOMPARE(messages.showing(), !after.isEmpty());
+        if (shown == "snack bar" || shown == "error")
+            QVERIFY(messages.autoCloseRunning()); // again with its whole duration
+    }
+
+    // Notices of several tables queue and show one after the other; a plain snack bar that
+    // closes by itself shows at once over a notice, and the notice follows it.
+    void noticesQueueAndTimedSnackBarsPassThem() {
+        MessageCenter messages;
+        messages.showSnackBar(notice("QR-Bestellung an Tisch 4"));
+        messages.showSnackBar(notice("QR-Bestellung an Tisch 5"));
+        QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 4"));
+        QCOMPARE(messages.waiting(), 1);
+        SnackBar plain;
+        plain.text = QStringLiteral("Anna hat diesen Tisch geöffnet");
+        messages.showSnackBar(plain);
+        QCOMPARE(messages.message(), plain.text);
+        QVERIFY(messages.autoCloseRunning());
+        messages.dismiss();
+        QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 4"));
+        messages.dismiss(); // swiped aside
+        QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 5"));
+        messages.dismiss();
         QVERIFY(!messages.showing());
     }
 
@@ -125,30 +220,48 @@ private slots:
     void urgentSnackBarGoesFirst() {
         MessageCenter messages;
         int pressed = 0;
-        SnackBar notice;
-        notice.text = QStringLiteral("QR-Bestellung an Tisch 4");
-        notice.action = SnackBarAction{QStringLiteral("Anzeigen"), [&] { ++pressed; }};
-        messages.showSnackBar(notice);
-        SnackBar later;
-        later.text = QStringLiteral("Später");
-        messages.showSnackBar(later);
+        messages.showSnackBar(notice("QR-Bestellung an Tisch 4", &pressed));
         SnackBar urgent;
         urgent.text = QStringLiteral("Eventuell gebucht");
         urgent.action = SnackBarAction{QStringLiteral("OK"), {}};
         messages.showSnackBarFirst(urgent);
         QCOMPARE(messages.message(), QStringLiteral("Eventuell gebucht"));
-        QCOMPARE(messages.waiting(), 2);
+        QCOMPARE(messages.waiting(), 1);
         messages.pressAction();
         QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 4"));
         messages.pressAction();
         QCOMPARE(pressed, 1);
-        QCOMPARE(messages.message(), QStringLiteral("Später"));
-        QVERIFY(messages.autoCloseRunning());
+        QVERIFY(!messages.showing());
 
         showAppToast(messages, QStringLiteral("Bestellung gesendet"), ToastType::Success);
         messages.showSnackBarFirst(urgent);
         QCOMPARE(messages.waiting(), 0);
         QVERIFY(!messages.autoCloseRunning());
+    }
+
+    // The notice has a room below the page; other messages lie in it where they fit, otherwise
+    // above the page's own buttons.
+    void placement_data() {
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("noticeHeld");
+        QTest::addColumn<qreal>("cardHeight");
+        QTest::addColumn<qreal>("room");
+        QTest::addColumn<qreal>("cardBottom");
+        // A notice 72 high; the page's buttons take 150 along its lower edge.
+        QTest::newRow("notice") << true << true << 72.0 << 88.0 << 16.0;
+        QTest::newRow("toast in the notice's room") << false << true << 48.0 << 88.0 << 16.0;
+        QTest::newRow("taller error over the room") << false << true << 96.0 << 88.0 << 88.0 + 150 + 16;
+        QTest::newRow("toast, no notice") << false << false << 48.0 << 0.0 << 150.0 + 16;
+    }
+    void placement() {
+        QFETCH(bool, notice);
+        QFETCH(bool, noticeHeld);
+        QFETCH(qreal, cardHeight);
+        const MessagePlacement placement = messagePlacement({notice, noticeHeld, 72, cardHeight, 150, 16});
+        QTEST(placement.room, "room");
+        QTEST(placement.cardBottom, "cardBottom");
+        // Not laid out yet: no room.
+        QCOMPARE(messagePlacement({notice, noticeHeld, 0, cardHeight, 150, 16}).room, 0.0);
     }
 
     void toastClosesAfterItsDuration() {

@@ -12,7 +12,7 @@ namespace tst_cart_operations_service {
 namespace {
 const QString operationsPath = QStringLiteral("/api/pos/cart-operations");
 QByteArray text(const char *singleQuoted) { return QByteArray(singleQuoted).replace('\'', '"'); }
-CartItem line(const char *singleQuoted) { return CartItem::fromJson(JsonText::parse(text(singleQuoted))); }
+Json json(const char *singleQuoted) { return JsonText::parse(text(singleQuoted)); }
 
 int quantityOf(const std::optional<Cart> &cart, const QString &productId) {
     int sum = 0;
@@ -30,14 +30,14 @@ private slots:
     void init() { env = std::make_unique<TestEnv>(); }
     void cleanup() { env.reset(); }
 
-    void splitSendsTrimmedLinesInOrder() {
-        const QList<CartItem> items{
-            line("{'productId':'p-schnitzel','productName':'Wiener Schnitzel vom Kalb','quantity':1,'price':24.9,"
-                 "'tax':7,'notes':'','modifiers':[{'id':'m','name':'Zwiebeln','price':0,'type':'removal'}],"
-                 "'sides':[{'id':'side-bratkartoffeln','name':'Bratkartoffeln','price':3.9,'groupId':'grp-beilage',"
-                 "'groupName':'Beilage','subOptions':[]}],'printedQuantity':1,'addedAt':'t','orderedViaQR':false}"),
-            line("{'productId':'p-wasser','productName':'Mineralwasser 0,75 l','quantity':1,'price':6.5,'tax':19,"
-                 "'notes':'ohne Eis','sides':[]}")};
+    // The items go out as they are given, in their order, after the move's own fields.
+    void splitSendsItsItemsInOrder() {
+        const Json items =
+            json("[{'productId':'p-schnitzel','productName':'Wiener Schnitzel vom Kalb','quantity':1,'price':24.9,"
+                 "'tax':7.0,'printedQuantity':1,'sides':[{'id':'side-bratkartoffeln','name':'Bratkartoffeln',"
+                 "'price':3.9}]},"
+                 "{'productId':'p-wasser','productName':'Mineralwasser 0,75 l','quantity':1,'price':6.5,"
+                 "'tax':19.0,'printedQuantity':0,'notes':'ohne Eis'}]");
         LogCapture log;
         await(operations().splitToSeat(QStringLiteral("/branch/mitte"), QStringLiteral("cart-1001"),
                                         QStringLiteral("2026-12-14T17:48:03.207Z"), QStringLiteral("/seat/t2"), items,
@@ -90,9 +90,16 @@ private slots:
 
     void aRepeatedSplitMovesOnce() {
         const Cart source = *await(carts().getCart(QStringLiteral("/seat/t2")));
-        CartItem pils = source.items.at(1);
+        const CartItem &pils = source.items.at(1);
         QCOMPARE(pils.productId, QStringLiteral("p-pils"));
-        const QList<CartItem> move{pils.copyWith(1, 1)};
+        Json unit = Json::object();
+        unit["productId"] = toJson(pils.productId);
+        unit["productName"] = toJson(pils.productName);
+        unit["quantity"] = 1;
+        unit["price"] = pils.price;
+        unit["tax"] = pils.tax;
+        unit["printedQuantity"] = 1;
+        const Json move = Json::array({unit});
         for (int attempt = 0; attempt < 2; ++attempt)
             await(operations().splitToSeat(QStringLiteral("/branch/mitte"), source.id, source.updatedAt, source.seatId,
                                             move, QStringLiteral("s-anna"), QStringLiteral("/seat/t3")));
@@ -110,8 +117,8 @@ private slots:
 
     void failuresAreLoggedAndRaisedUnchanged() {
         // More than the cart holds: the demo backend refuses and changes nothing.
-        const QList<CartItem> tooMany{line("{'productId':'p-pils','productName':'Pils vom Fass 0,5 l','quantity':5,"
-                                           "'price':4.8,'tax':20}")};
+        const Json tooMany = json("[{'productId':'p-pils','productName':'Pils vom Fass 0,5 l','quantity':5,"
+                                  "'price':4.8,'tax':20}]");
         LogCapture log;
         try {
             await(operations().splitToSeat(QStringLiteral("/branch/mitte"), QStringLiteral("cart-1001"), {},

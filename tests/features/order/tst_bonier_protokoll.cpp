@@ -5,6 +5,7 @@
 #include "core/services/bonier_protokoll_service.h"
 #include "features/order/bonier_protokoll_rules.h"
 #include "features/order/bonier_protokoll_screen.h"
+#include "features/order/cart_save_queue.h"
 #include "order_road_fixture.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -219,7 +220,7 @@ private slots:
         schnitzel.productName = "Wiener Schnitzel vom Kalb";
         lines.append(schnitzel);
         state->setCartItems(lines);
-        await(state->saveCart());
+        await(state->saves()->save(std::nullopt));
         state->sendOrder();
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
         const QList<BonierEntry> entries =

@@ -6,6 +6,7 @@
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "fake_timer_source.h"
+#include "features/order/cart_save_queue.h"
 #include "features/order/cart_sync_rules.h"
 #include "features/order/other_clients_dialog_state.h"
 #include "order_road_fixture.h"
@@ -109,7 +110,7 @@ class TestOrderPresence : public OrderRoadFixture {
         backend().state().insert("carts", carts);
     }
 
-    void awaitSync(OrderScreenState *state) { await(state->syncCartFromBackend()); }
+    void awaitSync(OrderScreenState *state) { await(state->presence()->syncCartFromBackend()); }
 
     static QStringList productIds(const OrderScreenState *state) {
         QStringList ids;
@@ -382,7 +383,7 @@ private slots:
             // The counted units stay counted: the next save does not write them back as unprinted.
             QCOMPARE(state->cartItems().first().printedQuantity, std::optional<int>(2));
             QVERIFY(!state->cartItems().last().printedQuantity.value_or(0));
-            await(state->saveCart());
+            await(state->saves()->save(std::nullopt));
             QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 2);
         }
         QTest::qWait(20);
@@ -415,13 +416,64 @@ private slots:
         QList<LocalCartItem> lines = state->cartItems();
         lines.append(localLine("p-schnitzel", 1));
         state->setCartItems(lines);
-        await(state->saveCart());
+        await(state->saves()->save(std::nullopt));
         env->clock().advanceMs(afterMs);
         backend().clearLog();
         LogCapture log;
         awaitSync(state);
         QCOMPARE(requestCount(cartPath, "GET"), runs ? 1 : 0);
         QCOMPARE(log.contains(QString("[OrderScreen] 🔄 Skipping sync - recently saved %1ms ago").arg(afterMs)), !runs);
+    }
+
+    // Alone at the seat, the screen is not polling: a guest's QR line added meanwhile survives its
+    // next save with its marks and shows here, while a line the screen removed stays removed, also
+    // on the save after. A polling screen saves without reading first.
+    void unseenLineSurvivesSave() {
+        useFakeTimers();
+        poll = false;
+        OrderScreenState *state =
+            openSeat({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20), line("p-wasser", "Mineralwasser 0,75 l", 6.5, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(presenceChanges > 0);
+        QVERIFY(!state->isPolling());
+        changeBackendCart([](QJsonObject &cart) {
+            QJsonArray items = cart.value("items").toArray();
+            QJsonObject cola = line("p-cola", "Cola 0,33 l", 3.6, 2, 20, 2);
+            cola.insert("orderedViaQR", true);
+            cola.insert("addedAt", "2026-12-14T18:05:00.000Z");
+            items.append(cola);
+            cart.insert("items", items);
+            cart.insert("updatedAt", "2026-12-14T18:05:00.000Z");
+        });
+        messages.clear();
+        state->removeLine(1); // the water goes
+        await(state->settled());
+        QCOMPARE(productIds(state), (QStringList{"p-pils", "p-cola"}));
+        QVERIFY(state->hasCartChanged()); // the removal is this screen's own change
+        QVERIFY(messages.contains("Warenkorb von anderem Gerät aktualisiert (2 Artikel)"));
+        const auto savedLines = [this] {
+            QStringList texts;
+            for (const QJsonValue &item : puts().last().value("items").toArray())
+                texts.append(QStringLiteral("%1 x%2 printed %3%4")
+                                 .arg(item["productId"].toString())
+                                 .arg(item["quantity"].toInt())
+                                 .arg(item["printedQuantity"].toInt())
+                                 .arg(item["orderedViaQR"].toBool() ? " qr" : ""));
+            return texts;
+        };
+        const QStringList expected{"p-pils x1 printed 0", "p-cola x2 printed 2 qr"};
+        QCOMPARE(savedLines(), expected);
+        await(state->saves()->save(std::nullopt));
+        QCOMPARE(puts().size(), 2);
+        QCOMPARE(savedLines(), expected);
+
+        poll = true;
+        presenceRound(state);
+        QVERIFY(state->isPolling());
+        backend().clearLog();
+        await(state->saves()->save(std::nullopt));
+        QCOMPARE(requestCount(cartPath, "GET"), 0);
+        QCOMPARE(requestCount(cartPath, "PUT"), 1);
     }
 
     // A save slower than the hold: the copy from before it is never adopted, so the line added
@@ -451,7 +503,7 @@ private slots:
         messages.clear();
         bool saved = false;
         runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
-            co_await state->saveCart();
+            co_await state->saves()->save(std::nullopt);
             saved = true;
         }(state, saved), "test");
         QTRY_COMPARE(requestCount(cartPath, "PUT"), 1);
@@ -479,7 +531,7 @@ private slots:
         QList<LocalCartItem> lines = first->cartItems();
         lines.append(localLine("p-schnitzel", 1));
         first->setCartItems(lines);
-        await(first->saveCart());
+        await(first->saves()->save(std::nullopt));
         QElapsedTimer elapsed;
         elapsed.start();
         QTRY_COMPARE_WITH_TIMEOUT(second->cartItems().size(), 2, 3000);
@@ -493,7 +545,7 @@ private slots:
         second->setCartItems(lines);
         bool saved = false;
         runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
-            co_await state->saveCart();
+            co_await state->saves()->save(std::nullopt);
             saved = true;
         }(second, saved), "test");
         for (int wait = 0; wait < 40 && !saved; ++wait) {

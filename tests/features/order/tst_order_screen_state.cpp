@@ -151,7 +151,7 @@ private slots:
         lines[0] = lines[0].copyWith(3);
         state->setCartItems(lines);
         const QDateTime before = env->clock().now();
-        await(state->saveCart());
+        await(state->saves()->save(std::nullopt));
         const QList<QJsonObject> puts = putBodies(env->backend());
         QCOMPARE(puts.size(), 1);
         QVERIFY(!puts[0].contains("status"));
@@ -217,7 +217,7 @@ private slots:
             state->setCartItems(std::move(lines));
             [](OrderScreenState *state, int &finished, QStringList &failures) -> QCoro::Task<> {
                 try {
-                    co_await state->saveCart();
+                    co_await state->saves()->save(std::nullopt);
                 } catch (const std::exception &error) {
                     failures.append(QString::fromUtf8(error.what()));
                 }
@@ -232,8 +232,8 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
         // The first save sends what is there once its cart exists; the two changes that waited go
-        // as one save.
-        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "POST", "PUT", "PUT"}));
+        // as one save. Alone at the seat, each save reads the seat's cart first.
+        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "POST", "GET", "PUT", "GET", "PUT"}));
         const QList<QJsonObject> puts = putBodies(env->backend());
         const QJsonArray last = puts.last().value("items").toArray();
         QCOMPARE(last.size(), 2);
@@ -260,7 +260,7 @@ private slots:
         env->backend().clearFault(cartPath);
 
         state->setCartItems({localLine("p-cola", 1)});
-        QVERIFY_THROWS_EXCEPTION(CartNotLoadedError, await(state->saveCart()));
+        QVERIFY_THROWS_EXCEPTION(CartNotLoadedError, await(state->saves()->save(std::nullopt)));
         QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET"}));
 
         state->retryLoad();
@@ -268,8 +268,8 @@ private slots:
         QVERIFY(!state->cartLoadFailed());
         QCOMPARE(state->cartItems().size(), 2); // the seat's lines replace what was typed meanwhile
         state->setCartItems(state->cartItems() + QList{localLine("p-cola", 1)});
-        await(state->saveCart());
-        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "GET", "PUT"}));
+        await(state->saves()->save(std::nullopt));
+        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "GET", "GET", "PUT"}));
         QCOMPARE(putBodies(env->backend())[0].value("items").toArray().size(), 3);
     }
 
@@ -281,21 +281,22 @@ private slots:
         auto state = open("b1", "t1");
         bool saved = false;
         [](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
-            co_await state->saveCart();
+            co_await state->saves()->save(std::nullopt);
             saved = true;
         }(state.get(), saved);
         QTRY_VERIFY(!state->isLoadingCart());
         env->backend().clearFault(cartPath);
         QTRY_VERIFY(saved);
-        // It went out after the load, with the loaded cart's id: no second cart for the seat.
-        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "PUT"}));
+        // It went out after the load (and the read before the save), with the loaded cart's id:
+        // no second cart for the seat.
+        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "GET", "PUT"}));
         QCOMPARE(putBodies(env->backend())[0].value("cartId").toString(), QStringLiteral("cart-t1"));
         QCOMPARE(putBodies(env->backend())[0].value("items").toArray().size(), 2);
         env->backend().clearLog();
 
         env->backend().setFault(cartPath, {0, 0, true, {}});
         auto slow = open("b1", "t1", std::chrono::milliseconds(200));
-        QVERIFY_THROWS_EXCEPTION(CartNotLoadedError, await(slow->saveCart()));
+        QVERIFY_THROWS_EXCEPTION(CartNotLoadedError, await(slow->saves()->save(std::nullopt)));
         QCOMPARE(putBodies(env->backend()).size(), 0);
     }
 
@@ -305,7 +306,7 @@ private slots:
         QTRY_VERIFY(!state->isLoadingCart());
         state->setCartItems({localLine("p-cola", 1)});
         try {
-            await(state->saveCart());
+            await(state->saves()->save(std::nullopt));
             QFAIL("saved without a user");
         } catch (const SignInRequiredError &error) {
             QCOMPARE(error.message(), QStringLiteral("Bitte erneut anmelden"));

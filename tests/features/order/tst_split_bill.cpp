@@ -173,12 +173,12 @@ private slots:
         SplitSelection selection;
         for (int i = 0; i < moved; ++i)
             selection.pick(0, 3);
-        const QList<CartItem> out = SplitBillRules::movedLines({beer, water}, selection);
-        QCOMPARE(out.size(), 1);
-        QCOMPARE(out[0].quantity, moved);
-        QCOMPARE(out[0].printedQuantity, std::optional<int>(movedPrinted));
-        QVERIFY(!out[0].isAutoAddedDeposit && !out[0].triggeredByProductId);
-        QCOMPARE(SplitBillRules::unitsOf(out), moved);
+        const Json out = SplitBillRules::movedItems({beer, water}, selection);
+        QCOMPARE(out.size(), size_t(1));
+        QCOMPARE(out[0]["quantity"].get<int>(), moved);
+        QCOMPARE(out[0]["printedQuantity"].get<int>(), movedPrinted);
+        QVERIFY(!out[0].contains("isAutoAddedDeposit") && !out[0].contains("triggeredByProductId"));
+        QCOMPARE(SplitBillRules::movedUnits({beer, water}, selection), moved);
 
         const QList<LocalCartItem> kept = SplitBillRules::linesAfterMove({beer, water}, selection);
         QCOMPARE(kept.size(), 2);
@@ -199,10 +199,34 @@ private slots:
         selection.pick(1, 1);
         const QList<LocalCartItem> lines{line("Pils", 4.8, 2), schnitzel};
         QCOMPARE(SplitBillRules::linesAfterMove(lines, selection), QList<LocalCartItem>{lines[0]});
-        const CartItem out = SplitBillRules::movedLines(lines, selection).value(0);
-        QCOMPARE(out.notes, std::optional<QString>("scharf"));
-        QCOMPARE(out.sides->value(0).name, QStringLiteral("Pommes"));
-        QCOMPARE(out.sides->value(0).price, 1.5);
+        const Json out = SplitBillRules::movedItems(lines, selection).at(0);
+        QVERIFY(out["notes"] == "scharf");
+        QVERIFY(out["sides"][0]["name"] == "Pommes");
+        QCOMPARE(out["sides"][0]["price"].get<double>(), 1.5);
+    }
+
+    // The split request's items, in the order picked: the line's time, deposit marks and the
+    // sides' groups stay home; notes go only when there are some, sides only when there are any.
+    void movedItemsAsTheBackendTakesThem() {
+        LocalCartItem schnitzel = line("Wiener Schnitzel vom Kalb", 24.9, 2, 1);
+        schnitzel.productId = "p-schnitzel";
+        schnitzel.tax = 7;
+        schnitzel.notes = "";
+        schnitzel.isAutoAddedDeposit = false;
+        schnitzel = withSide(schnitzel, "side-bratkartoffeln", "Bratkartoffeln", 3.9);
+        schnitzel.sides[0].groupName = "Beilage";
+        LocalCartItem water = line("Mineralwasser 0,75 l", 6.5, 1);
+        water.productId = "p-wasser";
+        water.notes = "ohne Eis";
+        SplitSelection selection;
+        selection.pick(1, 1);
+        selection.pick(0, 2);
+        QCOMPARE(JsonText::dump(SplitBillRules::movedItems({schnitzel, water}, selection)),
+                 QByteArray("[{\"productId\":\"p-wasser\",\"productName\":\"Mineralwasser 0,75 l\",\"quantity\":1,"
+                            "\"price\":6.5,\"tax\":19.0,\"printedQuantity\":0,\"notes\":\"ohne Eis\"},"
+                            "{\"productId\":\"p-schnitzel\",\"productName\":\"Wiener Schnitzel vom Kalb\",\"quantity\":1,"
+                            "\"price\":24.9,\"tax\":7.0,\"printedQuantity\":1,\"sides\":[{\"id\":\"side-bratkartoffeln\","
+                            "\"name\":\"Bratkartoffeln\",\"price\":3.9}]}]"));
     }
 
     // Nobody signed in moves as "/staff/unknown".

@@ -4,6 +4,7 @@
 // stay on the console, "Anzeigen", kiosk branches, a map left before its check, a map dropped in
 // the signal's pause, and the demo's guest order.
 #include "core/app_services.h"
+#include "core/error/error_handler.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/providers/map_data_provider.h"
@@ -619,6 +620,32 @@ private slots:
         QVERIFY(!messages().showing());
         QTest::qWait(20);
         QCOMPARE(router->currentLocation(), QStringLiteral("/order/b1/b1-4"));
+        delete map;
+    }
+
+    // A toast while the notice shows (a send's confirmation, a failed print) lies in its place
+    // for its time; the notice comes back, and "Anzeigen" still leads to the table. An error
+    // shows at once over it, and the notice follows again.
+    void theNoticeComesBackAfterAToast() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        TableMapScreenState *map = openMapSettled();
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+
+        messages().showToast(QStringLiteral("Küchen-/Thekenbon wird gedruckt..."), ToastType::Success, 30ms);
+        QVERIFY(messages().isToast());
+        QTRY_COMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        messages().showToast(QStringLiteral("Druck fehlgeschlagen – bitte erneut senden"), ToastType::Error, 30ms);
+        QTRY_COMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        messages().showErrorSnackBar(ErrorHandler::handleError(std::make_exception_ptr(std::runtime_error("kaputt"))));
+        QCOMPARE(messages().title(), QStringLiteral("Unerwarteter Fehler"));
+        messages().dismiss();
+
+        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        QCOMPARE(messages().actionLabel(), QStringLiteral("Anzeigen"));
+        messages().pressAction();
+        QCOMPARE(router->currentLocation(), QStringLiteral("/order/b1/b1-4"));
+        QVERIFY(!messages().showing());
         delete map;
     }
 

@@ -1,7 +1,10 @@
 // "Splitten": the split dialog over the seat's lines, then either the picked part paid through
 // the checkout in split mode or moved onto another seat's cart through the seat picker.
+#include "features/order/cart_moves.h"
+
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
@@ -13,21 +16,16 @@
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
-#include "features/order/move_rules.h"
-#include "features/order/order_screen_state.h"
 #include "features/order/pay_road_rules.h"
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
 #include "features/order/split_bill_dialog_state.h"
-#include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
 namespace {
-const QString orderSplitActionsComponent = QStringLiteral("OrderScreen");
-
-void orderSplitActionsLog(const QString &message) { Log::line(orderSplitActionsComponent, message); }
+void orderScreenLog(const QString &message) { Log::line(QStringLiteral("OrderScreen"), message); }
 void splitLog(const QString &message) { Log::line(QStringLiteral("Split"), message); }
 
 class SplitRecordNotStored : public AppError {
@@ -36,19 +34,16 @@ public:
 };
 } // namespace
 
-void OrderScreenState::openSplitDialog() {
-    if (isBound() && isShown() && hasLines() && !_isSplitOpen)
-        runTask(_showSplitDialog(), orderSplitActionsComponent);
-}
-
-QCoro::Task<> OrderScreenState::_showSplitDialog() {
-    QPointer<OrderScreenState> self(this);
-    AppServices &app = services();
+QCoro::Task<> CartMoves::split(AppServices &app) {
+    QPointer<CartMoves> self(this);
+    const OrderScreenView *screen = _screen.ifExists();
+    if (!screen)
+        co_return;
     std::shared_ptr<const MapData> mapData;
     QList<Seat> availableSeats;
     try {
         splitLog(QStringLiteral("Starting split dialog"));
-        mapData = mapDataForMoves();
+        mapData = mapDataForMoves(app, screen->branchId());
         splitLog(QStringLiteral("MapData state: ") + (mapData ? QStringLiteral("has value") : QStringLiteral("no value")));
         if (!mapData) {
             splitLog(QStringLiteral("MapData is null"));
@@ -59,31 +54,31 @@ QCoro::Task<> OrderScreenState::_showSplitDialog() {
             co_return;
         }
         splitLog(QStringLiteral("Got mapData with %1 seats").arg(mapData->seats.size()));
-        availableSeats = SeatPickerRules::offeredSeats(mapData->seats, _seatId);
+        availableSeats = SeatPickerRules::offeredSeats(mapData->seats, screen->seatId());
         splitLog(QStringLiteral("Available seats: %1").arg(availableSeats.size()));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         splitLog(QStringLiteral("Error in split dialog: ") + exceptionText(error));
-        splitLog(QStringLiteral("Stack trace: OrderScreenState::_showSplitDialog"));
+        splitLog(QStringLiteral("Stack trace: CartMoves::split"));
         showSnackBarText(app.messages(), QStringLiteral("Fehler: ") + caughtErrorText(error), ErrorColors::red);
         co_return;
     }
-    if (!isShown())
+    if (!_screen.shown())
         co_return;
 
     // Until this road ends the cart sync leaves the lines alone: the picks name lines by position.
     _isSplitOpen = true;
     emit changed();
     const std::optional<QVariant> answer =
-        co_await app.dialogs().open(std::make_unique<SplitBillDialogState>(_cartItems));
+        co_await app.dialogs().open(std::make_unique<SplitBillDialogState>(screen->cartItems()));
     if (!self)
         co_return;
-    if (answer && answer->canConvert<SplitDialogResult>() && isShown()) {
+    if (answer && answer->canConvert<SplitDialogResult>() && _screen.shown()) {
         const SplitDialogResult result = answer->value<SplitDialogResult>();
         if (result.action == SplitDialogResult::pay) {
-            _checkoutSplitAmount(result.selection);
+            checkoutSplitAmount(app, result.selection);
         } else if (result.action == SplitDialogResult::move) {
-            co_await _selectTargetSeat(result.selection, availableSeats, mapData);
+            co_await selectTargetSeat(app, result.selection, availableSeats, mapData);
             if (!self)
                 co_return;
         }
@@ -92,28 +87,31 @@ QCoro::Task<> OrderScreenState::_showSplitDialog() {
     emit changed();
 }
 
-void OrderScreenState::_checkoutSplitAmount(const SplitSelection &selection) {
-    AppServices &app = services();
+void CartMoves::checkoutSplitAmount(AppServices &app, const SplitSelection &selection) {
+    OrderScreenView *screen = _screen.ifExists();
+    if (!screen)
+        return;
     try {
-        const PayRoadRules::CheckoutSegments segments = PayRoadRules::checkoutSegments(
-            PayRoadRules::signedInUserId(app.authState().value()), isKioskMode(), _seat, _seatId);
-        const QString key = SplitBillRules::recordKey(_branchId, segments.seat);
-        const QByteArray record = SplitBillRules::recordText(currentCartId(), _cartItems, selection);
+        const PayRoadRules::CheckoutSegments segments =
+            PayRoadRules::checkoutSegments(PayRoadRules::signedInUserId(app.authState().value()),
+                                           screen->isKioskMode(), screen->seat(), screen->seatId());
+        const QString key = SplitBillRules::recordKey(screen->branchId(), segments.seat);
+        const QByteArray record = SplitBillRules::recordText(screen->currentCartId(), screen->cartItems(), selection);
         if (!app.preferences().setString(key, QString::fromUtf8(record)))
             throw SplitRecordNotStored(QStringLiteral("Could not store ") + key);
-        if (isShown())
-            push(RoutePaths::checkout(_branchId, segments.user, segments.section, segments.seat, true));
+        if (_screen.shown())
+            screen->openCheckout(
+                RoutePaths::checkout(screen->branchId(), segments.user, segments.section, segments.seat, true));
     } catch (...) {
-        orderSplitActionsLog(QStringLiteral("Error preparing split checkout: ") + exceptionText(std::current_exception()));
-        if (isShown())
+        orderScreenLog(QStringLiteral("Error preparing split checkout: ") + exceptionText(std::current_exception()));
+        if (_screen.shown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Vorbereiten der Zahlung"), ErrorColors::red);
     }
 }
 
-QCoro::Task<> OrderScreenState::_selectTargetSeat(SplitSelection selection, QList<Seat> availableSeats,
-                                                  std::shared_ptr<const MapData> mapData) {
-    QPointer<OrderScreenState> self(this);
-    AppServices &app = services();
+QCoro::Task<> CartMoves::selectTargetSeat(AppServices &app, SplitSelection selection, QList<Seat> availableSeats,
+                                          std::shared_ptr<const MapData> mapData) {
+    QPointer<CartMoves> self(this);
     splitLog(QStringLiteral("Available seats: %1").arg(availableSeats.size()));
     SeatPickerRules::PickerInput input =
         SeatPickerRules::pickerInput(availableSeats, *mapData, QStringLiteral("Ziel-Tisch für Split wählen"));
@@ -125,66 +123,66 @@ QCoro::Task<> OrderScreenState::_selectTargetSeat(SplitSelection selection, QLis
     app.buildErrors().installPlainErrorView();
     const std::optional<QVariant> answer =
         co_await app.dialogs().open(std::make_unique<SeatPickerDialogState>(std::move(input)));
-    if (!self || !answer || !isShown())
+    if (!self || !answer || !_screen.shown())
         co_return;
     const QVariantMap seat = answer->toMap();
-    co_await _executeSplit(std::move(selection), seat.value(QStringLiteral("id")).toString(),
-                           seat.value(QStringLiteral("name")).toString());
+    co_await executeSplit(app, std::move(selection), seat.value(QStringLiteral("id")).toString(),
+                          seat.value(QStringLiteral("name")).toString());
 }
 
-QCoro::Task<> OrderScreenState::_executeSplit(SplitSelection selection, QString targetSeatId, QString targetSeatName) {
-    if (_isTransferring)
+QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection, QString targetSeatId,
+                                      QString targetSeatName) {
+    OrderScreenView *screen = _screen.ifExists();
+    if (_isTransferring || !screen)
         co_return;
-    QPointer<OrderScreenState> self(this);
-    AppServices &app = services();
-    _isTransferring = true;
-    _runningMove = QStringLiteral("split");
-    emit changed();
+    QPointer<CartMoves> self(this);
+    setRunning(QStringLiteral("split"));
     splitLog(QStringLiteral("Starting split to %1 (%2) with quantities: %3")
                  .arg(targetSeatId, targetSeatName, selection.text()));
 
     bool moveSent = false;
     int unitsMoved = 0;
     try {
-        if (!_cartItems.isEmpty()) {
+        if (!screen->cartItems().isEmpty()) {
             splitLog(QStringLiteral("Saving cart before split to ensure all items are persisted..."));
-            co_await saveCart();
-            if (!self)
+            co_await screen->saveLines(std::nullopt);
+            if (!self || !(screen = _screen.ifExists()))
                 co_return;
             splitLog(QStringLiteral("Cart saved, proceeding with split"));
         }
-        const QList<CartItem> moved = SplitBillRules::movedLines(_cartItems, selection);
-        unitsMoved = SplitBillRules::unitsOf(moved);
+        const QList<LocalCartItem> &lines = screen->cartItems();
+        Json moved = SplitBillRules::movedItems(lines, selection);
+        unitsMoved = SplitBillRules::movedUnits(lines, selection);
         splitLog(QStringLiteral("Prepared %1 items for backend, total quantity: %2").arg(moved.size()).arg(unitsMoved));
 
         moveSent = true;
         co_await app.cartOperationsService().splitToSeat(
-            Ids::withBranchPrefix(_branchId), currentCartId(), lastKnownUpdatedAt(), prefixedSeatId(), moved,
-            MoveRules::staffId(app.authState().value()), targetSeatId);
+            Ids::withBranchPrefix(screen->branchId()), screen->currentCartId(), screen->lastKnownUpdatedAt(),
+            screen->prefixedSeatId(), std::move(moved), MoveRules::staffId(app.authState().value()), targetSeatId);
         moveSent = false;
-        if (!self)
+        if (!self || !(screen = _screen.ifExists()))
             co_return;
         splitLog(QStringLiteral("Backend split successful"));
 
-        const QList<LocalCartItem> kept = SplitBillRules::linesAfterMove(_cartItems, selection);
-        splitLog(QStringLiteral("Updating current cart. Old size: %1, New size: %2").arg(_cartItems.size()).arg(kept.size()));
-        _cartItems = kept;
-        emit changed();
+        const QList<LocalCartItem> kept = SplitBillRules::linesAfterMove(screen->cartItems(), selection);
+        splitLog(QStringLiteral("Updating current cart. Old size: %1, New size: %2")
+                     .arg(screen->cartItems().size())
+                     .arg(kept.size()));
+        screen->setCartItems(kept);
         splitLog(QStringLiteral("Saving current cart..."));
-        co_await saveCart();
+        co_await screen->saveLines(std::nullopt);
         if (!self)
             co_return;
         splitLog(QStringLiteral("Current cart saved"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        orderSplitActionsLog(QStringLiteral("Error splitting bill: ") + exceptionText(error));
-        orderSplitActionsLog(QStringLiteral("Stack trace: OrderScreenState::_executeSplit"));
-        if (!self || !isShown())
-            co_return;
-        showMoveFailure(MoveRules::Move::split, error, moveSent, targetSeatName);
+        orderScreenLog(QStringLiteral("Error splitting bill: ") + exceptionText(error));
+        orderScreenLog(QStringLiteral("Stack trace: CartMoves::executeSplit"));
+        if (self)
+            showMoveFailure(app, MoveRules::Move::split, error, moveSent, targetSeatName);
         co_return;
     }
-    if (!isShown())
+    if (!_screen.shown())
         co_return;
     _isTransferring = false;
     emit changed();

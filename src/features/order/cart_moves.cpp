@@ -1,0 +1,172 @@
+// "Umbuchen": the whole cart of the seat moved to another seat of the branch through the seat
+// picker, and what the split move shares with it (the map data of both dialogs, the failure of a
+// move and the reload after one whose reply does not prove what happened).
+#include "features/order/cart_moves.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/dialogs/dialog_service.h"
+#include "core/error/build_error_presenter.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/error_info.h"
+#include "core/error/outcome_unknown_message.h"
+#include "core/error/snack_text.h"
+#include "core/network/request_outcome.h"
+#include "core/providers/map_data_provider.h"
+#include "core/routing/route_paths.h"
+#include "core/services/cart_operations_service.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "features/order/cart_save_queue.h"
+#include "features/order/order_screen_rules.h"
+#include "features/order/seat_picker_dialog_state.h"
+#include "features/order/seat_picker_rules.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace {
+void transferLog(const QString &message) { Log::line(QStringLiteral("Transfer"), message); }
+} // namespace
+
+CartMoves::CartMoves(ScreenState &screen, OrderScreenView &view) : QObject(&screen), _screen(screen, view) {}
+
+void CartMoves::setRunning(const QString &move) {
+    _isTransferring = true;
+    _runningMove = move;
+    emit changed();
+}
+
+std::shared_ptr<const MapData> CartMoves::mapDataForMoves(AppServices &app, const QString &branchId) {
+    MapDataProvider &provider = app.mapDataProvider();
+    const AsyncValue<MapDataProvider::Value> value = provider.peek(branchId);
+    if (value.hasData() && *value.data)
+        return *value.data;
+    if (!value.isLoading) {
+        // Nobody waits: the next tap finds the data once it has come.
+        if (value.hasError())
+            provider.invalidate(branchId);
+        else
+            provider.ensureLoaded(branchId);
+    }
+    return nullptr;
+}
+
+void CartMoves::showMoveFailure(AppServices &app, MoveRules::Move move, const std::exception_ptr &error,
+                                bool moveSent, const QString &targetSeatName) {
+    OrderScreenView *screen = _screen.ifShown();
+    if (!screen)
+        return;
+    _isTransferring = false;
+    if (!moveSent || !outcomeUnknown(error)) {
+        emit changed();
+        showSnackBarText(app.messages(), MoveRules::failurePrefix(move) + caughtErrorText(error), ErrorColors::red);
+        return;
+    }
+    screen->reloadCartAfterLostReply();
+    // Stays until read: staff look at both seats before they move anything again.
+    showOutcomeUnknown(app.messages(), outcomeUnknownText(MoveRules::failurePrefix(move),
+                                                          MoveRules::unknownOutcomeHint(move, targetSeatName), error));
+}
+
+QCoro::Task<> CartMoves::transfer(AppServices &app) {
+    QPointer<CartMoves> self(this);
+    std::optional<QVariant> answer;
+    try {
+        const OrderScreenView *screen = _screen.ifExists();
+        if (!screen)
+            co_return;
+        const std::shared_ptr<const MapData> mapData = mapDataForMoves(app, screen->branchId());
+        if (!mapData) {
+            showSnackBarText(app.messages(), QStringLiteral("Tischdaten konnten nicht geladen werden."),
+                             ErrorColors::orange);
+            co_return;
+        }
+        const QList<Seat> offered = SeatPickerRules::offeredSeats(mapData->seats, screen->seatId());
+        SeatPickerRules::PickerInput input =
+            SeatPickerRules::pickerInput(offered, *mapData, QStringLiteral("Tisch umbuchen"));
+        if (!_screen.shown())
+            co_return;
+        app.buildErrors().installPlainErrorView();
+        answer = co_await app.dialogs().open(std::make_unique<SeatPickerDialogState>(std::move(input)));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        transferLog(QStringLiteral("Error: ") + exceptionText(error));
+        if (self && _screen.shown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler: ") + caughtErrorText(error), ErrorColors::red);
+        co_return;
+    }
+    if (!self || !answer || !_screen.shown())
+        co_return;
+    const QVariantMap seat = answer->toMap();
+    co_await executeTransfer(app, seat.value(QStringLiteral("id")).toString(),
+                             seat.value(QStringLiteral("name")).toString());
+}
+
+QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId, QString targetSeatName) {
+    OrderScreenView *screen = _screen.ifExists();
+    if (_isTransferring || !screen)
+        co_return;
+    QPointer<CartMoves> self(this);
+    setRunning(QStringLiteral("transfer"));
+
+    transferLog(QStringLiteral("Transferring entire cart to %1 (%2)").arg(targetSeatId, targetSeatName));
+    const int count = OrderRules::cartItemCount(screen->cartItems());
+    transferLog(QStringLiteral("Total items to move: %1").arg(count));
+    const QString staffId = MoveRules::staffId(app.authState().value());
+    const QString branchId = Ids::withBranchPrefix(screen->branchId());
+    const QString sourceSeatId = screen->prefixedSeatId();
+    transferLog(QStringLiteral("Calling API with:"));
+    transferLog(QStringLiteral("  branchId: ") + branchId);
+    transferLog(QStringLiteral("  sourceSeatId: ") + sourceSeatId);
+    transferLog(QStringLiteral("  targetSeatId: ") + targetSeatId);
+    transferLog(QStringLiteral("  staffId: ") + staffId);
+    // The key the checkout also removes after a payment, both parts as the route gives them.
+    const QString localCartKey = QStringLiteral("cart_") + screen->branchId() + QLatin1Char('_') + screen->seatId();
+    const QString mapLocation = RoutePaths::map(screen->branchId());
+    std::shared_ptr<CartSaveQueue> saves = screen->saves();
+
+    bool moveSent = false;
+    try {
+        if (!screen->cartItems().isEmpty()) {
+            transferLog(QStringLiteral("Saving cart before transfer to ensure all items are persisted..."));
+            co_await screen->saveLines(std::nullopt);
+            if (!self || !(screen = _screen.ifExists()))
+                co_return;
+            transferLog(QStringLiteral("Cart saved, proceeding with transfer"));
+        }
+        moveSent = true;
+        co_await app.cartOperationsService().transferTable(branchId, screen->currentCartId(),
+                                                           screen->lastKnownUpdatedAt(), sourceSeatId, staffId,
+                                                           targetSeatId);
+        moveSent = false;
+        transferLog(QStringLiteral("Backend transfer successful"));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        transferLog(QStringLiteral("Error executing transfer: ") + exceptionText(error));
+        transferLog(QStringLiteral("Stack trace: CartMoves::executeTransfer"));
+        if (self)
+            showMoveFailure(app, MoveRules::Move::transfer, error, moveSent, targetSeatName);
+        co_return;
+    }
+
+    // The cart belongs to the target seat now: no later save may write to it from here.
+    saves->forgetCart();
+    // The backend has moved the cart; a key left behind is only a stale local copy, so its
+    // removal failing must not bring the moved lines back to this seat.
+    if (!app.preferences().remove(localCartKey))
+        transferLog(QStringLiteral("Could not remove ") + localCartKey);
+    transferLog(QStringLiteral("Local cart cleared"));
+    OrderScreenView *after = self ? _screen.ifExists() : nullptr;
+    if (!after)
+        co_return;
+    after->dropLines();
+    transferLog(QStringLiteral("Transfer complete! Navigating back to map..."));
+    if (_screen.shown()) {
+        showSnackBarText(app.messages(), QStringLiteral("%1 Artikel zu %2 umgebucht").arg(count).arg(targetSeatName),
+                         successGreen);
+        after->leaveTo(mapLocation);
+    }
+}

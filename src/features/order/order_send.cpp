@@ -1,0 +1,351 @@
+// The order screen's roads to kitchen and bar: the send, the slips of the way back and of the pay
+// road, the STORNO slips of removed printed units, and the one write of printed marks.
+#include "features/order/order_send.h"
+
+#include "core/app_services.h"
+#include "core/auth/auth_state_provider.h"
+#include "core/error/caught_error_text.h"
+#include "core/error/message_center.h"
+#include "core/error/snack_text.h"
+#include "core/network/request_outcome.h"
+#include "core/providers/map_data_provider.h"
+#include "core/routing/route_paths.h"
+#include "core/services/cart_service.h"
+#include "core/services/pos_settings_service.h"
+#include "core/services/slip_failure_notice.h"
+#include "core/utils/async_event.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+#include "features/order/cart_save_queue.h"
+#include "features/order/kitchen_send_rules.h"
+#include "features/order/kitchen_slip_printing.h"
+#include "features/order/order_screen_rules.h"
+
+#include <QPointer>
+
+namespace {
+const QString orderSendComponent = QStringLiteral("OrderScreen");
+const QColor sendFailureRed(QStringLiteral("#D32F2F"));
+
+void orderSendLog(const QString &message) { Log::line(orderSendComponent, message); }
+
+// The staff name of the send road's slips: the staff member's, else the signed-in user's.
+QString sendStaffName(AppServices &app, const CurrentStaff &staff) {
+    if (staff)
+        return staff->fullName();
+    const AsyncValue<AuthState> &auth = app.authState().value();
+    if (auth.hasData() && auth.data->user)
+        return auth.data->user->firstName + QLatin1Char(' ') + auth.data->user->lastName;
+    return {};
+}
+
+// The way back and the pay road name nobody they cannot read as "POS User".
+QString leavingStaffName(const CurrentStaff &staff) { return staff ? staff->fullName() : QStringLiteral("POS User"); }
+
+QString slipTableName(const OrderScreenView &screen) { return KitchenSendRules::tableName(screen.seat(), screen.seatId()); }
+
+KitchenSlipPrinting::SlipContext slipContext(const OrderScreenView &screen, QString staffName) {
+    return {std::move(staffName), slipTableName(screen), !screen.isKioskMode()};
+}
+
+// "Küche, Theke" of the slips that did not print; empty when none is named.
+QString failedStations(const KitchenSlipPrinting::SlipRun &run) {
+    QStringList stations;
+    for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+        stations.append(SlipFailureNotice::title(failed.station));
+    return stations.join(QStringLiteral(", "));
+}
+} // namespace
+
+OrderSend::OrderSend(ScreenState &screen, OrderScreenView &view) : QObject(&screen), _screen(screen, view) {}
+
+void OrderSend::setSending(bool on) {
+    _isSending = on;
+    emit changed();
+}
+
+void OrderSend::setPendingCancellations(QList<PendingCancellation> entries) {
+    _pendingCancellations = std::move(entries);
+    emit changed();
+}
+
+QCoro::Task<OrderSend::SlipInputs> OrderSend::loadSlipInputs(AppServices &app, QString branchId) {
+    // Both at the same time.
+    QCoro::Task<POSSettings> settingsLoad = app.posSettingsService().loadSettings(branchId);
+    QCoro::Task<CurrentStaff> staffLoad = app.currentStaff().read();
+    SlipInputs inputs;
+    inputs.settings = co_await std::move(settingsLoad);
+    try {
+        inputs.staff = co_await std::move(staffLoad);
+    } catch (...) {
+    }
+    co_return inputs;
+}
+
+QCoro::Task<> OrderSend::send(AppServices &app) {
+    OrderScreenView *screen = _screen.ifExists();
+    if (!screen || screen->isKioskMode() || screen->cartItems().isEmpty() || _isSending)
+        co_return;
+    QPointer<OrderSend> self(this);
+    setSending(true);
+
+    const AsyncValue<AuthState> &auth = app.authState().value();
+    if (!auth.hasData() || !auth.data->user || auth.isLoading) {
+        showSnackBarText(app.messages(), QStringLiteral("Bitte erneut anmelden"));
+        setSending(false);
+        co_return;
+    }
+    try {
+        if (!OrderRules::hasUnprintedUnits(screen->cartItems()) && _pendingCancellations.isEmpty()) {
+            co_await screen->leaveToMap();
+            co_return;
+        }
+        const QList<LocalCartItem> sent = KitchenSendRules::sendList(screen->cartItems());
+        const QString branchId = screen->branchId();
+        co_await screen->saveLines(QStringLiteral("checkout"));
+        if (!self || !(screen = _screen.ifExists()))
+            co_return;
+
+        const SlipInputs inputs = co_await loadSlipInputs(app, branchId);
+        if (!self || !(screen = _screen.ifExists()))
+            co_return;
+        const POSSettings &settings = inputs.settings;
+        const QString staffName = sendStaffName(app, inputs.staff);
+        printPendingCancellations(app);
+
+        bool printFailed = false;
+        QString failureText = QStringLiteral("Druck fehlgeschlagen – bitte erneut senden");
+        bool slipsPrinted = false;
+        const std::optional<QString> cartId = screen->currentCartId();
+        if (settings.isFallback) {
+            // Settings that could not be read say nothing about the branch's printers: nothing
+            // is marked printed, so the next send prints these units.
+            orderSendLog(QStringLiteral("❌ POS settings could not be loaded: nothing is marked printed"));
+            printFailed = true;
+        } else if (!KitchenSendRules::printsSlips(settings)) {
+            if (cartId)
+                co_await markPrinted(app, cartId, sent);
+        } else {
+            slipsPrinted = true;
+            const KitchenSlipPrinting::SlipRun run = co_await KitchenSlipPrinting::printKitchenSlips(
+                app, settings, sent, slipContext(*screen, staffName), true);
+            if (!self)
+                co_return;
+            // Station by station: the units of a slip that printed count as printed even when
+            // the other station's failed, so the next send prints only what is still missing.
+            const QList<LocalCartItem> printedUnits = run.printedOf(sent);
+            if (!printedUnits.isEmpty() && cartId)
+                co_await markPrinted(app, cartId, printedUnits);
+            printFailed = !run.allPrinted();
+            // Which slip did not print: the next send prints its units alone.
+            const QString stations = failedStations(run);
+            if (!stations.isEmpty())
+                failureText = stations + QStringLiteral(" – bitte erneut senden");
+        }
+        if (!self || !(screen = _screen.ifShown()))
+            co_return;
+        if (printFailed)
+            app.messages().showToast(failureText, ToastType::Error, std::chrono::seconds(4));
+        else
+            app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
+                                                  : QStringLiteral("Bestellung an Küche gesendet"),
+                                     ToastType::Success, std::chrono::seconds(1));
+        screen->goOnAfterOrder();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        orderSendLog(QStringLiteral("❌ Error sending to kitchen: ") + exceptionText(error));
+        if (!self)
+            co_return;
+        if (_screen.shown()) {
+            // Slips print only after the "checkout" save has been answered, so nothing was printed
+            // and sending again prints each unit once, whether or not the save reached the backend.
+            if (outcomeUnknown(error))
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + KitchenSendRules::unknownOutcomeHint,
+                                 sendFailureRed, std::chrono::seconds(8));
+            else
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), sendFailureRed);
+        }
+        setSending(false);
+    }
+}
+
+QCoro::Task<> OrderSend::writePrintedMarks(AppServices &app, std::shared_ptr<CartSaveQueue> saves, QString cartId,
+                                           QList<LocalCartItem> marked) {
+    try {
+        const std::optional<QString> updatedAt = co_await app.cartService().updateCart(
+            cartId, KitchenSendRules::markingItems(marked), QStringLiteral("checkout"));
+        saves->setLastKnownUpdatedAt(updatedAt);
+    } catch (...) {
+        orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> OrderSend::markPrinted(AppServices &app, std::optional<QString> cartId, QList<LocalCartItem> printed) {
+    QPointer<OrderSend> self(this);
+    OrderScreenView *screen = _screen.ifExists();
+    if (!screen)
+        co_return;
+    if (cartId) {
+        co_await writePrintedMarks(app, screen->saves(), *cartId,
+                                   KitchenSendRules::markPrinted(screen->cartItems(), printed));
+        if (!self || !(screen = _screen.ifShown()))
+            co_return;
+    }
+    screen->setCartItems(KitchenSendRules::markPrinted(screen->cartItems(), printed));
+}
+
+QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings settings, QString staffName) {
+    QPointer<OrderSend> self(this);
+    OrderScreenView *screen = _screen.ifExists();
+    if (!screen)
+        co_return;
+    const QList<LocalCartItem> lines = screen->cartItems();
+    const KitchenSlipPrinting::SlipRun run =
+        co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, slipContext(*screen, staffName), false);
+    if (!self || !(screen = _screen.ifExists()))
+        co_return;
+    // Station by station: a slip that printed is not printed again after payment.
+    const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
+    if (!printedUnits.isEmpty()) {
+        // No cart on the backend yet: the "checkout" save carries the marks.
+        co_await markPrinted(app, screen->currentCartId(), printedUnits);
+    }
+    if (!self || run.allPrinted() || !(screen = _screen.ifExists()))
+        co_return;
+    const bool kiosk = screen->isKioskMode();
+    orderSendLog(QStringLiteral("⚠️ A slip did not print before checkout; its units stay unprinted"));
+    const QList<KitchenSlipPrinting::StationSlip> failedSlips = run.failed();
+    if (kiosk && !failedSlips.isEmpty()) {
+        // A kiosk checkout prints no slips after payment: the message is where the slip lives on.
+        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
+            SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
+                                    {failed.station, failed.slip, failed.printer});
+    } else if (_screen.shown()) {
+        // The checkout prints the units still unprinted once the guest has paid, and tells staff
+        // there if that fails too; a message here that could print them now would print them twice.
+        const QString stations = failedStations(run);
+        const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt") : stations;
+        app.messages().showToast(what + (kiosk ? QStringLiteral(" – bitte Küche informieren")
+                                               : QStringLiteral(" – wird nach der Zahlung erneut gedruckt")),
+                                 ToastType::Error, std::chrono::seconds(4));
+    }
+}
+
+QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr<AsyncEvent> saved,
+                                               std::shared_ptr<bool> saveWorked) {
+    QPointer<OrderSend> self(this);
+    OrderScreenView *screen = _screen.ifExists();
+    if (!screen)
+        co_return false;
+    const SlipInputs inputs = co_await loadSlipInputs(app, screen->branchId());
+    if (!self || !(screen = _screen.ifShown()))
+        co_return false;
+    printPendingCancellations(app);
+    if (!KitchenSendRules::printsSlips(inputs.settings)) {
+        orderSendLog(QStringLiteral("Monitor mode: skipping auto-print on navigate back"));
+        co_return true;
+    }
+    const QList<LocalCartItem> lines = screen->cartItems();
+    const KitchenSlipPrinting::SlipContext context = slipContext(*screen, leavingStaffName(inputs.staff));
+    std::shared_ptr<CartSaveQueue> saves = screen->saves();
+    app.jobs().run(orderSendComponent, [&app, settings = inputs.settings, lines, context, saves, saved,
+                                        saveWorked]() -> QCoro::Task<> {
+        const KitchenSlipPrinting::SlipRun run =
+            co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
+        if (!run.allPrinted()) {
+            orderSendLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
+            // Staff have left the table: its units stay unprinted, and they are told where.
+            const QString stations = failedStations(run);
+            const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt") : stations;
+            showSnackBarText(app.messages(),
+                             what + QStringLiteral(" (") + context.tableName +
+                                 QStringLiteral(") – bitte am Tisch erneut senden"),
+                             sendFailureRed, std::chrono::seconds(8));
+        }
+        co_await saved->wait();
+        const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
+        if (printedUnits.isEmpty() || !*saveWorked || !saves->cartId())
+            co_return;
+        co_await writePrintedMarks(app, saves, *saves->cartId(), KitchenSendRules::markPrinted(lines, printedUnits));
+    });
+    co_return true;
+}
+
+std::shared_ptr<AsyncEvent> OrderSend::printPendingCancellations(AppServices &app) {
+    auto done = std::make_shared<AsyncEvent>();
+    const OrderScreenView *screen = _screen.ifExists();
+    if (_pendingCancellations.isEmpty() || !screen) {
+        done->set();
+        return done;
+    }
+    const QList<PendingCancellation> taken = _pendingCancellations;
+    QList<LocalCartItem> cancelled;
+    for (const PendingCancellation &entry : taken)
+        cancelled.append(entry.item.copyWith(entry.quantity));
+    const KitchenSlipPrinting::SlipContext context{QString(), slipTableName(*screen), true};
+    QPointer<OrderSend> self(this);
+    app.jobs().run(orderSendComponent, [&app, self, branchId = screen->branchId(), cancelled, context, taken,
+                                        done]() -> QCoro::Task<> {
+        const bool printed = co_await KitchenSlipPrinting::printCombinedCancellation(app, branchId, cancelled, context);
+        if (!printed)
+            orderSendLog(QStringLiteral("⚠️ Background cancellation print error: a STORNO slip did not print"));
+        if (self) {
+            self->dropPendingCancellations(taken);
+            if (!printed && self->_screen.shown())
+                showSnackBarText(app.messages(), QStringLiteral("Storno-Druck fehlgeschlagen – bitte Küche informieren"), sendFailureRed);
+        }
+        done->set();
+    });
+    return done;
+}
+
+void OrderSend::dropPendingCancellations(const QList<PendingCancellation> &printed) {
+    // Only the entries handed to the print leave; removals recorded meanwhile wait for the next.
+    qsizetype matching = 0;
+    while (matching < printed.size() && matching < _pendingCancellations.size() &&
+           _pendingCancellations[matching].item == printed[matching].item &&
+           _pendingCancellations[matching].quantity == printed[matching].quantity)
+        ++matching;
+    if (matching == 0)
+        return;
+    _pendingCancellations.remove(0, matching);
+    emit changed();
+}
+
+QCoro::Task<> OrderSend::cancelAll(AppServices &app) {
+    QPointer<OrderSend> self(this);
+    const OrderScreenView *screen = _screen.ifExists();
+    if (!screen)
+        co_return;
+    QList<LocalCartItem> printedLines;
+    for (const LocalCartItem &line : screen->cartItems()) {
+        if (line.printedUnits() > 0)
+            printedLines.append(line);
+    }
+    const QString branchId = screen->branchId();
+    const KitchenSlipPrinting::SlipContext context = slipContext(*screen, QString());
+    // The seat is cleared first: a STORNO slip for units that stay on the bill would have the
+    // kitchen cancel what the guest still pays for.
+    try {
+        co_await app.cartService().clearSeat(screen->seatId());
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        orderSendLog(QStringLiteral("❌ Error clearing the seat: ") + exceptionText(error));
+        if (self && _screen.shown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Stornieren: ") + caughtErrorText(error), sendFailureRed);
+        co_return;
+    }
+    if (!printedLines.isEmpty()) {
+        app.jobs().run(orderSendComponent, [&app, branchId, printedLines, context]() -> QCoro::Task<> {
+            co_await KitchenSlipPrinting::printFullCancellation(app, branchId, printedLines, context);
+        });
+    }
+    OrderScreenView *shown = self ? _screen.ifShown() : nullptr;
+    if (!shown)
+        co_return;
+    _pendingCancellations.clear();
+    shown->setCartItems({});
+    app.mapDataProvider().invalidate(branchId);
+    shown->leaveTo(RoutePaths::map(branchId));
+}
