@@ -9,6 +9,7 @@
 #include "core/routing/route_session.h"
 #include "demo_routes.h"
 #include "material_theme.h"
+#include "tracked_tasks.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -28,7 +29,12 @@ QString ScreenshotApp::shotsFolder() {
 
 ScreenshotApp::ScreenshotApp() { _backend.loadFixtures(); }
 
-ScreenshotApp::~ScreenshotApp() = default;
+ScreenshotApp::~ScreenshotApp() {
+    // What its screens left running (a QR order's haptic pause on the map just shown) ends
+    // while the app still exists.
+    if (_startup && _startup->services())
+        settleScreens(services());
+}
 
 QString ScreenshotApp::startBackend() {
     if (_backendStarted)

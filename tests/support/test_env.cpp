@@ -1,6 +1,7 @@
 #include "test_env.h"
 
 #include "demo_routes.h"
+#include "tracked_tasks.h"
 
 #include "core/dialogs/dialog_service.h"
 #include "core/platform/clipboard.h"
@@ -37,3 +38,5 @@ TestEnv::TestEnv(const std::function<void(AppSettings &)> &adjustSettings) : _ba
         services.dialogs(), [&services]() -> Clipboard & { return services.clipboard(); }));
     _services->preferences().load();
 }
+
+TestEnv::~TestEnv() { settleScreens(*_services); }

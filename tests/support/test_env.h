@@ -20,6 +20,9 @@ public:
     TestEnv();
     // With the test settings changed first (a till that lacks a setting).
     explicit TestEnv(const std::function<void(AppSettings &)> &adjustSettings);
+    // Ends what the test's screens left running (settleScreens) while the services they use
+    // still exist.
+    ~TestEnv();
 
     FakeBackend &backend() { return *_backend; }
     AppServices &services() { return *_services; }

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "core/utils/queued_work.h"
+#include "tracked_tasks.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -41,6 +42,9 @@ int TestRegistry::run(int argc, char *argv[]) {
 }
 
 void TestRegistry::finish() {
+    // What a test's screens started and the kit's teardown did not see end (a screen the test
+    // made without TestEnv or ScreenshotApp) ends here, before the queued work runs.
+    settleTrackedTasks();
     runQueuedWork();
     // Qt Quick's software renderer (the one the offscreen tests draw with) deletes the texture of
     // an image that is let go only in its next frame, and the last window's end purges the image

@@ -4,8 +4,13 @@
 #include "core/utils/detached.h"
 
 #include <QTimer>
+#include <atomic>
 #include <exception>
 #include <utility>
+
+namespace {
+std::atomic<int> runningTasksInProcess{0};
+} // namespace
 
 struct TaskTracker::Count {
     int running = 0;
@@ -15,6 +20,7 @@ struct TaskTracker::Count {
     void end(std::exception_ptr error) {
         if (error && !firstError)
             firstError = error;
+        --runningTasksInProcess;
         if (--running > 0)
             return;
         // Waiters resume from the event loop, not inside the ending task: by then its failure
@@ -42,10 +48,13 @@ TaskTracker::~TaskTracker() = default;
 
 void TaskTracker::run(QCoro::Task<> task, const QString &component) {
     ++_count->running;
+    ++runningTasksInProcess;
     runDetached(counted(std::move(task), _count), component);
 }
 
 bool TaskTracker::isSettled() const { return _count->running == 0; }
+
+int TaskTracker::runningInProcess() { return runningTasksInProcess.load(); }
 
 QCoro::Task<> TaskTracker::settled() {
     std::shared_ptr<Count> count = _count;

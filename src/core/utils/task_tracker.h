@@ -23,6 +23,11 @@ public:
     // have seen it too.
     QCoro::Task<> settled();
 
+    // The counted tasks of every tracker in this process that have not ended yet, their owners
+    // gone or not: what the end of a test waits for, so that no frame is left suspended in a
+    // pause when the leak check runs.
+    static int runningInProcess();
+
 private:
     struct Count;
     static QCoro::Task<> counted(QCoro::Task<> task, std::shared_ptr<Count> count);

@@ -170,17 +170,24 @@ private slots:
         QCOMPARE(failureOf(tracker.settled()), QString()); // thrown once
     }
 
-    // A task that outlives its tracker ends without touching it.
+    // A task that outlives its tracker ends without touching it, and counts in the process until
+    // then (what the end of a test waits for).
     void taskTrackerMayGoFirst() {
         int done = 0;
+        const int before = TaskTracker::runningInProcess();
         {
             TaskTracker tracker;
             tracker.run([](int &done) -> QCoro::Task<> {
                 co_await after(10, 0);
                 ++done;
             }(done), QStringLiteral("Worker"));
+            TaskTracker other;
+            other.run(failingLater(), QStringLiteral("Worker"));
+            QCOMPARE(TaskTracker::runningInProcess(), before + 2);
         }
+        QCOMPARE(TaskTracker::runningInProcess(), before + 2);
         QTRY_COMPARE(done, 1);
+        QTRY_COMPARE(TaskTracker::runningInProcess(), before);
     }
 
     // Long secrets are masked; short ones (a PIN, a terminal password) would rewrite ordinary

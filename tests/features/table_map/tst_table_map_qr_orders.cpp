@@ -1,8 +1,8 @@
 // QR orders on the table map against the fake backend and a fake printer: the notice per table,
 // the kitchen slip, the printed units counted on the backend (only QR lines, never above their
 // quantity, on the backend's copy of now, one marking of a cart after another), the failures that
-// stay on the console, "Anzeigen", kiosk branches, a map left before its check, and the demo's
-// guest order.
+// stay on the console, "Anzeigen", kiosk branches, a map left before its check, a map dropped in
+// the signal's pause, and the demo's guest order.
 #include "core/app_services.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
@@ -14,6 +14,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
+#include "core/utils/task_tracker.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
@@ -678,6 +679,19 @@ private slots:
         QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(printer->jobs().size(), 1);
         delete map;
+    }
+
+    // The map and the test's services dropped in the pause between the signal's two impulses:
+    // the pause ends in the kit's teardown, not after the leak check at the process's end.
+    void teardownWaitsOutTheSignalsPause() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 1)}); // printed by another till
+        TableMapScreenState *map = openMap();
+        QTRY_VERIFY_WITH_TIMEOUT(haptics->heavy() >= 1, firstDataTimeout);
+        delete map;
+        router.reset();
+        env.reset();
+        QCOMPARE(TaskTracker::runningInProcess(), 0);
     }
 
     // The demo's guest order raises the table's QR line of the product or adds one, opening a
