@@ -144,6 +144,10 @@ private slots:
             {"core/", "shared/"},          {"core/", "features/"},          {"core/", "app/"},
             {"shared/", "features/"},      {"shared/", "app/"},             {"features/", "app/"},
             {"core/models/", "core/services/"}, {"core/models/", "core/providers/"},
+            // The on-demand modules are reached through their interfaces only: an include of one
+            // would link its Qt libraries into the core again, loaded at every start.
+            {"core/", "modules/"},         {"shared/", "modules/"},         {"features/", "modules/"},
+            {"app/", "modules/"},
         };
         for (const auto &[lower, upper] : forbidden)
             QTest::addRow("%s -> %s", lower, upper) << QString::fromLatin1(lower) << QString::fromLatin1(upper);
