@@ -12,9 +12,9 @@
 #include "core/network/plain_http_client.h"
 #include "core/platform/qt_process_runner.h"
 #include "core/platform/sunmi_printer.h"
-#include "core/providers/printer_provider.h"
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_provider.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/network_printing.h"
 #include "core/services/printer_selection_service.h"
@@ -122,7 +122,12 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _urlOpener(std::make_unique<DesktopUrlOpener>()),
       _heroImages(new HeroImageStore(_apiConfig, this)),
       _preOrderAutoPrintControllers(new PreOrderAutoPrintControllerProvider(
-          {*_printing, *_apiClient, *_posSettingsProvider, [this]() -> TimerSource & { return timers(); }}, this)),
+          {*_printing, *_apiClient,
+           [settings = _posSettingsProvider](QString branchId) {
+               return settings->readBranchRetryingFallback(std::move(branchId));
+           },
+           [this]() -> TimerSource & { return timers(); }},
+          this)),
       _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
       _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);

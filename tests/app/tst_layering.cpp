@@ -1,6 +1,8 @@
 // The floors of src and which may include which: the core builds on nothing above it, the shared
 // views on the core, the screens (src/features) on both, start-up (src/app) on everything; inside
-// the core the models stand below the services and providers. One screen reaches into another
+// the core the models stand below the services, the services below the providers, and the root of
+// all shared instances (app_services.h) is seen from above the core only, so that a core piece
+// takes the few pieces it uses rather than everything. One screen reaches into another
 // only where the list below names the exception and why. Every header folder is on the include
 // path, so an include is resolved to its file (by bare name as well) before it is judged.
 #include <QDir>
@@ -140,27 +142,39 @@ private slots:
     void noIncludeRunsUpward_data() {
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("upper");
-        const QList<std::pair<const char *, const char *>> forbidden = {
+        QTest::addColumn<QString>("except"); // the one file of the lower floor that may
+        struct Forbidden {
+            const char *lower;
+            const char *upper;
+            const char *except = "";
+        };
+        const QList<Forbidden> forbidden = {
             {"core/", "shared/"},          {"core/", "features/"},          {"core/", "app/"},
             {"shared/", "features/"},      {"shared/", "app/"},             {"features/", "app/"},
             {"core/models/", "core/services/"}, {"core/models/", "core/providers/"},
+            {"core/services/", "core/providers/"},
+            {"core/", "core/app_services.h", "core/app_services.cpp"},
             // The on-demand modules are reached through their interfaces only: an include of one
             // would link its Qt libraries into the core again, loaded at every start.
             {"core/", "modules/"},         {"shared/", "modules/"},         {"features/", "modules/"},
             {"app/", "modules/"},
         };
-        for (const auto &[lower, upper] : forbidden)
-            QTest::addRow("%s -> %s", lower, upper) << QString::fromLatin1(lower) << QString::fromLatin1(upper);
+        for (const Forbidden &row : forbidden)
+            QTest::addRow("%s -> %s", row.lower, row.upper)
+                << QString::fromLatin1(row.lower) << QString::fromLatin1(row.upper) << QString::fromLatin1(row.except);
     }
     void noIncludeRunsUpward() {
         QFETCH(QString, lower);
         QFETCH(QString, upper);
-        // A renamed folder would let the row pass with nothing to look at.
+        QFETCH(QString, except);
+        // A renamed folder or file would let the row pass with nothing to look at.
         QVERIFY2(sources().holdsFilesUnder(lower), qPrintable(QStringLiteral("no file under src/") + lower));
         QVERIFY2(sources().holdsFilesUnder(upper), qPrintable(QStringLiteral("no file under src/") + upper));
+        QVERIFY2(except.isEmpty() || sources().holdsFilesUnder(except),
+                 qPrintable(QStringLiteral("no file src/") + except));
         QStringList offenders;
         for (const Include &include : sources().includes()) {
-            if (include.from.startsWith(lower) && include.to.startsWith(upper))
+            if (include.from.startsWith(lower) && include.to.startsWith(upper) && include.from != except)
                 offenders.append(where(include));
         }
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QLatin1Char('\n'))));

@@ -5,8 +5,8 @@
 // emoji font they fall back to.
 #include "core/app_services.h"
 #include "core/error/message_center.h"
-#include "core/providers/printer_preference_keys.h"
 #include "core/routing/app_router.h"
+#include "core/services/printer_preference_keys.h"
 #include "demo_routes.h"
 #include "fake_printer.h"
 #include "features/orders/orders_screen_state.h"

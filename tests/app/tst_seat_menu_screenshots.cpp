@@ -5,7 +5,7 @@
 #include "core/app_services.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
-#include "features/table_map/map_new_customer_dialog_state.h"
+#include "shared/widgets/new_customer_dialog_state.h"
 #include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/seat_menu.h"
 #include "features/table_map/table_map_screen_state.h"
@@ -88,8 +88,8 @@ private slots:
         QTest::qWait(700);
         QVERIFY(window->grabWindow().save(shots + "/customer-list-" + suffix + ".png"));
         state->showCreateCustomerDialog();
-        QTRY_VERIFY(dialogs.top<MapNewCustomerDialogState>() != nullptr);
-        dialogs.top<MapNewCustomerDialogState>()->setFields("business", "Rebstock GmbH", "Markus", "");
+        QTRY_VERIFY(dialogs.top<NewCustomerDialogState>() != nullptr);
+        dialogs.top<NewCustomerDialogState>()->setFields("business", "Rebstock GmbH", "Markus", "");
         QTest::qWait(700);
         QVERIFY(window->grabWindow().save(shots + "/new-customer-" + suffix + ".png"));
         dialogs.top()->dismiss();

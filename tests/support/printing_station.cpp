@@ -1,9 +1,9 @@
 #include "printing_station.h"
 
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/network_printing.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/preferences_store.h"

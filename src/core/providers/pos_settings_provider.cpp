@@ -38,6 +38,14 @@ QCoro::Task<POSSettings> POSSettingsProvider::readBranch(QString branchId) {
     co_return settings;
 }
 
+QCoro::Task<POSSettings> POSSettingsProvider::readBranchRetryingFallback(QString branchId) {
+    const AsyncValue<POSSettings> cached = _cache.peek(branchId);
+    if (!cached.isLoading && cached.hasData() && cached.data->isFallback)
+        _cache.invalidate(branchId);
+    POSSettings settings = co_await _cache.read(branchId);
+    co_return settings;
+}
+
 AsyncValue<POSSettings> POSSettingsProvider::peek() const {
     const std::optional<QString> branchId = _branch.value();
     return branchId ? _cache.peek(*branchId) : AsyncValue<POSSettings>{};

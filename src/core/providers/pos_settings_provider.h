@@ -28,6 +28,9 @@ public:
     // The same cache for a branch named by the caller, for background work that belongs to one
     // branch whatever the screens show now (the pre-order printing).
     QCoro::Task<POSSettings> readBranch(QString branchId);
+    // The same, but a stand-in left by a failed load (POSSettings::isFallback) is loaded again
+    // first: it knows no printers, and background work must not take that for the answer.
+    QCoro::Task<POSSettings> readBranchRetryingFallback(QString branchId);
     AsyncValue<POSSettings> peekBranch(const QString &branchId) const { return _cache.peek(branchId); }
     void invalidateBranch(const QString &branchId) { _cache.invalidate(branchId); }
     // Forgets every branch (a change of server).

@@ -1,7 +1,6 @@
 #include "core/services/closing_receipt_printing.h"
 
 #include "core/error/caught_error_text.h"
-#include "core/providers/printer_provider.h"
 #include "core/services/document_printing.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
@@ -34,7 +33,11 @@ BackendPrinterValues backendPrinterOf(const std::optional<Json> &branchDetails) 
     return values;
 }
 
-ClosingReport reportFor(const ClosingData &closing, const QString &title, double tips) {
+namespace {
+
+// A day closing and a stored shift closure name their figures alike; their summaries are of
+// two types with the same fields.
+template <typename Closing> ClosingReport reportOf(const Closing &closing, const QString &title, double tips) {
     ClosingReport report;
     report.title = title;
     report.date = closing.date;
@@ -53,31 +56,21 @@ ClosingReport reportFor(const ClosingData &closing, const QString &title, double
     return report;
 }
 
-ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, double tips) {
-    ClosingReport report;
-    report.title = title;
-    report.date = closure.date;
-    report.fromDate = closure.fromDate;
-    report.toDate = closure.toDate;
-    report.totals.totalRevenue = closure.summary.totalRevenue;
-    report.totals.totalTax = closure.summary.totalTax;
-    report.totals.totalTips = tips;
-    report.totals.totalOrders = closure.summary.totalOrders;
-    report.totals.canceledOrders = closure.summary.canceledOrders;
-    report.totals.canceledValue = closure.summary.canceledValue;
-    report.payments = closure.paymentSummary;
-    report.taxes = closure.taxSummary;
-    report.staff = closure.staffSummary;
-    report.categories = closure.categorySummary;
-    return report;
+} // namespace
+
+ClosingReport reportFor(const ClosingData &closing, const QString &title, double tips) {
+    return reportOf(closing, title, tips);
 }
 
-QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing, PrinterProviders &printers,
-                                                        QString branchId, ClosingReport report) {
+ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, double tips) {
+    return reportOf(closure, title, tips);
+}
+
+QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing,
+                                                        std::optional<Json> branchDetails, ClosingReport report) {
     try {
-        const std::optional<Json> details = co_await printers.branchDetailsProvider().read(branchId);
-        report.branchName = branchNameOf(details);
-        BackendPrinterValues backend = backendPrinterOf(details);
+        report.branchName = branchNameOf(branchDetails);
+        BackendPrinterValues backend = backendPrinterOf(branchDetails);
         const std::optional<bool> printed = co_await printClosingReport(printing, std::move(report), std::move(backend));
         if (printed && *printed)
             co_return std::nullopt;

@@ -10,7 +10,6 @@
 #include <QString>
 #include <optional>
 
-class PrinterProviders;
 class PrintingContext;
 
 // Printing a closing (the day closing's "TAGESABSCHLUSS", the shift closure's "ZWISCHENABSCHLUSS")
@@ -31,12 +30,12 @@ ClosingReport reportFor(const ShiftClosureData &closure, const QString &title, d
 // 9100 when missing). Throws when "printer" is there but no object, or a value has the wrong kind.
 BackendPrinterValues backendPrinterOf(const std::optional<Json> &branchDetails);
 
-// Prints a closing report (its title and tips as the caller set them) for the branch: the
-// branch's name and backend printer come from its details ("printer" object; "port" 9100 when
-// missing). Never throws: none when the print went out, otherwise the message the screen shows
-// ("Kein Drucker verfügbar" when no printer took it or it reported failure, "Druck fehlgeschlagen: …"
-// for any other error).
-QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing, PrinterProviders &printers,
-                                                        QString branchId, ClosingReport report);
+// Prints a closing report (its title and tips as the caller set them) for the branch whose
+// details are given (none when they could not be loaded): its name and backend printer come from
+// them ("printer" object; "port" 9100 when missing). Never throws: none when the print went out,
+// otherwise the message the screen shows ("Kein Drucker verfügbar" when no printer took it or it
+// reported failure, "Druck fehlgeschlagen: …" for any other error).
+QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing,
+                                                        std::optional<Json> branchDetails, ClosingReport report);
 
 } // namespace ClosingReceiptPrinting

@@ -15,25 +15,16 @@ SlipOutcome slipOutcomeOf(std::optional<bool> printed) {
     return *printed ? SlipOutcome::printed : SlipOutcome::failed;
 }
 
-QCoro::Task<bool> printSlipOn(const PrinterService &printer, const KitchenSlip &slip) {
-    return printer.printKitchenReceipt(slip.items, slip.staffName, slip.tableName, slip.time, slip.title,
-                                       slip.showTableName);
-}
-
 QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintingContext &printing, KitchenSlip slip,
                                                   BackendPrinterValues settingsPrinter) {
     if (!settingsPrinter.ipAddress)
         co_return SlipOutcome::noStationPrinter;
     PrintJobLayouts layouts;
-    layouts.sunmi = [slip](SunmiPrinterService &printer) {
-        return printer.printKitchenReceipt(slip.items, slip.staffName, slip.tableName, slip.time, slip.title,
-                                           slip.showTableName);
-    };
+    layouts.sunmi = [slip](SunmiPrinterService &printer) { return printer.printKitchenReceipt(slip); };
     layouts.usb = [slip](UsbPrinterService &printer, PrinterModel model) {
-        return printer.printKitchenReceipt(slip.items, slip.staffName, slip.tableName, slip.time, slip.title,
-                                           slip.showTableName, model);
+        return printer.printKitchenReceipt(slip, model);
     };
-    layouts.network = [slip](const PrinterService &printer) { return printSlipOn(printer, slip); };
+    layouts.network = [slip](const PrinterService &printer) { return printer.printKitchenReceipt(slip); };
     const std::optional<bool> printed = co_await routePrintJob(printing, PrintJobKind::kitchenOrBarSlip,
                                                                std::move(settingsPrinter), std::move(layouts));
     co_return slipOutcomeOf(printed);
@@ -49,7 +40,7 @@ QCoro::Task<SlipOutcome> printSlipOnNetworkOnly(PrintingContext &printing, Kitch
     if (!target)
         co_return SlipOutcome::noPrinter;
     const PrinterService printer(printing.networkPrinting(), target->ipAddress, target->port, target->model);
-    const bool printed = co_await printSlipOn(printer, slip);
+    const bool printed = co_await printer.printKitchenReceipt(slip);
     co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
 }
 
@@ -64,6 +55,6 @@ QCoro::Task<SlipOutcome> printKitchenSlip(PrintingContext &printing, KitchenSlip
     if (!target.printer)
         co_return SlipOutcome::noPrinter;
     // The printer service runs the job on a copy of itself: the caller's may go meanwhile.
-    const bool printed = co_await printSlipOn(*target.printer, slip);
+    const bool printed = co_await target.printer->printKitchenReceipt(slip);
     co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
 }

@@ -1,7 +1,7 @@
 #include "core/services/print_job_routing.h"
 
-#include "core/providers/printer_preferences.h"
 #include "core/services/bluetooth_printer_service.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
 
 QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJobKind kind,

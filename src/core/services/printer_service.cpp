@@ -75,12 +75,8 @@ std::chrono::milliseconds PrinterService::_effectiveTimeout() const {
                             : PrinterAvailabilityRules{}.defaultTimeout;
 }
 
-QCoro::Task<bool> PrinterService::printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
-                                                      QString tableName, QDateTime time,
-                                                      QString title, bool showTableName) const {
-    return _printKitchenReceipt(*this, KitchenSlip{std::move(items), std::move(staffName),
-                                                   std::move(tableName), std::move(time),
-                                                   std::move(title), showTableName});
+QCoro::Task<bool> PrinterService::printKitchenReceipt(const KitchenSlip &slip) const {
+    return _printKitchenReceipt(*this, slip);
 }
 
 QCoro::Task<bool> PrinterService::_printKitchenReceipt(PrinterService self, KitchenSlip slip) {

@@ -7,7 +7,6 @@
 #include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/logo_raster.h"
 #include "core/services/printing/printer_profile.h"
-#include "core/services/printing/receipt_item.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -35,9 +34,7 @@ public:
 
     // A kitchen, bar or cancellation slip. The title only decides whether "STORNO" is printed.
     // True when the whole slip reached the printer; never throws.
-    QCoro::Task<bool> printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
-                                          QString tableName, QDateTime time, QString title,
-                                          bool showTableName = true) const;
+    QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip) const;
 
     // The customer receipt, with the company logo when `logoUrl` is given (a missing or broken
     // logo never fails the receipt). True when the printer took the job; never throws.

@@ -38,13 +38,8 @@ QString SunmiPrinterService::itemLine(const ReceiptItem &item) {
            QLatin1Char(' ') + amount;
 }
 
-QCoro::Task<bool> SunmiPrinterService::printKitchenReceipt(QList<ReceiptItem> items,
-                                                           QString staffName, QString tableName,
-                                                           QDateTime time, QString title,
-                                                           bool showTableName) const {
-    return _printKitchenReceipt(_printer, KitchenSlip{std::move(items), std::move(staffName),
-                                                      std::move(tableName), std::move(time),
-                                                      std::move(title), showTableName});
+QCoro::Task<bool> SunmiPrinterService::printKitchenReceipt(const KitchenSlip &slip) const {
+    return _printKitchenReceipt(_printer, slip);
 }
 
 QCoro::Task<bool> SunmiPrinterService::_printKitchenReceipt(SunmiPrinter *printer, KitchenSlip slip) {

@@ -17,9 +17,7 @@ public:
 
     static constexpr int columns = 32;
 
-    QCoro::Task<bool> printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
-                                          QString tableName, QDateTime time, QString title,
-                                          bool showTableName) const;
+    QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip) const;
 
     // The customer receipt; `logoUrl` plays no part (this printer prints no logo).
     QCoro::Task<bool> printReceipt(CustomerReceipt receipt) const;

@@ -1,7 +1,7 @@
 #include "core/services/unified_printer_service.h"
 
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
 #include "core/services/usb_printer_reconnect.h"
 #include "core/services/usb_printer_service.h"

@@ -17,18 +17,12 @@ QCoro::Task<bool> finished(bool result) { co_return result; }
 
 } // namespace
 
-QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
-                                                         QString tableName, QDateTime time,
-                                                         QString title, bool showTableName,
-                                                         PrinterModel printerModel) {
+QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel) {
     if (!_connectedDevice)
         return finished(false);
     QByteArray job;
     try {
-        job = buildKitchenSlipJob(KitchenSlip{std::move(items), std::move(staffName),
-                                              std::move(tableName), std::move(time),
-                                              std::move(title), showTableName},
-                                  PrinterProfile::fromModel(printerModel));
+        job = buildKitchenSlipJob(slip, PrinterProfile::fromModel(printerModel));
     } catch (const std::exception &error) {
         Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);

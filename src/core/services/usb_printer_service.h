@@ -4,7 +4,7 @@
 #include "core/services/printing/closing_report.h"
 #include "core/services/printing/printer_model.h"
 #include "core/services/printing/printer_platform.h"
-#include "core/services/printing/receipt_item.h"
+#include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/usb_printer_device.h"
 
 #include <QByteArray>
@@ -37,9 +37,7 @@ public:
 
     // A kitchen, bar or cancellation slip on the connected printer; the model sets the rules'
     // width. False at once, and nothing built, when no printer is connected.
-    QCoro::Task<bool> printKitchenReceipt(QList<ReceiptItem> items, QString staffName,
-                                          QString tableName, QDateTime time, QString title,
-                                          bool showTableName, PrinterModel printerModel);
+    QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel);
     // The customer receipt with decimal points and no logo (`logoUrl` plays no part). False at
     // once when no printer is connected.
     QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel);

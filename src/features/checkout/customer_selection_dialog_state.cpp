@@ -2,7 +2,7 @@
 
 #include "core/services/customer_notifier.h"
 #include "core/utils/detached.h"
-#include "features/checkout/new_customer_dialog_state.h"
+#include "shared/widgets/new_customer_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
 #include <QPointer>
@@ -61,8 +61,15 @@ void CustomerSelectionDialogState::openNewCustomerForm() {
     runDetached(
         [](QPointer<CustomerSelectionDialogState> self, DialogService &dialogs, CustomerNotifier &customers,
            MessageCenter &messages) -> QCoro::Task<> {
-            const std::optional<QVariant> created =
-                co_await dialogs.open(std::make_unique<NewCustomerDialogState>(customers.service(), messages));
+            // The invoice's customer: the address too, first and last name sent as typed, and
+            // "Kunde anlegen" off until some name is given.
+            const NewCustomerForm form{
+                .view = QUrl(QStringLiteral("qrc:/Kelvarion/Pos/features/checkout/NewCustomerDialog.qml")),
+                .logComponent = QStringLiteral("NewCustomer"),
+                .sendsEmptyNames = true,
+            };
+            const std::optional<QVariant> created = co_await dialogs.open(
+                std::make_unique<NewCustomerDialogState>(form, customers.service(), messages));
             if (created && created->toBool())
                 co_await customers.loadCustomers();
             if (self)

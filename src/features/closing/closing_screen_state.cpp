@@ -12,6 +12,7 @@
 #include "core/providers/closing_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
+#include "core/services/printer_provider.h"
 #include "core/utils/ids.h"
 #include "core/error/snack_text.h"
 #include "core/utils/log.h"
@@ -386,10 +387,10 @@ QCoro::Task<> ClosingScreenState::_printClosingReceipt(ClosingData closing) {
         co_return;
     QPointer<ClosingScreenState> self(this);
     AppServices &app = services();
+    std::optional<Json> branchDetails = co_await app.printerProviders().branchDetailsProvider().read(_branchId);
     // A day closing's receipt never carries tips.
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app.printing(), app.printerProviders(), _branchId,
-        ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
+        app.printing(), std::move(branchDetails), ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
 }

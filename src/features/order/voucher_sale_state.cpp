@@ -12,7 +12,7 @@
 #include "core/network/request_outcome.h"
 #include "core/platform/clipboard.h"
 #include "core/providers/current_staff_provider.h"
-#include "core/providers/printer_provider.h"
+#include "core/services/printer_provider.h"
 #include "core/services/closing_receipt_printing.h"
 #include "core/services/document_printing.h"
 #include "core/services/payment_service.h"

@@ -13,6 +13,7 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
+#include "core/services/printer_provider.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "shared/pin/pin_dialogs.h"
@@ -288,8 +289,9 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
     }
     if (!self || !isShown())
         co_return;
+    std::optional<Json> branchDetails = co_await app.printerProviders().branchDetailsProvider().read(branchId);
     const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app.printing(), app.printerProviders(), branchId,
+        app.printing(), std::move(branchDetails),
         ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);

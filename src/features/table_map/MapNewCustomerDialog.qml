@@ -10,7 +10,7 @@ import Kelvarion.Pos
 Pane {
     id: form
 
-    required property MapNewCustomerDialogState dialog
+    required property NewCustomerDialogState dialog
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property real screenWidth: form.Window.width > 0 ? form.Window.width : 1280
     readonly property real screenHeight: form.Window.height > 0 ? form.Window.height : 800

@@ -6,8 +6,8 @@
 
 #include "core/app_services.h"
 #include "core/error/message_center.h"
-#include "core/providers/printer_provider.h"
 #include "core/services/cart_service.h"
+#include "core/services/printer_provider.h"
 #include "core/services/printer_service.h"
 #include "core/services/qr_order_notification_service.h"
 #include "core/utils/exception_text.h"

@@ -19,7 +19,7 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "features/order/bonier_protokoll_screen.h"
-#include "features/table_map/map_new_customer_dialog_state.h"
+#include "shared/widgets/new_customer_dialog_state.h"
 #include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/map_transfer_rules.h"
 #include "features/table_map/seat_menu.h"
@@ -164,8 +164,15 @@ void TableMapScreenState::showCreateCustomerDialog() {
 QCoro::Task<> TableMapScreenState::_showCreateCustomerDialog() {
     AppServices &app = services();
     const QString branchId = _branchId;
+    // A customer of the map: names and contact, only what is given sent, and a press without the
+    // name the kind of customer needs says which.
+    const NewCustomerForm form{
+        .view = QUrl(QStringLiteral("qrc:/Kelvarion/Pos/features/table_map/MapNewCustomerDialog.qml")),
+        .logComponent = QStringLiteral("MapNewCustomer"),
+        .namesByType = true,
+    };
     const std::optional<QVariant> created = co_await app.dialogs().open(
-        std::make_unique<MapNewCustomerDialogState>(app.customerService(), app.messages()));
+        std::make_unique<NewCustomerDialogState>(form, app.customerService(), app.messages()));
     // The new customer's seat shows once the backend lists it.
     if (created && created->toBool())
         app.mapDataProvider().invalidate(branchId);

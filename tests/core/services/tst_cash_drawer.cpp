@@ -1,6 +1,6 @@
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preference_writers.h"
 #include "core/services/network_printing.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preference_writers.h"
 #include "core/services/printing/cp858_encoder.h"
 #include "core/services/unified_printer_service.h"
 #include "core/services/usb_printer_service.h"

@@ -154,8 +154,8 @@ private slots:
         LogCapture log;
         PrinterService service(*printing, QStringLiteral("127.0.0.1"), port, PrinterModel::tmM20II);
         const QList<ReceiptItem> items = barItems();
-        QVERIFY(await(service.printKitchenReceipt(items, QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"),
-                                                  friday, QStringLiteral("THEKE"))));
+        QVERIFY(await(service.printKitchenReceipt(
+            KitchenSlip{items, QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"), friday, QStringLiteral("THEKE")})));
         QTRY_COMPARE(printer->closedConnections(), 1);
         QCOMPARE(printer->jobs().first(),
                  buildKitchenSlipJob(slip(items, QStringLiteral("THEKE")),
@@ -166,8 +166,8 @@ private slots:
     void aPrinterInItsFailureWindowPrintsNothing() {
         printing->availability().markAvailability(QStringLiteral("127.0.0.1"), false);
         PrinterService service(*printing, QStringLiteral("127.0.0.1"), port);
-        QVERIFY(!await(service.printKitchenReceipt(kitchenItems(), QStringLiteral("Anna"),
-                                                   QStringLiteral("Tisch 4"), friday, QStringLiteral("KÜCHE"))));
+        QVERIFY(!await(service.printKitchenReceipt(
+            KitchenSlip{kitchenItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 4"), friday, QStringLiteral("KÜCHE")})));
         QTest::qWait(20);
         QCOMPARE(printer->jobs().size(), 0);
     }
@@ -188,8 +188,8 @@ private slots:
 
         RecordingSunmiPrinter device;
         SunmiPrinterService service(device);
-        QVERIFY(await(service.printKitchenReceipt(items, QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"), friday,
-                                                  QStringLiteral("KÜCHE"), true)));
+        QVERIFY(await(service.printKitchenReceipt(
+            KitchenSlip{items, QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"), friday, QStringLiteral("KÜCHE"), true})));
         QVERIFY(device.calls().contains(QStringLiteral("text[26 left bold] 1x ") + cut + QStringLiteral("…")));
         QVERIFY(device.calls().contains(QStringLiteral("text[]   + ") + cut + QStringLiteral("…")));
         QVERIFY(device.calls().contains(QStringLiteral("text[]   → ") + longNote));
@@ -199,9 +199,9 @@ private slots:
         LogCapture log;
         RecordingSunmiPrinter device;
         SunmiPrinterService service(device);
-        QVERIFY(await(service.printKitchenReceipt(kitchenItems().mid(0, 2), QStringLiteral("Jürgen"),
-                                                  QStringLiteral("Stüberl 3"), friday,
-                                                  QStringLiteral("*** STORNO KÜCHE ***"), true)));
+        QVERIFY(await(service.printKitchenReceipt(KitchenSlip{kitchenItems().mid(0, 2), QStringLiteral("Jürgen"),
+                                                              QStringLiteral("Stüberl 3"), friday,
+                                                              QStringLiteral("*** STORNO KÜCHE ***"), true})));
         QCOMPARE(device.calls(), (QStringList{
             "text[22 left bold] STORNO",
             "text[36 left bold] Tisch: Stüberl 3",
@@ -227,8 +227,8 @@ private slots:
         RecordingSunmiPrinter device;
         device.refuseCall(3);
         SunmiPrinterService service(device);
-        QVERIFY(!await(service.printKitchenReceipt(kitchenItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 4"),
-                                                   friday, QStringLiteral("KÜCHE"), true)));
+        QVERIFY(!await(service.printKitchenReceipt(
+            KitchenSlip{kitchenItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 4"), friday, QStringLiteral("KÜCHE"), true})));
         QCOMPARE(device.calls().size(), 3);
         QVERIFY(!device.calls().contains(QStringLiteral("cut")));
         QCOMPARE(log.lines(), QStringList{"[SunmiPrinter] printKitchenReceipt error: paper out"});
@@ -239,8 +239,8 @@ private slots:
         UnavailableSunmiPrinter device;
         QVERIFY(!device.isAvailable());
         SunmiPrinterService service(device);
-        QVERIFY(!await(service.printKitchenReceipt(kitchenItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 4"),
-                                                   friday, QStringLiteral("KÜCHE"), true)));
+        QVERIFY(!await(service.printKitchenReceipt(
+            KitchenSlip{kitchenItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 4"), friday, QStringLiteral("KÜCHE"), true})));
         QCOMPARE(log.lines(),
                  QStringList{"[SunmiPrinter] printKitchenReceipt error: no Sunmi printer on this device"});
     }

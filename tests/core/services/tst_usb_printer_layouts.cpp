@@ -82,8 +82,9 @@ private slots:
     void withoutAPrinterNothingIsBuiltOrSent() {
         LogCapture log;
         Fixture fixture;
-        QVERIFY(!await(fixture.service.printKitchenReceipt(barItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 1"),
-                                                           friday, QStringLiteral("THEKE"), true, PrinterModel::tmM30)));
+        QVERIFY(!await(fixture.service.printKitchenReceipt(
+            KitchenSlip{barItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 1"), friday, QStringLiteral("THEKE"), true},
+            PrinterModel::tmM30)));
         QVERIFY(!await(fixture.service.printReceipt(receipt(), PrinterModel::tmM30)));
         QVERIFY(fixture.spooler.jobs().isEmpty());
         QVERIFY(log.lines().isEmpty());
@@ -92,9 +93,10 @@ private slots:
     void theSlipIsTheNetworkSlipForTheLocalModel() {
         Fixture fixture;
         fixture.connect();
-        QVERIFY(await(fixture.service.printKitchenReceipt(barItems(), QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"),
-                                                          friday, QStringLiteral("*** STORNO THEKE ***"), false,
-                                                          PrinterModel::tmM20II)));
+        QVERIFY(await(fixture.service.printKitchenReceipt(
+            KitchenSlip{barItems(), QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"), friday,
+                        QStringLiteral("*** STORNO THEKE ***"), false},
+            PrinterModel::tmM20II)));
         QCOMPARE(fixture.spooler.jobs().size(), 1);
         const QByteArray job = fixture.spooler.jobs().first().bytes;
         QCOMPARE(fixture.spooler.jobs().first().printerName, printerName);

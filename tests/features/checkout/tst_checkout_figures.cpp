@@ -2,11 +2,11 @@
 // voucher and a split part, the checkout's preview adds up, the backend books the same subtotal,
 // VAT and total, and the printed receipt's VAT lines (read back from the printer's bytes) are the
 // preview's rows, with a voucher shown as a payment under the total.
-#include "core/providers/printer_preference_keys.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "core/services/network_printing.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
 #include "escpos_decoder.h"

@@ -4,7 +4,7 @@
 #include "core/config/api_config.h"
 #include "core/error/message_center.h"
 #include "core/platform/receipt_link_opener.h"
-#include "core/providers/printer_preference_keys.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"

@@ -9,7 +9,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
-#include "core/providers/printer_preference_keys.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "core/services/device_switch_notifier.h"

@@ -9,7 +9,7 @@
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/checkout_split_rules.h"
 #include "features/checkout/customer_selection_dialog_state.h"
-#include "features/checkout/new_customer_dialog_state.h"
+#include "shared/widgets/new_customer_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 #include "test_env.h"
 

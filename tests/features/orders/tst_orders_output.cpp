@@ -4,7 +4,7 @@
 // request runs.
 #include "core/app_services.h"
 #include "core/error/message_center.h"
-#include "core/providers/printer_preference_keys.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/services/network_printing.h"
 #include "core/services/receipt_link.h"
 #include "core/services/usb_printer_service.h"

@@ -1,8 +1,8 @@
 // The settings screen's printer configuration: what opening loads, what each control stores and
 // makes the printer choice see, what "Speichern" refuses, a store that refuses writes, the
 // backend printer panel of the signed-in branch, and what leaving leaves behind.
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/printer_selection_service.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"

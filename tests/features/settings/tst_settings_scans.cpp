@@ -2,8 +2,8 @@
 // interface: the reconnect of the saved USB printer on opening (and only a USB device leaving
 // the branch's printer), connecting and disconnecting by hand with what the printer choice
 // sees afterwards, and the Bluetooth check, scan, results and disconnect.
-#include "core/providers/printer_connection_state.h"
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_connection_state.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/printer_selection_service.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"

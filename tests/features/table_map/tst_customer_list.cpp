@@ -5,9 +5,9 @@
 #include "core/models/map_data.h"
 #include "core/utils/json.h"
 #include "features/table_map/customer_list.h"
-#include "features/table_map/map_new_customer_dialog_state.h"
 #include "features/table_map/seat_menu.h"
 #include "map_seat_fixture.h"
+#include "shared/widgets/new_customer_dialog_state.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -54,10 +54,10 @@ class TestCustomerList : public QObject {
         return out;
     }
 
-    MapNewCustomerDialogState *openDialog() {
+    NewCustomerDialogState *openDialog() {
         map.state->showCreateCustomerDialog();
-        MapNewCustomerDialogState *dialog = nullptr;
-        if (!QTest::qWaitFor([&] { return (dialog = map.dialogs().top<MapNewCustomerDialogState>()) != nullptr; }, 2000))
+        NewCustomerDialogState *dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = map.dialogs().top<NewCustomerDialogState>()) != nullptr; }, 2000))
             return nullptr;
         return dialog;
     }
@@ -161,20 +161,20 @@ private slots:
         QFETCH(QString, company);
         QFETCH(QString, first);
         QFETCH(QString, last);
-        QTEST(MapNewCustomerDialogState::validationError(type, company, first, last).value_or(QString()), "error");
+        QTEST(NewCustomerDialogState::validationError(type, company, first, last).value_or(QString()), "error");
     }
 
     // A refused form sends nothing and says why in a red snack bar; the dialog stays.
     void refusedFormSendsNothing() {
         map.open();
-        MapNewCustomerDialogState *dialog = openDialog();
+        NewCustomerDialogState *dialog = openDialog();
         QVERIFY(dialog);
         dialog->setFields("business", " ", "Max", "Huber");
         await(dialog->createCustomer());
         QCOMPARE(map.snackBar(), QStringLiteral("Firmenname ist erforderlich"));
         QCOMPARE(map.messages().current()->background, ErrorColors::red);
         QVERIFY(creations().isEmpty());
-        QCOMPARE(map.dialogs().top<MapNewCustomerDialogState>(), dialog);
+        QCOMPARE(map.dialogs().top<NewCustomerDialogState>(), dialog);
         dialog->cancel();
         QTest::qWait(20);
         QVERIFY(creations().isEmpty());
@@ -187,7 +187,7 @@ private slots:
         map.open();
         map.backend().setFault("/api/pos/customers", FakeFault::delayed(2000), "POST"); // still running at the second press
         const int loads = map.mapLoads();
-        MapNewCustomerDialogState *dialog = openDialog();
+        NewCustomerDialogState *dialog = openDialog();
         dialog->setFields("private", "", "  ", " Huber ");
         dialog->create();
         QTRY_VERIFY(dialog->isCreating());
@@ -207,11 +207,11 @@ private slots:
         map.open();
         map.backend().setFault("/api/pos/customers", FakeFault::answering(500), "POST");
         const int loads = map.mapLoads();
-        MapNewCustomerDialogState *dialog = openDialog();
+        NewCustomerDialogState *dialog = openDialog();
         dialog->setFields("business", "Rebstock GmbH", "", "", "info@rebstock.example", "");
         dialog->create();
         QTRY_COMPARE(map.snackBar(), QStringLiteral("Fehler: Exception: Failed to create customer: 500"));
-        QCOMPARE(map.dialogs().top<MapNewCustomerDialogState>(), dialog);
+        QCOMPARE(map.dialogs().top<NewCustomerDialogState>(), dialog);
         QVERIFY(!dialog->isCreating());
         QCOMPARE(dialog->property("companyName").toString(), QStringLiteral("Rebstock GmbH"));
         QCOMPARE(dialog->draft().email.value_or(QString()), QStringLiteral("info@rebstock.example"));

@@ -3,7 +3,7 @@
 // test branch, each view shown without a single QML warning and with the texts its state gives.
 #include "core/routing/app_router.h"
 #include "features/table_map/customer_list.h"
-#include "features/table_map/map_new_customer_dialog_state.h"
+#include "shared/widgets/new_customer_dialog_state.h"
 #include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/seat_menu.h"
 #include "shared/widgets/screen_state.h"
@@ -172,7 +172,7 @@ private slots:
         map.state->showCreateCustomerDialog();
         QTRY_VERIFY(named(root(), "mapNewCustomerDialog"));
         QVERIFY(!named(root(), "mapNewCustomerCompany"));
-        auto *dialog = map.dialogs().top<MapNewCustomerDialogState>();
+        auto *dialog = map.dialogs().top<NewCustomerDialogState>();
         dialog->setFields("business", "Rebstock GmbH", "", "");
         QTRY_VERIFY(named(root(), "mapNewCustomerCompany"));
         QQuickItem *create = named(root(), "mapNewCustomerCreate");

@@ -3,7 +3,6 @@
 #include "core/services/pre_orders/pre_order_auto_print_service.h"
 #include "core/services/pre_orders/pre_order_slip_texts.h"
 #include "core/network/api_client.h"
-#include "core/providers/pos_settings_provider.h"
 #include "core/services/document_printing.h"
 #include "core/services/printing_context.h"
 #include "core/utils/clock.h"
@@ -66,11 +65,7 @@ QCoro::Task<> PreOrderAutoPrintController::_poll() {
         }
         // This branch's own settings, whichever branch the screens show now: another branch's
         // printers must never get these slips.
-        POSSettingsProvider &settingsProvider = _pieces.settings;
-        const AsyncValue<POSSettings> cached = settingsProvider.peekBranch(branchId);
-        if (!cached.isLoading && cached.hasData() && cached.data->isFallback)
-            settingsProvider.invalidateBranch(branchId); // a stand-in from a failed load: ask again
-        const POSSettings settings = co_await settingsProvider.readBranch(branchId);
+        const POSSettings settings = co_await _pieces.branchSettings(branchId);
         if (!self)
             co_return;
         if (settings.isFallback) {

@@ -14,7 +14,6 @@
 #include <memory>
 
 class ApiClient;
-class POSSettingsProvider;
 class PrintingContext;
 class TimerHandle;
 class TimerSource;
@@ -23,7 +22,9 @@ class TimerSource;
 struct PreOrderPrintingPieces {
     PrintingContext &printing;
     ApiClient &apiClient;
-    POSSettingsProvider &settings;
+    // The POS settings of the branch named, whichever branch the screens show now; a stand-in
+    // from a failed load is asked for again rather than given.
+    std::function<QCoro::Task<POSSettings>(QString branchId)> branchSettings;
     // Asked for at each start: tests put timers of their own in place after start-up.
     std::function<TimerSource &()> timers;
 };

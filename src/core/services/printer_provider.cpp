@@ -1,7 +1,7 @@
-#include "core/providers/printer_provider.h"
+#include "core/services/printer_provider.h"
 
 #include "core/network/api_client.h"
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"

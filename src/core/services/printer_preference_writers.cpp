@@ -1,6 +1,6 @@
-#include "core/providers/printer_preference_writers.h"
+#include "core/services/printer_preference_writers.h"
 
-#include "core/providers/printer_preference_keys.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/utils/preferences_store.h"
 
 namespace {

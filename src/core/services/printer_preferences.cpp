@@ -1,6 +1,6 @@
-#include "core/providers/printer_preferences.h"
+#include "core/services/printer_preferences.h"
 
-#include "core/providers/printer_preference_keys.h"
+#include "core/services/printer_preference_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/providers/printer_connection_state.h"
+#include "core/services/printer_connection_state.h"
 
 void PrinterConnectionState::setUsbPrinter(bool connected, const QString &deviceName) {
     if (_usbConnected == connected && _usbDeviceName == deviceName)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/providers/preference_provider.h"
+#include "core/services/preference_provider.h"
 #include "core/services/printing/printer_model.h"
 
 #include <QString>
