@@ -33,6 +33,12 @@ int main(int argc, char *argv[]) {
         QStringLiteral("Runs the receipt, kitchen and bar printers on 127.0.0.1 and writes each job to this folder."),
         QStringLiteral("folder"));
     parser.addOption(printersOption);
+    const QCommandLineOption printerOffOption(
+        QStringLiteral("printer-off"),
+        QStringLiteral("With --record-printers: starts with this printer (receipt, kitchen or bar) switched off, its "
+                       "port closed. POST /api/demo/printers/<printer>/on and .../off switch it while the demo runs."),
+        QStringLiteral("printer"));
+    parser.addOption(printerOffOption);
     const QCommandLineOption stateOption(
         QStringLiteral("state"),
         QStringLiteral("Keeps here what outlives a restart: the pre-order slots already printed."),
@@ -73,9 +79,19 @@ int main(int argc, char *argv[]) {
         });
     }
     DemoRecordingPrinters printers(parser.value(printersOption));
-    if (parser.isSet(printersOption) && !printers.start(backend)) {
-        Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ The recording printers cannot start"));
-        return 1;
+    if (parser.isSet(printersOption)) {
+        if (!printers.start(backend)) {
+            Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ The recording printers cannot start"));
+            return 1;
+        }
+        printers.installControlRoutes(backend);
+        for (const QString &name : parser.values(printerOffOption)) {
+            if (!printers.setRunning(name, false)) {
+                Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ No printer ") + name);
+                return 2;
+            }
+            Log::line(QStringLiteral("DemoBackend"), QStringLiteral("Printer switched off: ") + name);
+        }
     }
     if (backend.start(parser.value(portOption).toUShort()) == 0) {
         Log::line(QStringLiteral("DemoBackend"), QStringLiteral("❌ Cannot listen on 127.0.0.1"));

@@ -131,6 +131,22 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
       _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
+    connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);
+}
+
+void AppServices::dropPrinterSettings() {
+    _posSettingsProvider->invalidateAll();
+    _printerProviders->branchDetailsProvider().invalidateAll();
+}
+
+void AppServices::noteSignIn() {
+    const std::optional<AuthState> &session = _authState->value().data;
+    std::optional<std::pair<QString, QString>> now;
+    if (session && session->user && session->selectedStaffId && !_authState->value().isLoading)
+        now = std::pair(session->user->id, *session->selectedStaffId);
+    if (now && now != _signedIn)
+        dropPrinterSettings();
+    _signedIn = now;
 }
 
 CartChangeHook AppServices::mapDataRefresh() {
@@ -149,8 +165,10 @@ void AppServices::setSoundPlayerFactory(std::function<std::unique_ptr<SoundPlaye
 }
 
 AuthStateProvider &AppServices::authState() {
-    if (!_authState)
+    if (!_authState) {
         _authState = new AuthStateProvider(*_apiClient, *_sharedPreferences, {}, this);
+        connect(_authState, &AuthStateProvider::changed, this, &AppServices::noteSignIn);
+    }
     return *_authState;
 }
 

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class ApiClient;
 class CartOperationsService;
@@ -257,6 +259,10 @@ signals:
 
 private slots:
     void dropServerData();
+    // The backend's printer addresses as cached (POS settings, branch details) are read anew by
+    // the next job: after a network printer failed (it may have moved) and at each sign-in.
+    void dropPrinterSettings();
+    void noteSignIn();
 
 private:
     CartChangeHook mapDataRefresh();
@@ -296,6 +302,8 @@ private:
     std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<TimerSource> _timers;
     AuthStateProvider *_authState = nullptr;
+    // Who is signed in at the till now (user and staff member), to tell a new sign-in.
+    std::optional<std::pair<QString, QString>> _signedIn;
     std::unique_ptr<ServerConfigService> _serverConfigService;
     ServerConfigNotifier *_serverConfig = nullptr;
     RouteSessionSource *_routeSession = nullptr;

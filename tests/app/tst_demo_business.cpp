@@ -1,12 +1,16 @@
 // The demo backend's business as a new user meets it: VAT rates that send food to the kitchen and
 // drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale),
-// signed receipts, the receipt portal's page, printouts numbered on across restarts and due
-// pre-orders printed once per demo state.
+// signed receipts, the receipt portal's page, printouts numbered on across restarts, due
+// pre-orders printed once per demo state, one address and VAT id of the branch in every reply,
+// and an order-entry log whose first kitchen send is "Bestellung #1".
 #include "demo_recording_printers.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 
+#include "core/models/bonier_entry.h"
+#include "core/utils/json.h"
 #include "features/checkout/checkout_qr_link.h"
+#include "features/order/bonier_protokoll_rules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,6 +259,76 @@ private slots:
         const HttpReply link = call("GET", "/receipt/" + number + "/" + hash, {}, false);
         QCOMPARE(link.status, 200);
         QCOMPARE(link.body, page.body);
+    }
+
+    // Every reply that names the branch gives the same address and the business's Austrian VAT
+    // id: a receipt built from any of them prints one address.
+    void oneBranchAddress_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("member"); // where the branch record is; empty: the reply itself
+        QTest::newRow("branch details") << QByteArray("GET") << "/api/pos/branch/mitte" << QJsonObject() << "";
+        QTest::newRow("branch details, prefixed id")
+            << QByteArray("GET") << "/api/pos/branch//branch/mitte" << QJsonObject() << "";
+        QTest::newRow("checkout") << QByteArray("POST") << "/api/cart/checkout"
+                                  << QJsonObject{{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}}
+                                  << "branch";
+        QTest::newRow("stored invoice") << QByteArray("GET") << "/api/pos/order/inv-1048" << QJsonObject() << "branch";
+        QTest::newRow("map data") << QByteArray("GET") << "/api/pos/map-data?branchId=mitte" << QJsonObject() << "branch";
+    }
+    void oneBranchAddress() {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, member);
+        const HttpReply reply = call(verb, path, body);
+        QCOMPARE(reply.status, 200);
+        const QJsonObject branch = member.isEmpty() ? reply.json() : reply.json().value(member).toObject();
+        QCOMPARE(branch.value("address").toString(), QStringLiteral("Hauptplatz 3"));
+        QCOMPARE(branch.value("zip").toString(), QStringLiteral("8010"));
+        QCOMPARE(branch.value("city").toString(), QStringLiteral("Graz"));
+        if (branch.contains("uid"))
+            QCOMPARE(branch.value("uid").toString(), QStringLiteral("ATU12345678"));
+        if (branch.contains("phone"))
+            QCOMPARE(branch.value("phone").toString(), QStringLiteral("0316 123456"));
+        for (const char *stranger : {"Stuttgart", "70173", "DE123456789", "0711"})
+            QVERIFY2(!reply.body.contains(stranger), reply.body.constData());
+    }
+
+    // Two sends of Tisch 3 through the cart routes: the log comes newest first, so the app's
+    // numbering from the end of the list makes the first send "Bestellung #1".
+    void kitchenSendsNumberedFromTheFirst() {
+        const HttpReply created = call("POST", "/api/pos/cart",
+                                       {{"seatId", "/seat/t3"}, {"branchId", "/branch/mitte"}, {"staffId", "s-anna"}});
+        QCOMPARE(created.status, 200);
+        const QString cartId = created.json().value("cartId").toString();
+        const auto line = [](const char *id, const char *name, int tax) {
+            return QJsonObject{{"productId", id}, {"productName", name}, {"quantity", 1},
+                               {"price", 5.0}, {"tax", tax}, {"printedQuantity", 1}};
+        };
+        const QJsonObject pils = line("p-pils", "Pils vom Fass 0,5 l", 20);
+        const QJsonObject schnitzel = line("p-schnitzel", "Wiener Schnitzel vom Kalb", 10);
+        QCOMPARE(call("PUT", "/api/pos/cart", {{"cartId", cartId}, {"items", QJsonArray{pils}}, {"status", "checkout"}}).status,
+                 200);
+        QCOMPARE(call("PUT", "/api/pos/cart",
+                      {{"cartId", cartId}, {"items", QJsonArray{pils, schnitzel}}, {"status", "checkout"}})
+                     .status,
+                 200);
+
+        const HttpReply log =
+            call("GET", "/api/pos/bonier-protokoll?seatId=%2Fseat%2Ft3&activeOnly=true&sinceLastClosing=false&branchId=mitte");
+        QCOMPARE(log.status, 200);
+        const Json body = JsonText::parse(log.body);
+        QList<BonierEntry> entries;
+        for (const Json &entry : body.at("entries"))
+            entries.append(BonierEntry::fromJson(entry));
+        QStringList cards;
+        for (const BonierProtokollRules::ShownEntry &shown : BonierProtokollRules::relevantEntries(entries)) {
+            if (shown.sendNumber > 0)
+                cards.append(BonierProtokollRules::title(shown) + ": " + shown.entry.items.first().productName);
+        }
+        QCOMPARE(cards, (QStringList{"Bestellung #2: Wiener Schnitzel vom Kalb", "Bestellung #1: Pils vom Fass 0,5 l"}));
     }
 
     // Printouts of an earlier run stay; this run's numbers follow the highest one in the folder.

@@ -15,6 +15,9 @@ bool DemoRecordingPrinters::start(FakeBackend &backend) {
         return false;
     if (_receipt.start() == 0 || _kitchen.start() == 0 || _bar.start() == 0)
         return false;
+    _ports = {{QStringLiteral("receipt"), _receipt.serverPort()},
+              {QStringLiteral("kitchen"), _kitchen.serverPort()},
+              {QStringLiteral("bar"), _bar.serverPort()}};
     record(_receipt, QStringLiteral("receipt"));
     record(_kitchen, QStringLiteral("kitchen"));
     record(_bar, QStringLiteral("bar"));
@@ -74,4 +77,38 @@ void DemoRecordingPrinters::record(FakePrinter &printer, const QString &name) {
             }
         }
     });
+}
+
+FakePrinter *DemoRecordingPrinters::printerNamed(const QString &name) {
+    if (name == QStringLiteral("receipt"))
+        return &_receipt;
+    if (name == QStringLiteral("kitchen"))
+        return &_kitchen;
+    if (name == QStringLiteral("bar"))
+        return &_bar;
+    return nullptr;
+}
+
+bool DemoRecordingPrinters::setRunning(const QString &name, bool running) {
+    FakePrinter *printer = printerNamed(name);
+    if (!printer || !_ports.contains(name))
+        return false;
+    if (!running) {
+        printer->close();
+        return true;
+    }
+    return printer->isListening() || printer->start(_ports.value(name)) != 0;
+}
+
+void DemoRecordingPrinters::installControlRoutes(FakeBackend &backend) {
+    const auto control = [this](bool running) {
+        return [this, running](const FakeRequest &request) {
+            const QString name = request.params.value(QStringLiteral("name"));
+            if (!setRunning(name, running))
+                return FakeResponse::error(404, QStringLiteral("Kein Drucker ") + name);
+            return FakeResponse::json(QJsonObject{{"printer", name}, {"running", running}});
+        };
+    };
+    backend.route("POST", QStringLiteral("/api/demo/printers/:name/off"), control(false));
+    backend.route("POST", QStringLiteral("/api/demo/printers/:name/on"), control(true));
 }

@@ -2,6 +2,7 @@
 
 #include "fake_printer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -21,11 +22,21 @@ public:
     // printer cannot listen.
     bool start(FakeBackend &backend);
 
-    quint16 receiptPort() const { return _receipt.serverPort(); }
-    quint16 kitchenPort() const { return _kitchen.serverPort(); }
-    quint16 barPort() const { return _bar.serverPort(); }
+    quint16 receiptPort() const { return _ports.value(QStringLiteral("receipt")); }
+    quint16 kitchenPort() const { return _ports.value(QStringLiteral("kitchen")); }
+    quint16 barPort() const { return _ports.value(QStringLiteral("bar")); }
+
+    // Switches one printer ("receipt", "kitchen", "bar") off or on again. Off, its port is closed
+    // and every job to it is refused, as a printer that is switched off on a print server whose
+    // other printers go on working. False for an unknown name or a port that cannot be opened
+    // again.
+    bool setRunning(const QString &name, bool running);
+    // POST "/api/demo/printers/<name>/off" and ".../on" (with the installation's token), for trying
+    // out what staff see while one printer is down.
+    void installControlRoutes(FakeBackend &backend);
 
 private:
+    FakePrinter *printerNamed(const QString &name);
     void record(FakePrinter &printer, const QString &name);
     int lastNumber(const QString &name) const;
 
@@ -33,4 +44,5 @@ private:
     FakePrinter _receipt;
     FakePrinter _kitchen;
     FakePrinter _bar;
+    QHash<QString, quint16> _ports;
 };

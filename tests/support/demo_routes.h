@@ -29,8 +29,8 @@ void installCartRoutes(FakeBackend &backend);
 // presence not renewed within 15 seconds lapses.
 void installSeatPresenceRoutes(FakeBackend &backend);
 // GET /api/pos/bonier-protokoll?seatId&activeOnly&sinceLastClosing&branchId: the seat's log entries
-// (state "bonierProtokoll") that the cart and checkout routes record as they run; activeOnly keeps
-// the open carts' entries, sinceLastClosing those after the newest closing.
+// (state "bonierProtokoll") that the cart and checkout routes record as they run, newest first;
+// activeOnly keeps the open carts' entries, sinceLastClosing those after the newest closing.
 void installBonierProtokollRoutes(FakeBackend &backend);
 // One log entry for `cart` (its id, seat and staff member) with these items.
 void recordBonierEntry(QJsonObject &state, const QJsonObject &cart, const QString &action, const QJsonArray &items,
@@ -46,6 +46,11 @@ void installTimeTrackingRoutes(FakeBackend &backend);
 void installPrinterSelectionRoutes(FakeBackend &backend);
 // The receipt printer of a branch record: its own "printer", else the demo's at 127.0.0.1:9100.
 QJsonObject demoBranchPrinter(const QJsonObject &branch);
+// The branch as every reply that names it carries it (branch details, checkout, stored invoices,
+// map data): its "name", its own "address" (street and number), "zip", "city" and "phone", each
+// the business's where the branch record has none, and the business's VAT id as "uid". One
+// source, so that a receipt never prints two addresses or a VAT id of another country.
+QJsonObject demoBranchAddress(const QJsonObject &state, const QJsonObject &branch);
 // GET /api/pos/staff/:branch: the staff of a branch (state "staff").
 void installStaffRoutes(FakeBackend &backend);
 // GET /api/pos/pre-orders/due (slots due within the lead time, not yet printed) and

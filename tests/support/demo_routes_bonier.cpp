@@ -158,7 +158,9 @@ void installBonierProtokollRoutes(FakeBackend &backend) {
                 continue;
             if (sinceLastClosing && entry.value(QStringLiteral("timestamp")).toString() <= lastClosing)
                 continue;
-            entries.append(entry);
+            // Newest first, as the backend sends the log: the log page numbers the kitchen sends
+            // from the end of the list, so the first send is "Bestellung #1".
+            entries.prepend(entry);
         }
         return FakeResponse::json(QJsonObject{{QStringLiteral("entries"), entries}});
     });

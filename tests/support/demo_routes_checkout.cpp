@@ -318,7 +318,6 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
             staffName = QStringLiteral("Unbekannt");
     }
     const QJsonObject company = state.value(QStringLiteral("companySettings")).toObject();
-    const QJsonObject businessAddress = state.value(QStringLiteral("company")).toObject();
     const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash((invoiceId + createdAt).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
@@ -348,12 +347,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
         {QStringLiteral("isSpecialOrder"), false},
         {QStringLiteral("seat"), QJsonObject{{QStringLiteral("name"), seatRecord.value(QStringLiteral("name"))}}},
         {QStringLiteral("staff"), QJsonObject{{QStringLiteral("name"), staffName}}},
-        {QStringLiteral("branch"),
-         QJsonObject{{QStringLiteral("name"), branch.value(QStringLiteral("name"))},
-                     {QStringLiteral("address"), businessAddress.value(QStringLiteral("street"))},
-                     {QStringLiteral("zip"), businessAddress.value(QStringLiteral("zip"))},
-                     {QStringLiteral("city"), businessAddress.value(QStringLiteral("city"))},
-                     {QStringLiteral("uid"), businessAddress.value(QStringLiteral("vatId"))}}},
+        {QStringLiteral("branch"), demoBranchAddress(state, branch)},
         {QStringLiteral("printer"), demoBranchPrinter(branch)},
         {QStringLiteral("companySettings"),
          QJsonObject{{QStringLiteral("website"), company.value(QStringLiteral("website"))},

@@ -14,12 +14,13 @@ namespace {
 QJsonArray stateList(FakeBackend &backend, const QString &key) { return backend.state().value(key).toArray(); }
 
 // The backend's branch record in the map data's shape.
-QJsonObject branchRecord(const QJsonObject &stored) {
+QJsonObject branchRecord(const QJsonObject &state, const QJsonObject &stored) {
+    const QJsonObject address = demoBranchAddress(state, stored);
     return QJsonObject{{QStringLiteral("id"), stored.value(QStringLiteral("id"))},
                        {QStringLiteral("name"), stored.value(QStringLiteral("name"))},
-                       {QStringLiteral("address"), stored.value(QStringLiteral("address")).toString()},
-                       {QStringLiteral("zip"), stored.value(QStringLiteral("zip")).toString()},
-                       {QStringLiteral("city"), stored.value(QStringLiteral("city")).toString()},
+                       {QStringLiteral("address"), address.value(QStringLiteral("address")).toString()},
+                       {QStringLiteral("zip"), address.value(QStringLiteral("zip")).toString()},
+                       {QStringLiteral("city"), address.value(QStringLiteral("city")).toString()},
                        {QStringLiteral("isDefault"), stored.value(QStringLiteral("isDefault")).toBool(true)},
                        {QStringLiteral("isStorage"), stored.value(QStringLiteral("isStorage")).toBool(false)},
                        {QStringLiteral("isKioskMode"), stored.value(QStringLiteral("isKiosk")).toBool(false)}};
@@ -34,7 +35,7 @@ FakeResponse mapData(FakeBackend &backend, const FakeRequest &request) {
     QJsonObject branch;
     for (const QJsonValue &stored : stateList(backend, QStringLiteral("branches"))) {
         if (demoIdKey(stored[QStringLiteral("id")].toString()) == branchKey)
-            branch = branchRecord(stored.toObject());
+            branch = branchRecord(backend.state(), stored.toObject());
     }
     if (branch.isEmpty())
         return FakeResponse::error(404, QStringLiteral("Standort nicht gefunden"));

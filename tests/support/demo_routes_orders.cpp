@@ -40,14 +40,9 @@ QJsonObject storedInvoice(const QJsonObject &state, QJsonObject invoice) {
         invoice.insert(QStringLiteral("staff"),
                        QJsonObject{{QStringLiteral("name"), invoice.value(QStringLiteral("staffName"))}});
     if (!invoice.contains(QStringLiteral("branch"))) {
-        const QJsonObject company = state.value(QStringLiteral("company")).toObject();
-        invoice.insert(QStringLiteral("branch"),
-                       QJsonObject{{QStringLiteral("name"), branch.value(QStringLiteral("name"))},
-                                   {QStringLiteral("address"), company.value(QStringLiteral("street"))},
-                                   {QStringLiteral("zip"), company.value(QStringLiteral("zip"))},
-                                   {QStringLiteral("city"), company.value(QStringLiteral("city"))},
-                                   {QStringLiteral("uid"), company.value(QStringLiteral("vatId"))},
-                                   {QStringLiteral("isKioskMode"), branch.value(QStringLiteral("isKiosk")).toBool()}});
+        QJsonObject record = demoBranchAddress(state, branch);
+        record.insert(QStringLiteral("isKioskMode"), branch.value(QStringLiteral("isKiosk")).toBool());
+        invoice.insert(QStringLiteral("branch"), record);
     }
     return invoice;
 }

@@ -41,6 +41,20 @@ QJsonObject demoBranchPrinter(const QJsonObject &branch) {
     return QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", 9100}, {"model", "tm-m30"}, {"name", "Bondrucker Theke"}};
 }
 
+QJsonObject demoBranchAddress(const QJsonObject &state, const QJsonObject &branch) {
+    const QJsonObject company = state.value(QStringLiteral("company")).toObject();
+    const auto own = [&](const QString &key, const QString &companyKey) {
+        const QJsonValue value = branch.value(key);
+        return value.isString() ? value : company.value(companyKey);
+    };
+    return QJsonObject{{QStringLiteral("name"), branch.value(QStringLiteral("name"))},
+                       {QStringLiteral("address"), own(QStringLiteral("address"), QStringLiteral("street"))},
+                       {QStringLiteral("zip"), own(QStringLiteral("zip"), QStringLiteral("zip"))},
+                       {QStringLiteral("city"), own(QStringLiteral("city"), QStringLiteral("city"))},
+                       {QStringLiteral("phone"), own(QStringLiteral("phone"), QStringLiteral("phone"))},
+                       {QStringLiteral("uid"), company.value(QStringLiteral("vatId"))}};
+}
+
 void installPrinterSelectionRoutes(FakeBackend &backend) {
     // The id travels as the caller has it, bare ("mitte") or prefixed ("/branch/mitte").
     backend.route("GET", QStringLiteral("/api/pos/branch/*"), [&backend](const FakeRequest &request) {
@@ -49,10 +63,9 @@ void installPrinterSelectionRoutes(FakeBackend &backend) {
             QJsonObject branch = value.toObject();
             if (branch.value(QStringLiteral("id")).toString().section(QLatin1Char('/'), -1) != key)
                 continue;
-            branch.insert(QStringLiteral("zip"), QStringLiteral("70173"));
-            branch.insert(QStringLiteral("city"), QStringLiteral("Stuttgart"));
-            branch.insert(QStringLiteral("phone"), QStringLiteral("0711 123456"));
-            branch.insert(QStringLiteral("uid"), QStringLiteral("DE123456789"));
+            const QJsonObject address = demoBranchAddress(backend.state(), branch);
+            for (auto it = address.begin(); it != address.end(); ++it)
+                branch.insert(it.key(), it.value());
             branch.insert(QStringLiteral("printer"), demoBranchPrinter(branch));
             return FakeResponse::json(branch);
         }

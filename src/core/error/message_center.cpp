@@ -15,8 +15,7 @@ void MessageCenter::showToast(const QString &message, ToastType type, std::chron
     entry.icon = style.icon;
     entry.background = style.background;
     entry.duration = duration;
-    clear();
-    show(std::move(entry));
+    showToastEntry(std::move(entry));
 }
 
 void MessageCenter::showToastContent(QQmlComponent *content, ToastType type, std::chrono::milliseconds duration) {
@@ -27,7 +26,22 @@ void MessageCenter::showToastContent(QQmlComponent *content, ToastType type, std
     entry.background = style.background;
     entry.customContent = content;
     entry.duration = duration;
+    showToastEntry(std::move(entry));
+}
+
+void MessageCenter::showToastEntry(Entry entry) {
+    // A message that stays until staff use or close it (a slip that did not print, a guest's QR
+    // order) is not lost to a passing toast: it waits behind it. Messages that close by
+    // themselves go.
+    std::deque<Entry> staying;
+    if (_current && !_current->duration && _current->kind != Kind::Toast)
+        staying.push_back(std::move(*_current));
+    for (Entry &waiting : _queue) {
+        if (!waiting.duration)
+            staying.push_back(std::move(waiting));
+    }
     clear();
+    _queue = std::move(staying);
     show(std::move(entry));
 }
 

@@ -16,8 +16,9 @@
 #include <optional>
 
 // The app's one message area, driven from C++ and shown by one QML host (MessageArea.qml).
-// A toast replaces whatever is shown or waiting; snack bars queue behind each other and show one
-// at a time; a snack bar with an action stays until it is used or closed.
+// A toast replaces whatever is shown or waiting that closes by itself; a message that stays until
+// it is used or closed (a snack bar with an action) waits behind the toast and shows again after
+// it. Snack bars queue behind each other and show one at a time.
 class MessageCenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -91,6 +92,7 @@ signals:
 
 private:
     static Entry snackBarEntry(const SnackBar &snackBar);
+    void showToastEntry(Entry entry);
     void enqueue(Entry entry);
     void showNext();
     void show(Entry entry);

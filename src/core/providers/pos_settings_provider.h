@@ -9,8 +9,8 @@
 class CurrentBranchId;
 class POSSettingsService;
 
-// The POS settings of the branch in CurrentBranchId, loaded once per branch and kept for the run.
-// A change of the branch loads that branch's settings again.
+// The POS settings of the branch in CurrentBranchId, loaded once per branch and kept until a
+// change of the branch, a failed network print or a sign-in loads them again.
 class POSSettingsProvider : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +33,9 @@ public:
     QCoro::Task<POSSettings> readBranchRetryingFallback(QString branchId);
     AsyncValue<POSSettings> peekBranch(const QString &branchId) const { return _cache.peek(branchId); }
     void invalidateBranch(const QString &branchId) { _cache.invalidate(branchId); }
+    // Loads every branch read so far again, keeping its value meanwhile (printer addresses that
+    // may have changed).
+    void invalidateAll() { _cache.invalidateAll(); }
     // Forgets every branch (a change of server).
     void clear() { _cache.clear(); }
 

@@ -10,3 +10,9 @@ QNetworkAccessManager &NetworkPrinting::logoNetwork() {
         _logoNetwork = new QNetworkAccessManager(this);
     return *_logoNetwork;
 }
+
+void NetworkPrinting::jobEnded(const PrinterEndpoint &printer, bool printed) {
+    _availability.markAvailability(printer, printed);
+    if (!printed)
+        emit printFailed();
+}

@@ -41,6 +41,14 @@ public:
     // Receipt logos ready for the printer, for the run; cleared on a change of server.
     ReceiptLogoCache &logoCache() { return _logoCache; }
 
+    // A job to the printer has ended: stamped into the availability cache, and a failure told.
+    void jobEnded(const PrinterEndpoint &printer, bool printed);
+
+signals:
+    // A network printer did not take a job. The address may be one the backend no longer names,
+    // so whoever keeps printer addresses from the backend reads them anew.
+    void printFailed();
+
 private:
     QNetworkAccessManager *_logoNetwork = nullptr;
     PrinterAvailabilityCache _availability;

@@ -8,6 +8,18 @@
 #include <chrono>
 #include <optional>
 
+// One printer as the availability cache tells printers apart: its host and TCP port. ePOS-Print
+// always goes to the printer's HTTPS port, so there the host alone names the printer.
+struct PrinterEndpoint {
+    QString host;
+    std::optional<int> port; // none: ePOS-Print
+
+    static PrinterEndpoint tcp(QString host, int port) { return {std::move(host), port}; }
+    static PrinterEndpoint eposPrint(QString host) { return {std::move(host), std::nullopt}; }
+    bool operator==(const PrinterEndpoint &) const = default;
+};
+size_t qHash(const PrinterEndpoint &endpoint, size_t seed = 0);
+
 struct PrinterAvailabilityRules {
     // After a failed job, jobs to the same address give up at once for this long, so a printer
     // that is off does not make every slip wait for its time-out.
@@ -18,20 +30,23 @@ struct PrinterAvailabilityRules {
     std::chrono::milliseconds defaultTimeout = std::chrono::seconds(8);
 };
 
-// What the network printer jobs remember of each printer address for the whole run: when a job
-// to it last succeeded and last failed. The key is the address exactly as configured (no port),
-// so printers sharing an address share a record, over TCP and ePOS-Print alike. Never persisted.
+// What the network printer jobs remember of each printer for the whole run: when a job to it last
+// succeeded and last failed. The key is the host exactly as configured and the port: a print
+// server with one address and a port per printer (kitchen, bar, receipt) serves each printer on
+// its own, so one printer that is off never makes the others' jobs give up. Never persisted.
 class PrinterAvailabilityCache {
 public:
     explicit PrinterAvailabilityCache(const Clock &clock, PrinterAvailabilityRules rules = {});
 
-    // False while the address's last failure lies within the failure window (its end included).
+    // False while the printer's last failure lies within the failure window (its end included).
     // Only the failure counts: a later success does not end the window.
-    bool shouldAttemptPrint(const QString &address) const;
+    bool shouldAttemptPrint(const PrinterEndpoint &printer) const;
     // The short limit within the recent-success window (its end excluded), else the default.
-    std::chrono::milliseconds effectiveTimeout(const QString &address) const;
+    std::chrono::milliseconds effectiveTimeout(const PrinterEndpoint &printer) const;
     // Stamps now as the last success or failure; the other stamp keeps its value.
-    void markAvailability(const QString &address, bool success);
+    void markAvailability(const PrinterEndpoint &printer, bool success);
+    // Ends every failure window (staff ask to print again now); the success stamps stay.
+    void forgetFailures();
 
     const PrinterAvailabilityRules &rules() const { return _rules; }
 
@@ -45,5 +60,5 @@ private:
 
     const Clock &_clock;
     PrinterAvailabilityRules _rules;
-    QHash<QString, PrinterAvailability> _records;
+    QHash<PrinterEndpoint, PrinterAvailability> _records;
 };

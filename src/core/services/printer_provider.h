@@ -18,7 +18,8 @@ public:
     PrinterProviders &operator=(const PrinterProviders &) = delete;
 
     // The branch's details ("name", "printer", address fields) as the backend sends them, loaded
-    // once per branch id and kept for the run; none on any failure, and that none is kept too.
+    // once per branch id and kept (none on any failure too) until a failed network print or a
+    // sign-in loads them again.
     KeyedCache<std::optional<Json>> &branchDetailsProvider() { return _branchDetails; }
 
     // The branch's printer: the backend's under backend printer settings, else the local one.

@@ -25,11 +25,11 @@ const QString bundledLogo = QStringLiteral(":/assets/bon-logo.png");
 
 
 // Runs after the service object may be gone: it holds copies, and the shared state by guard.
-QCoro::Task<bool> stampWhenDone(QPointer<NetworkPrinting> networkPrinting, QString address,
+QCoro::Task<bool> stampWhenDone(QPointer<NetworkPrinting> networkPrinting, PrinterEndpoint printer,
                                 QCoro::Task<bool> send) {
     const bool success = co_await std::move(send);
     if (networkPrinting)
-        networkPrinting->availability().markAvailability(address, success);
+        networkPrinting->jobEnded(printer, success);
     co_return success;
 }
 
@@ -49,9 +49,9 @@ QCoro::Task<bool> PrinterService::_sendToPrinter(QByteArray bytes) const {
     }
     if (_printerModel == PrinterModel::tmT88VII) {
         Log::line(printerServiceComponent, QStringLiteral("🖨️ TM-T88VII detected → using ePOS-Print (HTTP)"));
-        return stampWhenDone(_networkPrinting, _ipAddress, _sendToPrinterViaEposPrint(std::move(bytes)));
+        return stampWhenDone(_networkPrinting, _endpoint(), _sendToPrinterViaEposPrint(std::move(bytes)));
     }
-    return stampWhenDone(_networkPrinting, _ipAddress, _sendToPrinterViaTcp(std::move(bytes)));
+    return stampWhenDone(_networkPrinting, _endpoint(), _sendToPrinterViaTcp(std::move(bytes)));
 }
 
 QCoro::Task<bool> PrinterService::_sendToPrinterViaTcp(QByteArray bytes) const {
@@ -66,12 +66,17 @@ QCoro::Task<bool> PrinterService::_sendToPrinterViaEposPrint(QByteArray bytes) c
                                                            : PrinterTransportSettings{});
 }
 
+PrinterEndpoint PrinterService::_endpoint() const {
+    return _printerModel == PrinterModel::tmT88VII ? PrinterEndpoint::eposPrint(_ipAddress)
+                                                   : PrinterEndpoint::tcp(_ipAddress, _port);
+}
+
 bool PrinterService::_shouldAttemptPrint() const {
-    return !_networkPrinting || _networkPrinting->availability().shouldAttemptPrint(_ipAddress);
+    return !_networkPrinting || _networkPrinting->availability().shouldAttemptPrint(_endpoint());
 }
 
 std::chrono::milliseconds PrinterService::_effectiveTimeout() const {
-    return _networkPrinting ? _networkPrinting->availability().effectiveTimeout(_ipAddress)
+    return _networkPrinting ? _networkPrinting->availability().effectiveTimeout(_endpoint())
                             : PrinterAvailabilityRules{}.defaultTimeout;
 }
 

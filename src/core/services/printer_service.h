@@ -48,13 +48,15 @@ public:
     QCoro::Task<bool> openCashDrawer(int pin) const;
 
 protected:
-    // Delivers a finished job: skipped (false, no traffic) while the address is inside its
+    // Delivers a finished job: skipped (false, no traffic) while the printer is inside its
     // failure window, ePOS-Print for the TM-T88VII, raw TCP for every other model; the result
     // is stamped into the availability cache. True only when the printer took the job; never
     // throws. The job does not need this object to stay alive.
     QCoro::Task<bool> _sendToPrinter(QByteArray bytes) const;
     QCoro::Task<bool> _sendToPrinterViaTcp(QByteArray bytes) const;
     QCoro::Task<bool> _sendToPrinterViaEposPrint(QByteArray bytes) const;
+    // The printer as the availability cache knows it: host and port, the host alone for ePOS-Print.
+    PrinterEndpoint _endpoint() const;
     bool _shouldAttemptPrint() const;
     std::chrono::milliseconds _effectiveTimeout() const;
 

@@ -151,8 +151,11 @@ QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, 
         slip.title = QStringLiteral("📱 QR-BESTELLUNG");
         SlipTarget target = SlipTarget::givenPrinter(printer);
         const SlipOutcome outcome = co_await printKitchenSlip(_printing, std::move(slip), std::move(target));
-        Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Printed order for ") + info.tableName);
-        co_return outcome == SlipOutcome::printed;
+        const bool printed = outcome == SlipOutcome::printed;
+        Log::line(qrOrderNotificationServiceComponent,
+                  (printed ? QStringLiteral("Printed order for ") : QStringLiteral("❌ Order not printed for ")) +
+                      info.tableName);
+        co_return printed;
     } catch (...) {
         Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Print error: ") + exceptionText(std::current_exception()));
     }

@@ -15,6 +15,8 @@
 #include "core/services/pos_settings_service.h"
 #include "core/services/document_printing.h"
 #include "core/services/receipt_link.h"
+#include "core/services/slip_failure_notice.h"
+#include "core/utils/job_runner.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
@@ -36,25 +38,33 @@ void toastIfShown(AppServices &app, const CheckoutProgressLink &screen, const QS
 }
 
 // One kitchen or bar slip through the station's printer choice; nothing without the station's
-// printer in the settings, not even on a local printer.
-QCoro::Task<> printCheckoutSlip(AppServices &app, QString title, QList<ReceiptItem> items, BackendPrinterValues backend,
-                               QString staffName, QString tableName, bool showTableName) {
+// printer in the settings, not even on a local printer. A slip that the station's printer did
+// not take, or for which no printer was found, is told to staff in a message that can print it
+// again: after payment nothing else will.
+QCoro::Task<> printCheckoutSlip(AppServices &app, SlipFailureNotice::Station station, QList<ReceiptItem> items,
+                               BackendPrinterValues backend, QString staffName, QString tableName,
+                               bool showTableName) {
     if (items.isEmpty())
         co_return;
+    const QString title = station == SlipFailureNotice::Station::kitchen ? QStringLiteral("KÜCHE") : QStringLiteral("THEKE");
     const qsizetype lineCount = items.size();
+    const KitchenSlip slip{std::move(items), staffName, tableName, app.clock().now(), title, showTableName};
     // Named, not built inside the co_await: GCC 12 destroys a braced temporary there twice.
-    KitchenSlip slip{std::move(items), staffName, tableName, app.clock().now(), title, showTableName};
-    SlipTarget target = SlipTarget::stationChoice(std::move(backend));
-    const SlipOutcome outcome = co_await printKitchenSlip(app.printing(), std::move(slip), std::move(target));
-    if (outcome == SlipOutcome::noStationPrinter)
+    KitchenSlip printed = slip;
+    SlipTarget target = SlipTarget::stationChoice(backend);
+    const SlipOutcome outcome = co_await printKitchenSlip(app.printing(), std::move(printed), std::move(target));
+    if (outcome == SlipOutcome::noStationPrinter) {
         checkoutOutputLog(QStringLiteral("No ") + title + QStringLiteral(" printer in the settings: ") +
             QString::number(lineCount) + QStringLiteral(" line(s) not printed"));
-    else if (outcome == SlipOutcome::noPrinter)
-        checkoutOutputLog(title + QStringLiteral(": no printer found"));
-    else if (outcome == SlipOutcome::failed)
-        checkoutOutputLog(title + QStringLiteral(": the printer did not take the slip"));
-    else
+        co_return;
+    }
+    if (outcome == SlipOutcome::printed) {
         checkoutOutputLog(title + QStringLiteral(": slip printed"));
+        co_return;
+    }
+    checkoutOutputLog(title + (outcome == SlipOutcome::noPrinter ? QStringLiteral(": no printer found")
+                                                                 : QStringLiteral(": the printer did not take the slip")));
+    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, {station, slip, std::move(backend)});
 }
 
 } // namespace
@@ -107,7 +117,14 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         // the pay road has just saved it as "checkout" (also when its slips failed), the backend
         // may have removed the paid cart, and a split part is only some of the seat's units.
         const Cart &cart = *screenCart;
-        const CatalogueDataProvider::Value catalogue = co_await app.catalogueData().read();
+        // Without the catalogue each line goes by its own rate: the slips still print.
+        CatalogueDataProvider::Value catalogue;
+        try {
+            catalogue = co_await app.catalogueData().read();
+        } catch (...) {
+            checkoutOutputLog(QStringLiteral("Slips: catalogue not loaded, lines go by their own rates: ") +
+                exceptionText(std::current_exception()));
+        }
         QString staffName = QStringLiteral("POS User");
         try {
             const CurrentStaff member = co_await app.currentStaff().read();
@@ -126,10 +143,10 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         const auto printerOf = [](const std::optional<PrinterInfo> &printer) {
             return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
         };
-        co_await printCheckoutSlip(app, QStringLiteral("KÜCHE"), lists.kitchen, printerOf(settings.kitchenPrinter),
-                                  staffName, tableName, showTableName);
-        co_await printCheckoutSlip(app, QStringLiteral("THEKE"), lists.bar, printerOf(settings.barPrinter), staffName,
-                                  tableName, showTableName);
+        co_await printCheckoutSlip(app, SlipFailureNotice::Station::kitchen, lists.kitchen,
+                                   printerOf(settings.kitchenPrinter), staffName, tableName, showTableName);
+        co_await printCheckoutSlip(app, SlipFailureNotice::Station::bar, lists.bar, printerOf(settings.barPrinter),
+                                   staffName, tableName, showTableName);
     } catch (...) {
         checkoutOutputLog(QStringLiteral("❌ Slips failed: ") + exceptionText(std::current_exception()));
     }

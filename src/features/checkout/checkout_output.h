@@ -30,7 +30,8 @@ public:
     // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
     static QCoro::Task<> printReceipt(AppServices &app, Json reply, CheckoutOutputValues values,
                                       CheckoutProgressLink screen);
-    // Kitchen and bar slips of units never printed; failures are only logged.
+    // Kitchen and bar slips of units never printed. A slip that does not print is told to staff
+    // in a message that stays until confirmed and can print it again; never throws.
     static QCoro::Task<> printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values);
     // The A4 invoice through the system print dialog; shows its own error toast, then rethrows.
     static QCoro::Task<> printInvoicePdf(AppServices &app, Json reply, CheckoutProgressLink screen);

@@ -10,7 +10,8 @@ Pane {
 
     required property CreateTurnoverDialogState dialog
 
-    implicitWidth: 560
+    // Never wider than the window; the buttons stack when they do not fit side by side.
+    implicitWidth: Math.min(560, view.Window.width > 0 ? view.Window.width - 32 : 560)
     padding: 24
     Material.elevation: 8
     background: Rectangle {
@@ -53,28 +54,16 @@ Pane {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        RowLayout {
-            spacing: 8
-            Layout.alignment: Qt.AlignRight
+        // The main action first: laid out from the right, stacked on top when they do not fit.
+        DialogButtonRow {
+            id: buttons
+            Layout.fillWidth: true
             Layout.topMargin: 8
 
             Button {
-                objectName: "cancelCreateTurnover"
-                text: "Abbrechen"
-                flat: true
-                Accessible.onPressAction: clicked()
-                onClicked: view.dialog.cancel()
-            }
-            Button {
-                objectName: "createTurnoverWithoutPrint"
-                text: "Ohne Bondruck abschließen"
-                flat: true
-                Accessible.onPressAction: clicked()
-                onClicked: view.dialog.closeWithoutPrint()
-            }
-            Button {
                 id: printButton
                 objectName: "createTurnoverWithPrint"
+                Layout.fillWidth: buttons.stacked
                 text: "Abschließen & Bondrucken"
                 highlighted: true
                 // The day panel's green: the theme's own highlight is white in the dark theme.
@@ -92,6 +81,22 @@ Pane {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
+            }
+            Button {
+                objectName: "createTurnoverWithoutPrint"
+                Layout.fillWidth: buttons.stacked
+                text: "Ohne Bondruck abschließen"
+                flat: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.closeWithoutPrint()
+            }
+            Button {
+                objectName: "cancelCreateTurnover"
+                Layout.fillWidth: buttons.stacked
+                text: "Abbrechen"
+                flat: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.cancel()
             }
         }
     }

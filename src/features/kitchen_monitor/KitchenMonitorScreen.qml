@@ -195,29 +195,42 @@ Page {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                visible: monitor.cards.length > 0
+                visible: monitor.cardModel.count > 0
                 clip: true
                 readonly property int columns: monitor.columnsForWidth(width)
                 cellWidth: Math.floor(width / columns)
                 cellHeight: Math.floor(cellWidth / 1.1)
-                model: monitor.cards
+                model: monitor.cardModel
                 delegate: Item {
                     id: cell
-                    required property var modelData
+                    required property string cartId
+                    required property string headline
+                    required property string elapsedText
+                    required property string timeColour
+                    required property bool showKitchen
+                    required property bool showBar
+                    required property var kitchenLines
+                    required property var barLines
                     width: grid.cellWidth
                     height: grid.cellHeight
                     MonitorOrderCard {
                         anchors.fill: parent
                         anchors.margins: 6
-                        order: cell.modelData
+                        headline: cell.headline
+                        elapsedText: cell.elapsedText
+                        timeColourName: cell.timeColour
+                        showKitchen: cell.showKitchen
+                        showBar: cell.showBar
+                        kitchenLines: cell.kitchenLines
+                        barLines: cell.barLines
                         theme: screen.theme
-                        onCompleteRequested: monitor.completeOrder(cell.modelData.cartId)
+                        onCompleteRequested: monitor.completeOrder(cell.cartId)
                     }
                 }
             }
 
             ColumnLayout {
-                visible: monitor.cards.length === 0
+                visible: monitor.cardModel.count === 0
                 anchors.centerIn: parent
                 spacing: 12
                 MaterialIcon {
@@ -263,7 +276,7 @@ Page {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "queueLabel"
-                    text: "Warteschlange: " + monitor.cards.length
+                    text: "Warteschlange: " + monitor.cardModel.count
                     font.pixelSize: 14
                     font.bold: true
                 }

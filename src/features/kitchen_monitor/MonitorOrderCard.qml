@@ -10,9 +10,15 @@ import Kelvarion.Pos
 Rectangle {
     id: card
 
-    // Made by KitchenMonitorScreenState: headline, elapsedText, timeColour, showKitchen,
-    // showBar, kitchenLines, barLines.
-    property var order: ({})
+    // One card of KitchenMonitorScreenState's cards. Each part changes on its own, so a new
+    // waiting time leaves the lines (and how far they are paged) as they are.
+    property string headline
+    property string elapsedText
+    property string timeColourName // "green", "orange", "red" or "grey"
+    property bool showKitchen
+    property bool showBar
+    property var kitchenLines: []
+    property var barLines: []
     property themePalette theme
     signal completeRequested()
 
@@ -20,7 +26,7 @@ Rectangle {
     readonly property color barColour: "#1E88E5"
     readonly property color doneColour: "#43A047"
     readonly property color timeColour: {
-        switch (order.timeColour) {
+        switch (card.timeColourName) {
         case "green": return "#43A047"
         case "orange": return "#FB8C00"
         case "red": return "#E53935"
@@ -31,14 +37,16 @@ Rectangle {
     // More lines than the body's height: the cue is shown (its own room does not count, so
     // showing it cannot change the answer).
     readonly property bool overflows: content.implicitHeight > bodyArea.height + 0.5
-    // The lines out of sight above and below the visible part of the body, and where the first
-    // one below starts (its part's header for the part's first line).
+    // The order lines out of sight (a line with its sides, modifiers and note counts once; one
+    // not wholly in sight counts as out of sight), and where the next page of the body starts:
+    // at the first line not wholly in sight below (with its part's header for a part's first
+    // line), or a whole body further down where that line already starts at the top.
     readonly property var outOfSight: {
         const top = body.contentY
         const bottom = top + body.height
         let above = 0
         let below = 0
-        let firstBelow = -1
+        let nextPage = -1
         for (const part of [kitchenPart, barPart]) {
             if (!part.visible)
                 continue
@@ -48,20 +56,22 @@ Rectangle {
                 const lineBottom = lineTop + rows[i].height
                 if (lineBottom > bottom + 0.5) {
                     ++below
-                    if (firstBelow < 0)
-                        firstBelow = i === 0 ? part.y : lineTop
+                    if (nextPage < 0)
+                        nextPage = i === 0 ? part.y : lineTop
                 } else if (lineTop < top - 0.5) {
                     ++above
                 }
             }
         }
-        return { above: above, below: below, firstBelow: firstBelow }
+        if (below > 0 && nextPage <= top + 0.5)
+            nextPage = bottom
+        return { above: above, below: below, nextPage: nextPage }
     }
     readonly property bool scrolling: scrollAnimation.running
-    // The first line below comes to the top; with none below, back to the start.
+    // A whole body further: the next page comes to the top; with nothing below, back to the start.
     function scrollToOutOfSight() {
         const last = Math.max(0, body.contentHeight - body.height)
-        scrollAnimation.to = outOfSight.below > 0 ? Math.min(last, outOfSight.firstBelow) : 0
+        scrollAnimation.to = outOfSight.below > 0 ? Math.min(last, outOfSight.nextPage) : 0
         scrollAnimation.restart()
     }
 
@@ -78,23 +88,22 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            MaterialIcon {
-                name: "table_bar"
-                size: 22
-                color: card.theme.onSurface
-            }
+            // The whole width beside the time badge is the title's (no icon before it): a long
+            // seat and section name is set smaller before it is cut.
             Label {
                 textFormat: Text.PlainText
                 objectName: "cardHeadline"
                 Layout.fillWidth: true
-                text: card.order.headline || ""
+                text: card.headline
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 18
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
             }
             Rectangle {
-                visible: (card.order.elapsedText || "") !== ""
+                visible: card.elapsedText !== ""
                 implicitWidth: timeRow.implicitWidth + 14
                 implicitHeight: 26
                 radius: 13
@@ -111,7 +120,7 @@ Rectangle {
                     Label {
                         textFormat: Text.PlainText
                         objectName: "cardElapsed"
-                        text: card.order.elapsedText || ""
+                        text: card.elapsedText
                         color: card.timeColour
                         font.pixelSize: 13
                         font.bold: true
@@ -156,25 +165,25 @@ Rectangle {
                     MonitorCardPart {
                         id: kitchenPart
                         Layout.fillWidth: true
-                        visible: card.order.showKitchen === true
+                        visible: card.showKitchen
                         title: "Küche"
                         iconName: "restaurant"
                         tint: card.kitchenColour
-                        lines: card.order.kitchenLines || []
+                        lines: card.kitchenLines
                         theme: card.theme
                     }
                     Item {
-                        visible: card.order.showKitchen === true && card.order.showBar === true
+                        visible: card.showKitchen && card.showBar
                         implicitHeight: 8
                     }
                     MonitorCardPart {
                         id: barPart
                         Layout.fillWidth: true
-                        visible: card.order.showBar === true
+                        visible: card.showBar
                         title: "Bar"
                         iconName: "local_bar"
                         tint: card.barColour
-                        lines: card.order.barLines || []
+                        lines: card.barLines
                         theme: card.theme
                     }
                 }

@@ -38,7 +38,8 @@ std::optional<QString> sectionNameOf(const MapData &data, const std::optional<Se
 }
 } // namespace
 
-KitchenMonitorScreenState::KitchenMonitorScreenState(QObject *parent) : ScreenState(parent) {
+KitchenMonitorScreenState::KitchenMonitorScreenState(QObject *parent)
+    : ScreenState(parent), _cardModel(new MonitorCardModel(this)) {
     connect(&_refreshTimer, &QTimer::timeout, this, [this] {
         if (active())
             loadMapData();
@@ -252,10 +253,7 @@ void KitchenMonitorScreenState::showOrders(const MapData &data) {
         const std::optional<Seat> seat = seatOf(data, cart.seatId);
         cards.append(MonitorCardContent::toVariant(cart, seat, sectionNameOf(data, seat), _filter, now));
     }
-    if (cards != _cards) {
-        _cards = std::move(cards);
-        emit cardsChanged();
-    }
+    _cardModel->update(cards);
 }
 
 void KitchenMonitorScreenState::playNotificationSound() {

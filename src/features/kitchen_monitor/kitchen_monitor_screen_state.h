@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/kitchen_monitor/monitor_card_model.h"
 #include "features/kitchen_monitor/monitor_filter.h"
 #include "shared/widgets/screen_state.h"
 
@@ -34,9 +35,9 @@ class KitchenMonitorScreenState : public ScreenState {
     // "loading", "error", "orders" or "printerOnly".
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // Told only when a card differs: a new list rebuilds every card, and a card scrolled to its
-    // lower lines must not jump back with each refresh.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    // The cards, kept by cart id: a refresh changes a card in place, so a card paged to its
+    // lower lines does not jump back when its waiting time moves on.
+    Q_PROPERTY(MonitorCardModel *cardModel READ cardModel CONSTANT)
     Q_PROPERTY(int allCount READ allCount NOTIFY changed)
     Q_PROPERTY(int kitchenCount READ kitchenCount NOTIFY changed)
     Q_PROPERTY(int barCount READ barCount NOTIFY changed)
@@ -61,7 +62,8 @@ public:
     bool soundOn() const { return _soundOn; }
     QString view() const { return _view; }
     QString errorText() const { return _errorText; }
-    QVariantList cards() const { return _cards; }
+    QVariantList cards() const { return _cardModel->cards(); }
+    MonitorCardModel *cardModel() const { return _cardModel; }
     int allCount() const { return _allCount; }
     int kitchenCount() const { return _kitchenCount; }
     int barCount() const { return _barCount; }
@@ -81,7 +83,6 @@ public:
 
 signals:
     void changed();
-    void cardsChanged();
 
 protected:
     void start() override;
@@ -120,7 +121,7 @@ private:
 
     QString _view = QStringLiteral("loading");
     QString _errorText;
-    QVariantList _cards;
+    MonitorCardModel *_cardModel = nullptr; // a child of the state
     int _allCount = 0;
     int _kitchenCount = 0;
     int _barCount = 0;

@@ -105,10 +105,13 @@ Pane {
             }
         }
 
+        // More groups than the width holds: the tabs scroll inside the bar, which clips them at
+        // the dialog's edge.
         TabBar {
             id: tabs
             objectName: "seatGroupTabs"
             Layout.fillWidth: true
+            clip: true
             visible: view.dialog.showsTabs
             Repeater {
                 model: view.dialog.showsTabs ? view.dialog.groupCount : 0

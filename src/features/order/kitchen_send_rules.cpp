@@ -71,6 +71,25 @@ StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueDa
     return slips;
 }
 
+StationLines linesByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
+                            const std::function<int(const LocalCartItem &)> &units) {
+    StationLines stations;
+    for (const LocalCartItem &line : lines) {
+        const int count = units(line);
+        if (count <= 0 || isDepositArticle(line, catalogue))
+            continue;
+        LocalCartItem carried = line;
+        carried.quantity = count;
+        carried.printedQuantity = 0;
+        (isBarRate(stationRate(line, catalogue)) ? stations.bar : stations.kitchen).append(carried);
+    }
+    return stations;
+}
+
+bool sameSides(const LocalCartItem &a, const LocalCartItem &b) {
+    return a.sides.size() == b.sides.size() && sideKey(a) == sideKey(b);
+}
+
 QString tableName(const std::optional<Seat> &seat, const QString &seatId) {
     return seat ? seat->name : QStringLiteral("Tisch ") + seatId;
 }

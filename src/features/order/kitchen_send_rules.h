@@ -57,6 +57,19 @@ struct StationSlips {
 StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
                             const std::function<int(const LocalCartItem &)> &units, bool withDeposits);
 
+// The same split as cart lines: a copy of each line that goes to a station (deposit articles
+// never), carrying `units` of it.
+struct StationLines {
+    QList<LocalCartItem> kitchen;
+    QList<LocalCartItem> bar;
+};
+StationLines linesByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
+                            const std::function<int(const LocalCartItem &)> &units);
+
+// Whether two lines carry the same sides (their ids, in any order): with the same product they
+// are one line for the printed marks.
+bool sameSides(const LocalCartItem &a, const LocalCartItem &b);
+
 // The table line of a slip: the seat's name (empty: no table line), else "Tisch " + the route's id.
 QString tableName(const std::optional<Seat> &seat, const QString &seatId);
 

@@ -13,6 +13,7 @@
 #include "features/order/kitchen_send_rules.h"
 
 #include <QDateTime>
+#include <vector>
 
 namespace KitchenSlipPrinting {
 namespace {
@@ -53,42 +54,83 @@ QCoro::Task<bool> printViaStationChoice(AppServices &services, PrinterInfo print
     const SlipOutcome outcome = co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
     co_return outcome == SlipOutcome::printed || outcome == SlipOutcome::noStationPrinter;
 }
+
+// The slip of one station of a send; the outcome is filled in by printing it.
+StationSlip stationJob(AppServices &services, SlipFailureNotice::Station station, const PrinterInfo &printer,
+                       QList<ReceiptItem> items, QList<LocalCartItem> lines, const SlipContext &context) {
+    const QString title = station == SlipFailureNotice::Station::kitchen ? KitchenSendRules::kitchenTitle
+                                                                         : KitchenSendRules::barTitle;
+    return StationSlip{station, stationSlip(services, std::move(items), context, title),
+                       BackendPrinterValues::fromPrinterInfo(printer), std::move(lines), SlipOutcome::failed};
+}
+
+QCoro::Task<SlipOutcome> printStationJob(AppServices &services, StationSlip job) {
+    KitchenSlip slip = job.slip;
+    SlipTarget target = SlipTarget::stationChoice(job.printer);
+    co_return co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
+}
 } // namespace
 
-QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
-                                    SlipContext context, bool useExactQuantities) {
+bool SlipRun::allPrinted() const { return !broken && failed().isEmpty(); }
+
+QList<StationSlip> SlipRun::failed() const {
+    QList<StationSlip> failedSlips;
+    for (const StationSlip &station : stations) {
+        // A station whose printer record has no address prints nothing, and that is no failure.
+        if (!station.printed() && station.outcome != SlipOutcome::noStationPrinter)
+            failedSlips.append(station);
+    }
+    return failedSlips;
+}
+
+QList<LocalCartItem> SlipRun::printedOf(const QList<LocalCartItem> &sent) const {
+    if (broken)
+        return {};
+    QList<LocalCartItem> printed = sent;
+    for (const StationSlip &station : failed()) {
+        for (const LocalCartItem &line : station.lines) {
+            printed.removeIf([&line](const LocalCartItem &unit) {
+                return unit.productId == line.productId && KitchenSendRules::sameSides(unit, line);
+            });
+        }
+    }
+    return printed;
+}
+
+QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
+                                       SlipContext context, bool useExactQuantities) {
+    SlipRun run;
     try {
         if (!settings.kitchenPrinter && !settings.barPrinter)
-            co_return true;
+            co_return run;
         const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
         const auto units = [useExactQuantities](const LocalCartItem &line) {
             return useExactQuantities ? line.quantity : KitchenSendRules::unprintedUnits(line);
         };
         const KitchenSendRules::StationSlips slips =
             KitchenSendRules::splitByStation(lines, catalogue.get(), units, false);
-        // Both stations print at the same time.
-        std::optional<QCoro::Task<bool>> kitchen;
-        std::optional<QCoro::Task<bool>> bar;
+        const KitchenSendRules::StationLines stationLines =
+            KitchenSendRules::linesByStation(lines, catalogue.get(), units);
         if (!slips.kitchen.isEmpty() && settings.kitchenPrinter)
-            kitchen.emplace(printViaStationChoice(services, *settings.kitchenPrinter, slips.kitchen, context,
-                                                  KitchenSendRules::kitchenTitle));
+            run.stations.append(stationJob(services, SlipFailureNotice::Station::kitchen, *settings.kitchenPrinter,
+                                           slips.kitchen, stationLines.kitchen, context));
         if (!slips.bar.isEmpty() && settings.barPrinter)
-            bar.emplace(printViaStationChoice(services, *settings.barPrinter, slips.bar, context,
-                                              KitchenSendRules::barTitle));
-        // Each await a statement of its own: GCC 12 loses frames awaited inside && or ||.
-        bool allPrinted = true;
-        if (kitchen) {
-            const bool printed = co_await std::move(*kitchen);
-            allPrinted = printed && allPrinted;
+            run.stations.append(stationJob(services, SlipFailureNotice::Station::bar, *settings.barPrinter, slips.bar,
+                                           stationLines.bar, context));
+        // Both stations print at the same time; each await a statement of its own (GCC 12 loses
+        // frames awaited inside && or ||).
+        std::vector<QCoro::Task<SlipOutcome>> jobs;
+        for (const StationSlip &station : std::as_const(run.stations))
+            jobs.push_back(printStationJob(services, station));
+        for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
+            const SlipOutcome outcome = co_await std::move(jobs[i]);
+            run.stations[i].outcome = outcome;
         }
-        if (bar) {
-            const bool printed = co_await std::move(*bar);
-            allPrinted = printed && allPrinted;
-        }
-        co_return allPrinted;
+        co_return run;
     } catch (...) {
         Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Kitchen print error: ") + exceptionText(std::current_exception()));
-        co_return false;
+        run.broken = true;
+        co_return run;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/models/catalogue_data.h"
 #include "core/models/pos_settings.h"
+#include "core/services/document_printing.h"
 #include "core/services/printing/receipt_item.h"
+#include "core/services/slip_failure_notice.h"
 #include "features/order/local_cart_item.h"
 
 #include <QCoroTask>
@@ -23,12 +25,34 @@ struct SlipContext {
     bool showTableName = true; // false in kiosk mode
 };
 
+// One station's slip of a send and how it ended.
+struct StationSlip {
+    SlipFailureNotice::Station station = SlipFailureNotice::Station::kitchen;
+    KitchenSlip slip;
+    BackendPrinterValues printer;  // the station's printer in the settings
+    QList<LocalCartItem> lines;    // the cart lines it carried, each with the units it carried
+    SlipOutcome outcome = SlipOutcome::failed;
+
+    bool printed() const { return outcome == SlipOutcome::printed; }
+};
+
+// The slips of one send, station by station. Units count as printed station by station: those of
+// a slip that printed, of a station without a printer record (nothing to print there) and deposit
+// articles (never on a slip); those of a slip that failed stay unprinted.
+struct SlipRun {
+    QList<StationSlip> stations; // the slips that were tried
+    bool broken = false;         // the run itself failed: nothing counts as printed
+
+    bool allPrinted() const;
+    QList<StationSlip> failed() const;
+    // `sent` (the send list the run printed from) less the lines of the slips that did not print.
+    QList<LocalCartItem> printedOf(const QList<LocalCartItem> &sent) const;
+};
+
 // The kitchen and bar slips of `lines`: their exact quantities when `useExactQuantities`, else
-// their unprinted units; deposit articles never. Both stations print at once. True when every slip
-// printed or there was none to print (a station without a printer prints nothing and is no
-// failure); never throws.
-QCoro::Task<bool> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
-                                    SlipContext context, bool useExactQuantities);
+// their unprinted units; deposit articles never. Both stations print at once; never throws.
+QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
+                                       SlipContext context, bool useExactQuantities);
 
 // The combined STORNO slips of removed printed units: straight to the branch's network printers
 // of freshly loaded POS settings, kitchen first, then bar; a station without a printer prints

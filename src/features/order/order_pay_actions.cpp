@@ -12,13 +12,15 @@
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
-#include "core/providers/pos_settings_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/network/api_client.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
 #include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
+#include "core/services/pos_settings_service.h"
+#include "core/services/slip_failure_notice.h"
+#include "core/utils/job_runner.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
@@ -90,29 +92,16 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
             co_return;
 
         if (!_cartItems.isEmpty() && hasUnprintedUnits()) {
-            const POSSettings settings = co_await app.posSettingsProvider().read();
+            // Afresh, as the send does: printer addresses may have changed since the screen opened.
+            const POSSettings settings = co_await app.posSettingsService().loadSettings(_branchId);
             if (!self)
                 co_return;
             // Fallback settings have the monitor on: nothing printed, nothing marked; the
             // checkout prints what is still unprinted once the guest has paid.
-            if (KitchenSendRules::printsSlips(settings)) {
-                const QList<LocalCartItem> lines = _cartItems;
-                const KitchenSlipPrinting::SlipContext context{staffName, slipTableName(), !isKioskMode()};
-                const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
-                if (!self)
-                    co_return;
-                if (!printed) {
-                    orderPayActionsLog(QStringLiteral("⚠️ Slips did not print before checkout; the checkout prints them after payment"));
-                } else if (currentCartId()) {
-                    co_await markItemsAsPrinted(*currentCartId(), KitchenSendRules::sendList(lines));
-                } else {
-                    // No cart on the backend yet: the "checkout" save below carries the marks.
-                    _cartItems = KitchenSendRules::markPrinted(_cartItems, KitchenSendRules::sendList(lines));
-                    emit changed();
-                }
-                if (!self)
-                    co_return;
-            }
+            if (KitchenSendRules::printsSlips(settings))
+                co_await printSlipsBeforeCheckout(settings, staffName);
+            if (!self)
+                co_return;
         }
 
         if (cartTotal() < 0 && !isDepositReturn()) {
@@ -136,6 +125,49 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
         if (self && self->isShown())
             ErrorHandler::showErrorSnackBar(app.messages(), error);
         finish();
+    }
+}
+
+QCoro::Task<> OrderScreenState::printSlipsBeforeCheckout(POSSettings settings, QString staffName) {
+    QPointer<OrderScreenState> self(this);
+    AppServices &app = services();
+    const QList<LocalCartItem> lines = _cartItems;
+    const KitchenSlipPrinting::SlipContext context{staffName, slipTableName(), !isKioskMode()};
+    const KitchenSlipPrinting::SlipRun run =
+        co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
+    if (!self)
+        co_return;
+    // Station by station: a slip that printed is not printed again after payment.
+    const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
+    if (!printedUnits.isEmpty()) {
+        if (currentCartId()) {
+            co_await markItemsAsPrinted(*currentCartId(), printedUnits);
+        } else {
+            // No cart on the backend yet: the "checkout" save carries the marks.
+            _cartItems = KitchenSendRules::markPrinted(_cartItems, printedUnits);
+            emit changed();
+        }
+    }
+    if (!self || run.allPrinted())
+        co_return;
+    orderPayActionsLog(QStringLiteral("⚠️ A slip did not print before checkout; its units stay unprinted"));
+    const QList<KitchenSlipPrinting::StationSlip> failedSlips = run.failed();
+    if (isKioskMode() && !failedSlips.isEmpty()) {
+        // A kiosk checkout prints no slips after payment: the message is where the slip lives on.
+        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
+            SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
+                                    {failed.station, failed.slip, failed.printer});
+    } else if (isShown()) {
+        // The checkout prints the units still unprinted once the guest has paid, and tells staff
+        // there if that fails too; a message here that could print them now would print them twice.
+        QStringList stations;
+        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
+            stations.append(SlipFailureNotice::title(failed.station));
+        const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt")
+                                                : stations.join(QStringLiteral(", "));
+        app.messages().showToast(what + (isKioskMode() ? QStringLiteral(" – bitte Küche informieren")
+                                                       : QStringLiteral(" – wird nach der Zahlung erneut gedruckt")),
+                                 ToastType::Error, std::chrono::seconds(4));
     }
 }
 

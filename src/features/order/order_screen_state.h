@@ -3,6 +3,7 @@
 #include "core/auth/models/staff_member.h"
 #include "core/models/cart.h"
 #include "core/models/map_data.h"
+#include "core/models/pos_settings.h"
 #include "core/models/seat.h"
 #include "core/models/seat_presence.h"
 #include "core/utils/async_event.h"
@@ -273,6 +274,10 @@ private:
     // The units of `sent` count as printed: written to the backend with the status "checkout"
     // and shown at once (also when the write fails).
     QCoro::Task<> markItemsAsPrinted(QString cartId, QList<LocalCartItem> sent);
+    // The pay road's slips of the unprinted units, station by station: a slip that printed marks
+    // its units; one that failed leaves them unprinted and tells staff (a kiosk order, whose
+    // checkout prints no slips, with the message that can print it again).
+    QCoro::Task<> printSlipsBeforeCheckout(POSSettings settings, QString staffName);
     // The staff name of kitchen and bar slips: the staff member's, else the signed-in user's.
     QString sendStaffName(const std::optional<StaffMember> &staff) const;
     QString slipTableName() const;

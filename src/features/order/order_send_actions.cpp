@@ -90,6 +90,7 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         printPendingCancellations();
 
         bool printFailed = false;
+        QString failureText = QStringLiteral("Druck fehlgeschlagen – bitte erneut senden");
         bool slipsPrinted = false;
         const std::optional<QString> cartId = currentCartId();
         if (settings.isFallback) {
@@ -103,18 +104,27 @@ QCoro::Task<> OrderScreenState::sendToKitchen() {
         } else {
             slipsPrinted = true;
             const KitchenSlipPrinting::SlipContext context{staffName, slipTableName(), !isKioskMode()};
-            const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, sent, context, true);
+            const KitchenSlipPrinting::SlipRun run =
+                co_await KitchenSlipPrinting::printKitchenSlips(app, settings, sent, context, true);
             if (!self)
                 co_return;
-            if (printed && cartId)
-                co_await markItemsAsPrinted(*cartId, sent);
-            printFailed = !printed;
+            // Station by station: the units of a slip that printed count as printed even when
+            // the other station's failed, so the next send prints only what is still missing.
+            const QList<LocalCartItem> printedUnits = run.printedOf(sent);
+            if (!printedUnits.isEmpty() && cartId)
+                co_await markItemsAsPrinted(*cartId, printedUnits);
+            printFailed = !run.allPrinted();
+            // Which slip did not print: the next send prints its units alone.
+            QStringList stations;
+            for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+                stations.append(SlipFailureNotice::title(failed.station));
+            if (!stations.isEmpty())
+                failureText = stations.join(QStringLiteral(", ")) + QStringLiteral(" – bitte erneut senden");
         }
         if (!self || !isShown())
             co_return;
         if (printFailed)
-            app.messages().showToast(QStringLiteral("Druck fehlgeschlagen – bitte erneut senden"), ToastType::Error,
-                                     std::chrono::seconds(4));
+            app.messages().showToast(failureText, ToastType::Error, std::chrono::seconds(4));
         else
             app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
                                                   : QStringLiteral("Bestellung an Küche gesendet"),
@@ -231,14 +241,25 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
                                                            slipTableName(), !isKioskMode()};
             std::shared_ptr<CartSaveQueue> saves = _saves;
             app.jobs().run(orderSendActionsComponent, [&app, settings, lines, context, saves, saved, saveWorked]() -> QCoro::Task<> {
-                const bool printed = co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
-                if (!printed)
+                const KitchenSlipPrinting::SlipRun run =
+                    co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
+                if (!run.allPrinted()) {
                     orderSendActionsLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
+                    // Staff have left the table: its units stay unprinted, and they are told where.
+                    QStringList stations;
+                    for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+                        stations.append(SlipFailureNotice::title(failed.station));
+                    const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt")
+                                                            : stations.join(QStringLiteral(", "));
+                    showSnackBarText(app.messages(), what + QStringLiteral(" (") + context.tableName +
+                                         QStringLiteral(") – bitte am Tisch erneut senden"),
+                                     red, std::chrono::seconds(8));
+                }
                 co_await saved->wait();
-                if (!printed || !*saveWorked || !saves->cartId())
+                const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
+                if (printedUnits.isEmpty() || !*saveWorked || !saves->cartId())
                     co_return;
-                const QList<LocalCartItem> marked =
-                    KitchenSendRules::markPrinted(lines, KitchenSendRules::sendList(lines));
+                const QList<LocalCartItem> marked = KitchenSendRules::markPrinted(lines, printedUnits);
                 try {
                     saves->setLastKnownUpdatedAt(co_await app.cartService().updateCart(
                         *saves->cartId(), KitchenSendRules::markingItems(marked), QStringLiteral("checkout")));

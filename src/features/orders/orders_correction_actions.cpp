@@ -34,15 +34,18 @@ ApiRequestOptions ordersCorrectionActionsOnce() {
 } // namespace
 
 QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+    // Whether the invoice was paid by card is told after the cancellation; the methods load
+    // while staff choose the reason.
+    app.orderHistoryPaymentMethods().ensureLoaded();
     const std::optional<QVariant> reason =
         co_await app.dialogs().open(std::make_unique<CancelInvoiceDialogState>(order.fullInvoiceNumber()));
     // Blanks count as a reason and go as typed; an empty field sends nothing.
     if (!reason || reason->toString().isEmpty() || !shown(screen))
         co_return;
-    co_await cancelOrder(app, order.id, reason->toString(), screen);
+    co_await cancelOrder(app, order.id, order.paymentMethod, reason->toString(), screen);
 }
 
-QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, QString reason,
+QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, QString paymentMethod, QString reason,
                                              QPointer<OrdersScreenState> screen) {
     Json body = Json::object();
     body["orderId"] = orderId.toStdString();
@@ -57,8 +60,27 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, 
     }
     if (!shown(screen))
         co_return;
-    toast(app, screen, OrdersCorrectionTexts::cancelled, ToastType::Info);
     screen->reloadAfterCorrection(true);
+    // Cancelling books nothing back to a card: staff are told to refund it at the terminal.
+    const bool card = co_await paidByCard(app, paymentMethod);
+    if (!shown(screen))
+        co_return;
+    toast(app, screen,
+          card ? OrdersCorrectionTexts::cancelled + QLatin1Char('\n') + OrdersCorrectionTexts::cardNotRefunded
+               : OrdersCorrectionTexts::cancelled,
+          ToastType::Info);
+}
+
+QCoro::Task<bool> OrdersScreenState::paidByCard(AppServices &app, QString paymentMethod) {
+    try {
+        const QList<OrderHistoryPaymentMethod> methods = co_await app.orderHistoryPaymentMethods().read();
+        co_return OrderHistoryPaymentMethod::paidByCard(methods, paymentMethod);
+    } catch (...) {
+        Log::line(ordersCorrectionActionsComponent,
+                  QStringLiteral("Could not tell whether the invoice was paid by card: ") +
+                      caughtErrorText(std::current_exception()));
+    }
+    co_return false;
 }
 
 QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {

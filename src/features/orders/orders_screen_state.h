@@ -119,8 +119,11 @@ private:
     // run starts their load and says so).
     void changePaymentTapped(const Order &order);
     static QCoro::Task<> showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
-    static QCoro::Task<> cancelOrder(AppServices &app, QString orderId, QString reason,
+    static QCoro::Task<> cancelOrder(AppServices &app, QString orderId, QString paymentMethod, QString reason,
                                      QPointer<OrdersScreenState> screen);
+    // Whether the payment method text names a card method of the loaded list; false (logged)
+    // when the list cannot be had.
+    static QCoro::Task<bool> paidByCard(AppServices &app, QString paymentMethod);
     static QCoro::Task<> showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> restoreInvoice(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> showChangePaymentDialog(AppServices &app, Order order, QStringList methods,

@@ -40,7 +40,7 @@ void PaymentSettingsScreenState::start() {
 // ---- What the cards show ---------------------------------------------------------------------
 
 QVariantMap PaymentSettingsScreenState::viva() const {
-    return PaymentSettingsView::vivaCard(_vivaRegistered, _vivaSnapshot, _vivaLoadsRunning > 0, _vivaSaleRunning);
+    return PaymentSettingsView::vivaCard(_vivaRegistered, _vivaSupported, _vivaSnapshot, _vivaLoadsRunning > 0, _vivaSaleRunning);
 }
 
 QVariantList PaymentSettingsScreenState::zvtRows() const {
@@ -86,6 +86,10 @@ QCoro::Task<> PaymentSettingsScreenState::_loadViva() {
         co_return; // not registered: the card says so and loads nothing
     QPointer<PaymentSettingsScreenState> self(this);
     QPointer<VivaTerminalService> provider = _viva;
+    const bool supported = co_await provider->isSupported();
+    if (!self || !provider)
+        co_return;
+    _vivaSupported = supported;
     const quint64 generation = ++_vivaGeneration;
     ++_loadsRunning;
     ++_vivaLoadsRunning;

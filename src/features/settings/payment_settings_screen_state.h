@@ -91,6 +91,7 @@ private:
     int _loadsRunning = 0;
 
     bool _vivaRegistered = false;
+    bool _vivaSupported = true; // asked with every load; the desktop has no Viva.com bridge
     QPointer<VivaTerminalService> _viva;
     std::optional<VivaSettingsSnapshot> _vivaSnapshot; // none until the first load has finished
     quint64 _vivaGeneration = 0;

@@ -106,8 +106,8 @@ QString errorPreview(const QString &error) {
     return error.left(errorPreviewLength) + QStringLiteral("…");
 }
 
-QVariantMap vivaCard(bool registered, const std::optional<VivaSettingsSnapshot> &snapshot, bool loading,
-                     bool saleRunning) {
+QVariantMap vivaCard(bool registered, bool supported, const std::optional<VivaSettingsSnapshot> &snapshot,
+                     bool loading, bool saleRunning) {
     // Until the first answer (and without a provider) the card reads as unreachable.
     VivaSettingsSnapshot shown = snapshot.value_or(VivaSettingsSnapshot::unreachable(QString()));
     if (!registered)
@@ -148,6 +148,11 @@ QVariantMap vivaCard(bool registered, const std::optional<VivaSettingsSnapshot> 
         hint = QStringLiteral("Viva.com ist konfiguriert, aber im Backoffice deaktiviert.");
         break;
     case Status::active:
+        if (!supported) {
+            hint = QStringLiteral("Viva.com ist auf diesem Gerät nicht verfügbar; Zahlungen mit Viva.com werden "
+                                  "ohne Terminal gebucht.");
+            break;
+        }
         hint = QStringLiteral("Viva.com ist verbunden und einsatzbereit.");
         hintColor = green;
         hintIcon = QStringLiteral("check_circle");

@@ -26,12 +26,14 @@ inline const QColor green{0x4C, 0xAF, 0x50};
 QString errorPreview(const QString &error);
 
 // The Viva.com card. `snapshot` none: no load has finished yet (shown as unreachable without an
-// error text). Keys: "status" ("unreachable", "notConfigured", "inactive", "active"),
+// error text). `supported`: whether Viva.com runs on this device at all; where it does not, the
+// checkout books its methods by hand, and an active set-up says so instead of "einsatzbereit".
+// Keys: "status" ("unreachable", "notConfigured", "inactive", "active"),
 // "chipText", "chipColour", "loading", "unreachable", "errorText" (the preview), "errorFull",
 // "rows" (list of {"label", "value"}: "Modus", "Terminal", "Tap to Pay"), "hint", "hintColour",
 // "hintIcon", "testEnabled", "tapToPayEnabled".
-QVariantMap vivaCard(bool registered, const std::optional<VivaSettingsSnapshot> &snapshot, bool loading,
-                     bool saleRunning);
+QVariantMap vivaCard(bool registered, bool supported, const std::optional<VivaSettingsSnapshot> &snapshot,
+                     bool loading, bool saleRunning);
 
 // One ZVT row. `snapshot` none: its first load has not finished. Keys: "id", "name",
 // "endpoint" ("—" without settings, "host:port", else "nicht hinterlegt"), "status",

@@ -11,7 +11,8 @@ Pane {
 
     required property CreateShiftClosureDialogState dialog
 
-    implicitWidth: 660
+    // Never wider than the window; the buttons stack when they do not fit side by side.
+    implicitWidth: Math.min(660, view.Window.width > 0 ? view.Window.width - 32 : 660)
     padding: 24
     Material.elevation: 8
     background: Rectangle {
@@ -81,28 +82,16 @@ Pane {
             }
         }
 
-        RowLayout {
-            spacing: 8
-            Layout.alignment: Qt.AlignRight
+        // The main action first: laid out from the right, stacked on top when they do not fit.
+        DialogButtonRow {
+            id: buttons
+            Layout.fillWidth: true
             Layout.topMargin: 8
 
             Button {
-                objectName: "cancelShiftClosure"
-                text: "Abbrechen"
-                flat: true
-                Accessible.onPressAction: clicked()
-                onClicked: view.dialog.cancel()
-            }
-            Button {
-                objectName: "shiftClosureWithoutPrint"
-                text: "Ohne Bondruck abschließen"
-                flat: true
-                Accessible.onPressAction: clicked()
-                onClicked: view.dialog.closeWithoutPrint()
-            }
-            Button {
                 id: printButton
                 objectName: "shiftClosureWithPrint"
+                Layout.fillWidth: buttons.stacked
                 text: "Abschließen & Bondrucken"
                 highlighted: true
                 Accessible.onPressAction: clicked()
@@ -118,6 +107,22 @@ Pane {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
+            }
+            Button {
+                objectName: "shiftClosureWithoutPrint"
+                Layout.fillWidth: buttons.stacked
+                text: "Ohne Bondruck abschließen"
+                flat: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.closeWithoutPrint()
+            }
+            Button {
+                objectName: "cancelShiftClosure"
+                Layout.fillWidth: buttons.stacked
+                text: "Abbrechen"
+                flat: true
+                Accessible.onPressAction: clicked()
+                onClicked: view.dialog.cancel()
             }
         }
     }

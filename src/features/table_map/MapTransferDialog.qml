@@ -65,10 +65,13 @@ Pane {
                 onEdited: text => view.dialog.searchText = text
             }
 
+            // More groups than the width holds: the tabs scroll inside the bar, which clips them
+            // at the dialog's edge.
             TabBar {
                 id: tabs
                 objectName: "mapTransferTabs"
                 Layout.fillWidth: true
+                clip: true
                 visible: view.dialog.showsTabs
                 currentIndex: view.dialog.currentTab
                 onCurrentIndexChanged: view.dialog.currentTab = currentIndex

@@ -1,6 +1,7 @@
 #include "core/error/debouncer.h"
 #include "core/error/message_center.h"
 #include "core/error/message_geometry.h"
+#include "core/error/snack_text.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -88,8 +89,8 @@ private slots:
         QCOMPARE(messages.icon(), QStringLiteral("check_circle"));
     }
 
-    // One area: a toast drops whatever is shown or waiting; snack bars queue; a snack bar with
-    // an action stays until it is used.
+    // One area: snack bars queue; a snack bar with an action stays until it is used, also
+    // across a toast.
     void toastReplacesEverything() {
         MessageCenter messages;
         int pressed = 0;
@@ -104,12 +105,19 @@ private slots:
         QCOMPARE(pressed, 1);
         QCOMPARE(messages.title(), QStringLiteral("Fehler"));
 
+        // A toast drops what closes by itself; what stays until used waits behind it.
         messages.showSnackBar(notice);
+        showSnackBarText(messages, QStringLiteral("Gleich weg"));
         showAppToast(messages, QStringLiteral("Bestellung gesendet"), ToastType::Success);
         QVERIFY(messages.isToast());
-        QCOMPARE(messages.waiting(), 0);
+        QCOMPARE(messages.waiting(), 1);
         QCOMPARE(messages.current()->duration, std::optional(2000ms));
         QCOMPARE(messages.background(), QColor(0x388E3C));
+        messages.dismiss(); // the toast's time is up
+        QCOMPARE(messages.message(), QStringLiteral("QR-Bestellung an Tisch 4"));
+        messages.pressAction();
+        QCOMPARE(pressed, 2);
+        QVERIFY(!messages.showing());
     }
 
     // An urgent snack bar goes before a notice that waits for its action; the notice comes back

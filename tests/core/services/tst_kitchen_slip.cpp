@@ -164,7 +164,7 @@ private slots:
     }
 
     void aPrinterInItsFailureWindowPrintsNothing() {
-        printing->availability().markAvailability(QStringLiteral("127.0.0.1"), false);
+        printing->availability().markAvailability(PrinterEndpoint::tcp(QStringLiteral("127.0.0.1"), port), false);
         PrinterService service(*printing, QStringLiteral("127.0.0.1"), port);
         QVERIFY(!await(service.printKitchenReceipt(
             KitchenSlip{kitchenItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 4"), friday, QStringLiteral("KÜCHE")})));

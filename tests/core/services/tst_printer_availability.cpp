@@ -7,6 +7,8 @@ namespace tst_printer_availability {
 
 using namespace std::chrono_literals;
 
+PrinterEndpoint at(const QString &host, int port = 9100) { return PrinterEndpoint::tcp(host, port); }
+
 // The per-address memory of the network print jobs, on an injected clock.
 class TestPrinterAvailability : public QObject {
     Q_OBJECT
@@ -24,24 +26,42 @@ private slots:
         QFETCH(qint64, ageMs);
         FakeClock clock;
         PrinterAvailabilityCache cache(clock);
-        QVERIFY(cache.shouldAttemptPrint(QStringLiteral("192.168.1.50")));
-        cache.markAvailability(QStringLiteral("192.168.1.50"), false);
+        QVERIFY(cache.shouldAttemptPrint(at(QStringLiteral("192.168.1.50"))));
+        cache.markAvailability(at(QStringLiteral("192.168.1.50")), false);
         clock.advanceMs(ageMs);
-        QTEST(cache.shouldAttemptPrint(QStringLiteral("192.168.1.50")), "attempt");
-        // Another address is not affected; the key is the text as configured.
-        QVERIFY(cache.shouldAttemptPrint(QStringLiteral("192.168.1.51")));
-        QVERIFY(cache.shouldAttemptPrint(QStringLiteral("192.168.001.050")));
+        QTEST(cache.shouldAttemptPrint(at(QStringLiteral("192.168.1.50"))), "attempt");
+        // Another printer is not affected; the host is the text as configured.
+        QVERIFY(cache.shouldAttemptPrint(at(QStringLiteral("192.168.1.51"))));
+        QVERIFY(cache.shouldAttemptPrint(at(QStringLiteral("192.168.001.050"))));
+    }
+
+    // One print server, a port per printer: each printer keeps its own record. ePOS-Print
+    // ignores the port, so there the host is the printer.
+    void eachPrinterHasItsOwnRecord() {
+        FakeClock clock;
+        PrinterAvailabilityCache cache(clock);
+        cache.markAvailability(at(QStringLiteral("10.0.0.9"), 9101), false);
+        cache.markAvailability(at(QStringLiteral("10.0.0.9"), 9102), true);
+        QVERIFY(!cache.shouldAttemptPrint(at(QStringLiteral("10.0.0.9"), 9101)));
+        QVERIFY(cache.shouldAttemptPrint(at(QStringLiteral("10.0.0.9"), 9102)));
+        QVERIFY(cache.shouldAttemptPrint(at(QStringLiteral("10.0.0.9"), 9100)));
+        QCOMPARE(cache.effectiveTimeout(at(QStringLiteral("10.0.0.9"), 9102)), 2000ms);
+        QCOMPARE(cache.effectiveTimeout(at(QStringLiteral("10.0.0.9"), 9101)), 8000ms);
+
+        cache.markAvailability(PrinterEndpoint::eposPrint(QStringLiteral("10.0.0.9")), false);
+        QVERIFY(!cache.shouldAttemptPrint(PrinterEndpoint::eposPrint(QStringLiteral("10.0.0.9"))));
+        QVERIFY(cache.shouldAttemptPrint(at(QStringLiteral("10.0.0.9"), 9102)));
     }
 
     void aLaterSuccessDoesNotEndTheWindow() {
         FakeClock clock;
         PrinterAvailabilityCache cache(clock);
-        cache.markAvailability(QStringLiteral("kasse"), false);
+        cache.markAvailability(at(QStringLiteral("kasse")), false);
         clock.advanceSeconds(3);
-        cache.markAvailability(QStringLiteral("kasse"), true); // a job that was already running
+        cache.markAvailability(at(QStringLiteral("kasse")), true); // a job that was already running
         clock.advanceSeconds(10);
-        QVERIFY(!cache.shouldAttemptPrint(QStringLiteral("kasse")));
-        QCOMPARE(cache.effectiveTimeout(QStringLiteral("kasse")), 2000ms);
+        QVERIFY(!cache.shouldAttemptPrint(at(QStringLiteral("kasse"))));
+        QCOMPARE(cache.effectiveTimeout(at(QStringLiteral("kasse"))), 2000ms);
     }
 
     void timeoutFollowsTheLastSuccess_data() {
@@ -58,13 +78,13 @@ private slots:
         QFETCH(qint64, ageSeconds);
         FakeClock clock;
         PrinterAvailabilityCache cache(clock);
-        QCOMPARE(cache.effectiveTimeout(QStringLiteral("10.0.0.7")), 8000ms);
-        cache.markAvailability(QStringLiteral("10.0.0.7"), true);
+        QCOMPARE(cache.effectiveTimeout(at(QStringLiteral("10.0.0.7"))), 8000ms);
+        cache.markAvailability(at(QStringLiteral("10.0.0.7")), true);
         clock.advanceSeconds(ageSeconds);
-        QTEST(qint64(cache.effectiveTimeout(QStringLiteral("10.0.0.7")).count()), "timeoutMs");
+        QTEST(qint64(cache.effectiveTimeout(at(QStringLiteral("10.0.0.7"))).count()), "timeoutMs");
         // A failure keeps the success stamp.
-        cache.markAvailability(QStringLiteral("10.0.0.7"), false);
-        QTEST(qint64(cache.effectiveTimeout(QStringLiteral("10.0.0.7")).count()), "timeoutMs");
+        cache.markAvailability(at(QStringLiteral("10.0.0.7")), false);
+        QTEST(qint64(cache.effectiveTimeout(at(QStringLiteral("10.0.0.7"))).count()), "timeoutMs");
     }
 };
 

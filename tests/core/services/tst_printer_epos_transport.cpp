@@ -75,7 +75,7 @@ private slots:
             QStringLiteral("[PrinterService] 🖨️ TM-T88VII detected → using ePOS-Print (HTTP)"),
             QStringLiteral("[PrinterService] ePOS-Print HTTPS -> %1 (7 bytes)").arg(address),
             QStringLiteral("[PrinterService] ePOS-Print accepted by printer")}));
-        QCOMPARE(printing->availability().effectiveTimeout(QStringLiteral("127.0.0.1")), 2000ms);
+        QCOMPARE(printing->availability().effectiveTimeout(PrinterEndpoint::eposPrint(QStringLiteral("127.0.0.1"))), 2000ms);
     }
 
     void thePrintersAnswerDecides_data() {
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(!service.send("\x1B@"));
         QCOMPARE(log.lines().last(), line);
         // Every refusal opens the failure window.
-        QVERIFY(!printing->availability().shouldAttemptPrint(QStringLiteral("127.0.0.1")));
+        QVERIFY(!printing->availability().shouldAttemptPrint(PrinterEndpoint::eposPrint(QStringLiteral("127.0.0.1"))));
     }
 
     // The limit leaves a loaded machine time for the handshake and the request, so that the

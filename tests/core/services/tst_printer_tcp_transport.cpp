@@ -98,40 +98,41 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("[PrinterService] ❌ Unexpected error: invalid port 70000")));
     }
 
-    // Kitchen and bar printer on one address, different ports: one record, one window.
-    void aFailureSkipsEveryJobToTheAddressForTwentySeconds() {
+    // A print server with one address and a port per printer: the kitchen's failure opens the
+    // window of the kitchen alone; the bar on the next port prints at once.
+    void aFailureSkipsThatPrinterForTwentySeconds() {
         LogCapture log;
         JobSender kitchen(*printing, QStringLiteral("127.0.0.1"), closedPort());
         JobSender bar(*printing, QStringLiteral("127.0.0.1"), port);
         QVERIFY(!kitchen.send(sampleJob()));
+        QVERIFY(bar.send(sampleJob()));
+        QCOMPARE(printer->jobs().size(), 1);
 
         clock->advanceSeconds(5);
         log.clear();
-        QVERIFY(!bar.send(sampleJob()));
+        QVERIFY(!kitchen.send(sampleJob()));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("[PrinterService] ⚠️ Skipping print - recent failure cached")});
 
         clock->advanceSeconds(15); // exactly 20 s after the failure; the skip above stamped nothing
-        QVERIFY(!bar.send(sampleJob()));
-        QTest::qWait(50);
-        QCOMPARE(printer->jobs().size(), 0);
+        log.clear();
+        QVERIFY(!kitchen.send(sampleJob()));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("[PrinterService] ⚠️ Skipping print - recent failure cached")});
 
         clock->advanceMs(1);
-        QVERIFY(bar.send(sampleJob()));
-        QCOMPARE(printer->jobs().size(), 1);
-        // Another address was never affected.
-        JobSender other(*printing, QStringLiteral("127.0.0.2"), port);
-        QVERIFY(printing->availability().shouldAttemptPrint(other.ipAddress()));
+        log.clear();
+        QVERIFY(!kitchen.send(sampleJob())); // tried again, and refused again
+        QVERIFY(log.contains(QStringLiteral("[PrinterService] 💡 Connection refused - Drucker offline oder falsche IP/Port")));
     }
 
     // A printer that accepts the connection and never reads: the job fails within its time-out
-    // plus the transfer at the slowest rate, and the address is skipped for the next 20 s.
+    // plus the transfer at the slowest rate, and that printer is skipped for the next 20 s.
     void aPrinterThatNeverReadsFailsWithinTheBound() {
         QTcpServer deaf;
         QVERIFY(deaf.listen(QHostAddress::LocalHost, 0));
         deaf.pauseAccepting(); // the system completes the handshake; nobody ever reads
         printing->transport().tcpSlowestBytesPerSecond = 100'000'000;
-        JobSender good(*printing, QStringLiteral("127.0.0.1"), port);
-        QVERIFY(good.send(sampleJob())); // a recent success: 2 s time-out for the address
+        // It printed a moment ago: 2 s time-out.
+        printing->availability().markAvailability(PrinterEndpoint::tcp(QStringLiteral("127.0.0.1"), deaf.serverPort()), true);
         JobSender stuck(*printing, QStringLiteral("127.0.0.1"), deaf.serverPort());
         // Far more than the system's socket buffers take in.
         const QByteArray hugeJob(48 * 1024 * 1024, 'x');
@@ -144,7 +145,7 @@ private slots:
 
         clock->advanceSeconds(19);
         log.clear();
-        QVERIFY(!good.send(sampleJob()));
+        QVERIFY(!stuck.send(sampleJob()));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("[PrinterService] ⚠️ Skipping print - recent failure cached")});
     }
 
@@ -174,7 +175,7 @@ private slots:
         service.reset();
         QVERIFY(await(std::move(job)));
         QCOMPARE(printer->jobs().size(), 1);
-        QCOMPARE(printing->availability().effectiveTimeout(QStringLiteral("127.0.0.1")), 2000ms);
+        QCOMPARE(printing->availability().effectiveTimeout(PrinterEndpoint::tcp(QStringLiteral("127.0.0.1"), port)), 2000ms);
     }
 
 private:

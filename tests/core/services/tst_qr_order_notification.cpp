@@ -323,8 +323,12 @@ private slots:
             QVERIFY2(paper.contains(QString::fromUtf8(expected)), qPrintable(paper.join('\n')));
         QVERIFY(!paper.join('\n').contains("extra kalt")); // ingredient changes are not handed over
 
+        // A slip the printer refused is not called printed.
+        log.clear();
         const PrinterService off(env.services().networkPrinting(), QStringLiteral("127.0.0.2"), 9);
         QVERIFY(!await(service.printQrOrder(info, off)));
+        QVERIFY(!log.contains("Printed order"));
+        QVERIFY(log.contains("[QrOrderNotification] ❌ Order not printed for Tisch 12"));
     }
 };
 

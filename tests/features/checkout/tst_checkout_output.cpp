@@ -395,6 +395,55 @@ private slots:
         QCOMPARE(toasts.last(), QStringLiteral("Bon wurde gedruckt"));
     }
 
+    // The demo's printers on one host, the kitchen switched off: after the payment the bar slip
+    // and the receipt print all the same; the kitchen's slip is named in a message that stays
+    // until used and prints it again on the kitchen: still off, the message comes back; on
+    // again, the slip prints once.
+    void kitchenDownAfterPayment() {
+        QTemporaryDir folder;
+        DemoRecordingPrinters printers(folder.path());
+        QVERIFY(printers.start(backend()));
+        QJsonArray list = backend().state().value("posSettings").toArray();
+        QJsonObject settings = list.first().toObject();
+        settings.insert("orderOutputMode", "both");
+        list.replace(0, settings);
+        backend().state().insert("posSettings", list);
+        QVERIFY(printers.setRunning("kitchen", false));
+        setProductTax("p-schnitzel", 10);
+        addCart("t1", {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 2, 10),
+                       line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        CheckoutScreenState *screen = open("t1");
+        screen->processPayment("print");
+        QTRY_VERIFY(screen->checkoutSuccess());
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        const auto paper = [&folder](const QString &name) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? decodeEscPosJob(file.readAll()).join('\n') : QString();
+        };
+        QTRY_VERIFY(paper("receipt-1.escpos").contains("Wiener Schnitzel vom Kalb"));
+        QTRY_VERIFY(paper("bar-1.escpos").contains("1x Pils vom Fass 0,5 l"));
+        QVERIFY(!QFile::exists(folder.filePath("kitchen-1.escpos")));
+
+        MessageCenter &center = app().messages();
+        if (center.isToast())
+            center.dismiss();
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QVERIFY2(center.message().startsWith("Tisch 1: 2x Wiener Schnitzel vom Kalb\n"), qPrintable(center.message()));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
+
+        center.pressAction(); // the kitchen is still off
+        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+
+        QVERIFY(printers.setRunning("kitchen", true));
+        center.pressAction();
+        QTRY_VERIFY(paper("kitchen-1.escpos").contains("2x Wiener Schnitzel vom Kalb"));
+        QTRY_COMPARE(center.message(), QStringLiteral("Küchenbon wurde gedruckt"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QVERIFY(!QFile::exists(folder.filePath("kitchen-2.escpos")));
+        QVERIFY(!QFile::exists(folder.filePath("bar-2.escpos")));
+    }
+
     // Which units reach which slip after the payment. The kitchen printer answers on one port,
     // the bar printer on another.
     void slipsOfUnprintedUnits_data() {

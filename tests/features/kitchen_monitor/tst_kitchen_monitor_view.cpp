@@ -21,8 +21,8 @@ QStringList &warnings = collectedQtWarnings();
 
 QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
-// Tisch 2's cart with twelve lines to make: eight for the kitchen (two with sides, notes or
-// modifiers), four for the bar; the Pils last.
+// Tisch 2's cart with twelve lines to make: eight for the kitchen (four with sides, notes or
+// modifiers, one note of two lines), four for the bar; the Pils last.
 QJsonArray twelveLines() {
     const auto line = [](const QString &id, const QString &name, int quantity, int tax) {
         return QJsonObject{{"productId", id}, {"productName", name}, {"quantity", quantity}, {"price", 5.0},
@@ -32,10 +32,15 @@ QJsonArray twelveLines() {
     schnitzel.insert("sides", QJsonArray{QJsonObject{{"id", "side-bratkartoffeln"}, {"name", "Bratkartoffeln"},
                                                      {"price", 3.9}}});
     QJsonObject salad = line("p-salat", "Gemischter Salat", 1, 10);
-    salad.insert("notes", "Dressing extra");
+    salad.insert("notes", "Dressing extra, ohne Zwiebeln bitte, Kernöl separat dazu");
+    QJsonObject kasnudeln = line("p-knoedel", "Kaspressknödel", 1, 10);
+    kasnudeln.insert("modifiers", QJsonArray{QJsonObject{{"id", "m-1"}, {"name", "Röstzwiebeln"}, {"price", 0},
+                                                         {"type", "removal"}}});
+    QJsonObject schmarrn = line("p-kaiserschmarrn", "Kaiserschmarrn", 1, 10);
+    schmarrn.insert("notes", "Staubzucker extra");
     return {schnitzel, line("p-gulasch", "Rindsgulasch", 1, 10), salad, line("p-suppe", "Frittatensuppe", 2, 10),
-            line("p-knoedel", "Kaspressknödel", 1, 10), line("p-strudel", "Apfelstrudel", 3, 10),
-            line("p-kaiserschmarrn", "Kaiserschmarrn", 1, 10), line("p-tagesgericht", "Tagesgericht", 2, 10),
+            kasnudeln, line("p-strudel", "Apfelstrudel", 3, 10),
+            schmarrn, line("p-tagesgericht", "Tagesgericht", 2, 10),
             line("p-wasser", "Mineralwasser 0,75 l", 1, 20), line("p-spritzer", "Weißer Spritzer", 2, 20),
             line("p-cola", "Cola 0,33 l", 1, 20), line("p-pils", "Pils vom Fass 0,5 l", 2, 20)};
 }
@@ -102,6 +107,8 @@ private slots:
         TestEnv env;
         auto sounds = std::make_shared<RecordingSoundPlayer::Log>();
         env.services().setSoundPlayerFactory([sounds] { return std::make_unique<RecordingSoundPlayer>(sounds); });
+        // The orders have waited from 19 minutes to over two hours, as in a service.
+        env.clock().set(QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs));
         const std::unique_ptr<ScreenView> view = open(env);
         QQuickItem *screen = view->root();
         auto *state = view->state<KitchenMonitorScreenState>("monitorState");
@@ -111,6 +118,14 @@ private slots:
         QTRY_COMPARE(visibleTexts(screen, "cardHeadline"),
                      QStringList({"Tisch 2 • Gastraum", "Tisch 14 • Terrasse", "Tisch 10 • Terrasse",
                                   "Stammtisch • Gastraum", "Tisch 11 • Terrasse"}));
+        // Seat and section are read whole beside the time badge, not cut.
+        for (QQuickItem *headline : visibleItems(screen, "cardHeadline"))
+            QTRY_VERIFY2(!headline->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("%1: %2 wide, %3 px; %4")
+                                        .arg(headline->property("text").toString())
+                                        .arg(headline->width())
+                                        .arg(headline->property("fontInfo").value<QJSValue>().property("pixelSize").toInt())
+                                        .arg(visibleTexts(screen, "cardElapsed").join(","))));
         QCOMPARE(visibleTexts(screen, "queueLabel"), QStringList({"Warteschlange: 5"}));
         QCOMPARE(state->barCount(), 5);
         QCOMPARE(state->kitchenCount(), 5);
@@ -124,16 +139,20 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
-    // Twelve lines in one card: each line is in sight, or the cue below the lines counts those
-    // out of sight below ("+ 3 weitere") and a tap brings them up, until every line has been
-    // seen; then it counts those above ("+ 5 weitere oben").
+    // Twelve lines in one card: each line is in sight, or the cue below the lines counts the
+    // order lines not wholly in sight below ("+ 3 weitere"; sides, modifiers and notes are part
+    // of their line) and a tap turns a whole body: every line then in sight is one not wholly
+    // seen before, until the last page; then it counts those above ("+ 5 weitere oben").
     void everyLineSeenOrCued_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1280x800") << QSize(1280, 800);
-        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::addColumn<bool>("minutePasses"); // the waiting times move on between the taps
+        QTest::newRow("1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1280x800, a minute between taps") << QSize(1280, 800) << true;
     }
     void everyLineSeenOrCued() {
         QFETCH(QSize, size);
+        QFETCH(bool, minutePasses);
         warnings.clear();
         TestEnv env;
         QJsonArray carts = env.backend().state().value("carts").toArray();
@@ -151,8 +170,10 @@ private slots:
             }
         }
         env.backend().state().insert("carts", carts);
+        env.clock().set(QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs));
         const std::unique_ptr<ScreenView> view = open(env, size);
-        QVERIFY(view->state<KitchenMonitorScreenState>("monitorState"));
+        auto *monitor = view->state<KitchenMonitorScreenState>("monitorState");
+        QVERIFY(monitor);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = cardOf(view->root(), "Tisch 2")) != nullptr);
         QTRY_COMPARE(visibleItems(card, "monitorLine").size(), 12);
@@ -184,8 +205,21 @@ private slots:
             if (tap == 0)
                 view->shot(QStringLiteral("monitor-12-lines-%1x%2").arg(size.width()).arg(size.height()),
                            std::chrono::milliseconds(500));
+            if (minutePasses && tap > 0) {
+                // A refresh in which only the waiting times changed keeps the card where it is.
+                const QString elapsed = visibleValue(card, "cardElapsed");
+                env.clock().advanceSeconds(60);
+                monitor->refreshNow();
+                QTRY_VERIFY(visibleValue(card, "cardElapsed") != elapsed);
+                QTest::qWait(100);
+                QCOMPARE(linesInSight(card), inSight);
+            }
             tapVisible(card, "moreLinesCue");
             QTRY_VERIFY(!card->property("scrolling").toBool() && linesInSight(card) != inSight);
+            if (linesBelow(card) > 0) {
+                for (const QString &name : linesInSight(card))
+                    QVERIFY2(!inSight.contains(name), qPrintable(name + " was in sight before the tap"));
+            }
         }
         QCOMPARE(QStringList(seen.begin(), seen.end()).size(), all.size());
         for (const QString &name : all)

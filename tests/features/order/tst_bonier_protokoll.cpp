@@ -207,7 +207,8 @@ private slots:
         QCOMPARE(card(4).value("transferText").toString(), QString()); // one seat only: no line
     }
 
-    // The demo backend records what the order screen does: a line added, then the send.
+    // The demo backend records what the order screen does: a line added, then the send, and
+    // sends them newest first.
     void demoRecordsAddAndSend() {
         setPosSettings("monitor-only", false);
         OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
@@ -226,8 +227,8 @@ private slots:
         QStringList actions;
         for (const BonierEntry &entry : entries)
             actions.append(BonierActions::wireValue(entry.action));
-        QCOMPARE(actions, (QStringList{"item-added", "item-sent-to-kitchen"}));
-        QCOMPARE(entries.last().items.size(), 2);
+        QCOMPARE(actions, (QStringList{"item-sent-to-kitchen", "item-added"})); // newest first
+        QCOMPARE(entries.first().items.size(), 2);
     }
 
     // The header button opens the seat's log with the seat's id and name; a seat missing from the

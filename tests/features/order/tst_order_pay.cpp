@@ -3,7 +3,9 @@
 // print reaching the kitchen once after the payment; negative totals; special bookings in place
 // of a payment; and the voucher seat's sale with its receipt and reset.
 #include "core/auth/staff_identity.h"
+#include "core/error/message_center.h"
 #include "core/error/snack_text.h"
+#include "core/providers/pos_settings_provider.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/checkout/checkout_screen_state.h"
@@ -198,6 +200,115 @@ private slots:
         for (const QJsonValue &cart : carts)
             seatHasCart = seatHasCart || cart.toObject().value("seatId").toString() == QLatin1String("/seat/t1");
         QCOMPARE(seatHasCart, splitPart);
+    }
+
+    // Kitchen, bar and receipt printer on one host, the kitchen's port closed. The pay road prints
+    // the bar slip and counts its units; the kitchen's stay unprinted. After the payment the
+    // receipt prints (the kitchen's failure holds no other printer back), the bar slip is not
+    // printed again, and the kitchen's slip is reported in a message that stays behind the
+    // receipt's toast and prints it once the kitchen is back.
+    void kitchenDownOnThePayRoad() {
+        setPosSettings("printer-only", false);
+        FakePrinter receiptPrinter;
+        QVERIFY(receiptPrinter.start() != 0);
+        setBranchPrinter(receiptPrinter.serverPort());
+        await(app().mapDataProvider().read("mitte"));
+        // A dish the catalogue does not know goes by its own 10 % on both roads: the kitchen's.
+        OrderScreenState *state = open({line("p-gone", "Tagessuppe", 4.5, 1, 10),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        const quint16 kitchenPort = kitchen().serverPort();
+        kitchen().close();
+
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_VERIFY(!state->isProcessingPayment());
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        const QJsonObject saved = puts().last();
+        QCOMPARE(saved.value("status").toString(), QStringLiteral("checkout"));
+        QCOMPARE(saved.value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 0);
+        QCOMPARE(saved.value("items").toArray().at(1).toObject().value("printedQuantity").toInt(), 1);
+        QVERIFY(messages.contains("Küchenbon nicht gedruckt – wird nach der Zahlung erneut gedruckt"));
+
+        payOnTheCheckout();
+        QTRY_COMPARE(receiptPrinter.closedConnections(), 1);
+        QVERIFY(receiptText(receiptPrinter).join('\n').contains("Tagessuppe"));
+        QVERIFY(messages.contains("Bon wurde gedruckt"));
+        QCOMPARE(bar().jobs().size(), 1);
+        QCOMPARE(kitchen().jobs().size(), 0);
+        MessageCenter &center = app().messages();
+        if (center.isToast())
+            center.dismiss(); // the receipt's toast has had its time
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.message(),
+                 QStringLiteral("Tisch 1: 1x Tagessuppe\nBitte Drucker prüfen und erneut drucken."));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
+        QVERIFY(!center.autoCloseRunning());
+
+        QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
+        center.pressAction();
+        QTRY_COMPARE(itemLines(kitchen()), QStringList{"1x Tagessuppe"});
+        QTRY_VERIFY(messages.contains("Küchenbon wurde gedruckt"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(kitchen().jobs().size(), 1);
+        QCOMPARE(bar().jobs().size(), 1);
+    }
+
+    // A kiosk order's checkout prints no slips after the payment: the pay road's failed slip is
+    // told in the message that stays, which prints it once the kitchen is back.
+    void kioskKitchenDownOnThePayRoad() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)}, "kiosk");
+        QTRY_VERIFY(!state->isLoadingCart() && state->hasLines());
+        const quint16 kitchenPort = kitchen().serverPort();
+        kitchen().close();
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_VERIFY(!state->isProcessingPayment());
+        MessageCenter &center = app().messages();
+        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.message(),
+                 QStringLiteral("1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
+        QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 0);
+
+        QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
+        center.pressAction();
+        QTRY_COMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QTRY_COMPARE(app().jobs().pending(), 0);
+    }
+
+    // The pay road reads the POS settings afresh: a kitchen printer that moved between two slips
+    // gets the second one, not the old address the screen read when it opened.
+    void payRoadFollowsAMovedPrinter() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        await(app().posSettingsProvider().read());
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_VERIFY(!state->isProcessingPayment());
+        QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        router->pop();
+        QTRY_COMPARE(location(), RoutePaths::order("mitte", "t1"));
+
+        FakePrinter moved;
+        QVERIFY(moved.start() != 0);
+        QJsonArray list = backend().state().value("posSettings").toArray();
+        QJsonObject settings = list.first().toObject();
+        QJsonObject printer = settings.value("kitchenPrinter").toObject();
+        printer.insert("port", moved.serverPort());
+        settings.insert("kitchenPrinter", printer);
+        list.replace(0, settings);
+        backend().state().insert("posSettings", list);
+        kitchen().close();
+
+        state->increaseLine(0);
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_VERIFY(!state->isProcessingPayment());
+        QCOMPARE(itemLines(moved), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QCOMPARE(kitchen().jobs().size(), 1);
+        QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 2);
     }
 
     // Nothing to print (all printed, or the monitor shows the order): no slip, nothing marked,

@@ -49,18 +49,33 @@ private slots:
         QVERIFY(messages.contains("Küchen-/Thekenbon wird gedruckt..."));
     }
 
-    // A station that refuses: the failure toast, nothing marked (the other station's lines neither),
-    // and still the way to the map.
-    void failedSlipMarksNothing() {
+    // A station that refuses: the failure toast and still the way to the map. The bar's units
+    // count as printed, the kitchen's stay unprinted, so the next send prints the kitchen's alone.
+    void aFailedStationLeavesOnlyItsUnitsUnprinted() {
         setPosSettings("both", true);
+        const quint16 kitchenPort = kitchen().serverPort();
         kitchen().close();
         OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
                                         line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         QTRY_VERIFY(!state->isLoadingCart());
         state->sendOrder();
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-        QCOMPARE(puts().size(), 1); // the "checkout" save only
-        QVERIFY(messages.contains("Druck fehlgeschlagen – bitte erneut senden"));
+        QVERIFY(messages.contains("Küchenbon nicht gedruckt – bitte erneut senden"));
+        QVERIFY(!messages.contains("Küchen-/Thekenbon wird gedruckt..."));
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        QTRY_COMPARE(puts().size(), 2); // the "checkout" save, then the bar's marking
+        const QJsonArray marked = puts().last().value("items").toArray();
+        QCOMPARE(marked[0]["printedQuantity"].toInt(), 0);
+        QCOMPARE(marked[1]["printedQuantity"].toInt(), 1);
+
+        QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
+        env->clock().advanceMs(21000); // past the kitchen printer's pause
+        OrderScreenState *again = open({});
+        QTRY_VERIFY(!again->isLoadingCart() && again->hasLines());
+        again->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QCOMPARE(bar().jobs().size(), 1);
     }
 
     // Monitor modes send without slips and mark at once; settings that cannot be read count as a
@@ -223,6 +238,27 @@ private slots:
         QCOMPARE(bodies.size(), 3); // the plus, the way back's save, the marking
         QVERIFY(!bodies[1].contains("status"));
         QCOMPARE(bodies[2].value("items")[0]["printedQuantity"].toInt(), 2);
+    }
+
+    // Leaving with the kitchen printer down: the bar's new unit counts as printed, the kitchen's
+    // stays unprinted, and the map says which slip of which table did not print.
+    void leavingWithTheKitchenDown() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, 1),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, 1)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        kitchen().close();
+        state->increaseLine(0);
+        state->increaseLine(1);
+        QTRY_VERIFY(!state->isSaving());
+        state->backToMap();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        const QJsonArray marked = puts().last().value("items").toArray();
+        QCOMPARE(marked[0]["printedQuantity"].toInt(), 1);
+        QCOMPARE(marked[1]["printedQuantity"].toInt(), 2);
+        QTRY_VERIFY(hasShown("Küchenbon nicht gedruckt (Tisch 1) – bitte am Tisch erneut senden"));
     }
 
     // While a send runs, picks, plus, minus and back do nothing.

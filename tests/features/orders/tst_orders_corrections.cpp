@@ -147,6 +147,39 @@ private slots:
         QTRY_COMPARE(state->cards().first().toMap().value("statusText").toString(), QStringLiteral("Storniert"));
     }
 
+    // Cancelling books nothing back to a card: an invoice paid with a method the payments list
+    // marks "isCard" (with or without a terminal) adds the reminder to refund it at the terminal;
+    // cash, a name the list does not know, or a list that cannot be read leave the plain toast.
+    void cancelOfACardPayment_data() {
+        QTest::addColumn<QString>("paymentMethod");
+        QTest::addColumn<bool>("methodsFail");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("card on the terminal") << "Karte" << false << true;
+        QTest::newRow("card typed in by hand") << "EC-Karte (manuell)" << false << true;
+        QTest::newRow("cash") << "Bar" << false << false;
+        QTest::newRow("a card method's name in other letters") << "karte" << false << false;
+        QTest::newRow("payments list not readable") << "Karte" << true << false;
+    }
+    void cancelOfACardPayment() {
+        QFETCH(QString, paymentMethod);
+        QFETCH(bool, methodsFail);
+        QFETCH(bool, card);
+        if (methodsFail)
+            backend().setFault(paymentsPath, FakeFault::answering(500));
+        openOrder(paymentMethod);
+        state->runAction("cancel");
+        QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
+        dialogs().top<CancelInvoiceDialogState>()->choosePreset(0);
+        dialogs().top<CancelInvoiceDialogState>()->confirm();
+        const QString shown = icon(ToastType::Info) + " Rechnung storniert" +
+                              (card ? "\nDie Kartenzahlung wird damit nicht erstattet – bitte am Kartenterminal erstatten."
+                                    : "");
+        QTRY_COMPARE(toasts, QStringList{shown});
+        QCOMPARE(requests(cancelPath), 1);
+        QCOMPARE(requests(paymentsPath), 1); // loaded while the reason was chosen, not again
+        QVERIFY(!state->hasSelection());
+    }
+
     void refusedCancelKeepsTheDetail() {
         openOrder();
         backend().setFault(cancelPath, {409, 0, false, "{\"message\":\"kaputt\"}"});

@@ -121,31 +121,39 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("test");
         QTest::addColumn<bool>("tapToPay");
+        QTest::addColumn<bool>("supported"); // whether the device runs Viva.com
         const QJsonObject active{{"isActive", true}, {"merchantId", "m-1"}, {"terminalId", "16004711"},
                                  {"mode", "demo"}, {"tapToPayEnabled", true}};
         const QString ready = "Viva.com ist verbunden und einsatzbereit.";
+        const QString byHand = "Viva.com ist auf diesem Gerät nicht verfügbar; Zahlungen mit Viva.com werden ohne "
+                               "Terminal gebucht.";
         QTest::newRow("active with Tap to Pay")
-            << active << 0 << "aktiv" << QStringList{"demo", "16004711", "aktiviert"} << ready << true << true;
+            << active << 0 << "aktiv" << QStringList{"demo", "16004711", "aktiviert"} << ready << true << true << true;
+        QTest::newRow("active, not on this device")
+            << active << 0 << "aktiv" << QStringList{"demo", "16004711", "aktiviert"} << byHand << true << true << false;
         QJsonObject noTap = active;
         noTap.insert("tapToPayEnabled", false);
         QTest::newRow("active without Tap to Pay")
-            << noTap << 0 << "aktiv" << QStringList{"demo", "16004711", "deaktiviert"} << ready << true << false;
+            << noTap << 0 << "aktiv" << QStringList{"demo", "16004711", "deaktiviert"} << ready << true << false << true;
         QJsonObject inactive = active;
         inactive.insert("isActive", false);
-        QTest::newRow("inactive") << inactive << 0 << "inaktiv" << QStringList{"demo", "16004711", "aktiviert"}
-                                  << "Viva.com ist konfiguriert, aber im Backoffice deaktiviert." << false << false;
+        for (const bool supported : {true, false})
+            QTest::addRow("inactive%s", supported ? "" : ", not on this device")
+                << inactive << 0 << "inaktiv" << QStringList{"demo", "16004711", "aktiviert"}
+                << "Viva.com ist konfiguriert, aber im Backoffice deaktiviert." << false << false << supported;
         QTest::newRow("no merchant, no terminal")
             << QJsonObject{{"isActive", true}, {"terminalId", ""}} << 0 << "nicht konfiguriert"
             << QStringList{"production", "—", "deaktiviert"}
-            << "Viva.com ist im Backoffice noch nicht eingerichtet (Einstellungen › Viva.com)." << false << false;
+            << "Viva.com ist im Backoffice noch nicht eingerichtet (Einstellungen › Viva.com)." << false << false
+            << false;
         QTest::newRow("source terminal, no mode")
             << QJsonObject{{"isActive", true}, {"terminalId", ""}, {"sourceTerminalId", "SRC-9"}} << 0 << "aktiv"
-            << QStringList{"production", "SRC-9", "deaktiviert"} << ready << true << false;
+            << QStringList{"production", "SRC-9", "deaktiviert"} << ready << true << false << true;
         QTest::newRow("merchant only")
             << QJsonObject{{"isActive", true}, {"merchantId", "m-1"}} << 0 << "aktiv"
-            << QStringList{"production", "—", "deaktiviert"} << ready << true << false;
-        QTest::newRow("server error") << active << 500 << "offline" << QStringList() << "" << false << false;
-        QTest::newRow("no content") << active << 204 << "offline" << QStringList() << "" << false << false;
+            << QStringList{"production", "—", "deaktiviert"} << ready << true << false << true;
+        QTest::newRow("server error") << active << 500 << "offline" << QStringList() << "" << false << false << false;
+        QTest::newRow("no content") << active << 204 << "offline" << QStringList() << "" << false << false << false;
     }
     void vivaCardByReply() {
         QFETCH(QJsonObject, settings);
@@ -155,6 +163,10 @@ private slots:
         QFETCH(QString, hint);
         QFETCH(bool, test);
         QFETCH(bool, tapToPay);
+        QFETCH(bool, supported);
+        if (supported)
+            qobject_cast<VivaTerminalService *>(registry().get("viva"))
+                ->usePlatform(VivaPlatform{true, std::make_shared<RecordingVivaBridge>(), {}});
         setVivaSettings(backend(), settings);
         if (status)
             backend().setFault(vivaPath, FakeFault::answering(status));
@@ -215,7 +227,7 @@ private slots:
         QFETCH(QString, shown);
         const QString error(length, 'x');
         const QVariantMap card =
-            PaymentSettingsView::vivaCard(true, VivaSettingsSnapshot::unreachable(error), false, false);
+            PaymentSettingsView::vivaCard(true, true, VivaSettingsSnapshot::unreachable(error), false, false);
         QCOMPARE(card.value("errorText").toString(), shown);
         QCOMPARE(card.value("errorFull").toString(), error); // the tooltip's text
     }
@@ -372,10 +384,14 @@ private slots:
         QCOMPARE(shown.texts, QStringList{"Test-Sale 1,00 € an hobex (ZVT) ..."});
     }
 
-    // On this desktop the Viva.com provider is not available: the provider's own words.
+    // On this desktop the Viva.com provider is not available: the card says its payments are
+    // booked by hand, and a test sale ends with the provider's own words.
     void vivaTestOnTheDesktop() {
         auto tab = openTab();
         QCOMPARE(tab->viva().value("chipText").toString(), QStringLiteral("aktiv"));
+        QCOMPARE(tab->viva().value("hint").toString(),
+                 QStringLiteral("Viva.com ist auf diesem Gerät nicht verfügbar; Zahlungen mit Viva.com werden ohne "
+                                "Terminal gebucht."));
         ShownMessages shown(env->services().messages());
         tab->runVivaTest(false);
         await(tab->settled());

@@ -104,7 +104,10 @@ private slots:
         QTRY_COMPARE(visibleTexts(screen.root, "chipText"),
                      (QStringList{"aktiv", "aktiv", "nicht konfiguriert", "nicht konfiguriert"}));
         QCOMPARE(visibleTexts(screen.root, "vivaInfoValue"), (QStringList{"demo", "16004711", "aktiviert"}));
-        QCOMPARE(visibleTexts(screen.root, "vivaHintText"), QStringList{"Viva.com ist verbunden und einsatzbereit."});
+        // No Viva.com on this desktop: its payments are booked without a terminal.
+        QCOMPARE(visibleTexts(screen.root, "vivaHintText"),
+                 QStringList{"Viva.com ist auf diesem Gerät nicht verfügbar; Zahlungen mit Viva.com werden ohne "
+                             "Terminal gebucht."});
         QCOMPARE(enabledOf(screen.root, "vivaTest"), QList<bool>{true});
         QCOMPARE(enabledOf(screen.root, "vivaTapToPay"), QList<bool>{true});
         QVERIFY(visibleItems(screen.root, "vivaErrorBanner").isEmpty());

@@ -522,6 +522,44 @@ private slots:
         delete map;
     }
 
+    // The branch's printer moves to another port between two QR orders. The slip after the move
+    // goes to the address the map kept and fails (the console says it did not print; its unit
+    // stays unprinted); that failure makes the branch details be read anew, and the next order
+    // prints on the new port.
+    void aMovedBranchPrinterIsFoundAfterAFailure() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        TableMapScreenState *map = openMapSettled();
+        QTRY_COMPARE(printer->closedConnections(), 1);
+
+        FakePrinter moved;
+        QVERIFY(moved.start() != 0);
+        QJsonArray branches = backend().state().value("branches").toArray();
+        for (qsizetype i = 0; i < branches.size(); ++i) {
+            QJsonObject branch = branches.at(i).toObject();
+            if (branch["id"].toString() == QLatin1String("/branch/b1")) {
+                branch["printer"] = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", moved.serverPort()}, {"model", "tm-m30"}};
+                branches.replace(i, branch);
+            }
+        }
+        backend().state()["branches"] = branches;
+        printer->close();
+
+        putCart("c5", "/seat/b1-5", {qrLine("p-pils", "Pils", 1, 0)});
+        LogCapture log;
+        refresh();
+        QTRY_VERIFY(log.contains("[QrOrderNotification] ❌ Order not printed for Tisch 5"));
+        QVERIFY(!log.contains("Printed order"));
+        QCOMPARE(storedCart("c5")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
+
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 1)});
+        refresh();
+        QTRY_COMPARE(moved.closedConnections(), 1);
+        QVERIFY(decodeEscPosJob(moved.jobs().at(0)).join('\n').contains("1x Cola"));
+        QVERIFY(log.contains("[QrOrderNotification] Printed order for Tisch 4"));
+        delete map;
+    }
+
     // One batch: one signal; a notice per table, one after the other (a table missing from the
     // seats under its seat id); repeated loads of the same data announce nothing again.
     void twoTablesInTurn() {

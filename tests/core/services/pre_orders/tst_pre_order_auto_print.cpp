@@ -7,6 +7,7 @@
 #include "escpos_decoder.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
+#include "core/auth/auth_state_provider.h"
 #include "core/services/pre_orders/due_response.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
@@ -306,6 +307,49 @@ private slots:
         QVERIFY(log.contains("[PreOrderAutoPrint] ❌ kitchen fehlgeschlagen für /pre-order/42"));
         QCOMPARE(station.marks("42").size(), 1);
         QCOMPARE(station.bar.jobs().size(), 1);
+    }
+
+    // The branch's kitchen printer moves to another port while the station runs on the settings
+    // it read. A sign-in reads them anew, so the next slip finds the printer; without one, the next
+    // slip goes to the old port and fails, which makes the poll after it read them anew: the slot,
+    // still due, prints then.
+    void aMovedPrinterIsFoundAgain_data() {
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("after a failed slip") << false;
+        QTest::newRow("after a sign-in") << true;
+    }
+    void aMovedPrinterIsFoundAgain() {
+        QFETCH(bool, signIn);
+        Station station;
+        station.setPreOrders({preOrder("/pre-order/41", {slot("kitchen", "pr-kueche", kitchenItems())})});
+        QVERIFY(station.firstPoll());
+        QTRY_COMPARE(station.kitchen.closedConnections(), 1);
+
+        FakePrinter moved;
+        QVERIFY(moved.start() != 0);
+        station.setSettings({branchSettings("mitte", printer("pr-kueche", "127.0.0.1", moved.serverPort()),
+                                            printer("pr-bar", "127.0.0.1", station.bar.serverPort()))});
+        station.kitchen.close();
+        station.setPreOrders({preOrder("/pre-order/42", {slot("kitchen", "pr-kueche", kitchenItems())})});
+        if (signIn) {
+            AuthNotifier &session = station.env.services().authState().notifier();
+            QTRY_VERIFY(!station.env.services().authState().loading());
+            await(session.login("chef", "demo1234"));
+            await(session.selectBranch("/branch/mitte"));
+            await(session.selectStaff("s-anna"));
+        }
+        LogCapture log;
+        QVERIFY(station.nextPoll());
+        if (!signIn) {
+            QVERIFY(log.contains("[PreOrderAutoPrint] ❌ kitchen fehlgeschlagen für /pre-order/42"));
+            QVERIFY(!log.contains("gedruckt für /pre-order/42"));
+            QCOMPARE(station.marks("42").size(), 0);
+            QVERIFY(station.nextPoll());
+        }
+        QTRY_COMPARE(moved.closedConnections(), 1);
+        QVERIFY(station.paper(moved).contains("{B} 2x Zwiebelrostbraten"));
+        QTRY_COMPARE(station.marks("42").size(), 1);
+        QCOMPARE(station.kitchen.jobs().size(), 1);
     }
 
     void fallbackSettingsMarkNothingAndAreLoadedAfresh() {

@@ -1,0 +1,77 @@
+#include "core/services/slip_failure_notice.h"
+
+#include "core/error/error_info.h"
+#include "core/error/message_center.h"
+#include "core/services/document_printing.h"
+#include "core/services/printing_context.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/log.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace SlipFailureNotice {
+namespace {
+const QString slipFailureNoticeComponent = QStringLiteral("SlipFailure");
+
+QString stationSlipName(Station station) {
+    return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
+}
+
+QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext> printing,
+                      QPointer<JobRunner> jobs, FailedSlip failed) {
+    if (!printing)
+        co_return;
+    // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
+    printing->networkPrinting().availability().forgetFailures();
+    KitchenSlip slip = failed.slip;
+    SlipTarget target = SlipTarget::stationChoice(failed.printer);
+    const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
+    const bool printed = outcome == SlipOutcome::printed;
+    Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
+                                                                       : QStringLiteral(": still not printed")));
+    if (!messages)
+        co_return;
+    if (printed) {
+        messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
+        co_return;
+    }
+    if (printing && jobs)
+        show(Links{*messages, *printing, *jobs}, std::move(failed));
+}
+} // namespace
+
+QString title(Station station) { return stationSlipName(station) + QStringLiteral(" nicht gedruckt"); }
+
+QString itemsText(const KitchenSlip &slip) {
+    QStringList items;
+    for (const ReceiptItem &item : slip.items)
+        items.append(QString::number(item.quantity) + QStringLiteral("x ") + item.productName);
+    const QString list = items.join(QStringLiteral(", "));
+    // A kiosk order's slip has no table.
+    return slip.tableName.isEmpty() || !slip.showTableName ? list : slip.tableName + QStringLiteral(": ") + list;
+}
+
+void show(Links links, FailedSlip failed) {
+    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) + QStringLiteral(" – ") +
+                                              itemsText(failed.slip));
+    SnackBar notice;
+    notice.title = title(failed.station);
+    notice.text = itemsText(failed.slip) + QStringLiteral("\nBitte Drucker prüfen und erneut drucken.");
+    notice.icon = QStringLiteral("print_disabled");
+    notice.backgroundColor = ErrorColors::red;
+    const QPointer<MessageCenter> messages(&links.messages);
+    const QPointer<PrintingContext> printing(&links.printing);
+    const QPointer<JobRunner> jobs(&links.jobs);
+    notice.action = SnackBarAction{QStringLiteral("Erneut drucken"), [messages, printing, jobs, failed] {
+                                       if (jobs)
+                                           jobs->run(slipFailureNoticeComponent, [messages, printing, jobs, failed] {
+                                               return reprint(messages, printing, jobs, failed);
+                                           });
+                                   }};
+    // Shown at once, not behind a notice that waits for its action (a guest's QR order): staff
+    // are looking at the till now, and the kitchen waits for this.
+    links.messages.showSnackBarFirst(notice);
+}
+
+} // namespace SlipFailureNotice
