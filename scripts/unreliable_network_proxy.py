@@ -14,6 +14,11 @@ rule:
                         and half of the body, then the connection closes
   hold                  the backend has answered; the answer is held back for --hold-seconds
                         (longer than the till's time-out), then sent if the till still listens
+  hold-before-backend   the request is held for --hold-seconds before the backend gets it, then
+                        forwarded whether or not the till still waits: the backend books after
+                        the till gave up (a queue or a stalled database at peak time)
+  drip                  the backend has answered; the answer reaches the till one byte every
+                        --drip-seconds, never silent long enough for a silence limit
 
 A rule names a method and a path ("*" for any method; a path ending in "*" matches by prefix) and
 optionally how many matching requests it spoils (the rest pass):
@@ -36,7 +41,7 @@ import threading
 import time
 import urllib.parse
 
-ACTIONS = ("pass", "drop-after-answer", "gateway-502", "cut-body", "hold")
+ACTIONS = ("pass", "drop-after-answer", "gateway-502", "cut-body", "hold", "hold-before-backend", "drip")
 GATEWAY_PAGE = (
     b"<html><head><title>502 Bad Gateway</title></head>"
     b"<body><h1>502 Bad Gateway</h1><p>The upstream server did not answer properly.</p></body></html>"
@@ -206,12 +211,13 @@ class Proxy(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, backend, rules, log, hold_seconds, backend_timeout):
+    def __init__(self, port, backend, rules, log, hold_seconds, backend_timeout, drip_seconds):
         super().__init__(("127.0.0.1", port), Handler)
         self.backend = backend
         self.rules = rules
         self.log = log
         self.hold_seconds = hold_seconds
+        self.drip_seconds = drip_seconds
         self.backend_timeout = backend_timeout
         self.lock = threading.Lock()
         self.count = 0
@@ -244,6 +250,10 @@ class Handler(socketserver.BaseRequestHandler):
                 path = urllib.parse.urlsplit(target).path
                 number, action = proxy.action_for(method, path)
                 proxy.log.line(f"#{number} {method} {target} from {peer} rule {action} body {proxy.log.body(body)}")
+                if action == "hold-before-backend":
+                    proxy.log.line(f"#{number} held for {proxy.hold_seconds} s before the backend gets it")
+                    time.sleep(proxy.hold_seconds)
+                    proxy.log.line(f"#{number} forwarded to the backend now")
                 try:
                     head_lines, answer = forward(proxy.backend, lines, body, proxy.backend_timeout)
                 except OSError as error:
@@ -284,6 +294,18 @@ class Handler(socketserver.BaseRequestHandler):
                 proxy.log.line(f"#{number} the till had gone after the hold: {error}")
                 return False
             return True
+        if action == "drip":
+            whole = head + body
+            proxy.log.line(f"#{number} dripping {len(whole)} bytes, one every {proxy.drip_seconds} s")
+            try:
+                for index in range(len(whole)):
+                    client.sendall(whole[index:index + 1])
+                    time.sleep(proxy.drip_seconds)
+            except OSError as error:
+                proxy.log.line(f"#{number} the till stopped listening after {index} bytes: {error}")
+                return False
+            proxy.log.line(f"#{number} dripped whole")
+            return True
         client.sendall(head + body)
         return True
 
@@ -306,6 +328,8 @@ def main():
                         help="'METHOD PATH ACTION [COUNT]'; the first matching rule with requests left applies")
     parser.add_argument("--hold-seconds", type=float, default=40.0,
                         help="how long 'hold' keeps an answer back (the till gives up after 30 s)")
+    parser.add_argument("--drip-seconds", type=float, default=10.0,
+                        help="how long 'drip' waits between two bytes of an answer")
     parser.add_argument("--backend-timeout", type=float, default=60.0, help="the wait for the backend's answer")
     parser.add_argument("--log", help="also append the log to this file")
     parser.add_argument("--max-body", type=int, default=2000,
@@ -313,7 +337,8 @@ def main():
     args = parser.parse_args()
 
     log = Log(args.log, args.max_body)
-    proxy = Proxy(args.port, args.backend, args.rule, log, args.hold_seconds, args.backend_timeout)
+    proxy = Proxy(args.port, args.backend, args.rule, log, args.hold_seconds, args.backend_timeout,
+                  args.drip_seconds)
     print(proxy.server_address[1], flush=True)
     backend = f"http://{args.backend[0]}:{args.backend[1]}"
     log.line(f"forwarding to {backend}; rules: {'; '.join(r.text for r in args.rule) or 'none (all pass)'}")

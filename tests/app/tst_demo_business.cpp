@@ -1,6 +1,7 @@
 // The demo backend's business as a new user meets it: VAT rates that send food to the kitchen and
-// drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale),
-// signed receipts, the receipt portal's page, printouts numbered on across restarts, due
+// drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale,
+// and with a voucher redeemed, which is booked on its invoice), tables whose screens poll for QR
+// orders, signed receipts, the receipt portal's page, printouts numbered on across restarts, due
 // pre-orders printed once per demo state, one address and VAT id of the branch in every reply,
 // and an order-entry log whose first kitchen send is "Bestellung #1".
 #include "demo_recording_printers.h"
@@ -8,6 +9,7 @@
 #include "fake_backend.h"
 
 #include "core/models/bonier_entry.h"
+#include "core/models/order.h"
 #include "core/utils/json.h"
 #include "features/checkout/checkout_qr_link.h"
 #include "features/order/bonier_protokoll_rules.h"
@@ -103,23 +105,27 @@ class TestDemoBusiness : public QObject {
         }
         QCOMPARE(cents(vat), summary.value("totalTax").toDouble());
 
-        int today = 0, paid = 0, canceled = 0, specials = 0;
+        int paid = 0, canceled = 0, specials = 0;
         const HttpReply history = call("GET", "/api/pos/orders/mitte");
         QCOMPARE(history.status, 200);
         for (const QJsonValue &value : history.json().value("orders").toArray()) {
             const QJsonObject order = value.toObject();
             if (!isToday(order))
                 continue;
-            ++today;
+            const QJsonArray lines = order.value("items").toArray();
+            const bool voucherSale = std::all_of(lines.begin(), lines.end(),
+                                                 [](const QJsonValue &line) { return line["isVoucher"].toBool(); });
             if (order.value("isCanceled").toBool())
                 ++canceled;
             else if (order.value("isSpecialOrder").toBool())
                 ++specials;
-            else
+            else if (!voucherSale) // a voucher sold is money taken, not a bill
                 ++paid;
         }
-        QCOMPARE(summary.value("totalOrders").toInt(), today);
+        // The receipt's "Bestellungen" and "Ø Bon" count the bills the screen shows as "Rechnungen".
+        QCOMPARE(summary.value("totalOrders").toInt(), paid);
         QCOMPARE(summary.value("paidOrders").toInt(), paid);
+        QCOMPARE(summary.value("averageOrder").toDouble(), paid > 0 ? cents(revenue / paid) : 0.0);
         QCOMPARE(summary.value("canceledOrders").toInt(), canceled);
         QCOMPARE(closing.value("specialTransactions").toArray().size(), specials);
     }
@@ -222,6 +228,11 @@ private slots:
                                      {"staffName", "Anna Berger"}, {"customerName", QJsonValue()},
                                      {"customerEmail", QJsonValue()}});
         QCOMPARE(sale.status, 200);
+        // The sale is an invoice the order history reads like any other.
+        const HttpReply history = call("GET", "/api/pos/orders/mitte");
+        QCOMPARE(history.status, 200);
+        const QList<Order> orders = Order::listFromReply(JsonText::parse(history.body));
+        QCOMPARE(orders.first().seatName, QStringLiteral("Gutscheinverkauf"));
         const HttpReply paid = call("POST", "/api/cart/checkout",
                                     {{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}});
         QCOMPARE(paid.status, 200);
@@ -232,6 +243,70 @@ private slots:
         QCOMPARE(summary.value("voucherSalesCount").toInt(), 1);
         QCOMPARE(summary.value("voucherSalesTotal").toDouble(), 25.0);
         checkClosing(closing);
+    }
+
+    // A guest may order through the QR page at any table: a screen there polls its cart even when
+    // it is alone; seats of bookings and the kiosk take no QR orders.
+    void tablesWithQrOrdersPoll_data() {
+        QTest::addColumn<QString>("seatId");
+        QTest::addColumn<bool>("poll");
+        QTest::newRow("table") << "/seat/t4" << true;
+        QTest::newRow("terrace") << "/seat/t12" << true;
+        QTest::newRow("special booking") << "/seat/special-eigenverbrauch-mitte" << false;
+        QTest::newRow("pre-order") << "/seat/vo-1201" << false;
+        QTest::newRow("kiosk") << "/seat/kiosk-kasse" << false;
+    }
+    void tablesWithQrOrdersPoll() {
+        QFETCH(QString, seatId);
+        QFETCH(bool, poll);
+        const HttpReply reply = call("POST", "/api/pos/seat-presence",
+                                     {{"seatId", seatId}, {"clientId", "c-1"}, {"staffId", "s-anna"}, {"staffName", "Anna Berger"}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json().value("clientCount").toInt(), 1);
+        QCOMPARE(reply.json().value("shouldPoll").toBool(), poll);
+    }
+
+    // A voucher redeemed at the till is booked on the invoice it names: the invoice reads
+    // "Gutschein + Bar" with both parts, and the closing moves the voucher's value from "Bar" to
+    // the vouchers redeemed.
+    void voucherRedemptionBookedOnItsInvoice() {
+        const auto method = [](const QJsonObject &closing, const QString &name) {
+            for (const QJsonValue &line : closing.value("revenueByPayment").toArray()) {
+                if (line["paymentMethod"].toString() == name)
+                    return line["amount"].toDouble();
+            }
+            return 0.0;
+        };
+        const QJsonObject before = liveClosing();
+        const HttpReply paid = call("POST", "/api/cart/checkout",
+                                    {{"seat", "/seat/t2"}, {"payment", "pm-bar"}, {"cartId", "cart-1001"}});
+        QCOMPARE(paid.status, 200);
+        const QString orderId = paid.json().value("id").toString();
+        const double total = paid.json().value("total").toDouble();
+        QVERIFY(total > 10);
+        const HttpReply redeemed = call("POST", "/api/pos/voucher/redeem",
+                                        {{"code", "GUT-2025-0002"}, {"orderId", orderId}, {"amountUsed", 10.0},
+                                         {"orderTotal", total}, {"staffId", "/staff/s-anna"}, {"staffName", "Anna Berger"}});
+        QCOMPARE(redeemed.status, 200);
+
+        QJsonObject invoice;
+        for (const QJsonValue &order : call("GET", "/api/pos/orders/mitte").json().value("orders").toArray()) {
+            if (order["id"].toString() == orderId)
+                invoice = order.toObject();
+        }
+        QCOMPARE(invoice.value("paymentMethod").toString(), QStringLiteral("Gutschein + Bar"));
+        const QJsonArray splits = invoice.value("paymentSplits").toArray();
+        QCOMPARE(splits.size(), 2);
+        QCOMPARE(splits[0]["amount"].toDouble(), 10.0);
+        QCOMPARE(splits[1]["paymentMethod"].toString(), QStringLiteral("Bar"));
+        QCOMPARE(splits[1]["amount"].toDouble(), cents(total - 10));
+
+        const QJsonObject after = liveClosing();
+        QCOMPARE(cents(method(after, "Bar")), cents(method(before, "Bar") + total - 10));
+        QCOMPARE(cents(method(after, "Gutschein")), cents(method(before, "Gutschein") + 10));
+        QCOMPARE(after.value("summary").toObject().value("voucherRedeemedTotal").toDouble(),
+                 cents(before.value("summary").toObject().value("voucherRedeemedTotal").toDouble() + 10));
+        checkClosing(after);
     }
 
     // The checkout's QR link opens a plain page of the invoice; a link with another hash, or none

@@ -156,6 +156,35 @@ qsizetype voucherIndex(const QJsonArray &vouchers, const QString &code) {
     return -1;
 }
 
+// A redemption names the invoice it paid ("orderId"): the voucher is booked on it as a payment of
+// its own, beside what the till took for the rest (the checkout itself carries no voucher), so the
+// invoice reads "Gutschein + Bar" and the day closing counts the voucher as redeemed, not as cash.
+// Splits the till sent cover only what was due after the voucher; a single method took the rest.
+void bookRedemptionOnInvoice(QJsonObject &state, const QString &orderId, double amountUsed) {
+    QJsonArray orders = state.value(QStringLiteral("orders")).toArray();
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        QJsonObject invoice = orders.at(i).toObject();
+        if (orderId.isEmpty() || invoice.value(QStringLiteral("id")).toString() != orderId)
+            continue;
+        const double total = invoice.value(QStringLiteral("total")).toDouble();
+        const double voucher = demoCents(std::min(amountUsed, total));
+        QJsonArray splits = invoice.value(QStringLiteral("paymentSplits")).toArray();
+        if (splits.isEmpty() && demoCents(total - voucher) > 0)
+            splits.append(QJsonObject{{QStringLiteral("paymentMethod"), invoice.value(QStringLiteral("paymentMethod"))},
+                                      {QStringLiteral("amount"), demoCents(total - voucher)}});
+        splits.prepend(QJsonObject{{QStringLiteral("paymentMethod"), QStringLiteral("Gutschein")},
+                                   {QStringLiteral("amount"), voucher}});
+        QStringList names;
+        for (const QJsonValue &split : splits)
+            names.append(split[QStringLiteral("paymentMethod")].toString());
+        invoice.insert(QStringLiteral("paymentSplits"), splits);
+        invoice.insert(QStringLiteral("paymentMethod"), names.join(QStringLiteral(" + ")));
+        orders.replace(i, invoice);
+        state.insert(QStringLiteral("orders"), orders);
+        return;
+    }
+}
+
 void installVoucherRoutes(FakeBackend &backend) {
     backend.route("POST", QStringLiteral("/api/pos/voucher/validate"), [&backend](const FakeRequest &request) {
         const QJsonObject body = request.jsonObject();
@@ -210,6 +239,7 @@ void installVoucherRoutes(FakeBackend &backend) {
         QJsonArray redemptions = backend.state().value(QStringLiteral("voucherRedemptions")).toArray();
         redemptions.append(body);
         backend.state().insert(QStringLiteral("voucherRedemptions"), redemptions);
+        bookRedemptionOnInvoice(backend.state(), body.value(QStringLiteral("orderId")).toString(), amount);
         return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true},
                                               {QStringLiteral("remainingValue"), remaining}});
     });

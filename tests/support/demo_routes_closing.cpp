@@ -3,8 +3,9 @@
 // closing (state "turnovers") names the invoices it includes ("includedOrderIds") and its figures
 // are computed from them the same way. Cancelled invoices are counted as cancellations only;
 // special bookings (own consumption, breakage...) are listed apart and are no revenue; voucher
-// sales ("isVoucher" lines) are no revenue either; payment splits of "Gutschein" are redeemed
-// vouchers.
+// sales ("isVoucher" lines) are no revenue either, and an invoice of nothing but vouchers sold is
+// no bill: the order count the receipt prints ("Bestellungen") and "Ø Bon" count the bills the
+// screen shows as "Rechnungen"; payment splits of "Gutschein" are redeemed vouchers.
 #include "demo_ids.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -119,9 +121,14 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
                                         {"createdBy", demoText(order, "staffName")}});
             continue;
         }
-        ++paid;
+        const QJsonArray lines = order.value(QStringLiteral("items")).toArray();
+        const bool voucherSale = !lines.isEmpty() && std::all_of(lines.begin(), lines.end(), [](const QJsonValue &line) {
+            return line[QStringLiteral("isVoucher")].toBool();
+        });
+        if (!voucherSale)
+            ++paid;
         double orderRevenue = 0;
-        for (const QJsonValue &lineValue : order.value(QStringLiteral("items")).toArray()) {
+        for (const QJsonValue &lineValue : lines) {
             const QJsonObject line = lineValue.toObject();
             const double lineTotal = line.value(QStringLiteral("total")).toDouble();
             if (line.value(QStringLiteral("isVoucher")).toBool()) {
@@ -148,6 +155,8 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
             byMethod[method].count += 1;
             byMethod[method].amount += amount;
         }
+        if (voucherSale)
+            continue;
         const QString staff = demoText(order, "staffName");
         if (!byStaff.contains(staff))
             staffOrder.append(staff);
@@ -179,7 +188,7 @@ QJsonObject closingFigures(const QJsonObject &state, const QJsonArray &orders, c
 
     QJsonObject closing{
         {"date", date},
-        {"summary", QJsonObject{{"totalOrders", qint64(orders.size())},
+        {"summary", QJsonObject{{"totalOrders", paid},
                                 {"paidOrders", paid},
                                 {"canceledOrders", canceled},
                                 {"totalRevenue", demoCents(revenue)},

@@ -1,3 +1,4 @@
+#include "demo_ids.h"
 #include "demo_routes.h"
 
 #include "fake_backend.h"
@@ -21,6 +22,32 @@ QJsonArray livePresence(FakeBackend &backend, const QString &seatId) {
             live.append(entry);
     }
     return live;
+}
+
+QJsonObject findByIdKey(const QJsonArray &list, const QString &id) {
+    for (const QJsonValue &entry : list) {
+        if (demoIdKey(entry[QStringLiteral("id")].toString()) == demoIdKey(id))
+            return entry.toObject();
+    }
+    return {};
+}
+
+// With "tablesTakeQrOrders" (the demo's data), a guest may add lines to a table's cart through
+// the QR page at any moment: a screen there polls even when it is alone. Sections of pre-orders,
+// customers and special bookings and kiosk branches take no QR orders.
+bool takesQrOrders(const QJsonObject &state, const QString &seatId) {
+    if (!state.value(QStringLiteral("tablesTakeQrOrders")).toBool())
+        return false;
+    const QJsonObject seat = findByIdKey(state.value(QStringLiteral("seats")).toArray(), seatId);
+    const QString sectionId = seat.value(QStringLiteral("section")).toString();
+    if (seat.isEmpty() || sectionId.contains(QStringLiteral("-bookings")))
+        return false;
+    const QJsonObject section = findByIdKey(state.value(QStringLiteral("sections")).toArray(), sectionId);
+    if (section.isEmpty())
+        return false;
+    const QJsonObject branch =
+        findByIdKey(state.value(QStringLiteral("branches")).toArray(), section.value(QStringLiteral("branch")).toString());
+    return !branch.isEmpty() && !branch.value(QStringLiteral("isKiosk")).toBool();
 }
 
 void storePresence(FakeBackend &backend, const QString &seatId, const QJsonArray &entries) {
@@ -64,11 +91,12 @@ void installSeatPresenceRoutes(FakeBackend &backend) {
                 {QStringLiteral("staffName"), entry.value(QStringLiteral("staffName"))},
                 {QStringLiteral("isMe"), entry.value(QStringLiteral("clientId")).toString() == clientId}});
         }
-        // Poll while somebody else may change the cart.
+        // Poll while somebody else may change the cart: another device, or a guest's QR order.
+        const bool shouldPoll = clients.size() > 1 || takesQrOrders(backend.state(), seatId);
         return FakeResponse::json(QJsonObject{{QStringLiteral("seatId"), seatId},
                                               {QStringLiteral("clientCount"), int(clients.size())},
                                               {QStringLiteral("clients"), clients},
-                                              {QStringLiteral("shouldPoll"), clients.size() > 1}});
+                                              {QStringLiteral("shouldPoll"), shouldPoll}});
     });
 
     backend.route("DELETE", path, [&backend](const FakeRequest &request) {

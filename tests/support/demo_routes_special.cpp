@@ -22,6 +22,15 @@ QString voucherPaymentName(const QJsonObject &state, const QString &paymentId) {
     return paymentId;
 }
 
+// The voucher-sale seat of a branch as the map has it; its section is what every invoice names.
+QJsonObject voucherSaleSeat(const QJsonObject &state, const QString &seatId) {
+    for (const QJsonValue &seat : state.value(QStringLiteral("seats")).toArray()) {
+        if (seat[QStringLiteral("id")].toString() == seatId)
+            return seat.toObject();
+    }
+    return {};
+}
+
 // The invoice of a value voucher's sale: money taken by the chosen method, but no revenue (its
 // one line is a voucher), so the day closing counts it under vouchers sold.
 QJsonObject voucherSaleInvoice(const QJsonObject &state, const QJsonObject &sale) {
@@ -29,12 +38,15 @@ QJsonObject voucherSaleInvoice(const QJsonObject &state, const QJsonObject &sale
     const QString number = demoText(sale, "invoiceNumber");
     const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const QString branchId = QStringLiteral("/branch/") + demoIdKey(demoText(sale, "branchId"));
+    const QString seatId = QStringLiteral("/seat/special-voucher-") + demoIdKey(branchId);
+    const QJsonObject seat = voucherSaleSeat(state, seatId);
     QJsonObject invoice{
         {QStringLiteral("id"), QStringLiteral("inv-") + number},
         {QStringLiteral("invoiceNumber"), number},
         {QStringLiteral("invoicePrefix"), QString()},
         {QStringLiteral("branchId"), branchId},
-        {QStringLiteral("seatId"), QStringLiteral("/seat/special-voucher-") + demoIdKey(branchId)},
+        {QStringLiteral("seatId"), seatId},
+        {QStringLiteral("sectionId"), seat.value(QStringLiteral("section")).toString(QStringLiteral("special-bookings"))},
         {QStringLiteral("seatName"), QStringLiteral("Gutscheinverkauf")},
         {QStringLiteral("sectionName"), QStringLiteral("Sonderbuchungen")},
         {QStringLiteral("subtotal"), amount},

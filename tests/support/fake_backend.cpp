@@ -177,8 +177,12 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     if (const QByteArray method = _faultMethods.value(r.path); !method.isEmpty() && method != r.method)
         fault = FakeFault();
     FakeResponse response;
-    if (fault.status == 0 || fault.actFirst)
+    if (fault.actAfterMs > 0) {
+        // Acts later on a copy of the request, whatever the caller did meanwhile.
+        QTimer::singleShot(fault.actAfterMs, this, [this, r]() mutable { dispatch(r); });
+    } else if (fault.status == 0 || fault.actFirst) {
         response = dispatch(r); // state changes happen now, even when the reply is delayed or lost
+    }
     if (fault.status != 0)
         response = {fault.status, fault.body, fault.contentType};
     _log.append(r);
@@ -195,6 +199,11 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
                 else if (alive)
                     cutReply(alive, response);
             });
+        return true;
+    }
+    if (fault.dripMs > 0) {
+        _silent.append(responder); // the reply is written by hand below
+        dripReply(socket, response, fault.dripMs);
         return true;
     }
     if (fault.delayMs > 0) {
@@ -224,6 +233,23 @@ void FakeBackend::cutReply(QTcpSocket *socket, const FakeResponse &response) {
                   response.contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
                   body.left(body.size() / 2));
     socket->disconnectFromHost();
+}
+
+void FakeBackend::dripReply(QTcpSocket *socket, const FakeResponse &response, int everyMs) {
+    const QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + " OK\r\nContent-Type: " +
+                             response.contentType + "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + response.body;
+    auto *timer = new QTimer(this);
+    auto sent = std::make_shared<qsizetype>(0);
+    QPointer<QTcpSocket> alive(socket);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, alive, bytes, sent] {
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState || *sent >= bytes.size()) {
+            timer->deleteLater();
+            return;
+        }
+        alive->write(bytes.mid((*sent)++, 1));
+    });
+    timer->start(everyMs);
 }
 
 FakeFault FakeFault::errorAfterActing(int status, const QString &message) {

@@ -56,6 +56,12 @@ struct FakeFault {
     QByteArray contentType = "application/json"; // of `body`
     bool actFirst = false; // with `status`: the route acts, then the fault's reply replaces its own
     Cut cut = Cut::none;   // the route acts first, then the connection is cut
+    // The route acts at once, its reply one byte every `dripMs`: an overloaded backend or a
+    // congested line, never silent long enough for a silence limit.
+    int dripMs = 0;
+    // The route acts only after `actAfterMs`, with no reply ever: a backend that took the request
+    // and books long after the caller stopped waiting (a stalled database at peak time).
+    int actAfterMs = 0;
 
     static FakeFault answering(int status, QByteArray body = {}) {
         FakeFault fault;
@@ -85,6 +91,17 @@ struct FakeFault {
     static FakeFault bodyCutAfterActing() {
         FakeFault fault;
         fault.cut = Cut::inBody;
+        return fault;
+    }
+    static FakeFault dripping(int everyMs) {
+        FakeFault fault;
+        fault.dripMs = everyMs;
+        return fault;
+    }
+    static FakeFault actingLate(int afterMs) {
+        FakeFault fault;
+        fault.noReply = true;
+        fault.actAfterMs = afterMs;
         return fault;
     }
     static FakeFault silentAfterActing() {
@@ -155,6 +172,7 @@ private:
     FakeResponse dispatch(FakeRequest &request);
     void reply(std::shared_ptr<QHttpServerResponder> responder, const FakeResponse &response);
     static void cutReply(QTcpSocket *socket, const FakeResponse &response);
+    void dripReply(QTcpSocket *socket, const FakeResponse &response, int everyMs);
 
     QString _token;
     quint16 _port = 0;

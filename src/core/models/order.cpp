@@ -55,9 +55,41 @@ Order Order::fromJson(JsonValue json) {
     return o;
 }
 
-QList<Order> Order::listFromReply(JsonValue reply) {
+namespace {
+
+QString orderTextMember(JsonValue order, const char *key) {
+    const JsonValue value = order.is_object() ? order.member(QLatin1String(key)) : JsonValue();
+    return value.is_string() ? value.toQString() : QString();
+}
+
+// What names an order staff can look for: its invoice number, else its id, else its place.
+QString unreadableOrderName(JsonValue order, qsizetype position) {
+    const QString number = orderTextMember(order, "invoiceNumber");
+    if (!number.isEmpty())
+        return orderTextMember(order, "invoicePrefix") + number;
+    const QString id = orderTextMember(order, "id");
+    if (!id.isEmpty())
+        return id;
+    return QStringLiteral("Eintrag %1").arg(position + 1);
+}
+
+} // namespace
+
+OrderListRead Order::listFromReply(JsonValue reply) {
     const JsonReader r(reply, QStringLiteral("Orders"));
-    return ModelJson::readList<Order>(r.requireArray(QStringLiteral("orders")));
+    const JsonValue list = r.requireArray(QStringLiteral("orders"));
+    OrderListRead read;
+    read.orders.reserve(qsizetype(list.size()));
+    qsizetype position = 0;
+    for (JsonValue element : list) {
+        try {
+            read.orders.append(Order::fromJson(element));
+        } catch (const std::exception &error) {
+            read.unreadable.append({unreadableOrderName(element, position), QString::fromUtf8(error.what())});
+        }
+        ++position;
+    }
+    return read;
 }
 
 QDateTime Order::createdAtDate() const {

@@ -22,6 +22,8 @@ struct OrderItem {
     Json toJson() const;
 };
 
+struct OrderListRead;
+
 // A closed order (one invoice) as the order history lists it.
 struct Order {
     QString id;
@@ -42,14 +44,28 @@ struct Order {
     QList<OrderItem> items;
 
     static Order fromJson(JsonValue json);
-    // The order list of a branch's reply ({"orders": [...]}), in the reply's order. One order
-    // that cannot be read fails the whole list.
-    static QList<Order> listFromReply(JsonValue reply);
+    // The order list of a branch's reply ({"orders": [...]}), in the reply's order. An order that
+    // cannot be read is left out and named, so one odd record never hides the others (nor stops
+    // their reprints and corrections); a reply without its list fails.
+    static OrderListRead listFromReply(JsonValue reply);
 
     // Prefix and number with nothing between them ("R-" + "1042" = "R-1042").
     QString fullInvoiceNumber() const { return invoicePrefix + invoiceNumber; }
     // `createdAt` in local time; throws DateFormatError when it is no ISO 8601 date-time.
     QDateTime createdAtDate() const;
+};
+
+// An order of the list that could not be read: how staff find it ("RE-1050", its id, or its
+// place in the list, "Eintrag 7") and why.
+struct UnreadableOrder {
+    QString name;
+    QString reason;
+    bool operator==(const UnreadableOrder &) const = default;
+};
+
+struct OrderListRead {
+    QList<Order> orders;
+    QList<UnreadableOrder> unreadable;
 };
 
 class DateFormatError : public AppError {

@@ -114,7 +114,9 @@ QCoro::Task<HttpReply> ApiClient::send(QByteArray verb, QString pathAndQuery, QB
         request.setRawHeader(name, value);
     request.setRawHeader("Authorization", "Bearer " + _config.apiToken().toUtf8());
 
-    const TransferLimits limits{_connectTimeout, _receiveTimeout, {}};
+    TransferLimits limits{_connectTimeout, _receiveTimeout, {}};
+    if (options.sendOnce)
+        limits.total = _sendOnceTotalLimit;
     // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
     TransferResult result;
     if (options.sendOnce)

@@ -38,6 +38,10 @@ public:
 
     static constexpr std::chrono::milliseconds defaultConnectTimeout{30000};
     static constexpr std::chrono::milliseconds defaultReceiveTimeout{30000};
+    // A send-once request that books money ends after this long however its reply trickles in:
+    // the silence limit alone lets a reply that drips a byte now and then keep staff waiting for
+    // minutes, with nothing said.
+    static constexpr std::chrono::milliseconds defaultSendOnceTotalLimit{60000};
 
     explicit ApiClient(const ApiConfig &config, QObject *parent = nullptr);
     ~ApiClient() override;
@@ -53,6 +57,7 @@ public:
 
     // Tests shorten the limits.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    void setSendOnceTotalLimit(std::chrono::milliseconds total) { _sendOnceTotalLimit = total; }
     // The base address the client last adopted (empty before the first request).
     QString adoptedBaseUrl() const { return _baseUrl; }
 
@@ -71,6 +76,7 @@ private:
     QString _baseUrl;
     std::chrono::milliseconds _connectTimeout = defaultConnectTimeout;
     std::chrono::milliseconds _receiveTimeout = defaultReceiveTimeout;
+    std::chrono::milliseconds _sendOnceTotalLimit = defaultSendOnceTotalLimit;
     bool _closed = false;
 };
 

@@ -57,7 +57,7 @@ QCoro::Task<Json> OrderService::send(CheckoutRequest request) {
         // prove that nothing was booked; a 3xx or 4xx refusal does.
         if (reply.statusCode >= 500 || (reply.statusCode >= 200 && reply.statusCode <= 299))
             throw OutcomeUnknownError(message, backendMessage(reply), reply.statusCode);
-        throw ServiceError(message);
+        throw CheckoutRefusedError(message, reply.statusCode, backendMessage(reply));
     }
     // A 200 whose body is cut or not the invoice: the booking may well exist.
     Json invoice = JsonText::tryParse(reply.body);

@@ -18,6 +18,22 @@ public:
     using TimeoutError::TimeoutError;
 };
 
+// The backend refused a checkout with a 3xx or 4xx: nothing was booked by this request. Its
+// status tells a refusal because the seat's cart is gone (404: booked already, perhaps by an
+// earlier request whose reply was lost) from others.
+class CheckoutRefusedError : public ServiceError {
+public:
+    CheckoutRefusedError(QString message, int status, QString backendText)
+        : ServiceError(std::move(message)), _status(status), _backendText(std::move(backendText)) {}
+    int status() const { return _status; }
+    // The backend's own words ("error" or "message" of its JSON), empty when it gave none.
+    QString backendText() const { return _backendText; }
+
+private:
+    int _status;
+    QString _backendText;
+};
+
 // Posts checkouts: a seat's cart (or part of it) becomes an invoice.
 class OrderService {
 public:
@@ -34,6 +50,7 @@ public:
 
     // Tests shorten the limit.
     void setCheckoutLimit(std::chrono::milliseconds limit) { _checkoutLimit = limit; }
+    std::chrono::milliseconds checkoutLimit() const { return _checkoutLimit; }
 
 private:
     QCoro::Task<Json> send(CheckoutRequest request);

@@ -15,6 +15,7 @@
 #include "core/services/order_service.h"
 #include "core/services/printer_preferences.h"
 #include "core/services/unified_printer_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -68,9 +69,11 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
     Json reply;
     std::exception_ptr failure;
     bool sent = false;
+    QDateTime sentAt;
     try {
         before = co_await cartBeforeBooking(app, data);
         sent = true;
+        sentAt = app.clock().now();
         reply = co_await app.orderService().checkout(data.request);
     } catch (...) {
         failure = std::current_exception();
@@ -78,14 +81,19 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(failure));
         if (sent && outcomeUnknown(failure)) {
-            co_await settleUncertainBooking(app, uncertainBookingOf(data, before, failurePrefix, failure), screen,
-                                            self);
+            co_await settleUncertainBooking(
+                app, uncertainBookingOf(app, data, before, failurePrefix, failure, sentAt), screen, self);
+        } else if (sent && saysCartGone(app, data, failure)) {
+            // No open cart: most likely booked by an earlier request whose reply was lost.
+            co_await settleUncertainBooking(
+                app, cartGoneBookingOf(app, data, before, failurePrefix, failure, sentAt), screen, self);
         } else if (screen.shown()) {
             toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
             screen.setProcessing(false);
         }
         co_return;
     }
+    CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
     try {
         checkoutBookingLog(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
                 .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
@@ -171,6 +179,7 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     const QString failurePrefix = QStringLiteral("Fehler beim Absenden: ");
     Json reply;
     std::exception_ptr failure;
+    const QDateTime sentAt = app.clock().now();
     try {
         reply = co_await app.orderService().checkout(data.request);
     } catch (...) {
@@ -178,15 +187,20 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
-        if (outcomeUnknown(failure)) {
-            co_await settleUncertainBooking(app, uncertainBookingOf(data, before, failurePrefix, failure), screen,
-                                            self);
+        const bool cartGone = saysCartGone(app, data, failure);
+        if (outcomeUnknown(failure) || cartGone) {
+            UncertainBooking booking =
+                cartGone ? cartGoneBookingOf(app, data, before, failurePrefix, failure, sentAt)
+                         : uncertainBookingOf(app, data, before, failurePrefix, failure, sentAt);
+            booking.specialBooking = true;
+            co_await settleUncertainBooking(app, std::move(booking), screen, self);
         } else if (screen.shown()) {
             toast(app.messages(), CheckoutPayment::failureText(failurePrefix, failure), ErrorColors::red);
             screen.setProcessing(false);
         }
         co_return;
     }
+    CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
     checkoutBookingLog(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
             .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
     removeCartKey(app, cartKey);
@@ -202,20 +216,24 @@ QCoro::Task<> CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutB
     if (data.voucherDiscount <= 0 || !data.voucherCode)
         co_return;
     try {
-        const CheckoutPayment::StaffInfo staff = co_await staffInfo(app);
-        const Json body = CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount,
-                                                      data.grossTotal, staff);
-        // Spends the voucher's value: sent once, a lost reply is never followed by a copy.
-        ApiRequestOptions once;
-        once.sendOnce = true;
-        co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body, once);
-        checkoutBookingLog(QStringLiteral("Voucher redeemed for order ") + orderId);
+        co_await redeemVoucher(app, data, orderId);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         checkoutBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
         if (screen.shown())
             toast(app.messages(), CheckoutBookingCheck::voucherFailureText(error), ErrorColors::red);
     }
+}
+
+QCoro::Task<> CheckoutBooking::redeemVoucher(AppServices &app, CheckoutBookingData data, QString orderId) {
+    const CheckoutPayment::StaffInfo staff = co_await staffInfo(app);
+    const Json body =
+        CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount, data.grossTotal, staff);
+    // Spends the voucher's value: sent once, a lost reply is never followed by a copy.
+    ApiRequestOptions once;
+    once.sendOnce = true;
+    co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body, once);
+    checkoutBookingLog(QStringLiteral("Voucher redeemed for order ") + orderId);
 }
 
 QCoro::Task<CheckoutPayment::StaffInfo> CheckoutBooking::staffInfo(AppServices &app) {

@@ -5,6 +5,7 @@
 #include "core/utils/json.h"
 #include "features/checkout/checkout_booking_data.h"
 #include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_pending_bookings.h"
 #include "features/checkout/checkout_progress.h"
 
 #include <QCoroTask>
@@ -17,6 +18,7 @@
 
 class AppServices;
 class PaymentTerminalProvider;
+struct Order;
 
 // The checkout's booking, a part of the checkout screen: everything from the sending of the
 // checkout on (the manual and the special booking, the terminal and SumUp sales with their
@@ -49,6 +51,9 @@ public:
     void forgetHeldCardCharge() { _heldCardCharge.reset(); }
     // A booking's outcome is unknown and not yet settled by a reload of the seat's cart.
     bool bookingUncertain() const { return _uncertainBooking.has_value(); }
+    // A checkout opened for a seat whose booking is still open (made from an earlier screen):
+    // that booking is settled first, and nothing is booked meanwhile.
+    void adoptOpenBooking(const QString &branch, const QString &seat);
 
     // The manual road from the sending on: the booking, the voucher, the drawer, the slips, the
     // output of `mode` and the way out.
@@ -74,18 +79,7 @@ private:
         HeldCardCharge charge;
         double amountDue = 0;
     };
-    // Until the seat's cart reloaded from the backend has shown whether the booking exists, no
-    // output button books anything: each one reloads and looks again.
-    struct UncertainBooking {
-        QString prefix; // the road's failure text ("Fehler beim Abschließen: ")
-        std::exception_ptr error;
-        QString branch;
-        QString seat;
-        bool split = false;
-        Cart before;
-        std::optional<QList<CheckoutSplitItem>> paidUnits;
-        bool voucherApplied = false;
-    };
+    using UncertainBooking = CheckoutUncertainBooking;
 
     AppServices &app() const { return *_app; }
     CardBookingData cardBookingData(const QString &mode, HeldCardCharge charge) const;
@@ -101,6 +95,8 @@ private:
                                              QPointer<CheckoutBooking> self);
     static QCoro::Task<> redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
                                                CheckoutProgressLink screen);
+    // Spends the applied voucher on the order; throws what the request threw.
+    static QCoro::Task<> redeemVoucher(AppServices &app, CheckoutBookingData data, QString orderId);
     static QCoro::Task<CheckoutPayment::StaffInfo> staffInfo(AppServices &app);
     static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
@@ -114,8 +110,15 @@ private:
     static void startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
                                            const CheckoutProgressLink &screen);
 
-    static UncertainBooking uncertainBookingOf(const CheckoutBookingData &data, const Cart &before,
-                                               const QString &prefix, std::exception_ptr error);
+    // `sentAt`: when the checkout went out; the backend may act on it for one more limit after
+    // the caller's own.
+    static UncertainBooking uncertainBookingOf(AppServices &app, const CheckoutBookingData &data, const Cart &before,
+                                               const QString &prefix, std::exception_ptr error, QDateTime sentAt);
+    // A refusal that says the seat's cart is gone: what an earlier request may have booked. The
+    // seat's last booking found not made, when there is one, else this request.
+    static UncertainBooking cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data, const Cart &before,
+                                              const QString &prefix, std::exception_ptr error, QDateTime sentAt);
+    static bool saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error);
     // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
     // the seat's cart for a part. A failed read fails the booking before anything is sent.
     static QCoro::Task<Cart> cartBeforeBooking(AppServices &app, CheckoutBookingData data);
@@ -123,6 +126,13 @@ private:
     // booked (no receipt: that is printed from the order history), not booked frees the buttons.
     static QCoro::Task<> settleUncertainBooking(AppServices &app, UncertainBooking booking,
                                                 CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
+    // A booking found after its reply was lost, finished as the reply would have finished it:
+    // its invoice looked up in the order history, the voucher redeemed against it, the slips of
+    // units never printed, the chosen output; one message for all of it (checkout_found_booking.cpp).
+    static QCoro::Task<> finishFoundBooking(AppServices &app, UncertainBooking booking, CheckoutProgressLink screen,
+                                            QPointer<CheckoutBooking> self);
+    // The output mode for the found invoice as the order history makes it; false when it failed.
+    static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode);
 
     AppServices *_app = nullptr;
     CheckoutProgress &_progress;

@@ -2,6 +2,7 @@
 
 #include "core/network/request_failure.h"
 #include "core/network/request_outcome.h"
+#include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "features/checkout/checkout_payment_rules.h"
 
@@ -82,19 +83,33 @@ QString unknownOutcomeText(const QString &prefix, const std::exception_ptr &erro
     return text;
 }
 
-QString findingText(Finding finding, bool voucherApplied, bool cardChargeHeld) {
-    if (finding == Finding::notBooked) {
-        QString text = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht "
-                                      "gebucht. Sie können es erneut versuchen.");
-        if (cardChargeHeld)
-            text += QStringLiteral(" Die Karte ist bereits belastet: erneut tippen bucht nur die Zahlung.");
-        return text;
-    }
-    QString text = QStringLiteral("Geprüft: Die Positionen sind am Tisch abgerechnet, die Zahlung wurde gebucht. "
-                                  "Den Beleg bitte unter „Rechnungen“ drucken.");
-    if (voucherApplied)
-        text += QStringLiteral(" Der Gutschein wurde nicht eingelöst: bitte im Backoffice prüfen.");
+QString findingText(bool cardChargeHeld) {
+    QString text = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht "
+                                  "gebucht. Sie können es erneut versuchen.");
+    if (cardChargeHeld)
+        text += QStringLiteral(" Die Karte ist bereits belastet: erneut tippen bucht nur die Zahlung.");
     return text;
+}
+
+QString notYetVisibleText(const QTime &until) {
+    return QStringLiteral("Geprüft: Die Zahlung ist am Tisch noch nicht zu sehen. Der Server kann sie noch verspätet "
+                          "buchen: bitte bis %1 Uhr warten, dann wird noch einmal geprüft. Bis dahin bucht erneut "
+                          "tippen nichts.")
+        .arg(until.toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString foundBookedText(const QString &invoice) {
+    return invoice.isEmpty()
+               ? QStringLiteral("Geprüft: Die Zahlung wurde gebucht, obwohl ihre Antwort ausblieb.")
+               : QStringLiteral("Geprüft: Die Zahlung wurde gebucht (Rechnung %1), obwohl ihre Antwort ausblieb.")
+                     .arg(invoice);
+}
+
+QString voucherNotRedeemedText(const QString &code, double amount) {
+    return QStringLiteral("Der Gutschein %1 wurde nicht eingelöst (%2): bitte die Rechnung unter „Rechnungen“ "
+                          "suchen und den Gutschein im Backoffice über diesen Betrag einlösen, bevor er wieder "
+                          "verwendet wird.")
+        .arg(code, formatCurrency(amount));
 }
 
 QString voucherFailureText(const std::exception_ptr &error) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <exception>
 #include <optional>
 
@@ -32,8 +33,25 @@ QString reason(const std::exception_ptr &error);
 // backend's own words when it gave any.
 QString unknownOutcomeText(const QString &prefix, const std::exception_ptr &error);
 
-// What the reload found, for the line after unknownOutcomeText.
-QString findingText(Finding finding, bool voucherApplied, bool cardChargeHeld);
+// The units still open after the wait, for the line after unknownOutcomeText.
+QString findingText(bool cardChargeHeld);
+// The units are still open, but the backend may still book the request it holds: wait until
+// `until` (local time), when the till reads the cart again by itself.
+QString notYetVisibleText(const QTime &until);
+
+// A booking found after its reply was lost. `invoice`: its number as the order history shows
+// it, empty when no single invoice matched.
+QString foundBookedText(const QString &invoice);
+inline const QString invoiceNotFoundText =
+    QStringLiteral("Die Rechnung dazu wurde unter „Rechnungen“ nicht eindeutig gefunden: bitte dort die Rechnung "
+                   "dieses Tisches prüfen.");
+// The applied voucher was not spent on the found booking.
+QString voucherNotRedeemedText(const QString &code, double amount);
+inline const QString outputMissingText =
+    QStringLiteral("Der Beleg wurde nicht ausgegeben: bitte unter „Rechnungen“ drucken oder senden.");
+inline const QString specialBookingFoundText =
+    QStringLiteral("Geprüft: Die Sonderbuchung wurde gebucht, obwohl ihre Antwort ausblieb.");
+
 inline const QString reloadFailedText =
     QStringLiteral("Der Warenkorb des Tisches konnte nicht neu geladen werden. Erneut tippen prüft noch einmal "
                    "und bucht nichts.");

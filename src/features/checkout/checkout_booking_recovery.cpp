@@ -1,18 +1,22 @@
 // A booking whose outcome is unknown. The backend may have booked it although no reply proved
-// it: before anything else is booked, the seat's cart is reloaded, and what it shows decides.
-// Booked: the road ends as booked. Not booked: the buttons come back (a held card charge is then
-// booked by the next one). Reload failed: every output button reloads again and books nothing.
+// it, and it may book it long after the till stopped waiting (a request held in a queue, a
+// stalled database). Before anything else is booked for the seat, its cart is read again and
+// compared with the cart the booking was made from. Booked: the booking is finished as its reply
+// would have finished it. Units still open: only a read made after the backend had one more
+// limit's time to act settles it as not made; until then every output button reads again and
+// books nothing. Read failed: the same. The open booking is kept beyond the screen, per seat.
 #include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"
 #include "core/error/error_info.h"
 #include "core/network/app_error.h"
 #include "core/services/cart_service.h"
+#include "core/services/order_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
-#include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_toast.h"
 
@@ -26,19 +30,48 @@ void checkoutBookingRecoveryLog(const QString &message) { Log::line(checkoutBook
 
 } // namespace
 
-CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(const CheckoutBookingData &data,
+CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(AppServices &app, const CheckoutBookingData &data,
                                                                       const Cart &before, const QString &prefix,
-                                                                      std::exception_ptr error) {
+                                                                      std::exception_ptr error, QDateTime sentAt) {
     UncertainBooking booking;
     booking.prefix = prefix;
     booking.error = std::move(error);
-    booking.branch = data.branch;
-    booking.seat = data.seat;
-    booking.split = data.split;
+    booking.data = data;
     booking.before = before;
     if (data.request.isSplit())
         booking.paidUnits = data.request.splitItems;
-    booking.voucherApplied = data.voucherDiscount > 0 && data.voucherCode;
+    booking.sentAt = sentAt;
+    // The caller gave up after one limit; a backend that still holds the request gets as long
+    // again. Only a read after that may call the booking not made.
+    const auto limit = app.orderService().checkoutLimit();
+    booking.settleNotBefore = sentAt.addMSecs(2 * limit.count());
+    return booking;
+}
+
+bool CheckoutBooking::saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CheckoutRefusedError &refused) {
+        // No open cart; or, right after a booking of this seat was found not made, the units no
+        // longer open: that booking may have landed since.
+        return refused.status() == 404 ||
+               (refused.status() == 409 && CheckoutPendingBookings::of(app).settledNotMade(data.branch, data.seat));
+    } catch (...) {
+        return false;
+    }
+}
+
+CheckoutBooking::UncertainBooking CheckoutBooking::cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data,
+                                                                     const Cart &before, const QString &prefix,
+                                                                     std::exception_ptr error, QDateTime sentAt) {
+    UncertainBooking booking = uncertainBookingOf(app, data, before, prefix, std::move(error), sentAt);
+    // The earlier request of this seat, settled as not made, may have been booked after all: its
+    // cart and its time find its invoice.
+    if (const auto earlier = CheckoutPendingBookings::of(app).settledNotMade(data.branch, data.seat)) {
+        booking.before = earlier->before;
+        booking.paidUnits = earlier->paidUnits;
+        booking.sentAt = earlier->sentAt;
+    }
     return booking;
 }
 
@@ -58,6 +91,16 @@ QCoro::Task<Cart> CheckoutBooking::cartBeforeBooking(AppServices &app, CheckoutB
     co_return Cart(*cart);
 }
 
+void CheckoutBooking::adoptOpenBooking(const QString &branch, const QString &seat) {
+    if (_uncertainBooking)
+        return;
+    if (const auto open = CheckoutPendingBookings::of(app()).open(branch, seat)) {
+        checkoutBookingRecoveryLog(QStringLiteral("Seat %1 has a booking whose outcome is open: checked first").arg(seat));
+        _uncertainBooking = *open;
+        recheckUncertainBooking();
+    }
+}
+
 void CheckoutBooking::recheckUncertainBooking() {
     _progress.setProcessing(true, CheckoutBookingCheck::checkingStatus);
     AppServices &app = this->app();
@@ -72,6 +115,11 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
                                                       CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
     using CheckoutBookingCheck::Finding;
     using CheckoutToast::toast;
+    const QString branch = booking.data.branch;
+    const QString seat = booking.data.seat;
+    CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
+    // The booking stays open beyond the screen until settled.
+    pending.keep(booking);
     // While the screen is shown its booking lives: the booking is the screen's child.
     auto shown = [&screen, &self] { return screen.shown() && self; };
     if (shown()) {
@@ -81,7 +129,7 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
     std::optional<Cart> after;
     bool reloaded = false;
     try {
-        after = co_await app.cartService().getCart(Ids::withSeatPrefix(booking.seat));
+        after = co_await app.cartService().getCart(Ids::withSeatPrefix(seat));
         reloaded = true;
     } catch (...) {
         checkoutBookingRecoveryLog(QStringLiteral("Cart not reloaded after an uncertain booking: ") +
@@ -98,34 +146,45 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
     }
 
     const Finding finding = CheckoutBookingCheck::finding(booking.before, after, booking.paidUnits);
-    checkoutBookingRecoveryLog(finding == Finding::booked
-                                   ? QStringLiteral("Uncertain booking of %1: the seat's cart shows it booked").arg(booking.seat)
-                                   : QStringLiteral("Uncertain booking of %1: the seat's cart shows it not booked").arg(booking.seat));
+    const bool mayStillCome = app.clock().now() < booking.settleNotBefore;
+    checkoutBookingRecoveryLog(
+        finding == Finding::booked
+            ? QStringLiteral("Uncertain booking of %1: the seat's cart shows it booked").arg(seat)
+            : QStringLiteral("Uncertain booking of %1: the seat's cart shows it not booked%2")
+                  .arg(seat, mayStillCome ? QStringLiteral(" yet") : QString()));
+    if (finding == Finding::notBooked && mayStillCome) {
+        // The backend may still hold the request: wait, then read again by itself. Staff's taps
+        // meanwhile read again too and book nothing.
+        pending.scheduleRecheck(app, booking, [&app, booking, screen, self] {
+            app.jobs().run(checkoutBookingRecoveryComponent, [&app, booking, screen, self]() {
+                return settleUncertainBooking(app, booking, screen, self);
+            });
+        });
+        if (shown()) {
+            toast(app.messages(),
+                  text + QLatin1Char('\n') +
+                      CheckoutBookingCheck::notYetVisibleText(booking.settleNotBefore.toLocalTime().time()),
+                  ErrorColors::orange, checkoutBookingRecoveryToastTime);
+            screen.setProcessing(false);
+        }
+        co_return;
+    }
     if (finding == Finding::notBooked) {
+        pending.settleAsNotMade(branch, seat);
         if (shown()) {
             self->_uncertainBooking.reset();
             if (!booking.paidUnits)
                 screen.replaceCart(after); // the lines as the backend has them now
             toast(app.messages(),
                   text + QLatin1Char('\n') +
-                      CheckoutBookingCheck::findingText(finding, booking.voucherApplied, self->cardChargeHeld()),
+                      CheckoutBookingCheck::findingText(self->cardChargeHeld()),
                   ErrorColors::orange, checkoutBookingRecoveryToastTime);
             screen.setProcessing(false);
         }
         co_return;
     }
-
-    // Booked: the seat's local key goes as after every booking; the charge is no longer open.
-    const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
-    if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
-        checkoutBookingRecoveryLog(QStringLiteral("Could not remove ") + cartKey);
-    if (!shown())
+    // Found once, finished once: a second check running meanwhile leaves it to the first.
+    if (!pending.claimFound(branch, seat))
         co_return;
-    self->_uncertainBooking.reset();
-    self->_heldCardCharge.reset();
-    toast(app.messages(),
-          text + QLatin1Char('\n') + CheckoutBookingCheck::findingText(finding, booking.voucherApplied, false),
-          ErrorColors::orange, checkoutBookingRecoveryToastTime);
-    screen.setCheckoutSuccess();
-    screen.redirectAfterCheckout(booking.split);
+    co_await finishFoundBooking(app, std::move(booking), screen, self);
 }

@@ -217,10 +217,12 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
     Cart before;
     std::exception_ptr failure;
     bool sent = false;
+    QDateTime sentAt;
     try {
         screen.setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
         before = co_await cartBeforeBooking(app, booking);
         sent = true;
+        sentAt = app.clock().now();
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
         failure = std::current_exception();
@@ -232,7 +234,11 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         // The booking may exist: the charge stays held, and is booked again only once the seat's
         // cart has shown that it was not.
         if (sent && outcomeUnknown(failure)) {
-            co_await settleUncertainBooking(app, uncertainBookingOf(booking, before, prefix, failure), screen, self);
+            co_await settleUncertainBooking(app, uncertainBookingOf(app, booking, before, prefix, failure, sentAt),
+                                            screen, self);
+        } else if (sent && saysCartGone(app, booking, failure)) {
+            co_await settleUncertainBooking(app, cartGoneBookingOf(app, booking, before, prefix, failure, sentAt),
+                                            screen, self);
         } else if (screen.shown()) {
             CheckoutToast::toast(app.messages(),
                                  CheckoutPayment::failureText(prefix, failure) + QLatin1Char('\n') + heldChargeNote,
@@ -242,6 +248,7 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         co_return;
     }
     // Booked: the charge is no longer open.
+    CheckoutPendingBookings::of(app).forget(booking.branch, booking.seat);
     if (self && self->_heldCardCharge) {
         self->_heldCardCharge.reset();
         emit self->changed();

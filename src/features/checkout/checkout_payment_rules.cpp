@@ -66,6 +66,12 @@ QString failureText(const QString &prefix, const std::exception_ptr &error) {
     QString text = prefix + exceptionText(error);
     try {
         std::rethrow_exception(error);
+    } catch (const CheckoutRefusedError &refused) {
+        // The backend's own words, never its raw JSON or our English.
+        const QString words = refused.backendText();
+        text = prefix + (words.isEmpty()
+                             ? QStringLiteral("Der Server hat die Buchung abgelehnt (Fehler %1).").arg(refused.status())
+                             : QStringLiteral("Der Server hat die Buchung abgelehnt: ") + words);
     } catch (const CheckoutTimeoutError &) {
         text += QLatin1Char('\n') + timeoutNote;
     } catch (...) {

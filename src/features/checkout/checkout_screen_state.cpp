@@ -49,6 +49,8 @@ void CheckoutScreenState::start() {
         _split = page()->argument(QStringLiteral("split")).toBool();
     }
     _booking->bind(services());
+    // A booking of this seat whose outcome is still open is settled before anything is booked.
+    _booking->adoptOpenBooking(_branch, _seat);
     // 1. After the first frame the POS settings follow this branch.
     QTimer::singleShot(0, this, &CheckoutScreenState::runPostFrameStep);
     // 2. and 3.

@@ -4,6 +4,7 @@
 #include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/network/api_client.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
@@ -222,6 +223,16 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
     QPointer<ExpensesScreenState> self(this);
     AppServices &app = services();
     setLoading(true);
+    if (_unknownOutcome.armed()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownOutcome.what());
+        if (!self || !isShown())
+            co_return;
+        if (!checked) {
+            setLoading(false);
+            co_return;
+        }
+        _unknownOutcome.clear();
+    }
     bool outcomeIsUnknown = false;
     try {
         const AsyncValue<AuthState> &session = app.authState().value();
@@ -266,6 +277,8 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
                       (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ") : QStringLiteral(": ")) +
                       caughtErrorText(error));
         if (self && isShown()) {
+            if (outcomeIsUnknown)
+                _unknownOutcome.arm();
             if (outcomeIsUnknown)
                 showOutcomeUnknown(app.messages(), outcomeUnknownText(ExpenseForm::saveFailedPrefix,
                                                                       ExpenseForm::mayHaveBeenSaved, error));

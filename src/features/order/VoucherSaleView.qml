@@ -15,8 +15,21 @@ Page {
     readonly property VoucherSaleState sale: order.voucherSale
     readonly property string soldCode: sale.lastVoucherCode
 
-    // A new code scrolls into view once its card has its place.
-    onSoldCodeChanged: Qt.callLater(() => scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height))
+    // A new code scrolls into view once its card has its place: the layout places the card only
+    // after this change, so the scroll waits for the content to have grown around it.
+    property bool codeToReveal: false
+    onSoldCodeChanged: {
+        codeToReveal = soldCode.length > 0
+        Qt.callLater(revealCode)
+    }
+    function revealCode() {
+        // Placed: below the form (never at the top) and inside the grown content.
+        if (!codeToReveal || resultCard.y <= 0 || scroller.contentHeight < column.y + resultCard.y + resultCard.height)
+            return
+        codeToReveal = false
+        scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height,
+                                                 column.y + resultCard.y + resultCard.height + 24 - scroller.height))
+    }
 
     background: Rectangle { color: view.theme.pageBackground }
 
@@ -50,6 +63,7 @@ Page {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        onContentHeightChanged: Qt.callLater(view.revealCode)
 
         ColumnLayout {
             id: column
@@ -278,6 +292,7 @@ Page {
 
             // The code of the voucher sold last.
             Rectangle {
+                id: resultCard
                 objectName: "voucherResult"
                 visible: view.sale.lastVoucherCode.length > 0
                 Layout.fillWidth: true
@@ -285,6 +300,7 @@ Page {
                 radius: 16
                 color: Qt.rgba(0.26, 0.63, 0.28, view.theme.dark ? 0.2 : 0.1)
                 border.color: "#43A047"
+                onYChanged: Qt.callLater(view.revealCode)
 
                 ColumnLayout {
                     id: resultColumn

@@ -38,7 +38,9 @@ void CartSaveQueue::loadStarted() {
         _loadSettled = std::make_shared<AsyncEvent>();
 }
 
-void CartSaveQueue::loadSucceeded(std::optional<QString> cartId, std::optional<QString> updatedAt) {
+void CartSaveQueue::loadSucceeded(std::optional<QString> cartId, std::optional<QString> updatedAt,
+                                  QList<CartItem> lines) {
+    _knownLines = std::move(lines);
     if (cartId)
         _cartId = std::move(cartId);
     if (updatedAt)
@@ -57,12 +59,44 @@ void CartSaveQueue::loadFailed() {
 void CartSaveQueue::screenGone(QList<LocalCartItem> finalLines) {
     _finalLines = std::move(finalLines);
     _lines = nullptr;
+    _readsFirst = nullptr;
+    _keepUnseen = nullptr;
 }
 
 QList<LocalCartItem> CartSaveQueue::currentLines() const {
     if (_finalLines)
         return *_finalLines;
     return _lines ? _lines() : QList<LocalCartItem>();
+}
+
+bool CartSaveQueue::readsFirst() const {
+    if (!_keepsUnseen)
+        return false;
+    if (_finalLines)
+        return true;
+    return _readsFirst && _readsFirst();
+}
+
+QCoro::Task<QList<LocalCartItem>> CartSaveQueue::linesWithUnseenKept(CartService &carts) {
+    cartSaveQueueLog(QStringLiteral("Reading the seat's cart before saving (not polling)..."));
+    const std::optional<Cart> seatCart = co_await carts.getCart(_prefixedSeatId);
+    if (!_services)
+        throw CartNotLoadedError(QStringLiteral("Die App wird beendet"));
+    // Another cart (or none) at the seat holds nothing this save could write away.
+    if (!seatCart || seatCart->id != _cartId)
+        co_return currentLines();
+    UnseenCartLines::Merge merge;
+    if (_finalLines) {
+        merge = UnseenCartLines::keepUnseen(*_finalLines, _knownLines, seatCart->items, nullptr);
+        _finalLines = merge.lines;
+    } else if (_keepUnseen) {
+        merge = _keepUnseen(_knownLines, seatCart->items);
+    } else {
+        co_return currentLines();
+    }
+    if (merge.keptUnits > 0)
+        cartSaveQueueLog(QStringLiteral("Kept %1 unit(s) of the seat's cart this screen had not seen").arg(merge.keptUnits));
+    co_return merge.lines;
 }
 
 QCoro::Task<> CartSaveQueue::save(std::optional<QString> status) {
@@ -135,13 +169,6 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
             co_return;
         }
         CartService &carts = services.cartService();
-        if (lines.isEmpty()) {
-            cartSaveQueueLog(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
-            co_await carts.updateCart(*_cartId, QList<CartItem>(), status.value_or(QStringLiteral("completed")));
-            cartSaveQueueLog(QStringLiteral("✅ Empty cart saved (completed)!"));
-            co_return;
-        }
-
         if (!_cartId) {
             cartSaveQueueLog(QStringLiteral("⚠️ No currentCartId after loading - creating/finding cart via API..."));
             const CurrentStaff staff = co_await services.currentStaff().read();
@@ -157,12 +184,27 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
                 co_return;
             _cartId = created;
             cartSaveQueueLog(QStringLiteral("Cart ID from API: %1 (staffId: %2, staffName: %3)").arg(*_cartId, staffId, staffName));
-        } else {
+        } else if (!lines.isEmpty()) {
             cartSaveQueueLog(QStringLiteral("Using existing cart ID: ") + *_cartId);
         }
 
-        // The lines as they are now: taps made while the cart was being created go along.
-        const QList<LocalCartItem> current = currentLines();
+        // The lines as they are now: taps made while the cart was being created or read go along.
+        QList<LocalCartItem> current = currentLines();
+        if (readsFirst()) {
+            current = co_await linesWithUnseenKept(carts);
+            if (!_services)
+                co_return;
+        }
+        if (current.isEmpty()) {
+            cartSaveQueueLog(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
+            co_await carts.updateCart(*_cartId, QList<CartItem>(), status.value_or(QStringLiteral("completed")));
+            if (!_services)
+                co_return;
+            _knownLines.clear();
+            cartSaveQueueLog(QStringLiteral("✅ Empty cart saved (completed)!"));
+            co_return;
+        }
+
         cartSaveQueueLog(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
         const QList<CartItem> items = toCartItems(current);
         for (const CartItem &item : items)
@@ -177,6 +219,7 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
         const std::optional<QString> updatedAt = co_await carts.updateCart(*_cartId, items, status);
         if (!_services)
             co_return;
+        _knownLines = items;
         _lastKnownUpdatedAt =
             updatedAt ? *updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
         _lastSaveTime = _services->clock().now();

@@ -3,6 +3,7 @@
 #include "core/network/app_error.h"
 #include "core/utils/async_event.h"
 #include "features/order/local_cart_item.h"
+#include "features/order/unseen_cart_lines.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class AppServices;
+class CartService;
 
 // A save was asked for before the seat's lines were known (still loading, or the load failed):
 // saving then would replace whatever the backend holds for the seat.
@@ -36,9 +38,17 @@ public:
 // exactly one. Nothing is saved before the first load has told the seat's lines (or that there
 // are none). The queue outlives its screen while saves are left: those still go out with the
 // lines the screen had when it went.
+// A screen that is not polling its seat's cart sees nothing another device or a guest's QR order
+// adds meanwhile: before each of its saves the seat's cart is read, and lines the screen has
+// never seen are kept (UnseenCartLines), so the save does not write them away.
 class CartSaveQueue : public std::enable_shared_from_this<CartSaveQueue> {
 public:
     using LinesSource = std::function<QList<LocalCartItem>()>;
+    // Takes the seat's cart as read before a save (`known`: the cart as this screen last knew it),
+    // keeps on the screen what it has never seen and returns the merge, whose lines are the
+    // screen's lines to save.
+    using UnseenKeeper =
+        std::function<UnseenCartLines::Merge(const QList<CartItem> &known, const QList<CartItem> &remote)>;
     static constexpr std::chrono::milliseconds defaultLoadWaitLimit{5000};
 
     // `prefixedSeatId`: the seat as the backend knows it ("/seat/..."); `branchId` as the route has it.
@@ -53,11 +63,26 @@ public:
     void forgetCart() {
         _cartId.reset();
         _lastKnownUpdatedAt.reset();
+        _knownLines.clear();
     }
+
+    // Whether saves read the seat's cart first (the screen is not polling it), and how what they
+    // find is kept on the screen. Without a keeper saves never read first.
+    // Once the screen has gone, nothing polls: every save left reads first.
+    void keepUnseenLines(std::function<bool()> readsFirst, UnseenKeeper keeper) {
+        _readsFirst = std::move(readsFirst);
+        _keepUnseen = std::move(keeper);
+        _keepsUnseen = true;
+    }
+    // The seat's lines as this screen knows the backend holds them: set by the load, by each save
+    // and by adopting another device's cart.
+    const QList<CartItem> &knownLines() const { return _knownLines; }
+    void setKnownLines(QList<CartItem> lines) { _knownLines = std::move(lines); }
 
     // The first load of the seat's cart (and its retries after a failure).
     void loadStarted();
-    void loadSucceeded(std::optional<QString> cartId, std::optional<QString> updatedAt);
+    void loadSucceeded(std::optional<QString> cartId, std::optional<QString> updatedAt,
+                       QList<CartItem> lines = {});
     void loadFailed();
     bool isLoading() const { return _load == Load::running; }
     bool loadHasFailed() const { return _load == Load::failed; }
@@ -89,12 +114,20 @@ private:
     QCoro::Task<> performSave(std::optional<QString> status);
     QCoro::Task<> waitForLoad();
     QList<LocalCartItem> currentLines() const;
+    bool readsFirst() const;
+    // Before a save of a screen that is not polling: the seat's cart read, and the lines to save
+    // with what the screen had never seen kept.
+    QCoro::Task<QList<LocalCartItem>> linesWithUnseenKept(CartService &carts);
 
     QPointer<AppServices> _services;
     QString _branchId;
     QString _prefixedSeatId;
     LinesSource _lines;
     std::optional<QList<LocalCartItem>> _finalLines;
+    std::function<bool()> _readsFirst;
+    UnseenKeeper _keepUnseen;
+    bool _keepsUnseen = false;
+    QList<CartItem> _knownLines;
     std::chrono::milliseconds _loadWaitLimit;
 
     Load _load = Load::running;

@@ -51,6 +51,7 @@ LocalCartItem LocalCartItem::fromCartItem(const CartItem &item, const CatalogueD
     // A bottle's deposit line must keep following its bottle after a reload or on another device.
     line.isAutoAddedDeposit = item.isAutoAddedDeposit;
     line.triggeredByProductId = item.triggeredByProductId;
+    line.orderedViaQR = item.orderedViaQR;
     return line;
 }
 
@@ -66,6 +67,7 @@ CartItem LocalCartItem::toCartItem() const {
     item.addedAt = addedAt;
     item.isAutoAddedDeposit = isAutoAddedDeposit;
     item.triggeredByProductId = triggeredByProductId;
+    item.orderedViaQR = orderedViaQR;
     if (!sides.isEmpty()) {
         QList<CartItemSide> saved;
         saved.reserve(sides.size());

@@ -29,6 +29,9 @@ struct LocalCartItem {
     QString addedAt;
     std::optional<bool> isAutoAddedDeposit;
     std::optional<QString> triggeredByProductId;
+    // A guest's line from the QR order page: the table map announces and prints such lines by
+    // this mark, so a save must hand it back as it came.
+    std::optional<bool> orderedViaQR;
 
     // Values that are given replace the field; the others are copied (none can be cleared).
     LocalCartItem copyWith(std::optional<int> newQuantity = std::nullopt,
@@ -41,11 +44,12 @@ struct LocalCartItem {
     int printedUnits() const { return printedQuantity.value_or(0); }
 
     // A backend line as the screen keeps it. Tax: the catalogue product's, when `catalog` has
-    // the product; else the stored rate. What the screen does not keep (modifiers, QR origin, who
-    // added it, the sides' groups and sub-options) is dropped; the automatic-deposit marks stay.
+    // the product; else the stored rate. What the screen does not keep (modifiers, who added it,
+    // the sides' groups and sub-options) is dropped; the automatic-deposit marks and the QR mark
+    // stay.
     static LocalCartItem fromCartItem(const CartItem &item, const CatalogueData *catalogue);
     // The backend line that is saved: never the accepted units or modifiers; the deposit marks
-    // only where the line has them.
+    // and the QR mark only where the line has them.
     CartItem toCartItem() const;
 
     bool operator==(const LocalCartItem &) const = default;

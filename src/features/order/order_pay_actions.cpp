@@ -178,6 +178,12 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         showSnackBarText(app.messages(), QStringLiteral("Warenkorb ist leer"), ErrorColors::red);
         co_return;
     }
+    if (_unknownSpecialBooking.armed()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownSpecialBooking.what());
+        if (!self || !checked || !isShown())
+            co_return;
+        _unknownSpecialBooking.clear();
+    }
     // A failure while finding out who books ends the road without a message.
     const std::optional<QString> type = specialBookingType();
     const std::optional<AuthState> session = app.authState().notifier().state();
@@ -202,6 +208,8 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(error));
         if (!self || !self->isShown())
             co_return;
+        if (outcomeUnknown(error))
+            _unknownSpecialBooking.arm();
         if (outcomeUnknown(error))
             showOutcomeUnknown(app.messages(),
                                outcomeUnknownText(QStringLiteral("Fehler beim Absenden der Sonderbuchung: "),

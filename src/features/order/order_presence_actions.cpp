@@ -4,6 +4,7 @@
 
 #include "core/app_services.h"
 #include "core/error/snack_text.h"
+#include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "features/order/cart_save_queue.h"
 #include "features/order/cart_sync_rules.h"
@@ -26,6 +27,7 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     CartLineCheck::Sifted sifted = storedLines(cart.items);
     if (CartSyncRules::cartItemsKey(_cartItems) == CartSyncRules::cartItemsKey(sifted.kept)) {
         _saves->setLastKnownUpdatedAt(cart.updatedAt);
+        _saves->setKnownLines(cart.items);
         // The key leaves printed units out, but units another device printed and counted (a QR
         // slip from the table map) must not be saved back as unprinted by the next save here,
         // nor printed again by the next send.
@@ -44,12 +46,31 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
     _cartItems = lines;
     _originalCartItems = lines;
     _saves->setLastKnownUpdatedAt(cart.updatedAt);
+    _saves->setKnownLines(cart.items);
     _isAcceptedByKitchen = accepted;
     emit changed();
     showSnackBarText(services().messages(),
                      QStringLiteral("Warenkorb von anderem Gerät aktualisiert (%1 Artikel)").arg(lines.size()),
                      SeatPresenceSync::messageColor, SeatPresenceSync::messageDuration);
     reportRefusedStoredLines(sifted.refusedNames);
+}
+
+UnseenCartLines::Merge OrderScreenState::takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote) {
+    const CatalogueDataProvider::Value catalogue = services().catalogueData().peek().data.value_or(nullptr);
+    UnseenCartLines::Merge merge = UnseenCartLines::keepUnseen(_cartItems, known, remote, catalogue.get());
+    if (merge.lines != _cartItems) {
+        // What came from elsewhere is no change of this screen's own, as with an adopted cart.
+        _originalCartItems = UnseenCartLines::keepUnseen(_originalCartItems, known, remote, catalogue.get()).lines;
+        _cartItems = merge.lines;
+        emit changed();
+        if (merge.keptUnits > 0 && isShown())
+            showSnackBarText(services().messages(),
+                             QStringLiteral("Warenkorb von anderem Gerät aktualisiert (%1 Artikel)").arg(_cartItems.size()),
+                             SeatPresenceSync::messageColor, SeatPresenceSync::messageDuration);
+    }
+    if (isShown())
+        reportRefusedStoredLines(merge.refusedNames);
+    return merge;
 }
 
 void OrderScreenState::showOtherClientsDialog() {

@@ -69,6 +69,11 @@ void OrderScreenState::start() {
     }
     _saves = std::make_shared<CartSaveQueue>(
         services(), _branchId, prefixedSeatId(), [this] { return _cartItems; }, _loadWaitLimit);
+    // A polling screen adopts what others add; one that does not poll reads before each save.
+    _saves->keepUnseenLines([this] { return !_presence->isPolling(); },
+                            [this](const QList<CartItem> &known, const QList<CartItem> &remote) {
+                                return takeUnseenLines(known, remote);
+                            });
 
     // 1. From the first opening on, views that fail to build show the plain error area.
     services().buildErrors().installPlainErrorView();
@@ -84,7 +89,8 @@ void OrderScreenState::start() {
     if (isVoucherSale()) {
         QPointer<OrderScreenState> self(this);
         _voucherSale->bind(services(), VoucherSaleState::Context{_branchId, [self] { return self && self->isShown(); },
-                                                                 [self] { return self && self->isKioskMode(); }});
+                                                                 [self] { return self && self->isKioskMode(); },
+                                                                 _seatId});
         runTask(_voucherSale->loadPaymentMethods(), orderScreenStateComponent);
     }
 }
@@ -242,7 +248,7 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         _cartItems = lines;
         _originalCartItems = lines;
         _isLoadingCart = false;
-        _saves->loadSucceeded(cart->id, cart->updatedAt);
+        _saves->loadSucceeded(cart->id, cart->updatedAt, cart->items);
         emit changed();
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
         reportRefusedStoredLines(sifted.refusedNames);

@@ -16,7 +16,9 @@
 #include "features/order/order_screen_rules.h"
 #include "features/order/seat_presence_sync.h"
 #include "features/order/split_bill_rules.h"
+#include "features/order/unseen_cart_lines.h"
 #include "features/order/voucher_sale_state.h"
+#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -290,6 +292,9 @@ private:
     bool isMovingLines() const override { return _isTransferring || _isSplitOpen; }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
+    // Before a save while not polling: what the seat's cart holds that this screen never saw
+    // joins its lines (and its loaded copy, so it counts as no change of its own).
+    UnseenCartLines::Merge takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote);
     // The branch's map data for the split and transfer dialogs, never awaited: none while it has
     // not arrived, and then its first load (or, after a failure, a new one) is started.
     std::shared_ptr<const MapData> mapDataForMoves();
@@ -316,6 +321,8 @@ private:
     QList<PendingCancellation> _pendingCancellations;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
+    // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
+    CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;

@@ -6,7 +6,10 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
+#include "core/dialogs/dialog_service.h"
+#include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/utils/clock.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/network/app_error.h"
 #include "core/network/request_outcome.h"
@@ -23,6 +26,7 @@
 #include "features/order/voucher_sale_rules.h"
 
 #include <QPointer>
+#include <cmath>
 #include <QVariantMap>
 
 namespace {
@@ -150,7 +154,22 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     QPointer<VoucherSaleState> self(this);
     _isSellingVoucher = true;
     emit changed();
+    if (_unknownSale.armed()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownSale.what());
+        if (!self)
+            co_return;
+        if (!checked) {
+            _isSellingVoucher = false;
+            emit changed();
+            co_return;
+        }
+        _unknownSale.clear();
+    }
     bool saleSent = false;
+    QDateTime sentAt;
+    const QString type = _voucherType;
+    const double amount = _voucherAmount;
+    std::exception_ptr unknown;
     try {
         const std::optional<AuthState> session = app.authState().notifier().state();
         const CurrentStaff member = co_await app.currentStaff().read();
@@ -163,6 +182,7 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         ApiRequestOptions once;
         once.sendOnce = true;
         saleSent = true;
+        sentAt = app.clock().now();
         const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/sell"),
                                                               VoucherSaleRules::saleBody(sale, _context.branchId, staff),
                                                               once);
@@ -182,18 +202,73 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(error));
-        if (self && isShown()) {
-            if (saleSent && outcomeUnknown(error))
+        if (saleSent && outcomeUnknown(error))
+            unknown = error;
+        else if (self && isShown())
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
+    }
+    if (unknown) {
+        // A value voucher's sale is an invoice: the order history tells whether it was made.
+        std::optional<Json> found;
+        if (type == QLatin1String("value"))
+            found = co_await findSaleInOrderHistory(app, _context.branchId, _context.seatId, sentAt, amount);
+        if (!self)
+            co_return;
+        if (found) {
+            _lastVoucherCode = JsonReader(*found, QStringLiteral("voucher sale")).nullableString(QStringLiteral("code"));
+            emit changed();
+            if (isShown())
+                showSnackBarText(app.messages(),
+                                 QStringLiteral("Geprüft: Der Gutschein wurde verkauft, obwohl die Antwort ausblieb "
+                                                "(Rechnung %1). Code: %2")
+                                     .arg(JsonText::asText((*found)["invoiceNumber"]),
+                                          _lastVoucherCode.value_or(QStringLiteral("siehe „Rechnungen“"))),
+                                 successGreen);
+            co_await printVoucherReceiptFromSaleResponse(*found);
+        } else {
+            _unknownSale.arm();
+            if (isShown())
                 showOutcomeUnknown(app.messages(), outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "),
-                                                                      voucherSaleMayHaveHappened, error));
-            else
-                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
+                                                                      voucherSaleMayHaveHappened, unknown));
         }
     }
     if (!self || !isShown())
         co_return;
     _isSellingVoucher = false;
     emit changed();
+}
+
+QCoro::Task<std::optional<Json>> VoucherSaleState::findSaleInOrderHistory(AppServices &app, QString branchId,
+                                                                          QString seatId, QDateTime sentAt,
+                                                                          double amount) {
+    const QString seat = seatId.section(QLatin1Char('/'), -1);
+    QList<Order> matches;
+    try {
+        const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branchId);
+        // The backend dates its invoices to the second.
+        const QDateTime sent = sentAt.addMSecs(-sentAt.time().msec());
+        for (const Order &order : Order::listFromReply(reply.data)) {
+            if (order.seatId.section(QLatin1Char('/'), -1) == seat && !order.isCanceled &&
+                std::llround(order.total * 100) == std::llround(amount * 100) && order.createdAtDate() >= sent)
+                matches.append(order);
+        }
+    } catch (...) {
+        voucherSaleStateLog(QStringLiteral("Order history not read after a voucher sale: ") +
+                            exceptionText(std::current_exception()));
+        co_return std::nullopt;
+    }
+    voucherSaleStateLog(QStringLiteral("Voucher sales of %1 since the lost reply: %2").arg(seat).arg(matches.size()));
+    if (matches.size() != 1)
+        co_return std::nullopt;
+    const Order &order = matches.first();
+    Json sale = Json::object();
+    // The invoice's one line names the voucher ("Gutschein GUT-2026-0101").
+    const QString prefix = QStringLiteral("Gutschein ");
+    if (!order.items.isEmpty() && order.items.first().productName.startsWith(prefix))
+        sale["code"] = order.items.first().productName.mid(prefix.size()).trimmed().toStdString();
+    sale["invoiceNumber"] = order.fullInvoiceNumber().toStdString();
+    sale["amount"] = order.total;
+    co_return sale;
 }
 
 QCoro::Task<> VoucherSaleState::printVoucherReceiptFromSaleResponse(Json reply) {

@@ -3,7 +3,10 @@
 #include "core/models/payment_method.h"
 #include "core/utils/json.h"
 
+#include "shared/widgets/checked_first_guard.h"
+
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -38,6 +41,7 @@ public:
         QString branchId;
         std::function<bool()> isShown;
         std::function<bool()> isKioskMode;
+        QString seatId; // the voucher-sale seat, whose invoices the order history lists
     };
 
     explicit VoucherSaleState(QObject *parent = nullptr);
@@ -75,6 +79,11 @@ public:
     // Built-in, Windows and Bluetooth printers as selected, each handing on to the next when it
     // fails; then the branch record's network printer.
     QCoro::Task<> printVoucherReceiptFromSaleResponse(Json reply);
+    // A value voucher's sale whose reply was lost, as the order history shows it: its invoice on
+    // this seat since `sentAt` with this amount, as the reply would have given it ("code",
+    // "invoiceNumber", "amount"); none when no single invoice fits or the list cannot be read.
+    static QCoro::Task<std::optional<Json>> findSaleInOrderHistory(AppServices &app, QString branchId, QString seatId,
+                                                                   QDateTime sentAt, double amount);
 
 signals:
     void changed();
@@ -94,4 +103,7 @@ private:
     bool _isLoadingPaymentMethods = false;
     bool _isSellingVoucher = false;
     std::optional<QString> _lastVoucherCode;
+    // Set while the last sale's outcome is unknown and the order history did not show it: the
+    // next sale waits for staff's check.
+    CheckedFirstGuard _unknownSale{QStringLiteral("der Gutschein")};
 };

@@ -140,6 +140,41 @@ Page {
             onCleared: orders.clearSearch()
         }
 
+        // Orders of the reply that could not be read: the others are listed, these are named.
+        Rectangle {
+            objectName: "unreadableNote"
+            visible: orders.unreadableNote !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+            implicitHeight: unreadableText.implicitHeight + 16
+            radius: 8
+            color: colours.tint(colours.orange, 0.12)
+            border.color: colours.orange
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+                MaterialIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: "warning"
+                    size: 20
+                    color: colours.orange
+                }
+                Label {
+                    id: unreadableText
+                    objectName: "unreadableNoteText"
+                    Layout.fillWidth: true
+                    text: orders.unreadableNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                }
+            }
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -51,6 +51,7 @@ void OrdersScreenState::start() {
         _selectedOrder.reset();
         _shownOrders.reset();
         _cards.clear();
+        _unreadableNote.clear();
         _pullRefreshing = false;
         load();
         rebuild();
@@ -89,14 +90,15 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
     const QString path = QStringLiteral("/api/pos/orders/") + _branchId;
     std::exception_ptr error;
     OrderList list;
+    QList<UnreadableOrder> unreadable;
     try {
         ApiClient::Options options;
         options.readBodyItself = true; // the history is read beside the UI thread
         HttpReply reply = co_await client.get(path, {}, options);
-        auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) {
-            return std::make_shared<const QList<Order>>(Order::listFromReply(data));
-        });
-        list = co_await std::move(read);
+        auto read = readReplyOffUiThread(std::move(reply), [](const Json &data) { return Order::listFromReply(data); });
+        OrderListRead orders = co_await std::move(read);
+        list = std::make_shared<const QList<Order>>(std::move(orders.orders));
+        unreadable = std::move(orders.unreadable);
     } catch (...) {
         error = std::current_exception();
     }
@@ -114,6 +116,10 @@ QCoro::Task<> OrdersScreenState::loadOrders(quint64 generation) {
         _orders.data = list;
         _orders.error = nullptr;
         _orders.errorText.clear();
+        for (const UnreadableOrder &order : unreadable)
+            Log::line(ordersScreenStateComponent,
+                      QStringLiteral("⚠️ Order left out of the list, unreadable: %1 (%2)").arg(order.name, order.reason));
+        _unreadableNote = OrdersViewModel::unreadableNote(unreadable);
     }
     rebuild();
 }
@@ -247,6 +253,7 @@ void OrdersScreenState::reloadAfterUnknownOutcome() {
     _orders = {};
     _shownOrders.reset();
     _cards.clear();
+    _unreadableNote.clear();
     _selectedOrder.reset();
     _pullRefreshing = false;
     load();

@@ -38,6 +38,8 @@ class OrdersScreenState : public ScreenState {
     // The search text in force (after the debounce); the clear button shows while it is not empty.
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // Above the list: the orders of the reply that could not be read, by name; empty when none.
+    Q_PROPERTY(QString unreadableNote READ unreadableNote NOTIFY changed)
     // A pull-to-refresh waits for its load.
     Q_PROPERTY(bool pullRefreshing READ pullRefreshing NOTIFY changed)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
@@ -66,6 +68,7 @@ public:
     QString filterName() const { return OrderFilters::name(_selectedFilter); }
     QString searchQuery() const { return _searchQuery; }
     QVariantList cards() const { return _cards; }
+    QString unreadableNote() const { return _unreadableNote; }
     bool pullRefreshing() const { return _pullRefreshing; }
     bool hasSelection() const { return _selectedOrder.has_value(); }
     QVariantMap detail() const { return _detail; }
@@ -164,5 +167,6 @@ private:
 
     OrderList _shownOrders;
     QVariantList _cards;
+    QString _unreadableNote;
     QVariantMap _detail;
 };

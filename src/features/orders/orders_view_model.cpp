@@ -1,5 +1,6 @@
 #include "features/orders/orders_view_model.h"
 
+#include "core/utils/bidi_text.h"
 #include "core/utils/money.h"
 #include "features/orders/order_tax_breakdown.h"
 
@@ -103,6 +104,23 @@ QVariantMap detail(const Order &order, bool isRestoring) {
             {QStringLiteral("sumRows"), sumRows},
             {QStringLiteral("total"), money(order.total)},
             {QStringLiteral("actions"), actions(order, isRestoring)}};
+}
+
+QString unreadableNote(const QList<UnreadableOrder> &unreadable) {
+    if (unreadable.isEmpty())
+        return {};
+    constexpr qsizetype named = 5;
+    QStringList names;
+    for (qsizetype i = 0; i < unreadable.size() && i < named; ++i)
+        names.append(withoutBidiControls(unreadable[i].name) + QStringLiteral(" (") +
+                     withoutBidiControls(unreadable[i].reason) + QLatin1Char(')'));
+    if (unreadable.size() > named)
+        names.append(QStringLiteral("und %1 weitere").arg(unreadable.size() - named));
+    const QString head = unreadable.size() == 1
+                             ? QStringLiteral("1 Rechnung konnte nicht gelesen werden und fehlt in der Liste: ")
+                             : QStringLiteral("%1 Rechnungen konnten nicht gelesen werden und fehlen in der Liste: ")
+                                   .arg(unreadable.size());
+    return head + names.join(QStringLiteral("; "));
 }
 
 } // namespace OrdersViewModel

@@ -39,4 +39,8 @@ QVariantList actions(const Order &order, bool isRestoring);
 // [{label, value}] (from "Zwischensumme" to "Trinkgeld"), total, actions}.
 QVariantMap detail(const Order &order, bool isRestoring);
 
+// The note above the list when orders of the reply could not be read: how many, and each by name
+// with the reason ("RE-1050 (Order.sectionId: missing)"), the first five of them; empty when none.
+QString unreadableNote(const QList<UnreadableOrder> &unreadable);
+
 } // namespace OrdersViewModel

@@ -225,8 +225,9 @@ private slots:
     void failuresKeepTheScreen_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("start");
-        QTest::newRow("400") << 400 << "Fehler beim Abschließen: Failed to process checkout: 400 - ";
-        QTest::newRow("409") << 409 << "Fehler beim Abschließen: Failed to process checkout: 409 - ";
+        // The backend's own words, never its raw JSON.
+        QTest::newRow("400") << 400 << "Fehler beim Abschließen: Der Server hat die Buchung abgelehnt: kaputt";
+        QTest::newRow("409") << 409 << "Fehler beim Abschließen: Der Server hat die Buchung abgelehnt: kaputt";
     }
     void failuresKeepTheScreen() {
         QFETCH(int, status);
@@ -287,7 +288,7 @@ private slots:
         checkout->processSpecialOrder();
         QTRY_VERIFY(!checkout->isProcessing());
         QCOMPARE(lastCheckoutBody().value("payment").toString(), QStringLiteral("none"));
-        QVERIFY2(toast().startsWith("Fehler beim Absenden: Failed to process checkout: 409"), qPrintable(toast()));
+        QCOMPARE(toast(), QStringLiteral("Fehler beim Absenden: Der Server hat die Buchung abgelehnt (Fehler 409)."));
     }
 
     void voucherIsRedeemedAfterTheBooking() {

@@ -10,6 +10,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
 #include "demo_routes.h"
+#include "fake_printer.h"
 #include "fake_timer_source.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
@@ -27,8 +28,19 @@ using namespace std::chrono_literals;
 namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString cartPath = QStringLiteral("/api/pos/cart");
-const QString booked = QStringLiteral("Geprüft: Die Positionen sind am Tisch abgerechnet, die Zahlung wurde gebucht.");
+const QString booked = QStringLiteral("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-");
 const QString notBooked = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht gebucht.");
+
+const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
+const QString waitText = QStringLiteral("Geprüft: Die Zahlung ist am Tisch noch nicht zu sehen.");
+
+// A request the backend never acts on, and whose reply never comes.
+FakeFault lostOnTheWay() {
+    FakeFault fault;
+    fault.status = 504; // not acted on: the route never runs
+    fault.noReply = true;
+    return fault;
+}
 
 // A gateway's page for a request the backend never saw.
 FakeFault gatewayPageWithoutActing() {
@@ -45,6 +57,7 @@ class TestCheckoutUnknownOutcome : public QObject {
     FakeTimerSource *timers = nullptr;
     std::unique_ptr<AppRouter> router;
     std::unique_ptr<CheckoutScreenState> state;
+    std::unique_ptr<FakePrinter> receiptPrinter;
 
     PreferencesStore &prefs() { return env->services().preferences(); }
     FakeBackend &backend() { return env->backend(); }
@@ -85,6 +98,15 @@ class TestCheckoutUnknownOutcome : public QObject {
         return 0;
     }
 
+    // Invoices the backend made for table 1 in this test.
+    int invoicesOfT1() {
+        int count = 0;
+        for (const QJsonValue &order : backend().state().value("orders").toArray())
+            count += order["cartId"].toString() == QStringLiteral("cart-t1");
+        return count;
+    }
+    QString messageShown() { return env->services().messages().message(); }
+
     CheckoutScreenState *open(const QString &seat, bool split = false) {
         router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
         router->go(RoutePaths::checkout("mitte", "u", "s", seat, split));
@@ -109,44 +131,43 @@ private slots:
         env->services().useTimers(std::move(fake));
         // Room for a loaded machine; the time-out row shortens it.
         env->services().orderService().setCheckoutLimit(10s);
+        // The branch's receipt printer, where a found booking's receipt is reprinted.
+        receiptPrinter = std::make_unique<FakePrinter>();
+        const quint16 port = receiptPrinter->start();
+        QJsonArray branches = backend().state().value("branches").toArray();
+        QJsonObject mitte = branches.first().toObject();
+        mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});
+        branches.replace(0, mitte);
+        backend().state().insert("branches", branches);
     }
     void cleanup() {
         QTRY_COMPARE(env->services().jobs().pending(), 0);
         state.reset();
         router.reset();
         env.reset();
+        receiptPrinter.reset();
     }
 
-    // The backend booked; its reply was lost or spoilt on the way.
+    // The backend booked; its reply was lost or spoilt on the way. The booking is found and
+    // finished as its reply would have finished it, with one message and no error beside it.
     void aBookingThatWentThroughEndsAsBooked_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<bool>("splitPayment");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<QString>("backendWords");
-        const QString lost = QStringLiteral("Die Verbindung zum Server ist abgebrochen, bevor seine Antwort da war.");
         FakeFault plainOk = FakeFault::answering(200, "OK");
         plainOk.contentType = "text/plain";
         plainOk.actFirst = true;
-        QTest::newRow("connection dropped") << FakeFault::droppedAfterActing() << false << lost << QString();
-        QTest::newRow("body cut") << FakeFault::bodyCutAfterActing() << false << lost << QString();
-        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << false
-                                      << QStringLiteral("Der Server hat mit Fehler 502 geantwortet.") << QString();
+        QTest::newRow("connection dropped") << FakeFault::droppedAfterActing() << false;
+        QTest::newRow("body cut") << FakeFault::bodyCutAfterActing() << false;
+        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << false;
         QTest::newRow("5xx with the backend's words")
-            << FakeFault::errorAfterActing(500, "Beleg-Drucker der Zentrale offline") << false
-            << QStringLiteral("Der Server hat mit Fehler 500 geantwortet.")
-            << QStringLiteral("Beleg-Drucker der Zentrale offline");
-        QTest::newRow("not the JSON expected")
-            << plainOk << false << QStringLiteral("Die Antwort des Servers kam nicht vollständig oder nicht lesbar an.")
-            << QString();
-        QTest::newRow("time-out") << FakeFault::silentAfterActing() << false
-                                  << QStringLiteral("Zeitüberschreitung nach 0.4 s") << QString();
-        QTest::newRow("split payment, connection dropped") << FakeFault::droppedAfterActing() << true << lost << QString();
+            << FakeFault::errorAfterActing(500, "Beleg-Drucker der Zentrale offline") << false;
+        QTest::newRow("not the JSON expected") << plainOk << false;
+        QTest::newRow("time-out") << FakeFault::silentAfterActing() << false;
+        QTest::newRow("split payment, connection dropped") << FakeFault::droppedAfterActing() << true;
     }
     void aBookingThatWentThroughEndsAsBooked() {
         QFETCH(FakeFault, fault);
         QFETCH(bool, splitPayment);
-        QFETCH(QString, reason);
-        QFETCH(QString, backendWords);
         addCart("t1", 2);
         QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
         backend().setFault(checkoutPath, fault);
@@ -160,10 +181,10 @@ private slots:
         QCOMPARE(checkouts(), 1);
         QCOMPARE(cartReloads(), 1);
         const QString text = toast();
-        QVERIFY2(text.startsWith("Fehler beim Abschließen: " + reason + "\n" + CheckoutPayment::timeoutNote), qPrintable(text));
-        QVERIFY2(text.contains(booked), qPrintable(text));
-        QCOMPARE(text.contains("Meldung des Servers: " + backendWords), !backendWords.isEmpty());
-        QVERIFY2(!text.contains('<') && !text.contains("Failed") && !text.contains("closed"), qPrintable(text));
+        const QString invoice = backend().state().value("orders").toArray().first()["invoiceNumber"].toString();
+        QCOMPARE(text, "Geprüft: Die Zahlung wurde gebucht (Rechnung RE-" + invoice + "), obwohl ihre Antwort ausblieb.");
+        // The receipt as the order history reprints it.
+        QTRY_VERIFY(!receiptPrinter->jobs().isEmpty());
         QVERIFY(!prefs().contains("cart_mitte_t1"));
         QVERIFY(!checkout->bookingUncertain());
         timers->advance(1s);
@@ -171,8 +192,9 @@ private slots:
         QCOMPARE(checkouts(), 1);
     }
 
-    // The backend never saw the booking: the reload finds the lines open, and only staff's next
-    // tap books, once.
+    // The backend never saw the booking: staff read what happened and that the booking is not
+    // visible yet; after the wait the till reads again by itself, finds the lines open, and only
+    // staff's next tap books, once.
     void aBookingThatDidNotGoThroughCanBeTriedAgain_data() {
         QTest::addColumn<bool>("splitPayment");
         QTest::newRow("whole bill") << false;
@@ -187,11 +209,18 @@ private slots:
             payInTwoParts(checkout);
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().startsWith("Fehler beim Abschließen: Der Server hat mit Fehler 502 geantwortet.\n" +
+                                    CheckoutPayment::timeoutNote),
+                 qPrintable(toast()));
+        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        QVERIFY(checkout->bookingUncertain());
+        timers->advance(20s);
+        QTRY_VERIFY(!checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
         QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
-        QVERIFY(!checkout->bookingUncertain());
         QVERIFY(!checkout->checkoutSuccess());
         QCOMPARE(checkout->cart()->id, QStringLiteral("cart-t1"));
-        QCOMPARE(cartReloads(), 1);
+        QCOMPARE(cartReloads(), 2);
         QCOMPARE(checkouts(), 1);
 
         backend().clearFault(checkoutPath);
@@ -217,6 +246,11 @@ private slots:
         CheckoutScreenState *checkout = open("t1", true);
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
+        if (!wentThrough) {
+            timers->advance(20s); // the wait for a late booking
+            QTRY_VERIFY(!checkout->bookingUncertain());
+            QTRY_VERIFY(!checkout->isProcessing());
+        }
         QCOMPARE(checkouts(), 1);
         QCOMPARE(openUnits(), wentThrough ? 2 : 3);
         QCOMPARE(checkout->checkoutSuccess(), wentThrough);
@@ -258,8 +292,9 @@ private slots:
         QCOMPARE(checkouts(), 1);
         QVERIFY(checkout->bookingUncertain());
 
-        // The reload works: the lines are open, the charge still held.
+        // The reload works after the wait: the lines are open, the charge still held.
         backend().clearFault(cartPath);
+        timers->advance(20s);
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
@@ -295,6 +330,144 @@ private slots:
         QCOMPARE(terminal.receivedCommands().count(QStringLiteral("06 01")), 1);
     }
 
+
+    // The backend books the request after the till stopped waiting. Until a read made one more
+    // limit after the time-out, a tap only reads again: staff are told to wait, and the retry
+    // finds the late booking instead of booking a second time.
+    void aLateBookingIsFoundNotBookedTwice_data() {
+        QTest::addColumn<bool>("splitPart");
+        QTest::newRow("whole bill") << false;
+        QTest::newRow("split part") << true;
+    }
+    void aLateBookingIsFoundNotBookedTwice() {
+        QFETCH(bool, splitPart);
+        addCart("t1", 3);
+        if (splitPart)
+            parkOneUnit();
+        env->services().orderService().setCheckoutLimit(300ms);
+        backend().setFault(checkoutPath, FakeFault::actingLate(900));
+        CheckoutScreenState *checkout = open("t1", splitPart);
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        QVERIFY(checkout->bookingUncertain());
+
+        // Staff try again at once: nothing is booked, the wait is said again.
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        QCOMPARE(checkouts(), 1);
+
+        // The backend books late; the next tap finds it and finishes it.
+        QTRY_COMPARE(invoicesOfT1(), 1);
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->bookingUncertain());
+        QTRY_VERIFY(messageShown().startsWith("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-"));
+        QVERIFY2(!messageShown().contains("Fehler beim Abschließen"), qPrintable(messageShown()));
+        QCOMPARE(checkouts(), 1);
+        QCOMPARE(invoicesOfT1(), 1);
+        if (splitPart)
+            QCOMPARE(openUnits(), 2);
+    }
+
+    // The backend never books it: after the wait the till reads again by itself, says it is not
+    // booked, and the retry then books once.
+    void aBookingThatNeverLandsCanBeTriedAfterTheWait() {
+        addCart("t1", 2);
+        env->services().orderService().setCheckoutLimit(300ms);
+        backend().setFault(checkoutPath, lostOnTheWay());
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        timers->advance(500ms); // still within the wait
+        QVERIFY(checkout->bookingUncertain());
+
+        timers->advance(1s);
+        QTRY_VERIFY(!checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
+        QCOMPARE(checkouts(), 1);
+
+        backend().clearFault(checkoutPath);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 2);
+        QCOMPARE(invoicesOfT1(), 1);
+    }
+
+    // A checkout opened again for the seat settles the open booking first; a refusal that says
+    // the cart is gone after the wait is taken as the late booking it is.
+    void anOpenBookingOutlivesTheScreen() {
+        addCart("t1", 2);
+        env->services().orderService().setCheckoutLimit(300ms);
+        backend().setFault(checkoutPath, lostOnTheWay());
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+
+        checkout = open("t1"); // the first screen is gone
+        QVERIFY(checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        QCOMPARE(checkouts(), 1);
+    }
+
+    void aCartGoneRefusalAfterTheWaitFindsTheLateBooking() {
+        addCart("t1", 2);
+        env->services().orderService().setCheckoutLimit(300ms);
+        // Booked long after the wait, as a stalled database may.
+        backend().setFault(checkoutPath, FakeFault::actingLate(1500));
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        timers->advance(1s);
+        QTRY_VERIFY(!checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        QTRY_COMPARE(invoicesOfT1(), 1);
+
+        backend().clearFault(checkoutPath);
+        checkout->processPayment("print");
+        QTRY_VERIFY(messageShown().startsWith("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-"));
+        QVERIFY2(!messageShown().contains("Failed") && !messageShown().contains('{'), qPrintable(messageShown()));
+        QCOMPARE(checkouts(), 2);
+        QCOMPARE(invoicesOfT1(), 1);
+    }
+
+    // A voucher on a booking whose reply was lost is spent once, on the invoice found for it;
+    // without that invoice nothing is spent and the message stays, naming the voucher.
+    void aVoucherOfAFoundBookingIsRedeemedOnItsInvoice_data() {
+        QTest::addColumn<bool>("historyReadable");
+        QTest::newRow("invoice found") << true;
+        QTest::newRow("order history unreadable") << false;
+    }
+    void aVoucherOfAFoundBookingIsRedeemedOnItsInvoice() {
+        QFETCH(bool, historyReadable);
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
+        if (!historyReadable)
+            backend().setFault("/api/pos/orders/mitte", FakeFault::answering(500));
+        CheckoutScreenState *checkout = open("t1");
+        checkout->setVoucher(2.0, QString("GUT-2025-0001"));
+        checkout->processPayment("print");
+        QTRY_VERIFY(messageShown().startsWith("Geprüft: Die Zahlung wurde gebucht"));
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        const QList<FakeRequest> redeemed = backend().requestsTo(redeemPath);
+        QCOMPARE(checkouts(), 1);
+        if (historyReadable) {
+            QCOMPARE(redeemed.size(), 1);
+            const QJsonObject invoice = backend().state().value("orders").toArray().first().toObject();
+            QCOMPARE(redeemed.first().jsonObject().value("orderId").toString(), invoice.value("id").toString());
+            QCOMPARE(redeemed.first().jsonObject().value("amountUsed").toDouble(), 2.0);
+        } else {
+            QVERIFY(redeemed.isEmpty());
+            QVERIFY2(messageShown().contains("GUT-2025-0001"), qPrintable(messageShown()));
+            QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("OK"));
+            QVERIFY(!checkout->checkoutSuccess());
+        }
+    }
+
     // A refusal is certain: the Part's text, no reload, the buttons back at once.
     void aRefusalIsCertain() {
         addCart("t1", 2);
@@ -302,7 +475,7 @@ private slots:
         CheckoutScreenState *checkout = open("t1");
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
-        QCOMPARE(toast(), QStringLiteral("Fehler beim Abschließen: Failed to process checkout: 409 - {\"error\":\"Tisch gesperrt\"}"));
+        QCOMPARE(toast(), QStringLiteral("Fehler beim Abschließen: Der Server hat die Buchung abgelehnt: Tisch gesperrt"));
         QCOMPARE(cartReloads(), 0);
         QVERIFY(!checkout->bookingUncertain());
     }

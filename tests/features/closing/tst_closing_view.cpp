@@ -53,7 +53,7 @@ private slots:
                  QStringList({"Bar: €78.80", "Karte: €66.90", "EC-Karte (manuell): €17.20", "Gutschein: €20.00"}));
         QTRY_COMPARE(visibleTexts(screen, "historyPeriod"), QStringList({"13.12.2026"}));
         QCOMPARE(visibleTexts(screen, "historyStatus"), QStringList({"Abgeschlossen"}));
-        QCOMPARE(visibleTexts(screen, "historyFigure"), QStringList({"€36.50", "2", "1"}));
+        QCOMPARE(visibleTexts(screen, "historyFigure"), QStringList({"€36.50", "1", "1"})); // one bill, one cancelled
         QCOMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Tagesabschluss"}));
         QVERIFY(screen->findChild<QQuickItem *>("createButton")->isEnabled());
         view.shot(QStringLiteral("closing-main-") + (dark ? "dark" : "light"));

@@ -13,6 +13,7 @@
 #include "core/utils/log.h"
 #include "fake_image_picker.h"
 #include "shared/pin/pin_dialog_state.h"
+#include "shared/widgets/confirm_dialog_state.h"
 #include "features/expenses/expense_form.h"
 #include "features/expenses/expenses_screen_state.h"
 #include "core/dialogs/dialog_service.h"
@@ -23,6 +24,7 @@
 #include <QImageReader>
 #include <QMediaDevices>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace tst_expenses {
@@ -457,6 +459,8 @@ private slots:
         QTest::newRow("connection lost") << FakeFault::droppedAfterActing() << QString();
         QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << QString();
         QTest::newRow("no answer in time") << FakeFault::silentAfterActing() << QString();
+        // Never silent for the silence limit: only the total limit ends it.
+        QTest::newRow("reply dripping") << FakeFault::dripping(50) << QString();
         QTest::newRow("500 with the backend's text")
             << FakeFault::errorAfterActing(500, "Speicher voll") << "\nMeldung des Servers: Speicher voll";
     }
@@ -466,9 +470,13 @@ private slots:
         ExpensesScreenState *state = openUnlocked();
         fillRequired(*state);
         env->services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
+        env->services().apiClient().setSendOnceTotalLimit(std::chrono::milliseconds(1500));
         env->backend().setFault(expensePath, fault, "POST");
+        QElapsedTimer waited;
+        waited.start();
         state->submitExpense();
         await(state->settled());
+        QVERIFY2(waited.elapsed() < 4000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(messages().message(), ExpenseForm::saveFailedPrefix + ExpenseForm::mayHaveBeenSaved + backendText);
         QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
         QCOMPARE(expenses().size(), 1);
@@ -476,6 +484,14 @@ private slots:
         QVERIFY(state->isPinVerified());
         QCOMPARE(state->description(), QStringLiteral("Mineralwasser 24x0,5l"));
         QCOMPARE(state->amount(), QStringLiteral("12,50"));
+        QVERIFY(!state->isLoading());
+
+        // Another tap asks first whether staff checked; cancelled, nothing more is sent.
+        state->submitExpense();
+        QTRY_VERIFY(dialogs().top<ConfirmDialogState>());
+        dialogs().top<ConfirmDialogState>()->cancel();
+        await(state->settled());
+        QCOMPARE(expenses().size(), 1);
         QVERIFY(!state->isLoading());
     }
 

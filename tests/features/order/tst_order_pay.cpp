@@ -554,20 +554,61 @@ private slots:
         QVERIFY(known);
     }
 
-    // A sale whose reply leaves it open is sent once and says what to check, never the gateway's page.
+    // A sale whose reply leaves it open is sent once and never followed by a second on its own.
+    // A value voucher's sale is looked for in the order history: found, its code shows as after a
+    // sale. Otherwise staff read what to check, and the next tap sells only once they confirm
+    // they checked.
+    void voucherSaleWithUnknownOutcome_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("backendSold");
+        QTest::addColumn<bool>("foundInHistory");
+        QTest::newRow("value voucher sold") << "value" << true << true;
+        QTest::newRow("value voucher not sold") << "value" << false << false;
+        QTest::newRow("percentage voucher sold") << "percentage" << true << false;
+    }
     void voucherSaleWithUnknownOutcome() {
+        QFETCH(QString, type);
+        QFETCH(bool, backendSold);
+        QFETCH(bool, foundInHistory);
         OrderScreenState *state = open({}, "special-voucher-mitte");
         VoucherSaleState *sale = state->voucherSale();
         QTRY_VERIFY(!sale->isLoadingPaymentMethods());
-        backend().setFault("/api/pos/voucher/sell", FakeFault::gatewayPageAfterActing());
+        FakeFault fault = FakeFault::gatewayPageAfterActing();
+        fault.actFirst = backendSold;
+        backend().setFault("/api/pos/voucher/sell", fault);
+        sale->setVoucherType(type);
         sale->setAmountText("20");
         sale->sell();
         QTRY_VERIFY(!sale->isSellingVoucher());
+        QVERIFY(messages.filter("<html").isEmpty());
+        QCOMPARE(backend().requestsTo("/api/pos/voucher/sell").size(), 1);
+        const int sold = backend().state().value("voucherSales").toArray().size();
+        if (foundInHistory) {
+            QVERIFY2(!messages.filter("Geprüft: Der Gutschein wurde verkauft").isEmpty(), qPrintable(messages.join('|')));
+            QCOMPARE(sale->lastVoucherCodeText(),
+                     backend().state().value("voucherSales").toArray().last()["code"].toString());
+            return;
+        }
         QTRY_VERIFY2(!messages.filter("Fehler beim Gutscheinverkauf: Der Gutschein wurde eventuell trotzdem "
                                       "verkauft.").isEmpty(),
                      qPrintable(messages.join('|')));
-        QVERIFY(messages.filter("<html").isEmpty());
+        backend().clearFault("/api/pos/voucher/sell");
+
+        // The next tap asks first; cancelled, nothing goes out.
+        sale->sell();
+        QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+        app().dialogs().top<ConfirmDialogState>()->cancel();
+        QTRY_VERIFY(!sale->isSellingVoucher());
         QCOMPARE(backend().requestsTo("/api/pos/voucher/sell").size(), 1);
+
+        // Confirmed: one more sale, and the one after needs no question.
+        sale->sell();
+        QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+        app().dialogs().top<ConfirmDialogState>()->confirm();
+        QTRY_VERIFY(!sale->isSellingVoucher());
+        QCOMPARE(backend().requestsTo("/api/pos/voucher/sell").size(), 2);
+        QCOMPARE(backend().state().value("voucherSales").toArray().size(), sold + 1);
+        QVERIFY(app().dialogs().openDialogs().isEmpty());
     }
 
     void voucherAmountRules_data() {

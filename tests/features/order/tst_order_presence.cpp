@@ -424,6 +424,56 @@ private slots:
         QCOMPARE(log.contains(QString("[OrderScreen] 🔄 Skipping sync - recently saved %1ms ago").arg(afterMs)), !runs);
     }
 
+    // Alone at the seat, the screen is not polling: a guest's QR line added meanwhile survives its
+    // next save with its marks and shows here, while a line the screen removed stays removed, also
+    // on the save after. A polling screen saves without reading first.
+    void unseenLineSurvivesSave() {
+        useFakeTimers();
+        poll = false;
+        OrderScreenState *state =
+            openSeat({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20), line("p-wasser", "Mineralwasser 0,75 l", 6.5, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(presenceChanges > 0);
+        QVERIFY(!state->isPolling());
+        changeBackendCart([](QJsonObject &cart) {
+            QJsonArray items = cart.value("items").toArray();
+            QJsonObject cola = line("p-cola", "Cola 0,33 l", 3.6, 2, 20, 2);
+            cola.insert("orderedViaQR", true);
+            cola.insert("addedAt", "2026-12-14T18:05:00.000Z");
+            items.append(cola);
+            cart.insert("items", items);
+            cart.insert("updatedAt", "2026-12-14T18:05:00.000Z");
+        });
+        messages.clear();
+        await(state->removeFromCart(1)); // the water goes
+        QCOMPARE(productIds(state), (QStringList{"p-pils", "p-cola"}));
+        QVERIFY(state->hasCartChanged()); // the removal is this screen's own change
+        QVERIFY(messages.contains("Warenkorb von anderem Gerät aktualisiert (2 Artikel)"));
+        const auto savedLines = [this] {
+            QStringList texts;
+            for (const QJsonValue &item : puts().last().value("items").toArray())
+                texts.append(QStringLiteral("%1 x%2 printed %3%4")
+                                 .arg(item["productId"].toString())
+                                 .arg(item["quantity"].toInt())
+                                 .arg(item["printedQuantity"].toInt())
+                                 .arg(item["orderedViaQR"].toBool() ? " qr" : ""));
+            return texts;
+        };
+        const QStringList expected{"p-pils x1 printed 0", "p-cola x2 printed 2 qr"};
+        QCOMPARE(savedLines(), expected);
+        await(state->saveCart());
+        QCOMPARE(puts().size(), 2);
+        QCOMPARE(savedLines(), expected);
+
+        poll = true;
+        presenceRound(state);
+        QVERIFY(state->isPolling());
+        backend().clearLog();
+        await(state->saveCart());
+        QCOMPARE(requestCount(cartPath, "GET"), 0);
+        QCOMPARE(requestCount(cartPath, "PUT"), 1);
+    }
+
     // A save slower than the hold: the copy from before it is never adopted, so the line added
     // here survives and no message claims another device changed the cart.
     void slowSaveNotOvertaken() {

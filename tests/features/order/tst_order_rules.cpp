@@ -40,8 +40,8 @@ class TestOrderRules : public QObject {
     Q_OBJECT
 private slots:
     // A stored line comes in with the catalogue's tax, its sides at 10 % without group ids and
-    // sub-options, the default time when it has none; it goes back with its deposit marks and
-    // without what the screen does not keep (accepted units, modifiers, QR origin, staff).
+    // sub-options, the default time when it has none; it goes back with its deposit marks and QR
+    // mark and without what the screen does not keep (accepted units, modifiers, staff).
     void backendLineRoundTrip() {
         const Json stored = JsonText::parse(
             "{\"productId\":\"p-pils\",\"productName\":\"Pils\",\"quantity\":3,\"price\":4.2,\"tax\":19,"
@@ -68,6 +68,7 @@ private slots:
         QCOMPARE(withCatalogue.sides[0].tax, 10.0);
         QCOMPARE(withCatalogue.sides[0].groupName, std::optional<QString>("Extras"));
         QCOMPARE(withCatalogue.notes, std::optional<QString>(""));
+        QCOMPARE(withCatalogue.orderedViaQR, std::optional<bool>(true));
 
         QCOMPARE(LocalCartItem::fromCartItem(item, nullptr).tax, 19.0); // no catalogue: the stored rate
         CatalogueData other;
@@ -77,12 +78,13 @@ private slots:
         QCOMPARE(QString::fromUtf8(JsonText::dump(saved)),
                  QStringLiteral("{\"productId\":\"p-pils\",\"productName\":\"Pils\",\"quantity\":3,\"price\":4.2,"
                                 "\"tax\":20.0,\"notes\":\"\",\"sides\":[{\"id\":\"s1\",\"name\":\"Zitrone\",\"price\":0.3,"
-                                "\"groupName\":\"Extras\"}],\"printedQuantity\":1,\"addedAt\":\"2020-01-01T00:00:00.000Z\","
+                                "\"groupName\":\"Extras\"}],\"orderedViaQR\":true,\"printedQuantity\":1,\"addedAt\":\"2020-01-01T00:00:00.000Z\","
                                 "\"isAutoAddedDeposit\":true,\"triggeredByProductId\":\"p-x\"}"));
         // A line without sides, note or deposit marks writes none of these keys.
         const Json bare = line("p-wasser", 1).toCartItem().toJson();
         QVERIFY(!bare.contains("sides") && !bare.contains("notes") && !bare.contains("printedQuantity"));
         QVERIFY(!bare.contains("isAutoAddedDeposit") && !bare.contains("triggeredByProductId"));
+        QVERIFY(!bare.contains("orderedViaQR"));
     }
 
     void totalsAndCopies() {

@@ -232,8 +232,8 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 
         // The first save sends what is there once its cart exists; the two changes that waited go
-        // as one save.
-        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "POST", "PUT", "PUT"}));
+        // as one save. Alone at the seat, each save reads the seat's cart first.
+        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "POST", "GET", "PUT", "GET", "PUT"}));
         const QList<QJsonObject> puts = putBodies(env->backend());
         const QJsonArray last = puts.last().value("items").toArray();
         QCOMPARE(last.size(), 2);
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(state->cartItems().size(), 2); // the seat's lines replace what was typed meanwhile
         state->setCartItems(state->cartItems() + QList{localLine("p-cola", 1)});
         await(state->saveCart());
-        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "GET", "PUT"}));
+        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "GET", "GET", "PUT"}));
         QCOMPARE(putBodies(env->backend())[0].value("items").toArray().size(), 3);
     }
 
@@ -287,8 +287,9 @@ private slots:
         QTRY_VERIFY(!state->isLoadingCart());
         env->backend().clearFault(cartPath);
         QTRY_VERIFY(saved);
-        // It went out after the load, with the loaded cart's id: no second cart for the seat.
-        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "PUT"}));
+        // It went out after the load (and the read before the save), with the loaded cart's id:
+        // no second cart for the seat.
+        QCOMPARE(methodsTo(env->backend(), cartPath), QStringList({"GET", "GET", "PUT"}));
         QCOMPARE(putBodies(env->backend())[0].value("cartId").toString(), QStringLiteral("cart-t1"));
         QCOMPARE(putBodies(env->backend())[0].value("items").toArray().size(), 2);
         env->backend().clearLog();

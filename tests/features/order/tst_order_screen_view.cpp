@@ -315,6 +315,19 @@ private slots:
         QMetaObject::invokeMethod(visibleItem(screen, "voucherBackButton"), "clicked");
         QTRY_COMPARE(view->router().currentLocation(), QStringLiteral("/map/mitte"));
     }
+
+    // A sale's code shows without scrolling, below the form on a 1280×800 screen.
+    void voucherCodeScrollsIntoView() {
+        QQuickItem *screen = openScreen("mitte", "special-voucher-mitte");
+        QTRY_VERIFY(visibleItem(screen, "voucherSellButton"));
+        QTRY_VERIFY(visibleItem(screen, "voucherSellButton")->isEnabled());
+        QTest::qWait(300); // the payment methods
+        QMetaObject::invokeMethod(visibleItem(screen, "voucherSellButton"), "clicked");
+        QTRY_VERIFY(visibleItem(screen, "voucherResult"));
+        QQuickItem *card = visibleItem(screen, "voucherResult");
+        const auto bottom = [&] { return card->mapToItem(screen, QPointF(0, card->height())).y(); };
+        QTRY_VERIFY2(bottom() <= screen->height(), qPrintable(QString::number(bottom())));
+    }
 };
 
 } // namespace tst_order_screen_view

@@ -186,7 +186,9 @@ private slots:
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
         disconnect(watch);
         QTRY_VERIFY(hasShown("5 Artikel zu Tisch 2 umgebucht"));
-        QCOMPARE(cartTraffic(), (QStringList{"PUT /api/pos/cart", "POST /api/pos/cart-operations"}));
+        // The save before the move reads the seat's cart first: this screen is alone there.
+        QCOMPARE(cartTraffic(),
+                 (QStringList{"GET /api/pos/cart", "PUT /api/pos/cart", "POST /api/pos/cart-operations"}));
         const QJsonObject body = operations().first();
         QCOMPARE(body.value("operation").toString(), QStringLiteral("transfer"));
         QCOMPARE(body.value("sourceSeatId").toString(), QStringLiteral("/seat/t1"));
@@ -376,8 +378,8 @@ private slots:
         QVERIFY(!state->isTransferring());
         QVERIFY(location().startsWith("/order/mitte/t1"));
 
-        QCOMPARE(cartTraffic(),
-                 (QStringList{"PUT /api/pos/cart", "POST /api/pos/cart-operations", "PUT /api/pos/cart"}));
+        QCOMPARE(cartTraffic(), (QStringList{"GET /api/pos/cart", "PUT /api/pos/cart", "POST /api/pos/cart-operations",
+                                             "GET /api/pos/cart", "PUT /api/pos/cart"}));
         const QJsonObject body = operations().first();
         QCOMPARE(body.value("operation").toString(), QStringLiteral("split"));
         QCOMPARE(body.value("sourceSeatId").toString(), QStringLiteral("/seat/t1"));

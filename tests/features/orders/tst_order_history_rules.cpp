@@ -208,6 +208,20 @@ private slots:
     }
 
     // A time that cannot be read shows as sent, and costs no other order its place.
+    // One unreadable order, or more: counted, named with the reason, the first five of them.
+    void unreadableNote() {
+        QCOMPARE(OrdersViewModel::unreadableNote({}), QString());
+        QCOMPARE(OrdersViewModel::unreadableNote({{"RE-1050", "Order.sectionId: missing"}}),
+                 QStringLiteral("1 Rechnung konnte nicht gelesen werden und fehlt in der Liste: RE-1050 "
+                                "(Order.sectionId: missing)"));
+        QList<UnreadableOrder> seven;
+        for (int i = 1; i <= 7; ++i)
+            seven.append({QStringLiteral("Eintrag %1").arg(i), QStringLiteral("x")});
+        QCOMPARE(OrdersViewModel::unreadableNote(seven),
+                 QStringLiteral("7 Rechnungen konnten nicht gelesen werden und fehlen in der Liste: Eintrag 1 (x); "
+                                "Eintrag 2 (x); Eintrag 3 (x); Eintrag 4 (x); Eintrag 5 (x); und 2 weitere"));
+    }
+
     void unreadableTimeShowsAsSent() {
         QCOMPARE(OrdersViewModel::card(week.last(), 0).value("createdAt").toString(), QStringLiteral("kein Datum"));
     }

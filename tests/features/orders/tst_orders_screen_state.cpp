@@ -104,10 +104,6 @@ private slots:
         QTest::addColumn<int>("status");   // 0: the backend answers from its state
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("errorPart");
-        QJsonObject noSection = invoice("1", "2025-03-14T10:00:00Z");
-        noSection.remove("sectionId");
-        QTest::newRow("one order without sectionId")
-            << QJsonArray{invoice("2", "2025-03-14T10:00:00Z"), noSection} << 0 << QByteArray() << "sectionId";
         QTest::newRow("orders not a list") << QJsonArray() << 200 << QByteArray("{\"orders\": {}}") << "orders";
         QTest::newRow("no object") << QJsonArray() << 200 << QByteArray("[]") << "object";
         QTest::newRow("server error") << QJsonArray() << 500 << QByteArray("{}") << "500";
@@ -134,6 +130,31 @@ private slots:
         QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
         QCOMPARE(column(state->cards(), "invoiceNumber"), QStringList({"RE-2024017"}));
         QCOMPARE(requests(), 2);
+    }
+
+    // Orders that cannot be read leave the others listed (and usable) and are named above them: by
+    // invoice number, by id, or by their place in the reply. A later load without them drops the note.
+    void unreadableOrdersAreNamed() {
+        QJsonObject noSection = invoice("1", "2025-03-14T10:00:00Z");
+        noSection.remove("sectionId");
+        QJsonObject textTotal = invoice("3", "2025-03-14T10:00:00Z");
+        textTotal.remove("invoiceNumber");
+        textTotal.insert("total", "11,90");
+        serve({invoice("2", "2025-03-14T10:00:00Z"), noSection, textTotal, 42});
+        LogCapture log;
+        auto state = loaded();
+        QCOMPARE(column(state->cards(), "invoiceNumber"), QStringList({"RE-2"}));
+        const QString note = state->unreadableNote();
+        QVERIFY2(note.startsWith("3 Rechnungen konnten nicht gelesen werden und fehlen in der Liste: RE-1 (") &&
+                     note.contains("sectionId") && note.contains("; inv-3 (") && note.contains("; Eintrag 4 ("),
+                 qPrintable(note));
+        QVERIFY(log.contains("[OrdersScreen] ⚠️ Order left out of the list, unreadable: RE-1 ("));
+        state->selectOrder(0);
+        QVERIFY(state->hasSelection()); // the readable one opens as ever
+
+        serve({invoice("2", "2025-03-14T10:00:00Z")});
+        state->refresh();
+        QTRY_VERIFY(state->unreadableNote().isEmpty());
     }
 
     // A reload shows the list loaded before until its answer; a slower, older load that fails

@@ -236,6 +236,20 @@ private slots:
         QCOMPARE(state->cards().size(), 11);
         QCOMPARE(visibleItem(screen, "searchField")->property("text").toString(), QString());
 
+        // An invoice the till cannot read: the others stay listed, the note above them names it.
+        QVERIFY(visibleTexts(screen, "unreadableNoteText").isEmpty());
+        QJsonArray orders = env.backend().state().value("orders").toArray();
+        QJsonObject broken = orders.at(0).toObject();
+        broken.remove("sectionId");
+        orders.replace(0, broken);
+        env.backend().state().insert("orders", orders);
+        state->refresh();
+        QTRY_COMPARE(visibleTexts(screen, "unreadableNoteText"),
+                     QStringList({"1 Rechnung konnte nicht gelesen werden und fehlt in der Liste: RE-" +
+                                  broken.value("invoiceNumber").toString() + " (Order.sectionId: missing)"}));
+        QCOMPARE(state->cards().size(), 10);
+        shot(window, QStringLiteral("orders-unreadable-note-") + (dark ? "dark" : "light"));
+
         // Wide again: with an order open, the app bar's back leaves the screen.
         window.resize(1280, 800);
         screen->setWidth(900);

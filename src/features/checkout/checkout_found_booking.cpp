@@ -1,0 +1,178 @@
+// A booking found in the seat's cart after its reply was lost. The reply would have named the
+// invoice; here the order history does: the one invoice of the seat, created since the booking
+// went out, with the booking's total. Against it the applied voucher is spent, the slips of
+// units never printed go out and the chosen output is made as the order history makes it. What
+// cannot be done is said in one message that stays until staff close it, never beside a
+// success view.
+#include "features/checkout/checkout_booking.h"
+
+#include "core/app_services.h"
+#include "core/config/api_config.h"
+#include "core/error/error_info.h"
+#include "core/error/outcome_unknown_message.h"
+#include "core/models/order.h"
+#include "core/network/api_client.h"
+#include "core/platform/share_sheet.h"
+#include "core/services/document_printing.h"
+#include "core/services/invoice_pdf_print_service.h"
+#include "core/services/receipt_link.h"
+#include "core/utils/clock.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
+#include "core/utils/preferences_store.h"
+#include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_output.h"
+#include "features/checkout/checkout_rules.h"
+#include "features/checkout/checkout_toast.h"
+#include "features/orders/order_reprint.h"
+
+#include <cmath>
+
+namespace {
+
+const QString checkoutFoundBookingComponent = QStringLiteral("CheckoutScreen");
+constexpr std::chrono::seconds checkoutFoundBookingToastTime{8};
+
+void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBookingComponent, message); }
+
+// The invoice of the found booking, when exactly one fits; none for no match or several.
+QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, CheckoutUncertainBooking booking) {
+    const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + booking.data.branch);
+    const QList<Order> orders = Order::listFromReply(reply.data);
+    const QString seat = CheckoutRules::lastSegment(booking.data.seat);
+    const qint64 cents = std::llround(booking.data.grossTotal * 100);
+    // The backend dates its invoices to the second.
+    const QDateTime sent = booking.sentAt.addMSecs(-booking.sentAt.time().msec());
+    QList<Order> matches;
+    for (const Order &order : orders) {
+        if (CheckoutRules::lastSegment(order.seatId) != seat || order.isCanceled ||
+            std::llround(order.total * 100) != cents)
+            continue;
+        try {
+            if (order.createdAtDate() >= sent)
+                matches.append(order);
+        } catch (const DateFormatError &) {
+            // An invoice without a readable date cannot be told from an older one.
+        }
+    }
+    checkoutFoundBookingLog(QStringLiteral("Invoices of seat %1 since %2 with total %3: %4")
+                                .arg(seat, booking.sentAt.toString(Qt::ISODate), QString::number(cents))
+                                .arg(matches.size()));
+    co_return matches.size() == 1 ? std::optional(matches.first()) : std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBooking booking,
+                                                  CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
+    const CheckoutBookingData &data = booking.data;
+    auto shown = [&screen, &self] { return screen.shown() && self; };
+    if (self) {
+        self->_uncertainBooking.reset();
+        if (self->_heldCardCharge) {
+            self->_heldCardCharge.reset(); // booked: no longer open
+            emit self->changed();
+        }
+    }
+    const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
+    if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
+        checkoutFoundBookingLog(QStringLiteral("Could not remove ") + cartKey);
+    if (booking.specialBooking) {
+        if (shown()) {
+            CheckoutToast::toast(app.messages(), CheckoutBookingCheck::specialBookingFoundText, CheckoutToast::successGreen,
+                                 checkoutFoundBookingToastTime);
+            screen.setCheckoutSuccess();
+            screen.redirectAfterCheckout(false);
+        }
+        co_return;
+    }
+
+    QStringList problems;
+    std::optional<Order> order;
+    screen.setProcessing(true, QStringLiteral("Rechnung wird gesucht..."));
+    try {
+        order = co_await checkoutFoundInvoice(app, booking);
+    } catch (...) {
+        checkoutFoundBookingLog(QStringLiteral("Order history not read: ") + exceptionText(std::current_exception()));
+    }
+    if (!order)
+        problems.append(CheckoutBookingCheck::invoiceNotFoundText);
+
+    if (booking.voucherApplied()) {
+        if (!order) {
+            problems.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
+        } else {
+            screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
+            try {
+                co_await redeemVoucher(app, data, order->id);
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
+                problems.append(CheckoutBookingCheck::voucherFailureText(error) + QStringLiteral(" Gutschein: ") +
+                                *data.voucherCode);
+            }
+        }
+    }
+
+    screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
+    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
+
+    if (order) {
+        screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
+        if (!co_await produceFoundOutput(app, *order, data.mode))
+            problems.append(CheckoutBookingCheck::outputMissingText);
+    } else {
+        problems.append(CheckoutBookingCheck::outputMissingText);
+    }
+    if (data.selectedMethodId &&
+        !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
+        checkoutFoundBookingLog(QStringLiteral("Could not store the last payment method"));
+
+    const QString headline = CheckoutBookingCheck::foundBookedText(order ? order->fullInvoiceNumber() : QString());
+    checkoutFoundBookingLog(QStringLiteral("Booking of %1 finished after its reply was lost: %2")
+                                .arg(data.seat, problems.isEmpty() ? QStringLiteral("complete")
+                                                                   : QStringLiteral("%1 steps left to staff").arg(problems.size())));
+    if (problems.isEmpty()) {
+        if (shown()) {
+            CheckoutToast::toast(app.messages(), headline, CheckoutToast::successGreen, checkoutFoundBookingToastTime);
+            screen.setCheckoutSuccess();
+            screen.redirectAfterCheckout(data.split);
+        }
+        co_return;
+    }
+    // About money and paper: shown whether or not the screen still is, until staff close it.
+    showOutcomeUnknown(app.messages(), headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+    if (shown())
+        screen.redirectAfterCheckout(data.split);
+}
+
+QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode) {
+    try {
+        if (mode == QLatin1String("print")) {
+            const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
+            const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+            ReceiptTarget target;
+            target.backend = job.printer;
+            const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+            co_return result.printed.value_or(false);
+        }
+        if (mode == QLatin1String("a4-print")) {
+            InvoicePdfPrintService service(app.apiClient(), app.pdfPrintDialog());
+            co_await service.printInvoice(order.invoiceNumber);
+            co_return true;
+        }
+        // The QR code and the send choices: the digital receipt link, as the order history shares it.
+        const QString &key = app.settings().receiptSigningKey;
+        if (key.isEmpty())
+            co_return false;
+        const QString link = ReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), order.invoiceNumber,
+                                                          ReceiptLink::signature(order.invoiceNumber, key));
+        const QString number = order.fullInvoiceNumber();
+        co_await app.shareSheet().share(ReceiptLink::message(number, link), ReceiptLink::subject(number));
+        co_return true;
+    } catch (...) {
+        checkoutFoundBookingLog(QStringLiteral("Output of invoice %1 failed: %2")
+                                    .arg(order.invoiceNumber, exceptionText(std::current_exception())));
+        co_return false;
+    }
+}

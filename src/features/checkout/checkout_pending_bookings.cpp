@@ -1,0 +1,69 @@
+#include "features/checkout/checkout_pending_bookings.h"
+
+#include "core/app_services.h"
+#include "core/utils/clock.h"
+#include "features/checkout/checkout_rules.h"
+
+CheckoutPendingBookings &CheckoutPendingBookings::of(AppServices &app) {
+    // A child of the services: it lives as long as the run's services and no screen owns it.
+    if (auto *bookings = app.findChild<CheckoutPendingBookings *>(QString(), Qt::FindDirectChildrenOnly))
+        return *bookings;
+    return *new CheckoutPendingBookings(&app);
+}
+
+QString CheckoutPendingBookings::keyOf(const QString &branch, const QString &seat) {
+    return CheckoutRules::cartKey(branch, seat);
+}
+
+std::optional<CheckoutUncertainBooking> CheckoutPendingBookings::open(const QString &branch,
+                                                                      const QString &seat) const {
+    const auto it = _open.constFind(keyOf(branch, seat));
+    return it == _open.cend() ? std::nullopt : std::optional(*it);
+}
+
+std::optional<CheckoutUncertainBooking> CheckoutPendingBookings::settledNotMade(const QString &branch,
+                                                                                const QString &seat) const {
+    const auto it = _notMade.constFind(keyOf(branch, seat));
+    return it == _notMade.cend() ? std::nullopt : std::optional(*it);
+}
+
+void CheckoutPendingBookings::keep(const CheckoutUncertainBooking &booking) {
+    const QString key = keyOf(booking.data.branch, booking.data.seat);
+    _open.insert(key, booking);
+    _notMade.remove(key);
+}
+
+void CheckoutPendingBookings::settleAsNotMade(const QString &branch, const QString &seat) {
+    const QString key = keyOf(branch, seat);
+    if (const auto it = _open.constFind(key); it != _open.cend())
+        _notMade.insert(key, *it);
+    _open.remove(key);
+    _rechecks.remove(key);
+}
+
+void CheckoutPendingBookings::forget(const QString &branch, const QString &seat) {
+    const QString key = keyOf(branch, seat);
+    _open.remove(key);
+    _notMade.remove(key);
+    _rechecks.remove(key);
+}
+
+bool CheckoutPendingBookings::claimFound(const QString &branch, const QString &seat) {
+    const bool wasOpen = _open.contains(keyOf(branch, seat));
+    forget(branch, seat);
+    return wasOpen;
+}
+
+void CheckoutPendingBookings::scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking,
+                                              std::function<void()> recheck) {
+    const QString key = keyOf(booking.data.branch, booking.data.seat);
+    const qint64 left = std::max<qint64>(0, app.clock().now().msecsTo(booking.settleNotBefore));
+    _rechecks.insert(key, std::shared_ptr<TimerHandle>(app.timers().singleShot(
+                              std::chrono::milliseconds(left), [this, key, recheck = std::move(recheck)] {
+                                  // The fired timer is let go on a later turn, never inside its own
+                                  // call; the re-check may schedule a new one meanwhile.
+                                  QMetaObject::invokeMethod(
+                                      this, [fired = _rechecks.take(key)] {}, Qt::QueuedConnection);
+                                  recheck();
+                              })));
+}

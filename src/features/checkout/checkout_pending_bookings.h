@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/models/checkout_request.h"
+#include "core/utils/timer_source.h"
+#include "features/checkout/checkout_booking_data.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppServices;
+
+// A checkout whose outcome its reply did not prove. Until a re-read of the seat's cart has
+// shown the booking, or shown the units still open after the backend had time to act on a
+// request it may still hold, nothing more is booked for this seat.
+struct CheckoutUncertainBooking {
+    QString prefix; // the road's failure text ("Fehler beim Abschließen: ")
+    std::exception_ptr error;
+    // What the booking was made from: its request, voucher, output mode and totals, and the
+    // seat's cart as it stood before it (the whole cart, or a read just before a part).
+    CheckoutBookingData data;
+    Cart before;
+    std::optional<QList<CheckoutSplitItem>> paidUnits;
+    QDateTime sentAt;
+    // A re-read that still finds the units open settles the booking as not made only from
+    // here on: the backend may act on a request long after the till stopped waiting.
+    QDateTime settleNotBefore;
+    // A special booking (no invoice, no output: only the seat's cart tells).
+    bool specialBooking = false;
+
+    bool voucherApplied() const { return data.voucherDiscount > 0 && data.voucherCode; }
+};
+
+// The bookings of this run whose outcome is still open, per seat, kept beyond the checkout
+// screen: a checkout opened again for the seat settles its booking first. It also remembers the
+// last booking of a seat found not made, so a refusal that says the cart is gone can still be
+// matched with the request that went out before. One per AppServices, made when first asked for.
+class CheckoutPendingBookings : public QObject {
+    Q_OBJECT
+public:
+    static CheckoutPendingBookings &of(AppServices &app);
+
+    std::optional<CheckoutUncertainBooking> open(const QString &branch, const QString &seat) const;
+    // The last booking of the seat settled as not made, while nothing newer was booked there.
+    std::optional<CheckoutUncertainBooking> settledNotMade(const QString &branch, const QString &seat) const;
+
+    void keep(const CheckoutUncertainBooking &booking);
+    void settleAsNotMade(const QString &branch, const QString &seat);
+    // Booked (found, or by a later booking of the seat): nothing of the seat is kept.
+    void forget(const QString &branch, const QString &seat);
+    // Found booked: true for the one check that takes it from the open bookings and finishes it.
+    bool claimFound(const QString &branch, const QString &seat);
+
+    // One re-check per seat at the time its booking may be settled; a newer one replaces it.
+    void scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking, std::function<void()> recheck);
+
+private:
+    explicit CheckoutPendingBookings(QObject *parent) : QObject(parent) {}
+    static QString keyOf(const QString &branch, const QString &seat);
+
+    QHash<QString, CheckoutUncertainBooking> _open;
+    QHash<QString, CheckoutUncertainBooking> _notMade;
+    QHash<QString, std::shared_ptr<TimerHandle>> _rechecks;
+};

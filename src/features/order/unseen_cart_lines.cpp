@@ -1,0 +1,102 @@
+#include "features/order/unseen_cart_lines.h"
+
+#include "features/order/cart_line_check.h"
+
+#include <algorithm>
+
+namespace {
+
+// What tells one line from another across devices. Quantities and printed units change on other
+// devices; the time a line was added changes only when this screen raises it.
+struct UnseenLineIdentity {
+    QString productId;
+    QString addedAt;
+    QStringList sideIds;
+    bool operator==(const UnseenLineIdentity &) const = default;
+};
+
+UnseenLineIdentity identityOf(const CartItem &item) {
+    UnseenLineIdentity identity{item.productId, item.addedAt.value_or(LocalCartItem::defaultAddedAt), {}};
+    if (item.sides) {
+        for (const CartItemSide &side : *item.sides)
+            identity.sideIds.append(side.id);
+    }
+    std::sort(identity.sideIds.begin(), identity.sideIds.end());
+    return identity;
+}
+
+UnseenLineIdentity identityOf(const LocalCartItem &line) {
+    UnseenLineIdentity identity{line.productId, line.addedAt, {}};
+    for (const Side &side : line.sides)
+        identity.sideIds.append(side.id);
+    std::sort(identity.sideIds.begin(), identity.sideIds.end());
+    return identity;
+}
+
+// The first line of `lines` with `identity` not paired yet, paired now; -1 when there is none.
+template <typename Line>
+qsizetype pairFirst(const QList<Line> &lines, QList<bool> &paired, const UnseenLineIdentity &identity) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!paired.at(i) && identityOf(lines.at(i)) == identity) {
+            paired[i] = true;
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+namespace UnseenCartLines {
+
+Merge keepUnseen(const QList<LocalCartItem> &own, const QList<CartItem> &known, const QList<CartItem> &remote,
+                 const CatalogueData *catalogue) {
+    Merge merge;
+    merge.lines = own;
+    QList<bool> knownPaired(known.size(), false);
+    QList<bool> ownPaired(own.size(), false);
+    QList<LocalCartItem> appended;
+    for (const CartItem &item : remote) {
+        const UnseenLineIdentity identity = identityOf(item);
+        const qsizetype knownIndex = pairFirst(known, knownPaired, identity);
+        const qsizetype ownIndex = pairFirst(own, ownPaired, identity);
+        const int knownUnits = knownIndex < 0 ? 0 : known.at(knownIndex).quantity;
+        const int newUnits = knownIndex < 0 ? 0 : item.quantity - knownUnits;
+        const int remotePrinted = item.printedQuantity.value_or(0);
+
+        if (ownIndex >= 0) {
+            LocalCartItem raised = merge.lines.at(ownIndex);
+            if (newUnits > 0)
+                raised.quantity += newUnits;
+            const int printed = std::max(raised.printedUnits(), std::min(raised.quantity, remotePrinted));
+            if (printed != raised.printedUnits())
+                raised.printedQuantity = printed;
+            if (!CartLineCheck::isBookable(raised)) {
+                merge.refusedNames.append(item.productName);
+                continue;
+            }
+            merge.keptUnits += raised.quantity - merge.lines.at(ownIndex).quantity;
+            merge.lines[ownIndex] = raised;
+            continue;
+        }
+        LocalCartItem line = LocalCartItem::fromCartItem(item, catalogue);
+        if (knownIndex >= 0) {
+            // The screen removed or changed this line; only units it has never seen come back.
+            if (newUnits <= 0)
+                continue;
+            const int printedSince = remotePrinted - known.at(knownIndex).printedQuantity.value_or(0);
+            line.quantity = newUnits;
+            line.printedQuantity = std::clamp(printedSince, 0, newUnits);
+        }
+        if (!CartLineCheck::isBookable(line)) {
+            merge.refusedNames.append(item.productName);
+            continue;
+        }
+        merge.keptUnits += line.quantity;
+        appended.append(line);
+    }
+    merge.lines.append(appended);
+    return merge;
+}
+
+} // namespace UnseenCartLines
