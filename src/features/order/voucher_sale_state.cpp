@@ -247,7 +247,7 @@ QCoro::Task<std::optional<Json>> VoucherSaleState::findSaleInOrderHistory(AppSer
         const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branchId);
         // The backend dates its invoices to the second.
         const QDateTime sent = sentAt.addMSecs(-sentAt.time().msec());
-        for (const Order &order : Order::listFromReply(reply.data)) {
+        for (const Order &order : Order::listFromReply(reply.data).orders) {
             if (order.seatId.section(QLatin1Char('/'), -1) == seat && !order.isCanceled &&
                 std::llround(order.total * 100) == std::llround(amount * 100) && order.createdAtDate() >= sent)
                 matches.append(order);
