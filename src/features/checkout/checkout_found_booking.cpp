@@ -38,7 +38,7 @@ void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBo
 // The invoice of the found booking, when exactly one fits; none for no match or several.
 QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, CheckoutUncertainBooking booking) {
     const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + booking.data.branch);
-    const QList<Order> orders = Order::listFromReply(reply.data);
+    const QList<Order> orders = Order::listFromReply(reply.data).orders;
     const QString seat = CheckoutRules::lastSegment(booking.data.seat);
     const qint64 cents = std::llround(booking.data.grossTotal * 100);
     // The backend dates its invoices to the second.
