@@ -231,7 +231,7 @@ private slots:
         // The sale is an invoice the order history reads like any other.
         const HttpReply history = call("GET", "/api/pos/orders/mitte");
         QCOMPARE(history.status, 200);
-        const QList<Order> orders = Order::listFromReply(JsonText::parse(history.body));
+        const QList<Order> orders = Order::listFromReply(JsonText::parse(history.body)).orders;
         QCOMPARE(orders.first().seatName, QStringLiteral("Gutscheinverkauf"));
         const HttpReply paid = call("POST", "/api/cart/checkout",
                                     {{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}});
