@@ -95,7 +95,7 @@ using MapValue = std::shared_ptr<const MapData>;
 QCoro::Task<MapValue> readBeside(QByteArray text) {
     auto read = [text] { return readMapData(text); };
     MapData data = co_await readOffUiThread(std::move(read));
-    co_return std::make_shared<const MapData>(std::move(data));
+    co_return sharedFreedBeside(std::move(data)); // as the map-data provider shares it
 }
 
 QCoro::Task<MapValue> readOnUiThread(QByteArray text) { co_return std::make_shared<const MapData>(readMapData(text)); }
@@ -104,7 +104,7 @@ void poll(benchmark::State &state, QCoro::Task<MapValue> (*read)(QByteArray)) {
     const QByteArray text = BenchBodies::asReceived(JsonText::dump(BenchBodies::branchWithTables(int(state.range(0))).toJson()));
     KeyedCache<MapValue> cache([&text, read](const QString &) { return read(text); });
     const QString branch = QStringLiteral("/branch/b1");
-    const QDateTime now(QDate(2026, 12, 14), QTime(18, 0));
+    const QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(18, 0)).toUTC(); // as the screen asks
     const MapSelection selection{QStringLiteral("rg-3"), QStringLiteral("sec-13")};
     qsizetype tiles = 0;
     QObject::connect(cache.notifier(), &KeyedCacheSignals::changed, [&](const QString &key) {

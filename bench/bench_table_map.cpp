@@ -51,7 +51,7 @@ BENCHMARK(occupancyOfEverySeat)->Arg(300)->Arg(500)->Arg(2000)->Unit(benchmark::
 // Every seat's tile: what a 5-second refresh of a whole-branch grid costs at most.
 void tileValuesOfEverySeat(benchmark::State &state) {
     const MapData data = askedOnce(int(state.range(0)));
-    const QDateTime now(QDate(2026, 12, 14), QTime(18, 0));
+    const QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(18, 0)).toUTC(); // as the screen asks
     for (auto _ : state) {
         int occupied = 0;
         for (const Seat &seat : data.seats) {

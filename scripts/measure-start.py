@@ -6,10 +6,11 @@ Usage: measure-start.py <release build dir> [--runs N] [--idle SECONDS]
 Both programs run in turns (app, bare window, app, ...), warm (one unmeasured start of each
 first), on the offscreen platform with the software renderer at 1280x800, so each start meets
 the same caches. Per start: the wall time from spawning the process to its "[FrameTiming] First
-frame" line, the CPU time the process had spent by then (user + system, from /proc), and its
-resident memory after it has stood idle. The app starts without a server configured (its first
-screen is the server setup) and is given only 127.0.0.1 addresses; its preferences live in a
-temporary folder. Prints the medians and each run.
+frame" line, the CPU time the process had spent by then (the scheduler's count of each running
+thread's time on a CPU, in nanoseconds, from /proc/<pid>/task/*/schedstat), and its resident
+memory after it has stood idle. The app starts without a server configured (its first screen is
+the server setup) and is given only 127.0.0.1 addresses; its preferences live in a temporary
+folder. Prints the medians and each run.
 """
 import argparse
 import os
@@ -24,9 +25,21 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_ms(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * 1000.0 / TICKS  # utime + stime
+    # The scheduler's own count of each thread's time on a CPU, in nanoseconds: /proc/<pid>/stat
+    # counts in ticks of 10 ms, as coarse as the differences looked for.
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                    total += int(schedstat.read().split()[0])
+            except OSError:  # a thread that ended meanwhile
+                pass
+        return total / 1e6
+    except OSError:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) * 1000.0 / TICKS  # utime + stime
 
 
 def rss_mib(pid):
@@ -101,8 +114,8 @@ def main():
     for name, figures in runs.items():
         medians[name] = [statistics.median(f[i] for f in figures) for i in range(3)]
         wall, cpu, rss = medians[name]
-        print(f"[Start] {name}: first frame {wall:.0f} ms (CPU {cpu:.0f} ms), idle RSS {rss:.1f} MiB")
-        print("[Start]   runs: " + "; ".join(f"{w:.0f} ms / CPU {c:.0f} ms / {r:.1f} MiB" for w, c, r in figures))
+        print(f"[Start] {name}: first frame {wall:.0f} ms (CPU {cpu:.1f} ms), idle RSS {rss:.1f} MiB")
+        print("[Start]   runs: " + "; ".join(f"{w:.0f} ms / CPU {c:.1f} ms / {r:.1f} MiB" for w, c, r in figures))
     app, bare = medians["app"], medians["bare window"]
     print(f"[Start] app / bare window: first frame {app[0] / bare[0]:.2f}x (CPU {app[1] / bare[1]:.2f}x), "
           f"idle RSS {app[2] / bare[2]:.2f}x (+{app[2] - bare[2]:.1f} MiB)")

@@ -10,10 +10,8 @@
 #include "core/config/server_config_service.h"
 #include "core/network/api_client.h"
 #include "core/network/plain_http_client.h"
-#include "core/platform/qt_bluetooth_low_energy.h"
 #include "core/platform/qt_process_runner.h"
 #include "core/platform/sunmi_printer.h"
-#include "core/platform/system_pdf_print_dialog.h"
 #include "core/services/printer_provider.h"
 #include "core/services/printer_connection_state.h"
 #include "core/services/printer_preferences.h"
@@ -39,7 +37,6 @@
 #include "core/services/cart_service.h"
 #include "core/services/map_service.h"
 #include "core/services/monitor_service.h"
-#include "core/platform/media_sound_player.h"
 #include "core/providers/map_data_provider.h"
 #include "core/services/catalogue_service.h"
 #include "core/services/customer_notifier.h"
@@ -65,7 +62,11 @@
 #include "core/services/qr_order_notification_service.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 #include "core/dialogs/dialog_service.h"
-#include "core/platform/qt_image_picker.h"
+#include "core/platform/bluetooth_low_energy.h"
+#include "core/platform/image_picker.h"
+#include "core/platform/pdf_print_dialog.h"
+#include "core/platform/platform_modules.h"
+#include "core/platform/sound_player.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 
@@ -109,7 +110,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _cartService(std::make_unique<CartService>(*_plainHttp, *_clock, mapDataRefresh())),
       _cartOperationsService(std::make_unique<CartOperationsService>(*_apiClient, mapDataRefresh())),
       _monitorService(std::make_unique<MonitorService>(*_apiClient)),
-      _soundPlayerFactory([] { return std::make_unique<MediaSoundPlayer>(); }),
+      _platformModules(std::make_unique<PlatformModules>()),
+      _soundPlayerFactory([this] { return _platformModules->makeSoundPlayer(); }),
       _seatPresenceService(std::make_unique<SeatPresenceService>(*_apiClient)),
       _bonierProtokollService(std::make_unique<BonierProtokollService>(*_apiClient)),
       _sunmiPrinter(std::make_unique<UnavailableSunmiPrinter>()),
@@ -343,7 +345,7 @@ void AppServices::usePaymentProviderRegistry(std::unique_ptr<PaymentProviderRegi
 
 ImagePicker &AppServices::imagePicker() {
     if (!_imagePicker)
-        _imagePicker = std::make_unique<QtImagePicker>();
+        _imagePicker = _platformModules->makeImagePicker();
     return *_imagePicker;
 }
 
@@ -362,7 +364,7 @@ void AppServices::useTimers(std::unique_ptr<TimerSource> timers) { _timers = std
 
 BluetoothLowEnergy &AppServices::bluetooth() {
     if (!_bluetooth)
-        _bluetooth = std::make_unique<QtBluetoothLowEnergy>();
+        _bluetooth = _platformModules->makeBluetooth();
     _bluetoothInUse = true;
     return *_bluetooth;
 }
@@ -381,7 +383,7 @@ void AppServices::useBluetooth(std::unique_ptr<BluetoothLowEnergy> bluetooth) {
 
 PdfPrintDialog &AppServices::pdfPrintDialog() {
     if (!_pdfPrintDialog)
-        _pdfPrintDialog = std::make_unique<SystemPdfPrintDialog>();
+        _pdfPrintDialog = _platformModules->makePdfPrintDialog();
     return *_pdfPrintDialog;
 }
 

@@ -34,6 +34,7 @@ class AppRouterProvider;
 class BluetoothLowEnergy;
 class BluetoothPrinterService;
 class PdfPrintDialog;
+class PlatformModules;
 class PreOrderAutoPrintControllerProvider;
 class QrOrderNotificationService;
 class TimerSource;
@@ -314,6 +315,8 @@ private:
     std::unique_ptr<CartService> _cartService;
     std::unique_ptr<CartOperationsService> _cartOperationsService;
     std::unique_ptr<MonitorService> _monitorService;
+    // Sound, Bluetooth, the PDF print dialog and the image picker: loaded on first use.
+    std::unique_ptr<PlatformModules> _platformModules;
     std::function<std::unique_ptr<SoundPlayer>()> _soundPlayerFactory;
     std::unique_ptr<SeatPresenceService> _seatPresenceService;
     std::unique_ptr<BonierProtokollService> _bonierProtokollService;

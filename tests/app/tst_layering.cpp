@@ -156,6 +156,10 @@ private slots:
             {"core/models/", "core/services/"}, {"core/models/", "core/providers/"},
             {"core/services/", "core/providers/"},
             {"core/", "core/app_services.h", "core/app_services.cpp"},
+            // The on-demand modules are reached through their interfaces only: an include of one
+            // would link its Qt libraries into the core again, loaded at every start.
+            {"core/", "modules/"},         {"shared/", "modules/"},         {"features/", "modules/"},
+            {"app/", "modules/"},
         };
         for (const Forbidden &row : forbidden)
             QTest::addRow("%s -> %s", row.lower, row.upper)

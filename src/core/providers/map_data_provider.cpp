@@ -1,11 +1,14 @@
 #include "core/providers/map_data_provider.h"
 
 #include "core/services/map_service.h"
+#include "core/utils/off_ui_thread.h"
 
 namespace {
 QCoro::Task<MapDataProvider::Value> load(MapService &service, QString branchId) {
     MapData data = co_await service.getMapData(branchId);
-    co_return std::make_shared<const MapData>(std::move(data));
+    // The old map data goes when a poll replaces it: its thousands of seats and lines are freed
+    // beside the UI thread.
+    co_return sharedFreedBeside(std::move(data));
 }
 } // namespace
 

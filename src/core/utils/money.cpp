@@ -6,7 +6,8 @@
 namespace Money {
 
 double round(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
+    // Amounts are rounded to cents all the time (a receipt dozens of times): no pow for those.
+    const double factor = decimals == 2 ? 100.0 : std::pow(10.0, decimals);
     // Binary doubles sit just below many halves (2.675 is 2.67499999...): snap the scaled value
     // to 1e-6 first so that a true half rounds away from zero.
     const double scaled = std::round(value * factor * 1e6) / 1e6;

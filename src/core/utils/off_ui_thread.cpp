@@ -31,4 +31,12 @@ void start(std::function<void()> work, std::shared_ptr<QPromise<void>> done) {
         done->finish();
     });
 }
+
+void freeBeside(std::function<void()> free) {
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        free();
+        return;
+    }
+    readerThread().start(std::move(free));
+}
 } // namespace OffUiThread

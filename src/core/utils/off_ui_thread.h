@@ -26,7 +26,26 @@ template <typename T> struct Outcome {
     std::exception_ptr error;
 };
 void start(std::function<void()> work, std::shared_ptr<QPromise<void>> done);
+// Runs `free` on the reader thread, after any read already asked for; at once where there is no
+// application, or it is ending (nothing would run it later).
+void freeBeside(std::function<void()> free);
 } // namespace OffUiThread
+
+// The deleter of a value shared by sharedFreedBeside.
+template <typename T> struct FreedOnReaderThread {
+    void operator()(const T *value) const {
+        OffUiThread::freeBeside([value] { delete value; });
+    }
+};
+
+// Shares `value` so that whoever lets go of it last, it is freed on the reader thread: freeing
+// the map data of 2,000 tables took the UI thread milliseconds at every poll. Only for records that
+// hold nothing bound to a thread (no QObject, no timer) and whose shared parts count their owners
+// atomically, as Qt's strings and containers and std::shared_ptr do: a part still shared with the
+// UI thread is then merely let go of there, and freed by whichever side lets go last.
+template <typename T> std::shared_ptr<const T> sharedFreedBeside(T value) {
+    return std::shared_ptr<const T>(new T(std::move(value)), FreedOnReaderThread<T>{});
+}
 
 // Runs `read` whole on the reader thread and resumes the caller on its own (UI) thread with the
 // result, or rethrows the read's exception there. `read` must own everything it touches (take

@@ -20,7 +20,9 @@ double TableMapScreenState::floorPlanLabelSize(double availableWidth) { return F
 QVariantMap TableMapScreenState::floorPlan() const {
     if (!_data || !isBound())
         return {{QStringLiteral("empty"), true}};
-    const QDateTime now = services().clock().now();
+    // In UTC: each tile counts its minutes against it, and a local time would ask the system for
+    // its time zone at every seat.
+    const QDateTime now = services().clock().now().toUTC();
     FloorPlan::Inputs inputs;
     inputs.seats = _data->seats;
     inputs.sections = _data->sections;

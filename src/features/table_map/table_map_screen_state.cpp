@@ -246,7 +246,9 @@ void TableMapScreenState::showData(const MapDataProvider::Value &data) {
 void TableMapScreenState::updateTiles() {
     QList<SeatTile> tiles;
     if (_data) {
-        const QDateTime now = services().clock().now();
+        // In UTC: each tile counts its minutes against it, and a local time would ask the system for
+        // its time zone at every seat.
+        const QDateTime now = services().clock().now().toUTC();
         tiles.reserve(_mapView.currentSeats.size());
         for (const Seat &seat : _mapView.currentSeats)
             tiles.append(seatTile(seat, *_data, now));

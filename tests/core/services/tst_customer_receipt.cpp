@@ -84,6 +84,37 @@ CustomerReceipt smallReceipt() {
     return receipt;
 }
 
+// Amounts that test the price writer: halves that binary doubles keep just below (2.675, 1.005),
+// a half cent, negative lines and sides, seven digits, a price that prints as zero, a two-digit
+// quantity and a name longer than its column; with the voucher and the cached logo, the network
+// printer's full road.
+CustomerReceipt awkwardAmountsReceipt() {
+    CustomerReceipt receipt = smallReceipt();
+    receipt.companyName = QStringLiteral("Zur Linde");
+    receipt.items = {
+        item(12, QStringLiteral("Kaiserschmarrn mit Zwetschkenröster und Staubzucker"), 2.675, 10.0),
+        item(1, QStringLiteral("Rabatt Stammgast"), -3.335, 10.0),
+        item(3, QStringLiteral("Grüner Veltliner"), 1.005, 20.0, std::nullopt,
+             QList<ReceiptSide>{{QStringLiteral("Soda"), 0.004}, {QStringLiteral("Eis"), -0.005},
+                                {QStringLiteral("Zitrone"), 0.125}}),
+        item(1, QStringLiteral("Festsaal"), 1234567.891, 20.0),
+        item(2, QStringLiteral("Leitungswasser"), 0.0, 20.0),
+    };
+    receipt.subtotal = 1234599.995;
+    receipt.total = 1234599.995;
+    receipt.tax = 205767.5;
+    receipt.voucher = ReceiptVoucher{QStringLiteral("GS-42"), 50.005};
+    return receipt;
+}
+
+LogoRaster stripedLogo() {
+    QImage logo(100, 20, QImage::Format_Grayscale8);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.scanLine(y)[x] = uchar((x / 3 + y) % 2 ? 0 : 255);
+    return rasterizeLogo(logo);
+}
+
 QStringList paperOf(const CustomerReceipt &receipt, PrinterModel model = PrinterModel::tmM30,
                     const QImage &logo = {}) {
     return decodeEscPosJob(buildCustomerReceiptJob(receipt, PrinterProfile::fromModel(model),
@@ -136,6 +167,22 @@ private slots:
         const QByteArray job = buildCustomerReceiptJob(
             fridayReceipt(), PrinterProfile::fromModel(PrinterModel(model)),
             windows ? ReceiptPrinterKind::windows : ReceiptPrinterKind::network);
+        const QString difference = compareWithGolden(goldenDirectory(QStringLiteral("tests/core/services")), file, job);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void awkwardAmountsWithTheCachedLogo_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("windows");
+        QTest::newRow("network") << "receipt_awkward_amounts_logo.bin" << false;
+        QTest::newRow("windows") << "receipt_awkward_amounts_windows.bin" << true;
+    }
+    void awkwardAmountsWithTheCachedLogo() {
+        QFETCH(QString, file);
+        QFETCH(bool, windows);
+        const QByteArray job = buildCustomerReceiptJob(
+            awkwardAmountsReceipt(), PrinterProfile::fromModel(PrinterModel::tmM30),
+            windows ? ReceiptPrinterKind::windows : ReceiptPrinterKind::network, stripedLogo());
         const QString difference = compareWithGolden(goldenDirectory(QStringLiteral("tests/core/services")), file, job);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }

@@ -1,7 +1,7 @@
 #include "core/network/request_failure.h"
 #include "core/platform/bluetooth_low_energy.h"
 #include "core/platform/pdf_print_dialog.h"
-#include "core/platform/qt_bluetooth_low_energy.h"
+#include "core/platform/platform_modules.h"
 #include "core/services/bluetooth_printer_service.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/utils/log.h"
@@ -85,10 +85,11 @@ private slots:
         QVERIFY(printed.isEmpty());
     }
 
-    // This machine has no Bluetooth adapter: clear answers, nothing crashes.
+    // This machine has no Bluetooth adapter: clear answers from the real interface (its module),
+    // nothing crashes.
     void withoutAnAdapterBluetoothAnswersUnsupported() {
-        QtBluetoothLowEnergy bluetooth;
-        BluetoothPrinterService service(bluetooth);
+        const std::unique_ptr<BluetoothLowEnergy> bluetooth = PlatformModules().makeBluetooth();
+        BluetoothPrinterService service(*bluetooth);
         LogCapture log;
         QVERIFY(!await(service.isBluetoothEnabled()));
         QVERIFY(log.lines().contains(QStringLiteral("[BluetoothPrinter] Bluetooth not supported")));

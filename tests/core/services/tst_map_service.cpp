@@ -7,6 +7,8 @@
 #include "core/utils/log.h"
 #include "test_env.h"
 
+#include "core/utils/off_ui_thread.h"
+
 #include <QTest>
 
 namespace tst_map_service {
@@ -57,6 +59,8 @@ private slots:
         const auto bare = await(provider.read(QStringLiteral("mitte")));
         const auto prefixed = await(provider.read(QStringLiteral("/branch/mitte")));
         QVERIFY(bare != prefixed);
+        // Whoever lets go of a poll's map data last, it is freed beside the UI thread.
+        QVERIFY(std::get_deleter<FreedOnReaderThread<MapData>>(bare) != nullptr);
         QCOMPARE(fetches("mitte"), 1);
         QCOMPARE(fetches("%2Fbranch%2Fmitte"), 1);
 

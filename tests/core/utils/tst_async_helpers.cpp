@@ -98,6 +98,27 @@ private slots:
                                  await(readOffUiThread([]() -> int { throw std::runtime_error("unreadable"); })));
     }
 
+    // Shared records are freed on the reader thread by whichever owner lets go last, and at once
+    // where no application would run that later.
+    void sharedRecordsAreFreedBesideTheUiThread() {
+        struct Records {
+            explicit Records(std::shared_ptr<std::atomic<Qt::HANDLE>> freedOn) : freedOn(std::move(freedOn)) {}
+            Records(Records &&) = default;
+            ~Records() {
+                if (freedOn)
+                    freedOn->store(QThread::currentThreadId());
+            }
+            std::shared_ptr<std::atomic<Qt::HANDLE>> freedOn;
+        };
+        auto freedOn = std::make_shared<std::atomic<Qt::HANDLE>>(nullptr);
+        {
+            const std::shared_ptr<const Records> shared = sharedFreedBeside(Records(freedOn));
+            const std::shared_ptr<const Records> copy = shared;
+        }
+        QTRY_VERIFY(freedOn->load() != nullptr);
+        QVERIFY(freedOn->load() != QThread::currentThreadId());
+    }
+
     void detachedFailuresAreLogged() {
         LogCapture log;
         runDetached(failingLater(), QStringLiteral("Worker"));

@@ -6,7 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/message_center.h"
-#include "core/platform/qt_image_picker.h"
+#include "core/platform/platform_modules.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
@@ -618,9 +618,9 @@ private slots:
     void desktopCameraWithoutACamera() {
         if (!QMediaDevices::videoInputs().isEmpty())
             QSKIP("this machine has a camera");
-        QtImagePicker desktop;
+        const std::unique_ptr<ImagePicker> desktop = PlatformModules().makeImagePicker();
         try {
-            await(desktop.pickImage(ImagePicker::Source::camera));
+            await(desktop->pickImage(ImagePicker::Source::camera));
             QFAIL("no error");
         } catch (const ImagePickerError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Keine Kamera gefunden"));

@@ -183,8 +183,37 @@ private slots:
         const Cart mixed = cartFor("t", {item(1, 1, "gestern"), item(1, 1, "2026-12-14T19:10:00.000Z"),
                                          item(1, 1, "2026-12-14T19:10:00Z"), item(1, 1, "2026-12-14T18:00:00Z")});
         QCOMPARE(cartLastItemAt(&mixed), std::optional<QString>("2026-12-14T19:10:00.000Z"));
+        // A millisecond later wins, and an offset is an instant like any other.
+        const Cart close = cartFor("t", {item(1, 1, "2026-12-14T19:10:00Z"), item(1, 1, "2026-12-14T20:10:00.001+01:00"),
+                                         item(1, 1, "2026-12-14T19:10:00.000Z")});
+        QCOMPARE(cartLastItemAt(&close), std::optional<QString>("2026-12-14T20:10:00.001+01:00"));
         const Cart unreadable = cartFor("t", {item(1, 1, "kaputt"), item(1, 1, "")}, "2026-12-14T19:00:00Z");
         QCOMPARE(cartLastItemAt(&unreadable), std::optional<QString>("2026-12-14T19:00:00Z"));
+    }
+
+    // The minutes of a time stamp are those QDateTime reads, whatever its form: the backend's
+    // own forms are read without it, every other form through it, against a UTC or a local now.
+    void minutesAsQDateTimeCountsThem_data() {
+        QTest::addColumn<QString>("stamp");
+        for (const char *stamp : {"2026-12-14T18:06:12.650Z", "2026-12-14T18:06:12Z", "2026-12-14T19:59:00.001Z",
+                                  "2026-12-14T19:59:59.999Z", "2026-12-14T20:00:30.500Z", "2026-12-14T20:01:00.001Z",
+                                  "2026-12-14T19:30:00+01:00", "2026-12-14T17:30:00.250-02:30", "2026-12-13T23:59:59Z",
+                                  "1969-12-31T23:59:59.500Z", "2026-12-14T18:00:00", "2026-12-14T18:00:00.65Z",
+                                  "2026-12-14T18:00:00.6509Z", "2026-12-14T18:00:00+0100", "2026-12-14T24:00:00Z",
+                                  "2026-02-30T10:00:00Z", "2026-12-14T18:60:00Z", "2026-12-14T18:00:00+24:00",
+                                  "2026-12-14T18:00:00.12xZ", "2026-12-14T18:00:00ZZ", "2026-12-14", "kaputt", ""})
+            QTest::newRow(stamp) << QString::fromLatin1(stamp);
+    }
+    void minutesAsQDateTimeCountsThem() {
+        QFETCH(QString, stamp);
+        QDateTime time = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+        if (!time.isValid())
+            time = QDateTime::fromString(stamp, Qt::ISODate);
+        for (const QDateTime &at : {now, now.toLocalTime(), QDateTime()}) {
+            const std::optional<qint64> expected =
+                time.isValid() ? std::optional<qint64>(time.secsTo(at) / 60) : std::nullopt;
+            QCOMPARE(minutesSince(stamp, at), expected);
+        }
     }
 
     // A cart without any readable time: blue, no duration text.

@@ -62,13 +62,25 @@ struct EncodingTable {
     }
 };
 
+const EncodingTable &encodingTable() {
+    static const EncodingTable table;
+    return table;
+}
+
 } // namespace
 
-QByteArray encodeTextWithEuro(const QString &text) {
-    static const EncodingTable table;
-    QByteArray out(text.size(), Qt::Uninitialized);
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+void appendEncodedText(QByteArray &out, QStringView text) {
+    const EncodingTable &table = encodingTable();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *bytes = out.data() + start;
+    const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = table.bytes[units[i]];
+        bytes[i] = table.bytes[units[i]];
+}
+
+QByteArray encodeTextWithEuro(const QString &text) {
+    QByteArray out;
+    appendEncodedText(out, text);
     return out;
 }

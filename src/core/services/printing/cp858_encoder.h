@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // Encodes the text of one printed line for character code table PC858 (selected by ESC t 19 at the
 // start of every job): exactly one byte per UTF-16 code unit, so widths counted on the QString are
@@ -16,3 +17,5 @@
 //   (" ' - . >); anything else the table lacks prints as "?". Taking the low eight bits instead
 //   would turn everyday text into control bytes („ is 1E, — is 14).
 QByteArray encodeTextWithEuro(const QString &text);
+// The same bytes appended to `out`, without a buffer of their own.
+void appendEncodedText(QByteArray &out, QStringView text);

@@ -1,6 +1,5 @@
 #include "core/services/printing/customer_receipt_layout.h"
 
-#include "core/services/printing/cp858_encoder.h"
 #include "core/services/printing/escpos_commands.h"
 #include "core/services/printing/escpos_generator.h"
 #include "core/services/printing/receipt_format.h"
@@ -29,14 +28,20 @@ const EscPosStyle centred = EscPosStyle::centered();
 const EscPosStyle centredBold{EscPosAlign::center, true};
 const EscPosStyle leftBold{EscPosAlign::left, true};
 
-// Builds one receipt: the job so far, the generator's remembered style and the widths.
+// Builds one receipt into one buffer, reserved once for the whole job: each line is put together
+// in a reused string and encoded straight into the job, amounts are written as digits, so a
+// receipt makes no string or byte array of its own per line or per amount.
 class ReceiptWriter {
 public:
     ReceiptWriter(const PrinterProfile &profile, ReceiptPrinterKind kind)
         : _profile(profile), _kind(kind) {}
 
     QByteArray build(const CustomerReceipt &receipt, const LogoRaster &logo) {
-        _job = _generator.reset() + EscPosCommands::selectCodeTablePc858();
+        _job.reserve(expectedSize(receipt, logo));
+        _line.reserve(2 * _profile.columns);
+        _amount.reserve(24);
+        _job += _generator.reset();
+        _job += EscPosCommands::selectCodeTablePc858();
         const bool logoPrinted = appendLogo(logo);
         header(receipt, logoPrinted);
         customerBlock(receipt);
@@ -49,20 +54,86 @@ public:
     }
 
 private:
-    QString price(double value) const {
-        return _kind == ReceiptPrinterKind::windows ? ReceiptFormat::formatPriceWithPoint(value)
-                                                    : ReceiptFormat::formatPrice(value);
+    // Room for every line at full width with its style commands, an item's notes and sides, the
+    // logo and the QR code: a job never grows while it is written.
+    qsizetype expectedSize(const CustomerReceipt &receipt, const LogoRaster &logo) const {
+        const qsizetype lineBytes = _profile.columns + 16;
+        qsizetype lines = 40 + 2 * receipt.items.size();
+        for (const ReceiptItem &item : receipt.items)
+            lines += item.modifiers ? item.modifiers->size() : 0;
+        qsizetype size = lines * lineBytes + 64;
+        if (_kind == ReceiptPrinterKind::network)
+            size += logo.bits.size() + 16;
+        if (receipt.qrCodeData)
+            size += receipt.qrCodeData->size() + 32;
+        return size;
     }
-    QString euro(double value) const { return QStringLiteral("€ ") + price(value); }
 
-    void line(const QString &text, const EscPosStyle &style = plain) {
-        _job += _generator.text(encodeTextWithEuro(text), style);
+    bool decimalPoint() const { return _kind == ReceiptPrinterKind::windows; }
+
+    // The line being put together, emptied (its buffer stays).
+    QString &newLine() {
+        _line.resize(0);
+        return _line;
     }
-    void rule() { _job += ReceiptFormat::hr(_generator, _profile); }
-    void feed() { _job += _generator.feed(1); }
-    void totalsLine(const QString &label, double amount) {
-        line(label.leftJustified(_profile.totalsLabelWidth()) +
-             euro(amount).rightJustified(_profile.priceWidth + 2));
+    void writeLine(const EscPosStyle &style = plain) { _generator.appendText(_job, _line, style); }
+    void line(QStringView text, const EscPosStyle &style = plain) { _generator.appendText(_job, text, style); }
+    void labelled(QStringView label, const QString &value, const EscPosStyle &style) {
+        newLine() += label;
+        _line += value;
+        writeLine(style);
+    }
+
+    // Spaces after what was appended since `from`, up to `width` characters (never cut).
+    void padFrom(qsizetype from, qsizetype width) {
+        const qsizetype missing = width - (_line.size() - from);
+        if (missing > 0)
+            _line.resize(_line.size() + missing, QLatin1Char(' '));
+    }
+    void appendLeft(QStringView text, qsizetype width) {
+        const qsizetype from = _line.size();
+        _line += text;
+        padFrom(from, width);
+    }
+    void appendNumber(qint64 value) {
+        char digits[24];
+        int at = int(sizeof digits);
+        quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            digits[--at] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude > 0);
+        if (value < 0)
+            digits[--at] = '-';
+        _line += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
+    }
+    void appendTwoDigits(int value) {
+        _line += QLatin1Char(char('0' + value / 10));
+        _line += QLatin1Char(char('0' + value % 10));
+    }
+    // "€ 12,50" into _amount.
+    const QString &euro(double value) {
+        _amount.resize(0);
+        _amount += QStringView(u"€ ");
+        ReceiptFormat::appendPrice(_amount, value, decimalPoint());
+        return _amount;
+    }
+    void appendEuroRight(double value, qsizetype width) {
+        const QString &amount = euro(value);
+        padFrom(_line.size(), width - amount.size());
+        _line += amount;
+    }
+
+    void rule() {
+        newLine().resize(_profile.columns, QLatin1Char('-'));
+        writeLine();
+    }
+    void feed() { _generator.appendFeed(_job, 1); }
+    void totalsLine(QStringView label, double amount) {
+        newLine();
+        appendLeft(label, _profile.totalsLabelWidth());
+        appendEuroRight(amount, _profile.priceWidth + 2);
+        writeLine();
     }
 
     bool appendLogo(const LogoRaster &logo) {
@@ -76,14 +147,40 @@ private:
                           .arg(logo.height));
             return false;
         }
-        _job += _generator.raster(logo);
+        _generator.appendRaster(_job, logo);
         feed();
         return true;
     }
 
+    // "Datum: 05.03.2026" and "Zeit: 09:07", as ReceiptFormat writes them.
+    void dateAndTime(const QDateTime &timestamp) {
+        const QDate date = timestamp.date();
+        if (date.year() >= 1000 && date.year() <= 9999) {
+            newLine() += QStringView(u"Datum: ");
+            appendTwoDigits(date.day());
+            _line += QLatin1Char('.');
+            appendTwoDigits(date.month());
+            _line += QLatin1Char('.');
+            appendNumber(date.year());
+            writeLine(centred);
+        } else {
+            labelled(u"Datum: ", ReceiptFormat::formatDate(timestamp), centred);
+        }
+        const QTime time = timestamp.time();
+        if (time.isValid()) {
+            newLine() += QStringView(u"Zeit: ");
+            appendTwoDigits(time.hour());
+            _line += QLatin1Char(':');
+            appendTwoDigits(time.minute());
+            writeLine(centred);
+        } else {
+            labelled(u"Zeit: ", ReceiptFormat::formatTime(timestamp), centred);
+        }
+    }
+
     void header(const CustomerReceipt &receipt, bool logoPrinted) {
         _job += EscPosCommands::alignCenter();
-        const QString name = receipt.companyName.value_or(QStringLiteral("KELVARION"));
+        const QString &name = receipt.companyName ? *receipt.companyName : kelvarionName();
         const bool doubleSize = !logoPrinted && name.size() <= _profile.columns / 2;
         line(name, doubleSize ? EscPosStyle{EscPosAlign::center, true, 2, 2} : centredBold);
         feed();
@@ -92,35 +189,39 @@ private:
         if (!receipt.cityLine.isEmpty())
             line(receipt.cityLine, centred);
         if (hasText(receipt.uid))
-            line(QStringLiteral("UID: ") + *receipt.uid, centred);
+            labelled(u"UID: ", *receipt.uid, centred);
         if (hasText(receipt.phone))
-            line(QStringLiteral("Tel: ") + *receipt.phone, centred);
+            labelled(u"Tel: ", *receipt.phone, centred);
         feed();
         _job += EscPosCommands::alignLeft();
         rule();
         _job += EscPosCommands::alignCenter();
-        line(QStringLiteral("Beleg Nr.: ") + receipt.invoiceNumber, centred);
-        line(QStringLiteral("Datum: ") + ReceiptFormat::formatDate(receipt.timestamp), centred);
-        line(QStringLiteral("Zeit: ") + ReceiptFormat::formatTime(receipt.timestamp), centred);
+        labelled(u"Beleg Nr.: ", receipt.invoiceNumber, centred);
+        dateAndTime(receipt.timestamp);
         if (receipt.showTableName && !receipt.tableName.isEmpty())
-            line(QStringLiteral("Tisch: ") + receipt.tableName, centred);
-        line(QStringLiteral("Bedienung: ") + receipt.staffName, centred);
+            labelled(u"Tisch: ", receipt.tableName, centred);
+        labelled(u"Bedienung: ", receipt.staffName, centred);
         feed();
         _job += EscPosCommands::alignLeft();
+    }
+
+    static const QString &kelvarionName() {
+        static const QString name = QStringLiteral("KELVARION");
+        return name;
     }
 
     void customerBlock(const CustomerReceipt &receipt) {
         if (!receipt.hasCustomerBlock())
             return;
         rule();
-        line(QStringLiteral("Rechnungsadresse:"), leftBold);
+        line(u"Rechnungsadresse:", leftBold);
         for (const auto *field : {&receipt.customerCompany, &receipt.customerName,
                                   &receipt.customerStreet, &receipt.customerCity}) {
             if (*field && !(*field)->trimmed().isEmpty())
                 line((*field)->trimmed());
         }
         if (receipt.customerVatNumber && !receipt.customerVatNumber->trimmed().isEmpty())
-            line(QStringLiteral("UID: ") + receipt.customerVatNumber->trimmed());
+            labelled(u"UID: ", receipt.customerVatNumber->trimmed(), plain);
         feed();
     }
 
@@ -128,48 +229,68 @@ private:
         const int nameWidth = _profile.nameWidth();
         const int priceWidth = _profile.priceWidth;
         rule();
-        line(QStringLiteral("Anz").leftJustified(4) + QStringLiteral("Artikel").leftJustified(nameWidth) +
-                 QLatin1Char(' ') + QStringLiteral("EP").rightJustified(priceWidth) + QLatin1Char(' ') +
-                 QStringLiteral("Betrag").rightJustified(priceWidth),
-             leftBold);
+        newLine();
+        appendLeft(u"Anz", 4);
+        appendLeft(u"Artikel", nameWidth);
+        _line += QLatin1Char(' ');
+        padFrom(_line.size(), priceWidth - 2);
+        _line += QStringView(u"EP");
+        _line += QLatin1Char(' ');
+        padFrom(_line.size(), priceWidth - 6);
+        _line += QStringView(u"Betrag");
+        writeLine(leftBold);
         rule();
         for (const ReceiptItem &item : receipt.items) {
-            const QString name = ReceiptLines::fitName(item.productName, nameWidth);
-            line((QString::number(item.quantity) + QLatin1Char('x')).leftJustified(4) +
-                 name.leftJustified(nameWidth) + QLatin1Char(' ') +
-                 euro(item.unitPrice).rightJustified(priceWidth) + QLatin1Char(' ') +
-                 euro(item.totalPrice).rightJustified(priceWidth));
+            newLine();
+            appendNumber(item.quantity);
+            _line += QLatin1Char('x');
+            padFrom(0, 4);
+            const qsizetype nameStart = _line.size();
+            ReceiptLines::appendFittedName(_line, item.productName, nameWidth);
+            padFrom(nameStart, nameWidth);
+            _line += QLatin1Char(' ');
+            appendEuroRight(item.unitPrice, priceWidth);
+            _line += QLatin1Char(' ');
+            appendEuroRight(item.totalPrice, priceWidth);
+            writeLine();
             if (hasText(item.notes))
-                line(QStringLiteral("  * ") + *item.notes);
+                labelled(u"  * ", *item.notes, plain);
             if (item.modifiers) {
-                for (const ReceiptSide &side : *item.modifiers)
-                    line(ReceiptLines::side(side, _kind == ReceiptPrinterKind::windows));
+                for (const ReceiptSide &side : *item.modifiers) {
+                    ReceiptLines::appendSide(newLine(), side, decimalPoint());
+                    writeLine();
+                }
             }
         }
         rule();
     }
 
     void totals(const CustomerReceipt &receipt) {
-        totalsLine(QStringLiteral("Zwischensumme:"), receipt.subtotal);
+        totalsLine(u"Zwischensumme:", receipt.subtotal);
         for (const VatBreakdown::Line &vat : VatBreakdown::lines(receipt.items, receipt.tax))
             totalsLine(vat.label, vat.amount);
         feed();
         const int lineLength = _kind == ReceiptPrinterKind::windows ? _profile.columns / 2
                                                                     : _profile.charsAt();
-        const QString amount = euro(receipt.total);
+        const QString &amount = euro(receipt.total);
         const int spaces = std::max(1, lineLength - 7 - int(amount.size()));
-        line(QStringLiteral("GESAMT:") + QString(spaces, QLatin1Char(' ')) + amount,
-             EscPosStyle{EscPosAlign::left, true, 2, 2});
+        newLine() += QStringView(u"GESAMT:");
+        _line.resize(_line.size() + spaces, QLatin1Char(' '));
+        _line += amount;
+        writeLine(EscPosStyle{EscPosAlign::left, true, 2, 2});
         feed();
         rule();
         _job += EscPosCommands::alignCenter();
     }
 
     void payment(const CustomerReceipt &receipt) {
-        if (receipt.voucher)
-            line(CustomerReceipt::voucherLabel(*receipt.voucher) + euro(receipt.voucher->amount), centred);
-        line(QStringLiteral("Zahlungsart: ") + receipt.paymentMethod, centred);
-        line(QStringLiteral("Bezahlt: ") + euro(receipt.amountPaid()), centred);
+        if (receipt.voucher) {
+            newLine() += CustomerReceipt::voucherLabel(*receipt.voucher);
+            _line += euro(receipt.voucher->amount);
+            writeLine(centred);
+        }
+        labelled(u"Zahlungsart: ", receipt.paymentMethod, centred);
+        labelled(u"Bezahlt: ", euro(receipt.amountPaid()), centred);
         feed();
     }
 
@@ -177,10 +298,10 @@ private:
         if (!hasText(receipt.qrCodeData))
             return;
         rule();
-        line(QStringLiteral("RKSV Signatur:"), centredBold);
+        line(u"RKSV Signatur:", centredBold);
         feed();
         try {
-            _job += _generator.qrCode(*receipt.qrCodeData);
+            _generator.appendQrCode(_job, *receipt.qrCodeData);
         } catch (const EscPosError &error) {
             if (_kind == ReceiptPrinterKind::network)
                 Log::line(QStringLiteral("PrinterService"),
@@ -191,8 +312,10 @@ private:
 
     void footer(const CustomerReceipt &receipt) {
         rule();
-        line(receipt.receiptFooterText.value_or(QStringLiteral("Vielen Dank für Ihren Besuch!")),
-             centredBold);
+        if (receipt.receiptFooterText)
+            line(*receipt.receiptFooterText, centredBold);
+        else
+            line(u"Vielen Dank für Ihren Besuch!", centredBold);
         if (hasText(receipt.companyWebsite))
             line(*receipt.companyWebsite, centred);
         _job += _generator.cut();
@@ -202,6 +325,8 @@ private:
     ReceiptPrinterKind _kind;
     EscPosGenerator _generator;
     QByteArray _job;
+    QString _line;   // the line being put together
+    QString _amount; // the amount being written
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/services/printing/escpos_generator.h"
 
+#include "core/services/printing/cp858_encoder.h"
+
 #include <algorithm>
 
 namespace {
@@ -20,6 +22,11 @@ QByteArray EscPosGenerator::reset() {
 
 QByteArray EscPosGenerator::styleChanges(const EscPosStyle &style) {
     QByteArray out;
+    appendStyleChanges(out, style);
+    return out;
+}
+
+void EscPosGenerator::appendStyleChanges(QByteArray &out, const EscPosStyle &style) {
     if (style.align != _remembered.align) {
         const char digit = style.align == EscPosAlign::left     ? '0'
                            : style.align == EscPosAlign::center ? '1'
@@ -34,23 +41,33 @@ QByteArray EscPosGenerator::styleChanges(const EscPosStyle &style) {
         appendBytes(out, {0x1D, 0x21, 16 * (width - 1) + (height - 1)});
     appendBytes(out, {0x1C, 0x2E}); // Kanji mode off: every byte is one character
     _remembered = EscPosStyle{style.align, style.bold, width, height};
-    return out;
 }
 
 QByteArray EscPosGenerator::text(const QByteArray &encodedText, const EscPosStyle &style) {
     QByteArray out("\x1B\x24\x00\x00", 4);
-    out += styleChanges(style);
+    appendStyleChanges(out, style);
     out += encodedText;
     out += '\n';
     return out;
 }
 
+void EscPosGenerator::appendText(QByteArray &job, QStringView text, const EscPosStyle &style) {
+    job.append("\x1B\x24\x00\x00", 4);
+    appendStyleChanges(job, style);
+    appendEncodedText(job, text);
+    job += '\n';
+}
+
 QByteArray EscPosGenerator::feed(int lines) const {
-    if (lines < 0 || lines > 255)
-        return {};
-    QByteArray out("\x1B\x64", 2);
-    out += char(lines);
+    QByteArray out;
+    appendFeed(out, lines);
     return out;
+}
+
+void EscPosGenerator::appendFeed(QByteArray &job, int lines) const {
+    if (lines < 0 || lines > 255)
+        return;
+    appendBytes(job, {0x1B, 0x64, lines});
 }
 
 QByteArray EscPosGenerator::cut() const {
@@ -62,31 +79,44 @@ QByteArray EscPosGenerator::cut() const {
 QByteArray EscPosGenerator::image(const QImage &source) { return raster(rasterizeLogo(source)); }
 
 QByteArray EscPosGenerator::raster(const LogoRaster &raster) {
-    const int bytesPerRow = raster.bytesPerRow();
-    const int height = raster.height;
-    QByteArray out = styleChanges(EscPosStyle::centered());
-    appendBytes(out, {0x1D, 0x76, 0x30, 0x00, bytesPerRow & 0xFF, (bytesPerRow >> 8) & 0xFF,
-                      height & 0xFF, (height >> 8) & 0xFF});
-    out += raster.bits;
+    QByteArray out;
+    appendRaster(out, raster);
     return out;
 }
 
+void EscPosGenerator::appendRaster(QByteArray &job, const LogoRaster &raster) {
+    const int bytesPerRow = raster.bytesPerRow();
+    const int height = raster.height;
+    appendStyleChanges(job, EscPosStyle::centered());
+    appendBytes(job, {0x1D, 0x76, 0x30, 0x00, bytesPerRow & 0xFF, (bytesPerRow >> 8) & 0xFF,
+                      height & 0xFF, (height >> 8) & 0xFF});
+    job += raster.bits;
+}
+
 QByteArray EscPosGenerator::qrCode(const QString &data) {
+    QByteArray out;
+    appendQrCode(out, data);
+    return out;
+}
+
+void EscPosGenerator::appendQrCode(QByteArray &job, const QString &data) {
     for (const QChar character : data) {
         if (character.unicode() > 0xFF)
             throw EscPosError(QStringLiteral("QR data is not Latin-1"));
     }
-    const QByteArray payload = data.toLatin1();
-    const qsizetype storeLength = payload.size() + 3;
+    const qsizetype storeLength = data.size() + 3;
     if (storeLength > 0xFFFF)
-        throw EscPosError(QStringLiteral("QR data too long: %1 bytes").arg(payload.size()));
+        throw EscPosError(QStringLiteral("QR data too long: %1 bytes").arg(data.size()));
 
-    QByteArray out = styleChanges(EscPosStyle::centered());
-    appendBytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x03}); // module size 3
-    appendBytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x33}); // error correction H
-    appendBytes(out, {0x1D, 0x28, 0x6B, int(storeLength & 0xFF), int((storeLength >> 8) & 0xFF),
+    appendStyleChanges(job, EscPosStyle::centered());
+    appendBytes(job, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x03}); // module size 3
+    appendBytes(job, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x33}); // error correction H
+    appendBytes(job, {0x1D, 0x28, 0x6B, int(storeLength & 0xFF), int((storeLength >> 8) & 0xFF),
                       0x31, 0x50, 0x30});
-    out += payload;
-    appendBytes(out, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}); // print the symbol
-    return out;
+    const qsizetype start = job.size();
+    job.resize(start + data.size());
+    char *payload = job.data() + start;
+    for (qsizetype i = 0; i < data.size(); ++i)
+        payload[i] = char(data[i].unicode()); // Latin-1, checked above
+    appendBytes(job, {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}); // print the symbol
 }

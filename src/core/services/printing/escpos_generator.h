@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringView>
 #include <stdexcept>
 
 enum class EscPosAlign { left, center, right };
@@ -52,9 +53,18 @@ public:
     // is not Latin-1 or too long for one symbol command.
     QByteArray qrCode(const QString &data);
 
+    // The same bytes as text(), raster() and qrCode(), appended straight to `job` (the customer
+    // receipt builds its job in one buffer); `text` is encoded on the way. appendQrCode throws
+    // before it appends anything.
+    void appendText(QByteArray &job, QStringView text, const EscPosStyle &style = {});
+    void appendRaster(QByteArray &job, const LogoRaster &raster);
+    void appendQrCode(QByteArray &job, const QString &data);
+    void appendFeed(QByteArray &job, int lines) const;
+
     const EscPosStyle &rememberedStyle() const { return _remembered; }
 
 private:
     QByteArray styleChanges(const EscPosStyle &style);
+    void appendStyleChanges(QByteArray &out, const EscPosStyle &style);
     EscPosStyle _remembered;
 };

@@ -13,6 +13,32 @@ QString formatPriceWithPoint(double value) {
     return formatPrice(value).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+void appendPrice(QString &out, double value, bool decimalPoint) {
+    const double rounded = Money::round(value, 2);
+    // Below 2^53 cents the rounded double is the nearest to its cents, so its cents written as
+    // digits are what formatNumber prints; beyond that, and for NaN or infinity, formatNumber.
+    const double magnitude = std::fabs(rounded);
+    if (!(magnitude < 9.0e13)) {
+        out += decimalPoint ? formatPriceWithPoint(value) : formatPrice(value);
+        return;
+    }
+    qint64 cents = std::llround(magnitude * 100.0);
+    char digits[24];
+    int at = int(sizeof digits);
+    digits[--at] = char('0' + cents % 10);
+    cents /= 10;
+    digits[--at] = char('0' + cents % 10);
+    cents /= 10;
+    digits[--at] = decimalPoint ? '.' : ',';
+    do {
+        digits[--at] = char('0' + cents % 10);
+        cents /= 10;
+    } while (cents > 0);
+    if (rounded < 0)
+        digits[--at] = '-';
+    out += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
+}
+
 QString formatTaxRateLabel(double rate) {
     if (std::isfinite(rate) && rate == std::trunc(rate))
         return QString::number(rate, 'f', 0);

@@ -14,6 +14,9 @@ namespace ReceiptFormat {
 QString formatPrice(double value);
 // The same with a decimal point ("12.50"), for the printer installed in Windows.
 QString formatPriceWithPoint(double value);
+// formatPrice or formatPriceWithPoint appended to `out`, without a string of its own (a receipt
+// prints dozens of amounts).
+void appendPrice(QString &out, double value, bool decimalPoint = false);
 // A whole rate without decimals ("10"), any other with two and a comma ("5,50").
 QString formatTaxRateLabel(double rate);
 // "05.03.2025" and "09:07", from the value's own fields (no time zone applied).

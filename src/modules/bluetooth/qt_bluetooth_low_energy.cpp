@@ -1,4 +1,4 @@
-#include "core/platform/qt_bluetooth_low_energy.h"
+#include "modules/bluetooth/qt_bluetooth_low_energy.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>

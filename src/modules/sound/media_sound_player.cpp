@@ -1,4 +1,4 @@
-#include "core/platform/media_sound_player.h"
+#include "modules/sound/media_sound_player.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

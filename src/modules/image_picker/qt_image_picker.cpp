@@ -1,4 +1,4 @@
-#include "core/platform/qt_image_picker.h"
+#include "modules/image_picker/qt_image_picker.h"
 
 #include "core/utils/signal_wait.h"
 

@@ -1,4 +1,4 @@
-#include "core/platform/system_pdf_print_dialog.h"
+#include "modules/pdf_print/system_pdf_print_dialog.h"
 
 #include "core/utils/signal_wait.h"
 
