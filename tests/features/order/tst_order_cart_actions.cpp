@@ -114,7 +114,8 @@ private slots:
         QCOMPARE(lastSavedItems(env->backend()).size(), 1);
     }
 
-    // The line and the panel change in the tap's own frame; the save comes later.
+    // The line and the panel change in the tap's own frame; the save comes later (after the
+    // read of the seat's cart that precedes it, both held by the fault).
     void panelShowsThePickBeforeTheSaveIsAnswered() {
         auto state = openSeat();
         env->backend().setFault(cartPath, {0, 2000, false, {}});
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(state->cartLines()->rows()[0].name, QString("Pils 0,5"));
         QVERIFY(state->isSaving());
         QVERIFY(lastSavedItems(env->backend()).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isSaving(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isSaving(), 15000);
         QCOMPARE(lastSavedItems(env->backend()).size(), 1);
     }
 

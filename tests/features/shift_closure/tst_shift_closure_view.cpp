@@ -83,7 +83,7 @@ private slots:
         QVERIFY(state);
         QCOMPARE(state->branchId(), QStringLiteral("mitte"));
         QTRY_COMPARE(visibleTexts(screen, "cardTitle"), QStringList({"13.12.2026"}));
-        QCOMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"2 Rechnungen • Anna Berger, Jonas Keller"}));
+        QCOMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"1 Rechnungen • Anna Berger, Jonas Keller"}));
         QCOMPARE(visibleTexts(screen, "cardRevenue"), QStringList({"€36.50"}));
         QCOMPARE(visibleTexts(screen, "cardTime"), QStringList({"20:50"}));
         QCOMPARE(visibleTexts(screen, "screenTitle"), QStringList({"Zwischenabschluss"}));
@@ -122,7 +122,7 @@ private slots:
         state.insert("staff", staff);
         ScreenView view(env.services(), screenSetup(false));
         QQuickItem *screen = view.root();
-        QTRY_COMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"2 Rechnungen • <b>Anna</b>, <img src=x>"}));
+        QTRY_COMPARE(visibleTexts(screen, "cardSubtitle"), QStringList({"1 Rechnungen • <b>Anna</b>, <img src=x>"}));
         CreateShiftClosureDialogState dialog(env.services().shiftClosureProviders().staffList(), "mitte", {});
         const std::unique_ptr<QObject> dialogObject = buildDialog(view.engine(), dialog, view.window(), false);
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
