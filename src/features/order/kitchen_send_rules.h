@@ -34,11 +34,6 @@ inline const QString unknownOutcomeHint =
 // switch: an empty or blank mode prints.
 bool printsSlips(const POSSettings &settings);
 
-// The VAT rate that routes a line: the catalogue product's, else the line's own. Exactly 20 %
-// goes to the bar, every other rate to the kitchen.
-double stationRate(const LocalCartItem &line, const CatalogueData *catalogue);
-bool isBarRate(double rate);
-bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue);
 
 int unprintedUnits(const LocalCartItem &line);
 // Copies of the lines with unprinted units, each carrying just those units, nothing printed.
