@@ -29,13 +29,6 @@ QString sideKey(const LocalCartItem &line) {
 }
 } // namespace
 
-bool printsSlips(const POSSettings &settings) {
-    if (!settings.orderOutputMode)
-        return !settings.monitorEnabled;
-    const QString mode = settings.orderOutputMode->toLower();
-    return mode != QStringLiteral("monitor-only") && mode != QStringLiteral("monitor");
-}
-
 int unprintedUnits(const LocalCartItem &line) { return line.quantity - line.printedUnits(); }
 
 QList<LocalCartItem> sendList(const QList<LocalCartItem> &lines) {
