@@ -9,8 +9,11 @@ QString effective(const POSSettings &settings) {
     return settings.monitorEnabled ? QStringLiteral("monitor-only") : QStringLiteral("printer-only");
 }
 
-bool printsSlips(const POSSettings &settings) {
-    const QString mode = effective(settings);
+bool printsSlips(const POSSettings &settings, ModeReading reading) {
+    if (reading == ModeReading::asStored && !settings.orderOutputMode)
+        return !settings.monitorEnabled;
+    const QString mode =
+        reading == ModeReading::asStored ? settings.orderOutputMode->toLower() : effective(settings);
     return mode != QLatin1String("monitor") && mode != QLatin1String("monitor-only");
 }
 

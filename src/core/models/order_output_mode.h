@@ -11,8 +11,13 @@ namespace OrderOutputMode {
 // The mode trimmed and in lower case; when missing or blank "monitor-only" with the monitor on,
 // else "printer-only".
 QString effective(const POSSettings &settings);
-// Kitchen and bar slips are printed unless the monitor alone shows the orders; an unknown mode
-// prints, so no order goes unseen.
-bool printsSlips(const POSSettings &settings);
+// How a slip road reads the mode. After payment it is read as `effective` gives it. The order
+// screen's sends read it as stored: not trimmed, and only a missing mode falls back to the
+// monitor switch, so an empty or blank mode prints.
+enum class ModeReading { effective, asStored };
+
+// Kitchen and bar slips are printed unless the monitor alone shows the orders ("monitor-only" or
+// "monitor", in any case); an unknown mode prints, so no order goes unseen.
+bool printsSlips(const POSSettings &settings, ModeReading reading = ModeReading::effective);
 
 } // namespace OrderOutputMode

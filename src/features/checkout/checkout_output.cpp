@@ -9,8 +9,7 @@
 #include "core/models/order_output_mode.h"
 #include "core/platform/receipt_link_opener.h"
 #include "core/platform/share_sheet.h"
-#include "core/providers/catalogue_data_provider.h"
-#include "core/providers/current_staff_provider.h"
+#include "core/providers/slip_inputs.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/document_printing.h"
@@ -118,21 +117,14 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         // may have removed the paid cart, and a split part is only some of the seat's units.
         const Cart &cart = *screenCart;
         // Without the catalogue each line goes by its own rate: the slips still print.
-        CatalogueDataProvider::Value catalogue;
-        try {
-            catalogue = co_await app.catalogueData().read();
-        } catch (...) {
-            checkoutOutputLog(QStringLiteral("Slips: catalogue not loaded, lines go by their own rates: ") +
-                exceptionText(std::current_exception()));
-        }
-        QString staffName = QStringLiteral("POS User");
-        try {
-            const CurrentStaff member = co_await app.currentStaff().read();
-            if (member)
-                staffName = member->fullName();
-        } catch (...) {
-            checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + exceptionText(std::current_exception()));
-        }
+        const CatalogueDataProvider::Value catalogue =
+            co_await SlipInputs::catalogueOrNone(app.catalogueData(), [](const QString &reason) {
+                checkoutOutputLog(QStringLiteral("Slips: catalogue not loaded, lines go by their own rates: ") + reason);
+            });
+        const QString staffName =
+            co_await SlipInputs::staffNameOr(app.currentStaff(), QStringLiteral("POS User"), [](const QString &reason) {
+                checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + reason);
+            });
         const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalogue.get());
         if (lists.kitchen.isEmpty() && lists.bar.isEmpty()) {
             checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));

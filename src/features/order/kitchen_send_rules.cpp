@@ -2,14 +2,22 @@
 
 #include "core/models/catalogue_data.h"
 #include "core/services/printing/receipt_item_of.h"
+#include "core/services/printing/slip_station.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace KitchenSendRules {
 namespace {
-const Product *productOf(const LocalCartItem &line, const CatalogueData *catalogue) {
-    return catalogue ? catalogue->productById(line.productId) : nullptr;
+// The order screen's sends put exactly 20 % on the bar, every other rate on the kitchen.
+bool goesToBar(const LocalCartItem &line, const CatalogueData *catalogue) {
+    const Product *product = SlipStation::productOf(catalogue, line.productId);
+    return SlipStation::stationOf(SlipStation::sortingRate(product, line.tax),
+                                  SlipStation::Routing::barAtTwentyPercent) == SlipStation::Station::bar;
+}
+
+bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue) {
+    return SlipStation::isDepositArticle(SlipStation::productOf(catalogue, line.productId));
 }
 
 QString sideKey(const LocalCartItem &line) {
@@ -20,25 +28,6 @@ QString sideKey(const LocalCartItem &line) {
     return ids.join(QLatin1Char(','));
 }
 } // namespace
-
-bool printsSlips(const POSSettings &settings) {
-    if (!settings.orderOutputMode)
-        return !settings.monitorEnabled;
-    const QString mode = settings.orderOutputMode->toLower();
-    return mode != QStringLiteral("monitor-only") && mode != QStringLiteral("monitor");
-}
-
-double stationRate(const LocalCartItem &line, const CatalogueData *catalogue) {
-    const Product *product = productOf(line, catalogue);
-    return product ? product->tax : line.tax;
-}
-
-bool isBarRate(double rate) { return rate == 20.0; }
-
-bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue) {
-    const Product *product = productOf(line, catalogue);
-    return product && product->isDepositArticle;
-}
 
 int unprintedUnits(const LocalCartItem &line) { return line.quantity - line.printedUnits(); }
 
@@ -73,7 +62,7 @@ StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueDa
         const int count = units(line);
         if (count <= 0 || (!withDeposits && isDepositArticle(line, catalogue)))
             continue;
-        (isBarRate(stationRate(line, catalogue)) ? slips.bar : slips.kitchen).append(slipItem(line, count));
+        (goesToBar(line, catalogue) ? slips.bar : slips.kitchen).append(slipItem(line, count));
     }
     return slips;
 }
@@ -88,7 +77,7 @@ StationLines linesByStation(const QList<LocalCartItem> &lines, const CatalogueDa
         LocalCartItem carried = line;
         carried.quantity = count;
         carried.printedQuantity = 0;
-        (isBarRate(stationRate(line, catalogue)) ? stations.bar : stations.kitchen).append(carried);
+        (goesToBar(line, catalogue) ? stations.bar : stations.kitchen).append(carried);
     }
     return stations;
 }

@@ -28,17 +28,6 @@ inline const QString unknownOutcomeHint =
     QStringLiteral("Keine eindeutige Antwort vom Server. Es wurde kein Bon gedruckt, der Warenkorb bleibt, wie er "
                    "ist – bitte erneut senden.");
 
-// Slips print unless the branch leaves orders to the kitchen monitor: "monitor-only" or "monitor"
-// (in any case), or no mode while the monitor is on. Unlike the after-payment slips
-// (OrderOutputMode), the mode is not trimmed and only a missing one falls back to the monitor
-// switch: an empty or blank mode prints.
-bool printsSlips(const POSSettings &settings);
-
-// The VAT rate that routes a line: the catalogue product's, else the line's own. Exactly 20 %
-// goes to the bar, every other rate to the kitchen.
-double stationRate(const LocalCartItem &line, const CatalogueData *catalogue);
-bool isBarRate(double rate);
-bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue);
 
 int unprintedUnits(const LocalCartItem &line);
 // Copies of the lines with unprinted units, each carrying just those units, nothing printed.

@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
+#include "core/providers/slip_inputs.h"
 #include "core/services/document_printing.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/printer_service.h"
@@ -18,14 +19,6 @@
 namespace KitchenSlipPrinting {
 namespace {
 const QString kitchenSlipPrintingComponent = QStringLiteral("OrderScreen");
-
-QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(AppServices &services) {
-    try {
-        co_return co_await services.catalogueData().read();
-    } catch (...) {
-        co_return CatalogueDataProvider::Value(); // lines then route by their own rates
-    }
-}
 
 KitchenSlip stationSlip(AppServices &services, QList<ReceiptItem> items, const SlipContext &context, QString title) {
     return KitchenSlip{std::move(items), context.staffName, context.tableName, services.clock().now().toLocalTime(),
@@ -103,7 +96,7 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
     try {
         if (!settings.kitchenPrinter && !settings.barPrinter)
             co_return run;
-        const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
+        const CatalogueDataProvider::Value catalogue = co_await SlipInputs::catalogueOrNone(services.catalogueData());
         const auto units = [useExactQuantities](const LocalCartItem &line) {
             return useExactQuantities ? line.quantity : KitchenSendRules::unprintedUnits(line);
         };
@@ -135,13 +128,7 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
 }
 
 QCoro::Task<QString> cancellationStaffName(AppServices &services) {
-    try {
-        const CurrentStaff staff = co_await services.currentStaff().read();
-        if (staff)
-            co_return staff->fullName();
-    } catch (...) {
-    }
-    co_return QStringLiteral("POS User");
+    co_return co_await SlipInputs::staffNameOr(services.currentStaff(), QStringLiteral("POS User"));
 }
 
 QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branchId, QList<LocalCartItem> cancelled,
@@ -150,7 +137,7 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
         co_return true;
     try {
         const POSSettings settings = co_await services.posSettingsService().loadSettings(branchId);
-        const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
+        const CatalogueDataProvider::Value catalogue = co_await SlipInputs::catalogueOrNone(services.catalogueData());
         context.staffName = co_await cancellationStaffName(services);
         const KitchenSendRules::StationSlips slips = KitchenSendRules::splitByStation(
             cancelled, catalogue.get(), [](const LocalCartItem &line) { return line.quantity; }, true);
@@ -174,7 +161,7 @@ QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QLi
                                     SlipContext context) {
     try {
         const POSSettings settings = co_await services.posSettingsService().loadSettings(branchId);
-        const CatalogueDataProvider::Value catalogue = co_await catalogueOrNone(services);
+        const CatalogueDataProvider::Value catalogue = co_await SlipInputs::catalogueOrNone(services.catalogueData());
         context.staffName = co_await cancellationStaffName(services);
         const KitchenSendRules::StationSlips slips = KitchenSendRules::splitByStation(
             lines, catalogue.get(), [](const LocalCartItem &line) { return line.printedUnits(); }, true);

@@ -3,6 +3,7 @@
 #include "features/order/order_screen_state.h"
 
 #include "core/app_services.h"
+#include "core/models/order_output_mode.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
@@ -97,7 +98,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
                 co_return;
             // Fallback settings have the monitor on: nothing printed, nothing marked; the
             // checkout prints what is still unprinted once the guest has paid.
-            if (KitchenSendRules::printsSlips(settings))
+            if (OrderOutputMode::printsSlips(settings, OrderOutputMode::ModeReading::asStored))
                 co_await _send->printBeforeCheckout(app, settings, staffName);
             if (!self)
                 co_return;

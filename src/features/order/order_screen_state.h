@@ -158,9 +158,6 @@ public:
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
     // the entries leave the list once their print has ended, and the event is set then.
     std::shared_ptr<AsyncEvent> printPendingCancellations();
-    // Books the special seat's cart as goods that left without a sale, clears the seat and
-    // goes to the map; a refused booking keeps the lines.
-    QCoro::Task<> submitSpecialBooking();
     std::optional<QString> specialBookingType() const;
 
     VoucherSaleState *voucherSale() const { return _voucherSale; }
@@ -233,6 +230,10 @@ private:
     // and the checkout screen pushed above this one. A negative total stops before the save,
     // except on a deposit-return seat.
     QCoro::Task<> proceedToCheckout();
+    // Books the special seat's cart as goods that left without a sale, clears the seat and
+    // goes to the map; a refused booking keeps the lines. The pay button only offers it with
+    // lines; the empty-cart guard stays for any later caller.
+    QCoro::Task<> submitSpecialBooking();
     // The voucher seat's reset, asked first.
     QCoro::Task<> resetVoucherSeat();
     // To staff selection on devices that lock after each order, else to the table map.

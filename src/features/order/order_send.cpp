@@ -3,6 +3,7 @@
 #include "features/order/order_send.h"
 
 #include "core/app_services.h"
+#include "core/models/order_output_mode.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
@@ -123,7 +124,7 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             // is marked printed, so the next send prints these units.
             orderSendLog(QStringLiteral("❌ POS settings could not be loaded: nothing is marked printed"));
             printFailed = true;
-        } else if (!KitchenSendRules::printsSlips(settings)) {
+        } else if (!OrderOutputMode::printsSlips(settings, OrderOutputMode::ModeReading::asStored)) {
             if (cartId)
                 co_await markPrinted(app, cartId, sent);
         } else {
@@ -242,7 +243,7 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
     if (!self || !(screen = _screen.ifShown()))
         co_return false;
     printPendingCancellations(app);
-    if (!KitchenSendRules::printsSlips(inputs.settings)) {
+    if (!OrderOutputMode::printsSlips(inputs.settings, OrderOutputMode::ModeReading::asStored)) {
         orderSendLog(QStringLiteral("Monitor mode: skipping auto-print on navigate back"));
         co_return true;
     }

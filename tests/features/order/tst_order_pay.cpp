@@ -493,9 +493,11 @@ private slots:
     void specialBookingWithoutLinesSendsNothing() {
         OrderScreenState *state = open({}, "special-bruch-mitte");
         QTRY_VERIFY(!state->isLoadingCart());
-        await(state->submitSpecialBooking());
-        QVERIFY(messages.contains("Warenkorb ist leer"));
+        QVERIFY(!state->canPay());
+        state->pay();
+        QVERIFY(!state->isProcessingPayment());
         QVERIFY(backend().requestsTo("/api/pos/special-order").isEmpty());
+        QCOMPARE(location(), RoutePaths::order("mitte", "special-bruch-mitte"));
     }
 
     // Without a staff member and a user the booking names nobody in particular.
