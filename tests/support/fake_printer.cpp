@@ -1,5 +1,6 @@
 #include "fake_printer.h"
 
+#include <QRandomGenerator>
 #include <QTcpSocket>
 
 FakePrinter::FakePrinter(QObject *parent) : QTcpServer(parent) {
@@ -22,7 +23,17 @@ FakePrinter::FakePrinter(QObject *parent) : QTcpServer(parent) {
 }
 
 quint16 FakePrinter::start(quint16 port) {
-    return listen(QHostAddress::LocalHost, port) ? serverPort() : 0;
+    if (port != 0)
+        return listen(QHostAddress::LocalHost, port) ? serverPort() : 0;
+    // Below the kernel's range for outgoing connections: a test that closes its printer and
+    // opens it again on the same port must not find that port taken by another test's client
+    // socket meanwhile (tests run side by side).
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = quint16(QRandomGenerator::global()->bounded(10000, 32000));
+        if (listen(QHostAddress::LocalHost, candidate))
+            return serverPort();
+    }
+    return listen(QHostAddress::LocalHost, 0) ? serverPort() : 0;
 }
 
 QByteArray FakePrinter::allBytes() const {
