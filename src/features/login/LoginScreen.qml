@@ -68,8 +68,7 @@ PlatformScaffold {
                 width: parent.width
                 spacing: 12
 
-                Image {
-                    source: "qrc:/assets/images/kelvarion-icon.png"
+                AppLogo {
                     sourceSize: Qt.size(76, 76)
                     Layout.preferredWidth: 76
                     Layout.preferredHeight: 76
@@ -197,13 +196,10 @@ PlatformScaffold {
                     Layout.topMargin: 6
                     contentItem: Item {
                         implicitHeight: 24
-                        BusyIndicator {
+                        ButtonBusyIndicator {
                             anchors.centerIn: parent
-                            visible: login.loggingIn
-                            running: visible
-                            width: 20; height: 20
-                            padding: 0
-                            Material.accent: screen.onPrimary
+                            busy: login.loggingIn
+                            color: screen.onPrimary
                         }
                         Row {
                             anchors.centerIn: parent

@@ -57,8 +57,7 @@ PlatformScaffold {
                 width: card.width - 64
                 spacing: 14
 
-                Image {
-                    source: "qrc:/assets/images/kelvarion-icon.png"
+                AppLogo {
                     sourceSize: Qt.size(96, 96)
                     Layout.preferredWidth: 96
                     Layout.preferredHeight: 96
@@ -83,23 +82,27 @@ PlatformScaffold {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-                Rectangle {
-                    visible: setup.preConfigured
+                // Made only where it shows: the first screen builds nothing it does not show.
+                Loader {
+                    active: setup.preConfigured
+                    visible: active
                     Layout.fillWidth: true
-                    implicitHeight: preRow.implicitHeight + 20
-                    radius: 10
-                    color: Qt.rgba(0.26, 0.63, 0.28, 0.14)
-                    RowLayout {
-                        id: preRow
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        MaterialIcon { name: "check_circle"; size: 18; color: "#2E7D32" }
-                        Label {
-                            textFormat: Text.PlainText
-                            text: "Server-URL wurde aus Build-Konfiguration geladen"
-                            font.pixelSize: 12
-                            wrapMode: Text.Wrap
-                            Layout.fillWidth: true
+                    sourceComponent: Rectangle {
+                        implicitHeight: preRow.implicitHeight + 20
+                        radius: 10
+                        color: Qt.rgba(0.26, 0.63, 0.28, 0.14)
+                        RowLayout {
+                            id: preRow
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            MaterialIcon { name: "check_circle"; size: 18; color: "#2E7D32" }
+                            Label {
+                                textFormat: Text.PlainText
+                                text: "Server-URL wurde aus Build-Konfiguration geladen"
+                                font.pixelSize: 12
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
                         }
                     }
                 }
@@ -143,26 +146,29 @@ PlatformScaffold {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-                Rectangle {
-                    visible: setup.previewAddress.length > 0
+                Loader {
+                    active: setup.previewAddress.length > 0
+                    visible: active
                     Layout.fillWidth: true
-                    implicitHeight: previewRow.implicitHeight + 16
-                    radius: 8
-                    color: screen.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.04)
-                    RowLayout {
-                        id: previewRow
-                        anchors.fill: parent
-                        anchors.margins: 8
-                        spacing: 8
-                        MaterialIcon { name: "link"; size: 16; color: screen.Material.foreground; opacity: 0.6 }
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "previewAddress"
-                            text: setup.previewAddress
-                            font.family: "monospace"
-                            font.pixelSize: 12
-                            elide: Text.ElideMiddle
-                            Layout.fillWidth: true
+                    sourceComponent: Rectangle {
+                        implicitHeight: previewRow.implicitHeight + 16
+                        radius: 8
+                        color: screen.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.04)
+                        RowLayout {
+                            id: previewRow
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            spacing: 8
+                            MaterialIcon { name: "link"; size: 16; color: screen.Material.foreground; opacity: 0.6 }
+                            Label {
+                                textFormat: Text.PlainText
+                                objectName: "previewAddress"
+                                text: setup.previewAddress
+                                font.family: "monospace"
+                                font.pixelSize: 12
+                                elide: Text.ElideMiddle
+                                Layout.fillWidth: true
+                            }
                         }
                     }
                 }
@@ -210,13 +216,10 @@ PlatformScaffold {
                     Layout.topMargin: 4
                     contentItem: Item {
                         implicitHeight: 24
-                        BusyIndicator {
+                        ButtonBusyIndicator {
                             anchors.centerIn: parent
-                            visible: setup.busy
-                            running: visible
-                            width: 20; height: 20
-                            padding: 0
-                            Material.accent: screen.onPrimary
+                            busy: setup.busy
+                            color: screen.onPrimary
                         }
                         Row {
                             anchors.centerIn: parent

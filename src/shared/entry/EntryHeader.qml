@@ -26,10 +26,9 @@ RowLayout {
         Layout.preferredHeight: tile
         radius: 16
         color: header.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0.13, 0.45, 0.85, 0.08)
-        Image {
+        AppLogo {
             anchors.fill: parent
             anchors.margins: header.compact ? 8 : 10
-            source: "qrc:/assets/images/kelvarion-icon.png"
             sourceSize: Qt.size(64, 64)
             smooth: true
         }

@@ -72,9 +72,8 @@ Drawer {
                     objectName: "staffError"
                     visible: sidebar.staffFailed
                 }
-                Image {
+                AppLogo {
                     visible: !sidebar.staffLoading && !sidebar.staffFailed
-                    source: "qrc:/assets/images/kelvarion-icon.png"
                     sourceSize.width: 120
                     sourceSize.height: 120
                     Layout.preferredWidth: 60
