@@ -77,7 +77,10 @@ QList<NewQrOrderInfo> QrOrderNotificationService::checkForNewQrOrders(const QLis
                     itemsToPrint.append(item.copyWith(units));
             }
             // A quantity that went down lowers the mark: units added later count as new again.
-            _notified[key] = qint64(item.quantity);
+            if (known == _notified.end() || knownUnits != item.quantity) {
+                _notified[key] = qint64(item.quantity);
+                _unsaved = true;
+            }
         }
         if (newItems.isEmpty())
             continue;
@@ -114,11 +117,15 @@ void QrOrderNotificationService::_loadState() {
 }
 
 void QrOrderNotificationService::_saveState() {
-    if (!_loaded)
+    // Written only when a mark changed (or the last write failed): the map checks at every build
+    // and poll, and writing the whole preferences file each time cost every one of them.
+    if (!_loaded || !_unsaved)
         return;
     // A failed write must not swallow the QR orders just found: they are announced, and only a
     // restart before the next good write would announce them a second time.
-    if (!_printing.preferences().setString(preferenceKey, QString::fromUtf8(JsonText::dump(_notified))))
+    if (_printing.preferences().setString(preferenceKey, QString::fromUtf8(JsonText::dump(_notified))))
+        _unsaved = false;
+    else
         Log::line(qrOrderNotificationServiceComponent, QStringLiteral("Could not save notified quantities"));
 }
 

@@ -53,4 +53,5 @@ private:
     std::function<Haptics &()> _haptics;
     Json _notified = Json::object(); // keeps the order the keys came in
     bool _loaded = false;
+    bool _unsaved = false; // a mark changed since the last good write
 };

@@ -62,22 +62,7 @@ Page {
             drawer.item.close()
         if (startDrawer.item)
             startDrawer.item.close()
-        startPartsOver(screen)
-    }
-    function startPartsOver(object) {
-        const parts = object.data
-        for (let i = 0; i < parts.length; ++i) {
-            const part = parts[i]
-            if (part.opened === true && typeof part.close === "function")
-                part.close()
-            if (part.originY !== undefined && part.contentY !== undefined) {
-                // A list or plan: its rows hold nothing of their own.
-                part.contentX = part.originX
-                part.contentY = part.originY
-            } else if (part.data !== undefined) {
-                startPartsOver(part)
-            }
-        }
+        KeptViewParts.startOver(screen)
     }
 
     PlatformLoadingIndicator {

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tst_qr_order_notification {
@@ -254,6 +255,29 @@ private slots:
         QList<Cart> threeUnits = twoUnits;
         threeUnits[0].items[0].quantity = 3;
         QCOMPARE(units(second.checkForNewQrOrders(threeUnits, {})), 1);
+    }
+
+    // The marks are written when one changed, not at every look (the map looks at every build
+    // and poll); a write that failed is tried again at the next look.
+    void onlyChangedMarksAreWritten() {
+        TestEnv env;
+        PreferencesStore &store = env.services().preferences();
+        QSignalSpy writes(&store, &PreferencesStore::changed);
+        QrOrderNotificationService service(env.services().printing(), hapticsOf(env));
+        QList<Cart> carts{cart("c7", "/seat/t2", {line("p3", 2)})};
+        service.checkForNewQrOrders(carts, {});
+        QCOMPARE(writes.count(), 1);
+        service.checkForNewQrOrders(carts, {});
+        QCOMPARE(writes.count(), 1);
+
+        store.setBeforeCommitHook([](QSaveFile &) { return false; });
+        carts[0].items[0].quantity = 3;
+        service.checkForNewQrOrders(carts, {});
+        QCOMPARE(writes.count(), 1);
+        store.setBeforeCommitHook({});
+        QCOMPARE(units(service.checkForNewQrOrders(carts, {})), 0);
+        QCOMPARE(writes.count(), 2);
+        QCOMPARE(store.getString("qr_notified_quantities"), QStringLiteral("{\"c7_p3_\":3}"));
     }
 
     // Unreadable stored state and a failed write must not silence QR orders.
