@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv) {
     QElapsedTimer sinceStart;
@@ -23,9 +24,13 @@ ApplicationWindow { width: 1280; height: 800; visible: true; title: "Bare"; Mate
     if (!window)
         return 1;
     std::atomic<bool> shown{false};
+    // As the app does for scripts/measure-start.py --instructions.
+    const bool endAtFirstFrame = qEnvironmentVariable("KELVARION_END_AT_FIRST_FRAME") == QLatin1String("1");
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (shown.exchange(true))
             return;
+        if (endAtFirstFrame)
+            std::_Exit(0);
         const double ms = double(sinceStart.nsecsElapsed()) / 1e6;
         QMetaObject::invokeMethod(window, [ms] {
             std::fprintf(stderr, "[FrameTiming] First frame on screen %.1f ms after start-up began\n", ms);

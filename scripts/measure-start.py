@@ -11,9 +11,15 @@ thread's time on a CPU, in nanoseconds, from /proc/<pid>/task/*/schedstat), and 
 memory after it has stood idle. The app starts without a server configured (its first screen is
 the server setup) and is given only 127.0.0.1 addresses; its preferences live in a temporary
 folder. Prints the medians and each run.
+
+With --instructions, each program instead starts once under callgrind (valgrind) and ends at its
+first frame (KELVARION_END_AT_FIRST_FRAME=1), and the instructions it ran up to there are printed:
+a count that does not change with what else the machine is doing, where the times above vary by a
+fifth on a busy machine. Kernel time (loading files, page faults) is not in it.
 """
 import argparse
 import os
+import re
 import secrets
 import statistics
 import subprocess
@@ -73,11 +79,23 @@ def start_once(argv, env, idle):
     return wall, cpu, rss
 
 
+def instructions_once(argv, env):
+    env = dict(env, KELVARION_END_AT_FIRST_FRAME="1")
+    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + argv, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600)
+    match = re.search(r"Collected : (\d+)", result.stderr)
+    if not match:
+        raise RuntimeError(f"{argv[0]}: no instruction count from callgrind")
+    return int(match.group(1))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--idle", type=float, default=3.0)
+    parser.add_argument("--instructions", action="store_true",
+                        help="count the instructions to the first frame under callgrind instead")
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="kpos-start-")
@@ -102,6 +120,12 @@ def main():
         "app": [os.path.join(args.build, "src", "kelvarion-pos")],
         "bare window": [os.path.join(args.build, "bench", "bare_quick_window")],
     }
+    if args.instructions:
+        counts = {name: instructions_once(argv, env) for name, argv in programs.items()}
+        for name, count in counts.items():
+            print(f"[Start] {name}: {count / 1e6:.1f} M instructions to the first frame")
+        print(f"[Start] app / bare window: {counts['app'] / counts['bare window']:.2f}x the instructions")
+        return 0
     for argv in programs.values():  # warm-up: the files in the page cache, fonts found
         start_once(argv, env, 0.1)
     runs = {name: [] for name in programs}

@@ -1,5 +1,7 @@
 #include "app/frame_timing.h"
 
+#include <cstdlib>
+
 #include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
 #include "core/utils/log.h"
@@ -29,7 +31,8 @@ void FrameTiming::attachIfAsked(QQuickWindow &window, const QElapsedTimer &since
 }
 
 FrameTiming::FrameTiming(QQuickWindow &window, const QElapsedTimer &sinceStart, AppRouterProvider &routers)
-    : QObject(&window), _sinceStart(sinceStart), _window(window), _routers(routers) {
+    : QObject(&window), _sinceStart(sinceStart), _window(window), _routers(routers),
+      _endAtFirstFrame(qEnvironmentVariable("KELVARION_END_AT_FIRST_FRAME") == QLatin1String("1")) {
     // Made on the UI thread: its CPU clock can be read from the render thread at every sync.
     pthread_getcpuclockid(pthread_self(), &_uiThreadClock);
     window.installEventFilter(this);
@@ -102,6 +105,10 @@ void FrameTiming::frameStarts() {
 void FrameTiming::frameOnScreen() {
     const qint64 shownAt = _sinceStart.nsecsElapsed();
     if (!_firstFrameShown.exchange(true)) {
+        // For counting the start's instructions (scripts/measure-start.py --instructions): the
+        // count ends here, before anything the app does after its first frame.
+        if (_endAtFirstFrame)
+            std::_Exit(0);
         QMetaObject::invokeMethod(this, [shownAt] {
             Log::line(frameTimingComponent, QStringLiteral("First frame on screen %1 ms after start-up began")
                                                 .arg(milliseconds(shownAt)));

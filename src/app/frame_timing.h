@@ -56,6 +56,7 @@ private:
     std::atomic<int> _partsAtSync{0}; // objects still in the making when the last frame synced
     QQuickWindow &_window;
     AppRouterProvider &_routers;
+    const bool _endAtFirstFrame; // KELVARION_END_AT_FIRST_FRAME=1
     QPointer<AppRouter> _router;
     QString _inputWhat; // what the pending first-frame line is about; empty for an input
     // While parts an input left are still made: the input's time, the last frame's, the longest
