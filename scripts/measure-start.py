@@ -4,8 +4,8 @@
 Usage: measure-start.py <release build dir> [--runs N] [--idle SECONDS]
 
 Both programs run in turns (app, bare window, app, ...), warm (one unmeasured start of each
-first), on the offscreen platform with the software renderer at 1280x800, so each start meets
-the same caches. Per start: the wall time from spawning the process to its "[FrameTiming] First
+first), on the offscreen platform with the software renderer at 1280x800 (with --display: in a
+window on the X display in DISPLAY, drawn through OpenGL), so each start meets the same caches. Per start: the wall time from spawning the process to its "[FrameTiming] First
 frame" line, the CPU time the process had spent by then (the scheduler's count of each running
 thread's time on a CPU, in nanoseconds, from /proc/<pid>/task/*/schedstat), and its resident
 memory after it has stood idle. The app starts without a server configured (its first screen is
@@ -94,6 +94,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--idle", type=float, default=3.0)
+    parser.add_argument("--display", action="store_true",
+                        help="start on the X display in DISPLAY with OpenGL (e.g. Xvfb with Mesa) instead")
     parser.add_argument("--instructions", action="store_true",
                         help="count the instructions to the first frame under callgrind instead")
     args = parser.parse_args()
@@ -101,9 +103,13 @@ def main():
     home = tempfile.mkdtemp(prefix="kpos-start-")
     os.chmod(home, 0o700)
     env = dict(os.environ)
+    if args.display:
+        # The window on the X display named in DISPLAY, drawn through OpenGL as on a till.
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("QT_QUICK_BACKEND", None)
+    else:
+        env.update({"QT_QPA_PLATFORM": "offscreen", "QT_QUICK_BACKEND": "software"})
     env.update({
-        "QT_QPA_PLATFORM": "offscreen",
-        "QT_QUICK_BACKEND": "software",
         "KELVARION_FRAME_TIMING": "1",
         "XDG_RUNTIME_DIR": home,
         "XDG_CONFIG_HOME": home,
