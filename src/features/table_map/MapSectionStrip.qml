@@ -19,7 +19,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     leftMargin: 12
     rightMargin: 12
-    model: map.sections
+    model: map.sectionRows
 
     delegate: AbstractButton {
         id: chip

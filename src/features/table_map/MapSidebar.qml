@@ -96,7 +96,7 @@ Rectangle {
             clip: true
             spacing: 4
             boundsBehavior: Flickable.StopAtBounds
-            model: sidebar.map.sections
+            model: sidebar.map.sectionRows
             delegate: ItemDelegate {
                 id: sectionRow
                 required property var modelData

@@ -63,7 +63,8 @@ QString tabKind(const QString &tabId) {
 } // namespace
 
 TableMapScreenState::TableMapScreenState(QObject *parent)
-    : ScreenState(parent), _tiles(new SeatTileModel(this)), _preOrders(new PreOrderListModel(this)) {
+    : ScreenState(parent), _tiles(new SeatTileModel(this)), _preOrders(new PreOrderListModel(this)),
+      _sectionRows(new KeyedRowsModel(this)) {
     setSeatMenuHook([this](const Seat &seat, const MapDataProvider::Value &data) { showSeatMenu(seat, data); });
 }
 
@@ -329,6 +330,7 @@ void TableMapScreenState::updateLists() {
     QVariantList sections = buildSections();
     if (sections != _sectionList) {
         _sectionList = std::move(sections);
+        _sectionRows->setRows(_sectionList);
         emit sectionsChanged();
     }
 }

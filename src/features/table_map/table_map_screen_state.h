@@ -7,6 +7,7 @@
 #include "features/table_map/pre_order_cart_load.h"
 #include "features/table_map/pre_order_list_model.h"
 #include "features/table_map/seat_tile_model.h"
+#include "shared/widgets/keyed_rows_model.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -37,6 +38,8 @@ class TableMapScreenState : public ScreenState {
     // anew for every new list, and most rebuilds (a poll, a kept view shown again) change none.
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabsChanged)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // The sections for the views' rows: a badge that changes changes its row, not the list.
+    Q_PROPERTY(KeyedRowsModel *sectionRows READ sectionRows CONSTANT)
     Q_PROPERTY(QVariantList seats READ seats NOTIFY changed)
     Q_PROPERTY(QString selectedRoomGroupId READ selectedRoomGroupIdText NOTIFY changed)
     Q_PROPERTY(QString selectedSectionId READ selectedSectionIdText NOTIFY changed)
@@ -94,6 +97,7 @@ public:
     ErrorInfo errorInfo() const { return _errorInfo; }
     QVariantList tabs() const { return _tabList; }
     QVariantList sections() const { return _sectionList; }
+    KeyedRowsModel *sectionRows() const { return _sectionRows; }
     QVariantList seats() const;
     std::optional<QString> selectedRoomGroupId() const { return _selection.roomGroupId; }
     std::optional<QString> selectedSectionId() const { return _selection.sectionId; }
@@ -275,6 +279,7 @@ private:
     QVariantList _specialBookingCards;
     QVariantList _tabList;
     QVariantList _sectionList;
+    KeyedRowsModel *_sectionRows;
     PreOrderCartLoad::Options _preOrderLoad;
     bool _logoRequested = false;
     bool _logoWanted = false; // asked for before the services were known
