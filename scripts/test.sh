@@ -18,7 +18,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 started=$SECONDS
 
 # The Release tree and the fuzzing run beside the sanitizer tree, at a lower priority: the
-# sanitizer tree's build is the longest road, and the others fill the cores it leaves idle (its
+# sanitizer tree's build is the longest path, and the others fill the cores it leaves idle (its
 # serial start, its last links). Their output is shown when each has finished.
 logs="$(mktemp -d)"
 export jobs

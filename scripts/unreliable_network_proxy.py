@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""An unreliable network between the till and a backend, for trying money roads by hand.
+"""An unreliable network between the till and a backend, for trying money paths by hand.
 
 A small HTTP/1.1 proxy on 127.0.0.1. The till is pointed at it as its server address; every
 request is forwarded to the backend, and the backend's answer then reaches the till, or not, by

@@ -177,7 +177,7 @@ public:
     // A seat's order-entry log (the order screen's and the table map's log page).
     BonierProtokollService &bonierProtokollService() { return *_bonierProtokollService; }
 
-    // What the printing roads use (printer preferences and connection state, network printing,
+    // What the printing paths use (printer preferences and connection state, network printing,
     // the preferences store, the clock, the USB and Bluetooth printer services, the printer
     // selection), built once here and handed to the printing services in place of the whole.
     PrintingContext &printing() { return *_printing; }

@@ -259,7 +259,7 @@ def inner():
         # slip of the recorded printers and on the monitor. The QR notice is still there.
         driver.label_containing("Neue QR-Bestellung")
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Absenden")
-        # The toast shows for a second only; the send road's own test checks its text.
+        # The toast shows for a second only; the send's own test checks its text.
         driver.wait("the order screen gone", lambda: not driver.nodes(pyatspi.ROLE_LABEL, "€9,60"))
         driver.wait("the beer on a bar slip", lambda: any(
             b"Pils vom Fass 0,5 l" in open(os.path.join(printouts, name), "rb").read()
@@ -270,7 +270,7 @@ def inner():
         if shots:
             subprocess.run(["import", "-window", "root", os.path.join(shots, "e2e-kitchen-monitor.png")], check=False)
 
-        # The pay road: a beer at Tisch 3 reaches the checkout with its total and the branch's
+        # The pay step: a beer at Tisch 3 reaches the checkout with its total and the branch's
         # default method; the way back finds the line still on the order screen.
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Zurück")
         driver.click(pyatspi.ROLE_PUSH_BUTTON, "Tisch 3")

@@ -134,7 +134,7 @@ private slots:
     void init() { startDemo(); }
     void cleanup() { backend.reset(); }
 
-    // Food at 10 % goes to the kitchen, drinks at 20 % to the bar, on both roads; every line the
+    // Food at 10 % goes to the kitchen, drinks at 20 % to the bar, on both paths; every line the
     // demo holds names a product of its catalogue, with its rate.
     void ratesFitTheStations() {
         const QJsonObject &state = backend->state();

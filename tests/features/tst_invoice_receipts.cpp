@@ -1,6 +1,6 @@
-// The two roads that print a customer receipt from an invoice, the checkout's reply and the
+// The two paths that print a customer receipt from an invoice, the checkout's reply and the
 // order history's stored invoice, each read by its own rules (line totals, VAT rates, dates,
-// modifiers, missing values). A rich invoice on each road prints the kept bytes; the time is
+// modifiers, missing values). A rich invoice on each path prints the kept bytes; the time is
 // checked apart from the bytes, so that the machine's time zone does not change them.
 #include "core/services/printing/customer_receipt_layout.h"
 #include "core/utils/json.h"
@@ -15,7 +15,7 @@ namespace tst_invoice_receipts {
 
 namespace {
 
-// What both roads read, with a line whose "total" is not its quantity times its unit price and
+// What both paths read, with a line whose "total" is not its quantity times its unit price and
 // a VAT rate as a fraction, so that either rule shows on paper.
 const QByteArray sharedKeys = R"(
     "invoiceNumber": "RE-2026-0815",

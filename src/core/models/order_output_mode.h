@@ -11,7 +11,7 @@ namespace OrderOutputMode {
 // The mode trimmed and in lower case; when missing or blank "monitor-only" with the monitor on,
 // else "printer-only".
 QString effective(const POSSettings &settings);
-// How a slip road reads the mode. After payment it is read as `effective` gives it. The order
+// How a slip path reads the mode. After payment it is read as `effective` gives it. The order
 // screen's sends read it as stored: not trimmed, and only a missing mode falls back to the
 // monitor switch, so an empty or blank mode prints.
 enum class ModeReading { effective, asStored };

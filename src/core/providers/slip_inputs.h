@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-// What the slip roads read besides the POS settings, each with the fallback that lets the slips
+// What the slip paths read besides the POS settings, each with the fallback that lets the slips
 // print anyway. `onFailure`, when given, hears why a read failed.
 namespace SlipInputs {
 

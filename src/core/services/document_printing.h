@@ -14,7 +14,7 @@
 class PrintingContext;
 
 // One call per printed document. Each builds the document's layout for every kind of printer
-// once and hands them to the routing; the road that prints passes in the rule that is its own
+// once and hands them to the routing; the path that prints passes in the rule that is its own
 // (where a slip may go, how a voucher sale's receipt treats a failing printer) and keeps its own
 // console lines and texts from the result. Every call runs to its end without the screen that
 // started it and never throws for a printer's failure.

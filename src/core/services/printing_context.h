@@ -13,7 +13,7 @@ class PrinterPreferences;
 class PrinterSelectionService;
 class UsbPrinterService;
 
-// The pieces every printing road reads, and nothing else of the app: the station's printer
+// The pieces every printing path reads, and nothing else of the app: the station's printer
 // preferences and connection state, network printing, the preferences store, the clock, the
 // process-wide Windows and Bluetooth printer services and the printer selection that sits on
 // them. Start-up builds one for the run; tests build one from their own pieces.

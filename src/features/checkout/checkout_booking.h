@@ -34,7 +34,7 @@ public:
     // button books it again (never a new sale), the payment choice (methods, split, voucher) is
     // locked and leaving asks first: the card must never be charged twice for one bill.
     struct HeldCardCharge {
-        QString providerId; // "sumup" for the SumUp road
+        QString providerId; // "sumup" for the SumUp path
         QString displayName;
         std::optional<QString> transactionCode;
         std::optional<double> tipAmount;
@@ -55,13 +55,13 @@ public:
     // that booking is settled first, and nothing is booked meanwhile.
     void adoptOpenBooking(const QString &branch, const QString &seat);
 
-    // The manual road from the sending on: the booking, the voucher, the drawer, the slips, the
+    // The manual path from the sending on: the booking, the voucher, the drawer, the slips, the
     // output of `mode` and the way out.
     void book(const QString &mode);
     // The special seat's cart booked as a whole; `data` carries the request, the seat and the cart.
     void bookSpecialOrder(CheckoutBookingData data);
-    // True when the terminal road handled the payment (whatever its outcome), false when the
-    // manual road must book it (unknown or unsupported provider).
+    // True when the terminal path handled the payment (whatever its outcome), false when the
+    // manual path must book it (unknown or unsupported provider).
     QCoro::Task<bool> processTerminalPayment(QString providerId, QString mode);
     QCoro::Task<> processSumUpPayment(QString mode);
     // A held charge: book it again with the button's output mode.
@@ -83,7 +83,7 @@ private:
 
     AppServices &app() const { return *_app; }
     CardBookingData cardBookingData(const QString &mode, HeldCardCharge charge) const;
-    // The sale request of a terminal road; "-tap-to-pay" providers prefer the device's reader.
+    // The sale request of a terminal path; "-tap-to-pay" providers prefer the device's reader.
     static PaymentRequest terminalSaleRequest(AppServices &app, const QString &providerId,
                                               const CheckoutBookingData &data, double amountDue);
     void holdCardCharge(HeldCardCharge charge);
@@ -104,7 +104,7 @@ private:
                                          QPointer<CheckoutBooking> self);
     static QCoro::Task<> runSumUpSale(AppServices &app, QString orderId, QString title, CardBookingData data,
                                       CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
-    // From the checkout request on, for both card roads.
+    // From the checkout request on, for both card paths.
     static QCoro::Task<> bookCardCharge(AppServices &app, CardBookingData data, CheckoutProgressLink screen,
                                         QPointer<CheckoutBooking> self);
     static void startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
@@ -122,7 +122,7 @@ private:
     // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
     // the seat's cart for a part. A failed read fails the booking before anything is sent.
     static QCoro::Task<Cart> cartBeforeBooking(AppServices &app, CheckoutBookingData data);
-    // Reloads the seat's cart, tells staff what it shows and acts on it: booked ends the road as
+    // Reloads the seat's cart, tells staff what it shows and acts on it: booked ends the path as
     // booked (no receipt: that is printed from the order history), not booked frees the buttons.
     static QCoro::Task<> settleUncertainBooking(AppServices &app, UncertainBooking booking,
                                                 CheckoutProgressLink screen, QPointer<CheckoutBooking> self);

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-// What the screen leaves behind a booking, on copies of the screen's data: the card roads start
+// What the screen leaves behind a booking, on copies of the screen's data: the card paths start
 // the outputs and leave. Toasts show only while the screen is shown; the printing goes on.
 struct CheckoutOutputValues {
     QString branch;

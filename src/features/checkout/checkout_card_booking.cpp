@@ -1,4 +1,4 @@
-// The checkout's card roads: a sale on a card terminal or on SumUp, then the booking. Once the
+// The checkout's card paths: a sale on a card terminal or on SumUp, then the booking. Once the
 // card has been charged the result is held on the booking until it is booked, so a failed
 // booking can be repeated without charging the card a second time. The sale and everything after
 // it run on the job runner with copied data; the screen is touched only while it is shown.
@@ -25,7 +25,7 @@
 namespace {
 
 const QString checkoutCardBookingComponent = QStringLiteral("CheckoutScreen");
-// The terminal road's own console lines.
+// The terminal path's own console lines.
 const QString terminalComponent = QStringLiteral("Checkout");
 const QString sumUpId = QStringLiteral("sumup");
 
@@ -60,7 +60,7 @@ PaymentRequest CheckoutBooking::terminalSaleRequest(AppServices &app, const QStr
 CheckoutBooking::CardBookingData CheckoutBooking::cardBookingData(const QString &mode, HeldCardCharge charge) const {
     CardBookingData data;
     data.booking = _progress.bookingData(mode);
-    data.booking.request.paymentSplits.reset(); // card roads never run in split mode
+    data.booking.request.paymentSplits.reset(); // card paths never run in split mode
     data.booking.request.transactionCode = charge.transactionCode;
     if (!isSumUp(charge))
         data.booking.request.tipAmount = charge.tipAmount;
@@ -278,7 +278,7 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         screen.redirectAfterCheckout(booking.split);
         co_return;
     }
-    // The terminal road leaves at once, a split part included.
+    // The terminal path leaves at once, a split part included.
     co_await screen.leaveAtOnce(booking.branch);
 }
 

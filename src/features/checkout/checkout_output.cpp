@@ -113,7 +113,7 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         }
         // The units of this checkout that no slip has shown, as the screen loaded them before the
         // booking (for a split part: its parked lines). A cart read now would be the wrong one:
-        // the pay road has just saved it as "checkout" (also when its slips failed), the backend
+        // the pay step has just saved it as "checkout" (also when its slips failed), the backend
         // may have removed the paid cart, and a split part is only some of the seat's units.
         const Cart &cart = *screenCart;
         // Without the catalogue each line goes by its own rate: the slips still print.

@@ -136,7 +136,7 @@ QCoro::Task<> CheckoutScreenState::_processPayment(QString mode) {
             }
         }
     }
-    // Card roads: the money is taken on a terminal or on SumUp before anything is booked. Splits
+    // Card paths: the money is taken on a terminal or on SumUp before anything is booked. Splits
     // and an amount due of 0 are always booked by hand.
     if (const std::optional<QString> provider =
             _selectedPaymentMethod ? _selectedPaymentMethod->resolvedTerminalProvider() : std::nullopt;

@@ -21,7 +21,7 @@ class AppServices;
 // shown the booking, or shown the units still open after the backend had time to act on a
 // request it may still hold, nothing more is booked for this seat.
 struct CheckoutUncertainBooking {
-    QString prefix; // the road's failure text ("Fehler beim Abschließen: ")
+    QString prefix; // the path's failure text ("Fehler beim Abschließen: ")
     std::exception_ptr error;
     // What the booking was made from: its request, voucher, output mode and totals, and the
     // seat's cart as it stood before it (the whole cart, or a read just before a part).

@@ -9,7 +9,7 @@
 #include <optional>
 
 // The checkout screen as its booking and its output see it: what a tap books now, read while a
-// road starts, and where the booking's progress shows. Their jobs reach it only through a
+// path starts, and where the booking's progress shows. Their jobs reach it only through a
 // CheckoutProgressLink.
 class CheckoutProgress {
 public:

@@ -32,12 +32,12 @@ public:
     bool isTransferring() const { return _isTransferring; }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
     QString runningMove() const { return _isTransferring ? _runningMove : QString(); }
-    // From the split dialog's opening until its road ends: the cart sync leaves the lines alone,
+    // From the split dialog's opening until its path ends: the cart sync leaves the lines alone,
     // so the picked positions keep meaning the lines the dialog showed.
     bool isSplitOpen() const { return _isSplitOpen; }
     bool isMovingLines() const { return _isTransferring || _isSplitOpen; }
 
-    // The split dialog and the road it picks; ends with that road.
+    // The split dialog and the path it picks; ends with that path.
     QCoro::Task<> split(AppServices &app);
     // The seat picker, then the whole cart moved and the way to the table map.
     QCoro::Task<> transfer(AppServices &app);

@@ -66,7 +66,7 @@ QCoro::Task<> CartMoves::split(AppServices &app) {
     if (!_screen.shown())
         co_return;
 
-    // Until this road ends the cart sync leaves the lines alone: the picks name lines by position.
+    // Until this path ends the cart sync leaves the lines alone: the picks name lines by position.
     _isSplitOpen = true;
     emit changed();
     const std::optional<QVariant> answer =

@@ -141,7 +141,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
             co_return;
         _unknownSpecialBooking.clear();
     }
-    // A failure while finding out who books ends the road without a message.
+    // A failure while finding out who books ends the path without a message.
     const std::optional<QString> type = specialBookingType();
     const std::optional<AuthState> session = app.authState().notifier().state();
     CurrentStaff member = co_await app.currentStaff().read();

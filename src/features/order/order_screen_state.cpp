@@ -342,7 +342,7 @@ void OrderScreenState::fling(double velocityX) {
 void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
     if (!isBound() || !isShown())
         return;
-    // While the pay road prints and saves, leaving would print its slips a second time; while a
+    // While the pay step prints and saves, leaving would print its slips a second time; while a
     // send or a move runs, see isEditingLocked. Each of them ends within the client's limits.
     if (isEditingLocked()) {
         services().messages().showToast(isSending() ? QStringLiteral("Die Bestellung wird noch gesendet – bitte warten.")

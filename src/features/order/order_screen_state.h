@@ -35,7 +35,7 @@ class OrderSend;
 // The order screen of one seat ("/order/:branchId/:seatId"): the seat's cart as local lines, its
 // first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
 // for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
-// bind it to their services. Its seat presence and cart sync (SeatPresenceSync), its roads to
+// bind it to their services. Its seat presence and cart sync (SeatPresenceSync), its paths to
 // kitchen and bar (OrderSend) and its split and transfer (CartMoves) are parts of their own, each
 // seeing the screen through its narrow view.
 class OrderScreenState : public ScreenState, private SeatSyncScreen, private OrderScreenView {
@@ -151,7 +151,7 @@ public:
     Q_INVOKABLE void increaseLine(int index);
     Q_INVOKABLE void removeLine(int index);
     Q_INVOKABLE void sendOrder();
-    // The pay button: the pay road, unless it or a send runs.
+    // The pay button: the pay step, unless it or a send runs.
     Q_INVOKABLE void pay();
     Q_INVOKABLE void clearCart();
 
@@ -195,7 +195,7 @@ public:
     // the transfer.
     Q_INVOKABLE void openSplitDialog();
     Q_INVOKABLE void openTransferDialog();
-    // From the split dialog's opening until its road ends.
+    // From the split dialog's opening until its path ends.
     bool isSplitOpen() const { return _moves->isSplitOpen(); }
 
     // The seat's saves (serialised; see CartSaveQueue), the part every change of the lines goes
@@ -225,7 +225,7 @@ private:
     // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
     // backend first, then the STORNO slips of the printed units and the way to the map.
     QCoro::Task<> showClearCartDialog();
-    // The pay button's road: on a special-booking seat the booking; otherwise the STORNO slips, the slips
+    // The pay button's path: on a special-booking seat the booking; otherwise the STORNO slips, the slips
     // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
     // and the checkout screen pushed above this one. A negative total stops before the save,
     // except on a deposit-return seat.
@@ -271,7 +271,7 @@ private:
     // Before a save while not polling: what the seat's cart holds that this screen never saw
     // joins its lines (and its loaded copy, so it counts as no change of its own).
     UnseenCartLines::Merge takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote);
-    // What the send road and the moves use of the screen (OrderScreenView).
+    // What the send and the moves use of the screen (OrderScreenView).
     QCoro::Task<> saveLines(std::optional<QString> status) override { return saveCart(std::move(status)); }
     QCoro::Task<> leaveToMap() override { return navigateBackToMap(); }
     void goOnAfterOrder() override;

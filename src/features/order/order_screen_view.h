@@ -11,7 +11,7 @@
 
 class CartSaveQueue;
 
-// The order screen as its send road and its moves see it: the seat, its lines and their saves,
+// The order screen as its send and its moves see it: the seat, its lines and their saves,
 // and the ways the screen goes on after them. The parts reach it through a ScreenLink.
 class OrderScreenView {
 public:

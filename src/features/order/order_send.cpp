@@ -1,5 +1,5 @@
-// The order screen's roads to kitchen and bar: the send, the slips of the way back and of the pay
-// road, the STORNO slips of removed printed units, and the one write of printed marks.
+// The order screen's paths to kitchen and bar: the send, the slips of the way back and of the pay
+// path, the STORNO slips of removed printed units, and the one write of printed marks.
 #include "features/order/order_send.h"
 
 #include "core/app_services.h"
@@ -31,7 +31,7 @@ const QColor sendFailureRed(QStringLiteral("#D32F2F"));
 
 void orderSendLog(const QString &message) { Log::line(orderSendComponent, message); }
 
-// The staff name of the send road's slips: the staff member's, else the signed-in user's.
+// The staff name of the send's slips: the staff member's, else the signed-in user's.
 QString sendStaffName(AppServices &app, const CurrentStaff &staff) {
     if (staff)
         return staff->fullName();
@@ -41,7 +41,7 @@ QString sendStaffName(AppServices &app, const CurrentStaff &staff) {
     return {};
 }
 
-// The way back and the pay road name nobody they cannot read as "POS User".
+// The way back and the pay step name nobody they cannot read as "POS User".
 QString leavingStaffName(const CurrentStaff &staff) { return staff ? staff->fullName() : QStringLiteral("POS User"); }
 
 QString slipTableName(const OrderScreenView &screen) { return KitchenSendRules::tableName(screen.seat(), screen.seatId()); }

@@ -16,8 +16,8 @@ class AppServices;
 class AsyncEvent;
 class CartSaveQueue;
 
-// The order screen's roads to kitchen and bar, a part of the screen: sending ("Absenden" and the
-// back decision), the slips of the way back and of the pay road, the STORNO slips of removed
+// The order screen's paths to kitchen and bar, a part of the screen: sending ("Absenden" and the
+// back decision), the slips of the way back and of the pay step, the STORNO slips of removed
 // printed units, and the printed marks those slips earn. It owns whether a send runs and the
 // printed units taken off lines that still wait for their STORNO slip.
 class OrderSend : public QObject {
@@ -33,15 +33,15 @@ public:
     QList<PendingCancellation> &pendingCancellations() { return _pendingCancellations; }
     void setPendingCancellations(QList<PendingCancellation> entries);
 
-    // What a slip road reads before it prints: the POS settings afresh and the staff member, at
-    // the same time. A staff member that cannot be read is none; each road names its fallback.
+    // What a slip path reads before it prints: the POS settings afresh and the staff member, at
+    // the same time. A staff member that cannot be read is none; each path names its fallback.
     struct SlipInputs {
         POSSettings settings;
         CurrentStaff staff;
     };
     static QCoro::Task<SlipInputs> loadSlipInputs(AppServices &app, QString branchId);
 
-    // The send road: the "checkout" save, then the slips of the unprinted units (or, with the
+    // The send: the "checkout" save, then the slips of the unprinted units (or, with the
     // monitor, none) and their marks, then the way out after an order; with nothing to send, the
     // way back. Nothing while a send runs.
     QCoro::Task<> send(AppServices &app);
@@ -52,7 +52,7 @@ public:
     QCoro::Task<bool> printWhileLeaving(AppServices &app, std::shared_ptr<AsyncEvent> saved,
                                         std::shared_ptr<bool> saveWorked);
 
-    // The pay road's slips of the unprinted units before the checkout, with their marks; a slip
+    // The pay step's slips of the unprinted units before the checkout, with their marks; a slip
     // that did not print is told (in kiosk mode as a message that prints it again).
     QCoro::Task<> printBeforeCheckout(AppServices &app, POSSettings settings, QString staffName);
 

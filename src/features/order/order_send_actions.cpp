@@ -1,5 +1,5 @@
 // The order screen's ways out with kitchen and bar as the screen starts them ("Absenden", the way
-// back to the map with its background prints, "Warenkorb löschen?"); the roads themselves are
+// back to the map with its background prints, "Warenkorb löschen?"); the paths themselves are
 // the send part's (OrderSend).
 #include "features/order/order_screen_state.h"
 

@@ -69,7 +69,7 @@ void forEachPicked(const QList<LocalCartItem> &lines, const SplitSelection &sele
     }
 }
 
-// Sides as both roads hand them on: id, name and price.
+// Sides as both paths hand them on: id, name and price.
 Json sidesJson(const QList<Side> &sides) {
     Json out = Json::array();
     for (const Side &side : sides) {

@@ -35,7 +35,7 @@ private:
     QList<Entry> _entries;
 };
 
-// The split bill's figures and what its two roads hand on, as pure functions of the cart's lines
+// The split bill's figures and what its two paths hand on, as pure functions of the cart's lines
 // and the selection.
 namespace SplitBillRules {
 

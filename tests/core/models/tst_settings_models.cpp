@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(resolved.has_value(), !provider.isEmpty());
     }
 
-    // The two slip roads read the mode differently: after payment a blank or padded mode is read
+    // The two slip paths read the mode differently: after payment a blank or padded mode is read
     // trimmed (blank as missing), the order screen's sends take it as stored.
     void slipsPrintByModeReading_data() {
         QTest::addColumn<QString>("mode"); // "-": none

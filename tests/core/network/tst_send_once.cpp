@@ -106,11 +106,11 @@ private:
     }
 };
 
-// One booking POST of the road under test; it throws what its caller would catch.
-enum class Road { apiClient, checkout };
+// One booking POST of the path under test; it throws what its caller would catch.
+enum class Path { apiClient, checkout };
 
-QCoro::Task<Json> book(TestEnv &env, Road road) {
-    if (road == Road::apiClient) {
+QCoro::Task<Json> book(TestEnv &env, Path path) {
+    if (path == Path::apiClient) {
         ApiRequestOptions once;
         once.sendOnce = true;
         // GCC 12 cannot take a braced list inside a coroutine's co_await expression.
@@ -126,7 +126,7 @@ QCoro::Task<Json> book(TestEnv &env, Road road) {
     co_return co_await env.services().orderService().checkout(request);
 }
 
-QByteArray bookingPath(Road road) { return road == Road::apiClient ? "/api/pos/voucher/redeem" : "/api/cart/checkout"; }
+QByteArray bookingPath(Path path) { return path == Path::apiClient ? "/api/pos/voucher/redeem" : "/api/cart/checkout"; }
 
 class TestSendOnce : public QObject {
     Q_OBJECT
@@ -156,17 +156,17 @@ private slots:
     }
 
     void aBookingArrivesOnceWhateverBecomesOfItsReply_data() {
-        QTest::addColumn<Road>("road");
+        QTest::addColumn<Path>("path");
         QTest::addColumn<Act>("act");
-        for (const auto &[road, name] : {std::pair{Road::apiClient, "api client"}, std::pair{Road::checkout, "checkout"}}) {
-            QTest::addRow("%s: acts, then drops the connection", name) << road << Act::dropConnection;
-            QTest::addRow("%s: 502 with an HTML page", name) << road << Act::htmlGateway;
-            QTest::addRow("%s: cut body", name) << road << Act::cutBody;
-            QTest::addRow("%s: silence until the time-out", name) << road << Act::silence;
+        for (const auto &[path, name] : {std::pair{Path::apiClient, "api client"}, std::pair{Path::checkout, "checkout"}}) {
+            QTest::addRow("%s: acts, then drops the connection", name) << path << Act::dropConnection;
+            QTest::addRow("%s: 502 with an HTML page", name) << path << Act::htmlGateway;
+            QTest::addRow("%s: cut body", name) << path << Act::cutBody;
+            QTest::addRow("%s: silence until the time-out", name) << path << Act::silence;
         }
     }
     void aBookingArrivesOnceWhateverBecomesOfItsReply() {
-        QFETCH(Road, road);
+        QFETCH(Path, path);
         QFETCH(Act, act);
         server->act = act;
         if (act == Act::silence) {
@@ -175,33 +175,33 @@ private slots:
         }
         std::exception_ptr error;
         try {
-            await(book(*env, road));
+            await(book(*env, path));
         } catch (...) {
             error = std::current_exception();
         }
         QVERIFY2(error, "the booking should have failed");
-        QCOMPARE(server->arrived.value(bookingPath(road)), 1);
+        QCOMPARE(server->arrived.value(bookingPath(path)), 1);
         QVERIFY(outcomeUnknown(error));
         // A gateway's page is never the backend's word.
         QCOMPARE(backendMessage(error), QString());
     }
 
     void certainFailuresAreNotUnknown_data() {
-        QTest::addColumn<Road>("road");
+        QTest::addColumn<Path>("path");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<Act>("act");
         QTest::addColumn<QString>("backendText");
-        for (const auto &[road, name] : {std::pair{Road::apiClient, "api client"}, std::pair{Road::checkout, "checkout"}}) {
-            QTest::addRow("%s: connection refused", name) << road << true << Act::json << QString();
+        for (const auto &[path, name] : {std::pair{Path::apiClient, "api client"}, std::pair{Path::checkout, "checkout"}}) {
+            QTest::addRow("%s: connection refused", name) << path << true << Act::json << QString();
             // The checkout keeps its refusal text whole ("Failed to process checkout: 400 - ...").
             QTest::addRow("%s: 4xx with the backend's message", name)
-                << road << false << Act::refusal
-                << (road == Road::apiClient ? QStringLiteral("Zahlungsart unbekannt") : QString());
-            QTest::addRow("%s: redirect, not followed", name) << road << false << Act::redirect << QString();
+                << path << false << Act::refusal
+                << (path == Path::apiClient ? QStringLiteral("Zahlungsart unbekannt") : QString());
+            QTest::addRow("%s: redirect, not followed", name) << path << false << Act::redirect << QString();
         }
     }
     void certainFailuresAreNotUnknown() {
-        QFETCH(Road, road);
+        QFETCH(Path, path);
         QFETCH(bool, refused);
         QFETCH(Act, act);
         QFETCH(QString, backendText);
@@ -210,34 +210,34 @@ private slots:
             server->close();
         std::exception_ptr error;
         try {
-            await(book(*env, road));
+            await(book(*env, path));
         } catch (...) {
             error = std::current_exception();
         }
         QVERIFY(error);
         QVERIFY(!outcomeUnknown(error));
         QCOMPARE(backendMessage(error), backendText);
-        QCOMPARE(server->arrived.value(bookingPath(road)), refused ? 0 : 1);
+        QCOMPARE(server->arrived.value(bookingPath(path)), refused ? 0 : 1);
     }
 
     void repliesInEveryFramingArriveWhole_data() {
-        QTest::addColumn<Road>("road");
+        QTest::addColumn<Path>("path");
         QTest::addColumn<Act>("act");
-        QTest::newRow("api client, length") << Road::apiClient << Act::json;
-        QTest::newRow("api client, interim answer and chunks") << Road::apiClient << Act::chunkedJson;
-        QTest::newRow("checkout, length") << Road::checkout << Act::json;
-        QTest::newRow("checkout, interim answer and chunks") << Road::checkout << Act::chunkedJson;
+        QTest::newRow("api client, length") << Path::apiClient << Act::json;
+        QTest::newRow("api client, interim answer and chunks") << Path::apiClient << Act::chunkedJson;
+        QTest::newRow("checkout, length") << Path::checkout << Act::json;
+        QTest::newRow("checkout, interim answer and chunks") << Path::checkout << Act::chunkedJson;
     }
     void repliesInEveryFramingArriveWhole() {
-        QFETCH(Road, road);
+        QFETCH(Path, path);
         QFETCH(Act, act);
         server->act = act;
-        const Json reply = await(book(*env, road));
+        const Json reply = await(book(*env, path));
         QCOMPARE(QString::fromStdString(reply.value("id", std::string())), QStringLiteral("inv-1"));
         // The request as the backend sees it: one connection, closed after it, the usual headers.
         QCOMPARE(server->heads.size(), 1);
         const QByteArray head = server->heads.first();
-        QVERIFY(head.startsWith("POST " + bookingPath(road) + " HTTP/1.1\r\n"));
+        QVERIFY(head.startsWith("POST " + bookingPath(path) + " HTTP/1.1\r\n"));
         QVERIFY(head.contains("\r\nConnection: close"));
         QVERIFY(head.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(server->serverPort())));
         QVERIFY(head.contains("\r\nAuthorization: Bearer " + env->backend().token().toUtf8()));
@@ -262,7 +262,7 @@ private slots:
         tls.setReply(200, "{\"id\":\"inv-1\"}");
         env->services().apiConfig().customServerUrl = QStringLiteral("https://127.0.0.1:%1").arg(tls.serverPort());
         try {
-            await(book(*env, Road::apiClient));
+            await(book(*env, Path::apiClient));
             QFAIL("an unknown certificate was accepted");
         } catch (const RequestFailure &failure) {
             QCOMPARE(failure.kind(), RequestFailureKind::BadCertificate);
@@ -275,7 +275,7 @@ private slots:
         trusting.addCaCertificate(tls.certificate());
         QSslConfiguration::setDefaultConfiguration(trusting);
         const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
-        await(book(*env, Road::apiClient));
+        await(book(*env, Path::apiClient));
         QCOMPARE(tls.requests().size(), 1);
         QCOMPARE(tls.requests().first().method, QByteArray("POST"));
     }

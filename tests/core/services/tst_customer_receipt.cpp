@@ -87,7 +87,7 @@ CustomerReceipt smallReceipt() {
 // Amounts that test the price writer: halves that binary doubles keep just below (2.675, 1.005),
 // a half cent, negative lines and sides, seven digits, a price that prints as zero, a two-digit
 // quantity and a name longer than its column; with the voucher and the cached logo, the network
-// printer's full road.
+// printer's full path.
 CustomerReceipt awkwardAmountsReceipt() {
     CustomerReceipt receipt = smallReceipt();
     receipt.companyName = QStringLiteral("Zur Linde");

@@ -1,7 +1,7 @@
-// The checkout's card roads against the fake backend and a scripted ZVT terminal: the sale, the
+// The checkout's card paths against the fake backend and a scripted ZVT terminal: the sale, the
 // booking with the terminal's data, leaving at once, a charge held when its booking fails (no
-// second charge), the outcomes that book nothing, the roads that fall back to booking by hand,
-// and the SumUp road with its simulation.
+// second charge), the outcomes that book nothing, the paths that fall back to booking by hand,
+// and the SumUp path with its simulation.
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -111,7 +111,7 @@ class TestCheckoutCardPayment : public QObject {
         runDetached(lock.setLockAfterCheckout(true), QStringLiteral("Test"));
         QTRY_VERIFY(lock.isOn());
     }
-    // Starts the SumUp road and lets the simulated reader approve.
+    // Starts the SumUp path and lets the simulated reader approve.
     void payWithSumUp(CheckoutScreenState *checkout, const QString &mode) {
         LogCapture log;
         checkout->processPayment(mode);
@@ -144,7 +144,7 @@ private slots:
         env.reset();
     }
 
-    // Terminal road -----------------------------------------------------------------------------
+    // Terminal path -----------------------------------------------------------------------------
 
     // "Karte" on the ZVT terminal: booked with the cart, left at once, and the receipt, which
     // nobody waits for, still prints after the screen has gone.
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(body.value("tipAmount").toDouble(), 2.0);
     }
 
-    // "QR Code" on the terminal road opens the QR screen; a reply without amounts shows the
+    // "QR Code" on the terminal path opens the QR screen; a reply without amounts shows the
     // amount due.
     void terminalQrOpensTheQrScreen() {
         addCart("t1", 4.8, 2);
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(authorisations(), 1);
     }
 
-    // SumUp road ------------------------------------------------------------------------------
+    // SumUp path ------------------------------------------------------------------------------
 
     void sumUpSimulationBooksAndRedirects() {
         setSumUpActive(true);

@@ -353,7 +353,7 @@ private slots:
         QVERIFY2(!toasts.isEmpty() && toasts.last().startsWith(message), qPrintable(toasts.join(" | ")));
     }
 
-    // The manual road waits for the receipt: the status stays while the printer takes its time.
+    // The manual path waits for the receipt: the status stays while the printer takes its time.
     void slowReceiptPrinterHoldsTheStatus() {
         FakePrinter printer;
         const quint16 port = printer.start();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The order screen's roads to kitchen, bar and checkout against the fake backend and two fake
+// The order screen's paths to kitchen, bar and checkout against the fake backend and two fake
 // printers (kitchen and bar): signed in at "mitte" as Anna, a seat holding given lines, the
 // screen opened on its route page, and the requests and printouts read back.
 #include "core/auth/auth_state_provider.h"

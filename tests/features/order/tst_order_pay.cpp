@@ -1,5 +1,5 @@
 // The pay button against the fake backend and fake printers: kitchen and bar brought up to date,
-// the "checkout" save and the checkout pushed above the order screen; what the pay road could not
+// the "checkout" save and the checkout pushed above the order screen; what the pay step could not
 // print reaching the kitchen once after the payment; negative totals; special bookings in place
 // of a payment; and the voucher seat's sale with its receipt and reset.
 #include "core/auth/staff_identity.h"
@@ -139,7 +139,7 @@ private slots:
     // One of two Schnitzel has been printed, both Pils have. Whatever happens on the way, the
     // second Schnitzel reaches a slip exactly once and nothing else is printed again.
     void missingUnitsPrintOnceAfterPayment_data() {
-        QTest::addColumn<QString>("failure"); // on the pay road: "slip" or "marking"
+        QTest::addColumn<QString>("failure"); // on the pay step: "slip" or "marking"
         QTest::addColumn<bool>("splitPart");
         QTest::newRow("slip failed, whole cart paid (the backend removes it)") << "slip" << false;
         QTest::newRow("slip failed, the Schnitzel paid as a split part") << "slip" << true;
@@ -202,18 +202,18 @@ private slots:
         QCOMPARE(seatHasCart, splitPart);
     }
 
-    // Kitchen, bar and receipt printer on one host, the kitchen's port closed. The pay road prints
+    // Kitchen, bar and receipt printer on one host, the kitchen's port closed. The pay step prints
     // the bar slip and counts its units; the kitchen's stay unprinted. After the payment the
     // receipt prints (the kitchen's failure holds no other printer back), the bar slip is not
     // printed again, and the kitchen's slip is reported in a message that stays behind the
     // receipt's toast and prints it once the kitchen is back.
-    void kitchenDownOnThePayRoad() {
+    void kitchenDownWhilePaying() {
         setPosSettings("printer-only", false);
         FakePrinter receiptPrinter;
         QVERIFY(receiptPrinter.start() != 0);
         setBranchPrinter(receiptPrinter.serverPort());
         await(app().mapDataProvider().read("mitte"));
-        // A dish the catalogue does not know goes by its own 10 % on both roads: the kitchen's.
+        // A dish the catalogue does not know goes by its own 10 % on both paths: the kitchen's.
         OrderScreenState *state = open({line("p-gone", "Tagessuppe", 4.5, 1, 10),
                                         line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         QTRY_VERIFY(!state->isLoadingCart() && state->seat());
@@ -254,9 +254,9 @@ private slots:
         QCOMPARE(bar().jobs().size(), 1);
     }
 
-    // A kiosk order's checkout prints no slips after the payment: the pay road's failed slip is
+    // A kiosk order's checkout prints no slips after the payment: the pay step's failed slip is
     // told in the message that stays, which prints it once the kitchen is back.
-    void kioskKitchenDownOnThePayRoad() {
+    void kioskKitchenDownWhilePaying() {
         setPosSettings("printer-only", false);
         OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)}, "kiosk");
         QTRY_VERIFY(!state->isLoadingCart() && state->hasLines());
@@ -277,9 +277,9 @@ private slots:
         QTRY_COMPARE(app().jobs().pending(), 0);
     }
 
-    // The pay road reads the POS settings afresh: a kitchen printer that moved between two slips
+    // The pay step reads the POS settings afresh: a kitchen printer that moved between two slips
     // gets the second one, not the old address the screen read when it opened.
-    void payRoadFollowsAMovedPrinter() {
+    void payingFollowsAMovedPrinter() {
         setPosSettings("printer-only", false);
         OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
         QTRY_VERIFY(!state->isLoadingCart() && state->seat());

@@ -1,6 +1,6 @@
 // Sending to kitchen and bar against the fake backend and two fake printers: the "checkout" save,
 // the slips of each station, the marking of printed units, the messages and the way out; the
-// monitor-only and failing roads; STORNO slips of removed printed units; the full cancellation;
+// monitor-only and failing paths; STORNO slips of removed printed units; the full cancellation;
 // the device lock; and the way back printing beside its save.
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"

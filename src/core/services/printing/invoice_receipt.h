@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
-// How one road reads an invoice (the checkout's reply, the order history's stored invoice) into
-// a customer receipt, where the roads read it differently.
+// How one path reads an invoice (the checkout's reply, the order history's stored invoice) into
+// a customer receipt, where the paths read it differently.
 struct InvoiceReceiptRules {
     // The invoice's name in an error ("checkout", "order"), and whether the paths of the values
     // inside it start with that name ("order.items[0].quantity") or not ("items[0].quantity").
@@ -31,6 +31,6 @@ struct InvoiceReceiptRules {
 // What every invoice gives its receipt: the lines, number, sums, time, signature, the branch's
 // header lines, table, staff and the customer's block. A missing value takes its default (no
 // lines, "N/A" as number, "Unbekannt" as table, sums 0, `now` as time); a present value of the
-// wrong type, or a time that does not parse, throws JsonReadError. What a road adds (payment,
+// wrong type, or a time that does not parse, throws JsonReadError. What a path adds (payment,
 // voucher, logo, footer, whether the table is shown) it sets itself.
 CustomerReceipt readInvoiceReceipt(const Json &invoice, const InvoiceReceiptRules &rules, const QDateTime &now);

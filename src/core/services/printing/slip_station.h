@@ -5,7 +5,7 @@
 #include <QString>
 
 // Which station's slip a line goes on. A line is sorted by its product's VAT rate, else by its
-// own; the two slip roads sort differently and each names its rule: the order screen's sends put
+// own; the two slip paths sort differently and each names its rule: the order screen's sends put
 // exactly 20 % on the bar and every other rate on the kitchen, while after payment only exactly
 // 10 % goes to the kitchen and every other rate to the bar.
 namespace SlipStation {
