@@ -6,6 +6,7 @@
 #include "core/routing/app_router_provider.h"
 #include "core/utils/log.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QQmlIncubationController>
 #include <QQuickWindow>
@@ -20,6 +21,8 @@ const QString frameTimingComponent = QStringLiteral("FrameTiming");
 constexpr qint64 watchWindowNs = 700'000'000;
 constexpr qint64 watchLimitNs = 3'000'000'000;
 constexpr qint64 frameBudgetNs = 16'000'000;
+// A round of the event loop with at least this much time off the CPU was spent waiting.
+constexpr qint64 idleRoundNs = 1'000'000;
 
 QString milliseconds(qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1); }
 } // namespace
@@ -39,6 +42,22 @@ FrameTiming::FrameTiming(QQuickWindow &window, const QElapsedTimer &sinceStart, 
     // Direct: with a render thread these come from it while the UI thread waits or goes on.
     connect(&window, &QQuickWindow::beforeSynchronizing, this, &FrameTiming::frameStarts, Qt::DirectConnection);
     connect(&window, &QQuickWindow::frameSwapped, this, &FrameTiming::frameOnScreen, Qt::DirectConnection);
+    // The event loop says when it may wait, not whether it did (with GLib it says so before every
+    // round): a round counts as idle when the thread slept in it, its wall time over its CPU time.
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        _roundStartAt = _sinceStart.nsecsElapsed();
+        _roundStartCpu = uiThreadCpu();
+    });
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+        if (_roundStartAt < 0)
+            return;
+        const qint64 cpu = uiThreadCpu();
+        const qint64 slept = (_sinceStart.nsecsElapsed() - _roundStartAt) - (cpu - _roundStartCpu);
+        if (slept >= idleRoundNs)
+            _cpuAtIdle = _roundStartCpu; // the work of this round came after the wait
+        _roundStartAt = -1;
+    });
     connect(&routers, &AppRouterProvider::routerChanged, this, &FrameTiming::watchRouter);
     watchRouter();
     _watchEnd.setSingleShot(true);
@@ -100,6 +119,7 @@ void FrameTiming::frameStarts() {
     // none left in the making shows every part made.
     _partsAtSync = partsInTheMaking();
     _cpuAtSync = uiThreadCpu();
+    _idleCpuAtSync = _cpuAtIdle.load();
 }
 
 void FrameTiming::frameOnScreen() {
@@ -118,12 +138,13 @@ void FrameTiming::frameOnScreen() {
     const qint64 syncAt = _syncAt.exchange(-1);
     const int partsAtSync = _partsAtSync;
     const qint64 cpuAtSync = _cpuAtSync;
-    QMetaObject::invokeMethod(this, [this, syncAt, shownAt, partsAtSync, cpuAtSync] {
+    const qint64 idleCpuAtSync = _idleCpuAtSync;
+    QMetaObject::invokeMethod(this, [this, syncAt, shownAt, partsAtSync, cpuAtSync, idleCpuAtSync] {
         if (syncAt >= 0)
             report(syncAt, shownAt, partsAtSync);
         followBackgroundParts(shownAt, partsAtSync);
         _watch.partsLeft = partsAtSync;
-        countFrame(shownAt, cpuAtSync);
+        countFrame(shownAt, cpuAtSync, idleCpuAtSync);
     }, Qt::QueuedConnection);
 }
 
@@ -164,12 +185,19 @@ void FrameTiming::startWatch(const QString &what) {
     _watchEnd.start(int(watchWindowNs / 1'000'000) + 50);
 }
 
-void FrameTiming::countFrame(qint64 shownAt, qint64 cpuAtSync) {
+// The first frame carries all the UI thread did since the input or page change. A later frame
+// carries the work since the previous sync, but only from the thread's last idle moment on: when
+// nothing was drawn for a while (the transition over, nothing moving), the work of that stretch
+// (a reply handled, a timer) was done between frames and held none of them up.
+void FrameTiming::countFrame(qint64 shownAt, qint64 cpuAtSync, qint64 idleCpuAtSync) {
     if (_watch.startAt < 0 || shownAt <= _watch.startAt || cpuAtSync <= _watch.startCpu)
         return; // a frame synced before the watch began
-    const qint64 frameCpu = cpuAtSync - _watch.lastCpu;
+    const qint64 sinceLastFrame = cpuAtSync - _watch.lastCpu;
+    const qint64 busyBeforeSync = cpuAtSync - std::max(_watch.lastCpu, idleCpuAtSync);
     _watch.lastCpu = cpuAtSync;
-    if (_watch.frames++ == 0)
+    const bool first = _watch.frames++ == 0;
+    const qint64 frameCpu = first ? sinceLastFrame : busyBeforeSync;
+    if (first)
         _watch.firstCpu = frameCpu;
     else
         _watch.heaviestCpu = std::max(_watch.heaviestCpu, frameCpu);

@@ -43,7 +43,7 @@ private:
     void watchRouter();
     void pageChanged();
     void startWatch(const QString &what);
-    void countFrame(qint64 syncAt, qint64 cpuAtSync);
+    void countFrame(qint64 syncAt, qint64 cpuAtSync, qint64 idleCpuAtSync);
     void endWatchIfDone();
     void endWatch();
 
@@ -52,6 +52,12 @@ private:
     std::atomic<qint64> _inputAt{-1}; // ns on _sinceStart, -1 when no input waits for its frame
     std::atomic<qint64> _syncAt{-1};
     std::atomic<qint64> _cpuAtSync{-1}; // the UI thread's CPU clock at the last sync
+    // The UI thread's CPU clock when it last waited for something to do, and that reading as it
+    // stood at the last sync: work done before the thread last waited held up no frame.
+    std::atomic<qint64> _cpuAtIdle{0};
+    std::atomic<qint64> _idleCpuAtSync{0};
+    qint64 _roundStartAt = -1; // the event loop's current round: when it began (UI thread only)
+    qint64 _roundStartCpu = 0;
     std::atomic<bool> _firstFrameShown{false};
     std::atomic<int> _partsAtSync{0}; // objects still in the making when the last frame synced
     QQuickWindow &_window;
@@ -73,7 +79,7 @@ private:
         qint64 lastCpu = 0;   // at the last frame counted (or the start)
         int frames = 0;
         qint64 firstCpu = -1; // the first frame's, from the start
-        qint64 heaviestCpu = 0; // of the frames after the first, sync to sync
+        qint64 heaviestCpu = 0; // of the frames after the first, see countFrame
         int overBudget = 0;    // frames (the first included) over 16 ms of CPU
         int partsLeft = 0;
     };
