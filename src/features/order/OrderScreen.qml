@@ -21,7 +21,7 @@ Page {
     readonly property bool catalogueReady: order.catalogueStatus === "ready"
     readonly property OrderScreenState orderState: order
     // The band along the lower edge that holds the cart's buttons: messages lie above it.
-    readonly property real messageClearance: wide ? cartPanel.actionsHeight + 1 + 16
+    readonly property real messageClearance: wide ? (cartPanel.item ? cartPanel.item.actionsHeight : 0) + 1 + 16
                                                   : (actionBar.visible && actionBar.item ? actionBar.height : 0)
 
     background: Rectangle { color: screen.theme.pageBackground }
@@ -297,12 +297,19 @@ Page {
                     border.color: screen.theme.cardBorder
                     clip: true
 
-                    CartPanel {
+                    // Made over the frames after the page's first one, as the catalogue is: the
+                    // page slides in while its cart is still loading, and building the panel in
+                    // that first frame was about a third of it. Shown once whole.
+                    Loader {
                         id: cartPanel
                         anchors.fill: parent
                         anchors.margins: 1
-                        order: screen.orderState
-                        theme: screen.theme
+                        asynchronous: true
+                        visible: status === Loader.Ready
+                        sourceComponent: CartPanel {
+                            order: screen.orderState
+                            theme: screen.theme
+                        }
                     }
                 }
             }
