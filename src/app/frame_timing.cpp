@@ -192,11 +192,9 @@ void FrameTiming::startWatch(const QString &what) {
 void FrameTiming::countFrame(qint64 shownAt, qint64 cpuAtSync, qint64 idleCpuAtSync) {
     if (_watch.startAt < 0 || shownAt <= _watch.startAt || cpuAtSync <= _watch.startCpu)
         return; // a frame synced before the watch began
-    const qint64 sinceLastFrame = cpuAtSync - _watch.lastCpu;
-    const qint64 busyBeforeSync = cpuAtSync - std::max(_watch.lastCpu, idleCpuAtSync);
-    _watch.lastCpu = cpuAtSync;
     const bool first = _watch.frames++ == 0;
-    const qint64 frameCpu = first ? sinceLastFrame : busyBeforeSync;
+    const qint64 frameCpu = cpuAtSync - (first ? _watch.lastCpu : std::max(_watch.lastCpu, idleCpuAtSync));
+    _watch.lastCpu = cpuAtSync;
     if (first)
         _watch.firstCpu = frameCpu;
     else

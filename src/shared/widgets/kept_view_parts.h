@@ -5,9 +5,9 @@
 
 // What a kept view (the table map's, shown again on a new page) holds of its own, put back as a
 // freshly built view has it: every open popup closed, every list and plan scrolled back to its
-// start, also inside a popup. It walks the view's `data` tree as the view's script once did, but without making a
-// script value for every item: that walk over every tile set off the script engine's garbage
-// collection within the first frame of the way back to the map.
+// start, also inside a popup. The walk over the view's `data` tree is C++: made in script, it
+// made a script value for every tile, and the script engine's garbage collection then fell into
+// the first frame of the way back to the map.
 class KeptViewParts : public QObject {
     Q_OBJECT
     QML_ELEMENT
