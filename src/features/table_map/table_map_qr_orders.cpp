@@ -2,7 +2,7 @@
 // checked yet, the new QR units are signalled once, announced per table, printed per table on
 // the branch's printer (those another device has not printed and counted already), and, once a
 // slip is out, counted as printed on the backend.
-#include "features/table_map/table_map_screen_state.h"
+#include "features/table_map/table_map_qr_orders.h"
 
 #include "core/app_services.h"
 #include "core/error/message_center.h"
@@ -15,39 +15,39 @@
 #include "core/utils/log.h"
 #include "features/table_map/qr_order_notice.h"
 
-#include <QPointer>
-
 namespace {
 const QString tableMapQrOrdersComponent = QStringLiteral("TableMapScreen");
 } // namespace
 
-void TableMapScreenState::_checkForNewQrOrders(const MapDataProvider::Value &data) {
-    if (!active() || !data)
+TableMapQrOrders::TableMapQrOrders(ScreenState &screen, TableMapView &view) : QObject(&screen), _screen(screen, view) {}
+
+void TableMapQrOrders::check(AppServices &app, const MapDataProvider::Value &data) {
+    TableMapView *map = activeMap(_screen);
+    if (!map || !data)
         return;
-    AppServices &app = services();
     QrOrderNotificationService &notifications = app.qrOrderNotifications();
     // The check answers at once, so two checks never interleave and a unit is announced once.
     const QList<NewQrOrderInfo> orders = notifications.checkForNewQrOrders(data->carts, data->seats);
     if (orders.isEmpty())
         return;
-    runTask(notifications.playNotificationSound(), tableMapQrOrdersComponent);
-    const QPointer<TableMapScreenState> self(this);
+    map->runPartTask(notifications.playNotificationSound());
+    const QString branchId = map->branchId();
     for (const NewQrOrderInfo &order : orders) {
-        if (!active())
+        if (!activeMap(_screen))
             return;
         // Pressed after the map has gone, "Anzeigen" only closes the notice: nobody is pulled
         // out of the order or checkout they are working in.
-        const QString location = QrOrderNotice::orderLocation(_branchId, order.seatId);
-        app.messages().showSnackBar(QrOrderNotice::snackBar(order, [self, location] {
-            if (self && self->active())
-                self->go(location);
+        const QString location = QrOrderNotice::orderLocation(branchId, order.seatId);
+        app.messages().showSnackBar(QrOrderNotice::snackBar(order, [screen = _screen, location] {
+            if (TableMapView *shown = activeMap(screen))
+                shown->goTo(location);
         }));
         // Each table prints beside the others and to its end even when the map goes meanwhile.
-        app.jobs().run(tableMapQrOrdersComponent, [&app, branchId = _branchId, order] { return _printQrOrder(app, branchId, order); });
+        app.jobs().run(tableMapQrOrdersComponent, [&app, branchId, order] { return printQrOrder(app, branchId, order); });
     }
 }
 
-QCoro::Task<> TableMapScreenState::_printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order) {
+QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order) {
     if (order.itemsToPrint.isEmpty()) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("QR order for ") + order.tableName +
                                                  QStringLiteral(" already printed by another device"));
@@ -65,13 +65,13 @@ QCoro::Task<> TableMapScreenState::_printQrOrder(AppServices &app, QString branc
             co_return; // the units stay due for the table's next kitchen send
         // One cart's markings run one after another, so none overwrites another's raise.
         app.jobs().runInTurn(QStringLiteral("qr-printed:") + order.orderId, tableMapQrOrdersComponent,
-                             [&app, order] { return _markQrItemsAsPrinted(app, order); });
+                             [&app, order] { return markQrItemsAsPrinted(app, order); });
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
     }
 }
 
-QCoro::Task<> TableMapScreenState::_markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order) {
+QCoro::Task<> TableMapQrOrders::markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order) {
     try {
         // The save replaces every line of the cart: it starts from the backend's copy of now, so
         // a line another device added since the map loaded, or an earlier marking, stays.

@@ -3,29 +3,21 @@
 #include "core/utils/bidi_text.h"
 #include "core/app_services.h"
 #include "core/config/server_config_notifier.h"
-#include "core/config/api_config.h"
 #include "core/error/error_handler.h"
-#include "core/providers/company_settings_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/time_tracking_notifier.h"
-#include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "core/utils/timer_source.h"
 #include "features/change_server/change_server_dialog.h"
-#include "features/table_map/map_header.h"
-#include "features/table_map/map_layout.h"
 #include "features/table_map/map_tabs.h"
 #include "features/table_map/seat_occupancy.h"
-#include "features/table_map/special_bookings.h"
-#include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_preferences.h"
-#include "core/services/hero_image_store.h"
-#include "core/dialogs/dialog_service.h"
+#include "features/table_map/table_map_qr_orders.h"
+#include "features/table_map/table_map_seat_actions.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -63,9 +55,12 @@ QString tabKind(const QString &tabId) {
 } // namespace
 
 TableMapScreenState::TableMapScreenState(QObject *parent)
-    : ScreenState(parent), _tiles(new SeatTileModel(this)), _preOrders(new PreOrderListModel(this)),
-      _sectionRows(new KeyedRowsModel(this)) {
-    setSeatMenuHook([this](const Seat &seat, const MapDataProvider::Value &data) { showSeatMenu(seat, data); });
+    : ScreenState(parent), _tiles(new SeatTileModel(this)), _sectionRows(new KeyedRowsModel(this)),
+      _preOrderList(new TableMapPreOrders(*this, *this)), _qrOrders(new TableMapQrOrders(*this, *this)),
+      _seatActions(new TableMapSeatActions(*this, *this)) {
+    setSeatMenuHook([this](const Seat &seat, const MapDataProvider::Value &data) {
+        _seatActions->showSeatMenu(services(), seat, data);
+    });
 }
 
 TableMapScreenState::~TableMapScreenState() { leave(); }
@@ -89,7 +84,7 @@ QString TableMapScreenState::orderLocation(const QString &branchId, const QStrin
 void TableMapScreenState::start() {
     connect(&services().currentStaff(), &CurrentStaffProvider::changed, this, &TableMapScreenState::headerChanged);
     if (!_mapDataHook)
-        _mapDataHook = [this](const MapDataProvider::Value &data) { _checkForNewQrOrders(data); };
+        _mapDataHook = [this](const MapDataProvider::Value &data) { _qrOrders->check(services(), data); };
     connect(services().mapDataProvider().notifier(), &KeyedCacheSignals::changed, this,
             &TableMapScreenState::mapDataChanged);
     beginVisit();
@@ -106,10 +101,8 @@ void TableMapScreenState::reopen() {
     _left = false;
     _selection = MapSelection{};
     _viewMode = QStringLiteral("grid");
-    _preOrderFilter = QStringLiteral("upcoming");
-    _preOrderStatusFilter = QStringLiteral("open");
+    _preOrderList->reset();
     _openTablesSectionFilter = QStringLiteral("all");
-    _preOrders->clearSearch();
     _checkedData = {};
     _loggedError = {};
     _kioskScheduled = false;
@@ -137,8 +130,7 @@ void TableMapScreenState::beginVisit() {
         TableMapPreferences::read(services().sharedPreferences().storeOrPlaceholder());
     _selection = MapSelection{prefs.roomGroupId, prefs.sectionId};
     _viewMode = prefs.viewMode;
-    _preOrderFilter = prefs.preOrderFilter;
-    _preOrderStatusFilter = prefs.preOrderStatusFilter;
+    _preOrderList->setFilters(prefs.preOrderFilter, prefs.preOrderStatusFilter);
 
     MapDataProvider &provider = services().mapDataProvider();
     _workingTimeTimer = services().timers().periodic(_workingTimeInterval, [this] { workingTimeTicked(); });
@@ -255,7 +247,9 @@ void TableMapScreenState::updateTiles() {
             tiles.append(seatTile(seat, *_data, now));
     }
     _tiles->update(tiles);
-    updatePreOrders();
+    const bool preOrdersListed = _data && currentSectionKind() == QLatin1String("preOrders");
+    _preOrderList->update(preOrdersListed ? currentSectionId() : QString(),
+                          preOrdersListed ? _mapView.currentSeats : QList<Seat>(), services().clock());
     updateSpecialBookingCards();
 }
 
@@ -392,20 +386,6 @@ QString TableMapScreenState::currentSectionKind() const {
     return _mapView.currentSection ? kindName(sectionKind(*_mapView.currentSection)) : QStringLiteral("regular");
 }
 
-bool TableMapScreenState::preOrderStatusFiltered() const { return _preOrderStatusFilter != QLatin1String("open"); }
-
-bool TableMapScreenState::preOrderTimeFiltered() const {
-    return _preOrderFilter == QLatin1String("all") || _preOrderFilter.startsWith(QLatin1String("date:"));
-}
-
-QString TableMapScreenState::avatarInitials() const {
-    return isBound() ? avatarTexts(services().currentStaff().value()).initials : QStringLiteral("...");
-}
-
-QString TableMapScreenState::staffName() const {
-    return isBound() ? avatarTexts(services().currentStaff().value()).name : QStringLiteral("Laden...");
-}
-
 QString TableMapScreenState::branchName() const { return _data ? _data->branch.name : QString(); }
 
 void TableMapScreenState::writePreference(const QString &key, const QString &value) {
@@ -477,6 +457,26 @@ void TableMapScreenState::setViewMode(const QString &mode) {
     writePreference(TableMapPreferenceKeys::viewMode, mode);
 }
 
+void TableMapScreenState::runPartTask(QCoro::Task<> task) { runTask(std::move(task), tableMapScreenStateComponent); }
+
+// The parts check again that the map is active; here it guards the services, known only once bound.
+void TableMapScreenState::openPreOrder(const QString &seatId) {
+    if (active())
+        _preOrderList->open(services(), seatId);
+}
+
+void TableMapScreenState::choosePreOrderFilter(const QString &value) {
+    if (active())
+        _preOrderList->chooseTimeFilter(services(), value);
+}
+
+void TableMapScreenState::choosePreOrderStatusFilter(const QString &value) { _preOrderList->chooseStatusFilter(value); }
+
+void TableMapScreenState::showCreateCustomerDialog() {
+    if (active())
+        _seatActions->showCreateCustomerDialog(services());
+}
+
 void TableMapScreenState::openSeat(const QString &seatId) {
     if (active())
         go(orderLocation(_branchId, seatId));
@@ -485,71 +485,6 @@ void TableMapScreenState::openSeat(const QString &seatId) {
 void TableMapScreenState::openKioskOrder() {
     if (active())
         go(RoutePaths::order(_branchId, QStringLiteral("kiosk")));
-}
-
-void TableMapScreenState::showSpecialBookingsDialog() {
-    runTask(_showSpecialBookingsDialog(), tableMapScreenStateComponent);
-}
-
-QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
-    if (!active())
-        co_return;
-    QPointer<TableMapScreenState> self(this);
-    const std::optional<QVariant> seatId =
-        co_await services().dialogs().open(std::make_unique<SpecialBookingsDialogState>(specialSeats()));
-    if (seatId && self && self->active())
-        go(SpecialBookings::dialogRoute(_branchId, seatId->toString()));
-}
-
-void TableMapScreenState::openSpecialBookingSeat(const QString &seatId) {
-    if (active())
-        go(SpecialBookings::listRoute(_branchId, seatId));
-}
-
-QVariantList TableMapScreenState::specialSeats() const {
-    QVariantList list;
-    if (!_data || _data->sections.isEmpty())
-        return list;
-    const QString firstSection = _data->sections.first().id;
-    for (const Seat &seat : _data->seats) {
-        if (seat.section != firstSection || !seat.active)
-            continue;
-        const SpecialBookings::Look look = SpecialBookings::dialogLook(seat.id);
-        list.append(QVariantMap{{QStringLiteral("id"), seat.id},
-                                {QStringLiteral("name"), withoutBidiControls(seat.name)},
-                                {QStringLiteral("colour"), look.color},
-                                {QStringLiteral("icon"), look.icon}});
-    }
-    return list;
-}
-
-QVariantList TableMapScreenState::buildSpecialBookingCards() const {
-    QVariantList list;
-    if (!_data || currentSectionKind() != QLatin1String("specialBookings"))
-        return list;
-    for (const Seat &seat : _mapView.currentSeats) {
-        const SpecialBookings::Look look = SpecialBookings::listLook(seat.id);
-        const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, *_data);
-        const bool occupied = cart != nullptr;
-        // The number of lines, whatever their quantities.
-        const QString items = occupied && cart ? QString::number(cart->items.size()) + QStringLiteral(" Artikel im Warenkorb")
-                                               : QString();
-        list.append(QVariantMap{{QStringLiteral("id"), seat.id},
-                                {QStringLiteral("name"), withoutBidiControls(seat.name)},
-                                {QStringLiteral("colour"), look.color},
-                                {QStringLiteral("icon"), look.icon},
-                                {QStringLiteral("occupied"), occupied},
-                                {QStringLiteral("itemsText"), items}});
-    }
-    return list;
-}
-
-void TableMapScreenState::updateSpecialBookingCards() {
-    QVariantList cards = buildSpecialBookingCards();
-    if (cards == _specialBookingCards)
-        return; // every poll rebuilds the map: an equal list must not scroll the list back up
-    _specialBookingCards = std::move(cards);
-    emit specialBookingCardsChanged();
 }
 
 void TableMapScreenState::longPressSeat(const QString &seatId) {
@@ -562,66 +497,6 @@ void TableMapScreenState::longPressSeat(const QString &seatId) {
     emit seatMenuRequested(seatId);
     if (_seatMenuHook)
         _seatMenuHook(*seat, _data);
-}
-
-QVariantMap TableMapScreenState::headerLayout(double screenWidth) {
-    const MapLayout::Header header = MapLayout::header(screenWidth);
-    return {{QStringLiteral("name"), header.name},
-            {QStringLiteral("logo"), header.logo},
-            {QStringLiteral("viewButtons"), header.viewButtons},
-            {QStringLiteral("planButton"), header.planButton}};
-}
-
-QString TableMapScreenState::bodyLayout(double availableWidth, const QString &viewMode) {
-    return MapLayout::body(availableWidth, viewMode);
-}
-
-QVariantMap TableMapScreenState::gridLayout(double areaWidth) {
-    const MapLayout::Grid grid = MapLayout::grid(areaWidth);
-    return {{QStringLiteral("columns"), grid.columns},     {QStringLiteral("spacing"), grid.spacing},
-            {QStringLiteral("compact"), grid.compact},     {QStringLiteral("nameSize"), grid.nameSize},
-            {QStringLiteral("statusSize"), grid.statusSize}, {QStringLiteral("durationSize"), grid.durationSize}};
-}
-
-bool TableMapScreenState::showsFloorPlan(double areaWidth, const QString &viewMode, bool hasFloorPlan) {
-    return MapLayout::showsFloorPlan(areaWidth, viewMode, hasFloorPlan);
-}
-
-void TableMapScreenState::loadLogo() {
-    if (!isBound()) {
-        _logoWanted = true;
-        return;
-    }
-    if (_left || _logoRequested)
-        return;
-    _logoRequested = true;
-    runTask(_loadLogo(), tableMapScreenStateComponent);
-}
-
-QCoro::Task<> TableMapScreenState::_loadLogo() {
-    QPointer<TableMapScreenState> self(this);
-    AppServices &app = services();
-    const std::optional<CompanySettings> settings = co_await app.companySettingsProvider().read();
-    if (!self || !settings || settings->logoUrl.value_or(QString()).isEmpty())
-        co_return; // no logo to show
-    const QString address = companyLogoAddress(app.apiConfig().baseUrl());
-    self->_logoState = QStringLiteral("loading");
-    emit self->headerChanged();
-    try {
-        co_await app.heroImages().fetch(address);
-    } catch (...) {
-        Log::line(tableMapScreenStateComponent, QStringLiteral("Logo load error: ") + exceptionText(std::current_exception()));
-        if (self) {
-            self->_logoState = QStringLiteral("placeholder");
-            emit self->headerChanged();
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->_logoSource = app.heroImages().sourceFor(address);
-    self->_logoState = QStringLiteral("image");
-    emit self->headerChanged();
 }
 
 void TableMapScreenState::retry() {

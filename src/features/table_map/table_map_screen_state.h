@@ -2,11 +2,11 @@
 
 #include "core/error/error_info.h"
 #include "core/providers/map_data_provider.h"
-#include "core/services/new_qr_order_info.h"
 #include "features/table_map/map_view.h"
-#include "features/table_map/pre_order_cart_load.h"
 #include "features/table_map/pre_order_list_model.h"
 #include "features/table_map/seat_tile_model.h"
+#include "features/table_map/table_map_pre_orders.h"
+#include "features/table_map/table_map_view.h"
 #include "shared/widgets/keyed_rows_model.h"
 #include "shared/widgets/screen_state.h"
 
@@ -19,15 +19,18 @@
 #include <memory>
 #include <optional>
 
-class AppServices;
+class TableMapQrOrders;
+class TableMapSeatActions;
 class TimerHandle;
 
 // The table map of one branch ("/map/:branchId"): the home screen of a staff member. It shows
 // the branch's map data as soon as the cache has it and loads it anew one turn after it is shown,
 // then every 5 seconds while it shows a map of tables; hands a kiosk branch to kiosk order entry;
 // derives the tabs, sections, seats and occupancy on every build; and keeps the chosen tab,
-// section and view mode in the preferences store.
-class TableMapScreenState : public ScreenState {
+// section and view mode in the preferences store. Its pre-order list (TableMapPreOrders), its QR
+// orders (TableMapQrOrders) and its seat actions (TableMapSeatActions) are parts of their own,
+// each seeing the map as a TableMapView.
+class TableMapScreenState : public ScreenState, private TableMapView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY branchIdChanged)
@@ -57,7 +60,7 @@ class TableMapScreenState : public ScreenState {
     // The pre-order filters differ from their defaults (their buttons show a filled icon).
     Q_PROPERTY(bool preOrderStatusFiltered READ preOrderStatusFiltered NOTIFY changed)
     Q_PROPERTY(bool preOrderTimeFiltered READ preOrderTimeFiltered NOTIFY changed)
-    // The list of the selected pre-order section (table_map_pre_orders.cpp).
+    // The list of the selected pre-order section (TableMapPreOrders).
     Q_PROPERTY(PreOrderListModel *preOrders READ preOrders CONSTANT)
     Q_PROPERTY(QString avatarInitials READ avatarInitials NOTIFY headerChanged)
     Q_PROPERTY(QString staffName READ staffName NOTIFY headerChanged)
@@ -89,7 +92,7 @@ public:
     explicit TableMapScreenState(QObject *parent = nullptr);
     ~TableMapScreenState() override;
 
-    QString branchId() const { return _branchId; }
+    QString branchId() const override { return _branchId; }
     void setBranchId(const QString &branchId);
     void setMapDataHook(MapDataHook hook) { _mapDataHook = std::move(hook); }
 
@@ -108,15 +111,15 @@ public:
     int occupiedCount() const { return _mapView.occupiedCount; }
     QString branchName() const;
     QString viewMode() const { return _viewMode; }
-    QString preOrderFilter() const { return _preOrderFilter; }
-    QString preOrderStatusFilter() const { return _preOrderStatusFilter; }
+    QString preOrderFilter() const { return _preOrderList->timeFilter(); }
+    QString preOrderStatusFilter() const { return _preOrderList->statusFilter(); }
     // "all" or a section id; never stored.
     QString openTablesSectionFilter() const { return _openTablesSectionFilter; }
     bool hasFloorPlan() const { return _mapView.floorPlan; }
     QString currentSectionKind() const;
     SeatTileModel *tiles() const { return _tiles; }
-    bool preOrderStatusFiltered() const;
-    bool preOrderTimeFiltered() const;
+    bool preOrderStatusFiltered() const { return _preOrderList->statusFiltered(); }
+    bool preOrderTimeFiltered() const { return _preOrderList->timeFiltered(); }
     QString avatarInitials() const;
     QString staffName() const;
     QString logoState() const { return _logoState; }
@@ -157,15 +160,15 @@ public:
     Q_INVOKABLE void openSpecialBookingSeat(const QString &seatId);
     // A long press on a seat: the seat menu, for an occupied seat only.
     Q_INVOKABLE void longPressSeat(const QString &seatId);
-    // The pre-order list (table_map_pre_orders.cpp): a card's tap (details, or the load into its
-    // cart and order entry) and the choices of the time and status menus ("__pick_date__" opens
-    // the date picker).
-    PreOrderListModel *preOrders() const { return _preOrders; }
+    // The pre-order list (TableMapPreOrders): a card's tap (details, or the load into its cart
+    // and order entry) and the choices of the time and status menus ("__pick_date__" opens the
+    // date picker).
+    PreOrderListModel *preOrders() const { return _preOrderList->list(); }
     Q_INVOKABLE void openPreOrder(const QString &seatId);
     Q_INVOKABLE void choosePreOrderFilter(const QString &value);
     Q_INVOKABLE void choosePreOrderStatusFilter(const QString &value);
     // Tests: the waits for the loaded cart.
-    void setPreOrderLoadOptions(PreOrderCartLoad::Options options) { _preOrderLoad = options; }
+    void setPreOrderLoadOptions(PreOrderCartLoad::Options options) { _preOrderList->setLoadOptions(options); }
     // The header's logo is shown: load it once (nothing without a logo in the company settings).
     Q_INVOKABLE void loadLogo();
 
@@ -176,16 +179,13 @@ public:
     Q_INVOKABLE static QVariantMap gridLayout(double areaWidth);
     Q_INVOKABLE static bool showsFloorPlan(double areaWidth, const QString &viewMode, bool hasFloorPlan);
 
-    // The seat menu of an occupied seat (set by the screen that provides it).
+    // The seat menu of an occupied seat (TableMapSeatActions unless a test puts its own in).
     using SeatMenuHook = std::function<void(const Seat &, const MapDataProvider::Value &)>;
     void setSeatMenuHook(SeatMenuHook hook) { _seatMenuHook = std::move(hook); }
-    // The seat menu of an occupied seat with what follows from it: the transfer, the order-entry
-    // log, payment and the cart's deletion; and the customer section's "Neuer Kunde"
-    // (table_map_seat_menu.cpp).
-    void showSeatMenu(const Seat &seat, const MapDataProvider::Value &data);
+    // The customer section's "Neuer Kunde" (TableMapSeatActions).
     Q_INVOKABLE void showCreateCustomerDialog();
     // The map data of the last build with data (none before).
-    const MapDataProvider::Value &mapData() const { return _data; }
+    const MapDataProvider::Value &mapData() const override { return _data; }
     // The error view's "Erneut versuchen": reloads the map data of every branch.
     Q_INVOKABLE void retry();
     // The error view's "Server wechseln".
@@ -218,11 +218,14 @@ private:
     // What the screen does each time it is shown: the part of a start that a kept view repeats.
     void beginVisit();
     QCoro::Task<> _showSpecialBookingsDialog();
-    // Bound, and its page still on the stack in use.
-    bool active() const { return isBound() && !_left && isShown(); }
+    // What the parts use of the screen (TableMapView).
+    bool active() const override { return isBound() && !_left && isShown(); }
+    void rebuild() override;
+    void writePreference(const QString &key, const QString &value) override;
+    void goTo(const QString &location) override { go(location); }
+    void runPartTask(QCoro::Task<> task) override;
     void leave();
     void mapDataChanged(const QString &key);
-    void rebuild();
     void showData(const MapDataProvider::Value &data);
     void showError(const AsyncValue<MapDataProvider::Value> &value);
     void scheduleHook(const MapDataProvider::Value &data);
@@ -231,7 +234,6 @@ private:
     void startAutoRefresh();
     void stopAutoRefresh();
     void workingTimeTicked();
-    void writePreference(const QString &key, const QString &value);
     void updateTiles();
     QVariantList buildTabs() const;
     QVariantList buildSections() const;
@@ -239,24 +241,6 @@ private:
     QVariantList buildSpecialBookingCards() const;
     void updateSpecialBookingCards();
     QCoro::Task<> _loadLogo();
-    QCoro::Task<> _showSeatContextMenu(Seat seat, MapDataProvider::Value data);
-    QCoro::Task<> _confirmDeleteCart(Seat seat);
-    QCoro::Task<> _deleteCart(Seat seat);
-    QCoro::Task<> _showTransferDialog(Seat source, MapDataProvider::Value data);
-    QCoro::Task<> _transferCart(Seat source, Seat target, std::optional<Cart> sourceCart);
-    QCoro::Task<> _showCreateCustomerDialog();
-
-    // QR orders (table_map_qr_orders.cpp): announce the new QR units of this map data, print
-    // them per table and count them as printed on the backend.
-    void _checkForNewQrOrders(const MapDataProvider::Value &data);
-    static QCoro::Task<> _printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
-    static QCoro::Task<> _markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order);
-
-    void updatePreOrders();
-    QCoro::Task<> _openPreOrder(Seat seat);
-    QCoro::Task<> _showPreOrderDetails(Seat seat);
-    QCoro::Task<> _pickPreOrderDate();
-    void setPreOrderFilter(const QString &value);
 
     QString _branchId;
     bool _left = false;
@@ -268,19 +252,18 @@ private:
 
     MapSelection _selection;
     QString _viewMode = QStringLiteral("grid");
-    QString _preOrderFilter = QStringLiteral("upcoming");
-    QString _preOrderStatusFilter = QStringLiteral("open");
     QString _openTablesSectionFilter = QStringLiteral("all");
 
     MapDataHook _mapDataHook;
     SeatMenuHook _seatMenuHook;
     SeatTileModel *_tiles;
-    PreOrderListModel *_preOrders;
     QVariantList _specialBookingCards;
     QVariantList _tabList;
     QVariantList _sectionList;
     KeyedRowsModel *_sectionRows;
-    PreOrderCartLoad::Options _preOrderLoad;
+    TableMapPreOrders *_preOrderList;
+    TableMapQrOrders *_qrOrders;
+    TableMapSeatActions *_seatActions;
     bool _logoRequested = false;
     bool _logoWanted = false; // asked for before the services were known
     QString _logoState = QStringLiteral("none");

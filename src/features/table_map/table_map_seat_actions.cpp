@@ -4,6 +4,8 @@
 // sent run to their end either way. The map data reloads through the cart services' own change
 // hook after a clear or a transfer, never a second time from here; only a transfer whose reply
 // proves nothing reloads it from here.
+#include "features/table_map/table_map_seat_actions.h"
+
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/error/caught_error_text.h"
@@ -23,72 +25,69 @@
 #include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/map_transfer_rules.h"
 #include "features/table_map/seat_menu.h"
-#include "features/table_map/table_map_screen_state.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
-#include <QPointer>
-
 namespace {
-const QString tableMapSeatMenuComponent = QStringLiteral("TableMapScreen");
+const QString tableMapSeatActionsComponent = QStringLiteral("TableMapScreen");
 } // namespace
 
-void TableMapScreenState::showSeatMenu(const Seat &seat, const MapDataProvider::Value &data) {
-    if (active() && data)
-        runTask(_showSeatContextMenu(seat, data), tableMapSeatMenuComponent);
+TableMapSeatActions::TableMapSeatActions(ScreenState &screen, TableMapView &view)
+    : QObject(&screen), _screen(screen, view) {}
+
+void TableMapSeatActions::showSeatMenu(AppServices &app, const Seat &seat, const MapDataProvider::Value &data) {
+    if (TableMapView *map = activeMap(_screen); map && data)
+        map->runPartTask(seatMenu(app, seat, data));
 }
 
-QCoro::Task<> TableMapScreenState::_showSeatContextMenu(Seat seat, MapDataProvider::Value data) {
-    QPointer<TableMapScreenState> self(this);
-    AppServices &app = services();
+QCoro::Task<> TableMapSeatActions::seatMenu(AppServices &app, Seat seat, MapDataProvider::Value data) {
+    const ScreenLink<TableMapView> screen = _screen;
     const std::optional<QVariant> chosen =
         co_await app.dialogs().open(std::make_unique<SeatMenuState>(SeatMenu::values(seat, *data)));
-    if (!chosen || !self || !self->active())
+    TableMapView *map = activeMap(screen);
+    if (!chosen || !map)
         co_return;
     const QString action = chosen->toString();
     if (action == SeatMenu::transfer) {
-        co_await _showTransferDialog(seat, data);
+        co_await transferDialog(app, seat, data);
     } else if (action == SeatMenu::log) {
-        co_await BonierProtokollScreen::show(app, seat.id, seat.name, _branchId);
+        co_await BonierProtokollScreen::show(app, seat.id, seat.name, map->branchId());
     } else if (action == SeatMenu::pay) {
-        go(SeatMenu::checkoutLocation(_branchId, seat.id));
+        map->goTo(SeatMenu::checkoutLocation(map->branchId(), seat.id));
     } else if (action == SeatMenu::remove) {
-        co_await _confirmDeleteCart(seat);
+        co_await confirmDeleteCart(app, seat);
     }
 }
 
-QCoro::Task<> TableMapScreenState::_confirmDeleteCart(Seat seat) {
-    QPointer<TableMapScreenState> self(this);
-    AppServices &app = services();
+QCoro::Task<> TableMapSeatActions::confirmDeleteCart(AppServices &app, Seat seat) {
+    const ScreenLink<TableMapView> screen = _screen;
     const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::make_unique<ConfirmDialogState>(
         QStringLiteral("Warenkorb löschen?"), SeatMenu::deleteQuestion(seat.name), QStringLiteral("Abbrechen"),
         QStringLiteral("Löschen"), true));
-    if (confirmed && self && self->active())
-        co_await _deleteCart(seat);
+    if (confirmed && activeMap(screen))
+        co_await deleteCart(app, seat);
 }
 
-QCoro::Task<> TableMapScreenState::_deleteCart(Seat seat) {
-    QPointer<TableMapScreenState> self(this);
-    AppServices &app = services();
+QCoro::Task<> TableMapSeatActions::deleteCart(AppServices &app, Seat seat) {
+    const ScreenLink<TableMapView> screen = _screen;
     try {
         co_await app.cartService().clearSeat(seat.id);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        Log::line(tableMapSeatMenuComponent, QStringLiteral("Error clearing seat: ") + exceptionText(error));
-        if (self && self->active())
+        Log::line(tableMapSeatActionsComponent, QStringLiteral("Error clearing seat: ") + exceptionText(error));
+        if (activeMap(screen))
             showAppToastText(app.messages(), QStringLiteral("Fehler beim Löschen: ") + caughtErrorText(error),
                              ErrorColors::red);
         co_return;
     }
-    if (self && self->active())
+    if (activeMap(screen))
         showAppToastText(app.messages(),
                          QStringLiteral("Warenkorb von Tisch ") + seat.name + QStringLiteral(" wurde gelöscht"),
                          successGreen);
 }
 
-QCoro::Task<> TableMapScreenState::_showTransferDialog(Seat source, MapDataProvider::Value data) {
-    QPointer<TableMapScreenState> self(this);
-    AppServices &app = services();
+QCoro::Task<> TableMapSeatActions::transferDialog(AppServices &app, Seat source, MapDataProvider::Value data) {
+    const ScreenLink<TableMapView> screen = _screen;
     const QList<Seat> candidates = MapTransfer::candidates(source, *data);
     if (candidates.isEmpty()) {
         showAppToastText(app.messages(), QStringLiteral("Keine Tische verfügbar"), ErrorColors::orange);
@@ -99,21 +98,21 @@ QCoro::Task<> TableMapScreenState::_showTransferDialog(Seat source, MapDataProvi
         sourceCart = *cart;
     const std::optional<QVariant> chosen = co_await app.dialogs().open(std::make_unique<MapTransferDialogState>(
         source.name, MapTransfer::groups(candidates, data->sections), MapTransfer::occupiedFlags(candidates, *data)));
-    if (!chosen || !self || !self->active())
+    TableMapView *map = activeMap(screen);
+    if (!chosen || !map)
         co_return;
     const QString targetId = chosen->toString();
     for (const Seat &target : candidates) {
         if (target.id == targetId) {
-            co_await _transferCart(source, target, sourceCart);
+            co_await transferCart(app, map->branchId(), source, target, sourceCart);
             co_return;
         }
     }
 }
 
-QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::optional<Cart> sourceCart) {
-    QPointer<TableMapScreenState> self(this);
-    AppServices &app = services();
-    const QString branchId = _branchId;
+QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branchId, Seat source, Seat target,
+                                                std::optional<Cart> sourceCart) {
+    const ScreenLink<TableMapView> screen = _screen;
     const std::optional<AuthState> &session = app.authState().value().data;
     const QString staffId = session ? session->selectedStaffId.value_or(QString()) : QString();
     bool transferSent = false;
@@ -129,14 +128,14 @@ QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (!transferSent || !outcomeUnknown(error)) {
-            if (self && self->active())
+            if (activeMap(screen))
                 showAppToastText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + caughtErrorText(error),
                                  ErrorColors::red);
             co_return;
         }
         // The backend may have moved the cart: the map shows where the lines are now.
         app.mapDataProvider().invalidate(branchId);
-        if (self && self->active())
+        if (activeMap(screen))
             showAppToastText(app.messages(),
                              QStringLiteral("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server. Tisch %1 wurde "
                                             "eventuell trotzdem auf %2 umgebucht – bitte beide Tische prüfen, bevor "
@@ -149,21 +148,19 @@ QCoro::Task<> TableMapScreenState::_transferCart(Seat source, Seat target, std::
     // consequence.
     app.sharedPreferences().storeOrPlaceholder().remove(QStringLiteral("cart_") + branchId + QLatin1Char('_') +
                                                         Ids::withoutSeatPrefix(source.id));
-    if (self && self->active())
+    if (activeMap(screen))
         showAppToastText(app.messages(),
                          QStringLiteral("Tisch ") + source.name + QStringLiteral(" wurde auf ") + target.name +
                              QStringLiteral(" umgebucht"),
                          successGreen);
 }
 
-void TableMapScreenState::showCreateCustomerDialog() {
-    if (active())
-        runTask(_showCreateCustomerDialog(), tableMapSeatMenuComponent);
+void TableMapSeatActions::showCreateCustomerDialog(AppServices &app) {
+    if (TableMapView *map = activeMap(_screen))
+        map->runPartTask(createCustomer(app, map->branchId()));
 }
 
-QCoro::Task<> TableMapScreenState::_showCreateCustomerDialog() {
-    AppServices &app = services();
-    const QString branchId = _branchId;
+QCoro::Task<> TableMapSeatActions::createCustomer(AppServices &app, QString branchId) {
     // A customer of the map: names and contact, only what is given sent, and a press without the
     // name the kind of customer needs says which.
     const NewCustomerForm form{
