@@ -25,12 +25,11 @@ QString cancelRefundsLine(const Part &part) {
     const QString head = QStringLiteral("• ") + part.method + QStringLiteral(": ") + Money::formatEuro(part.amount);
     switch (part.kind) {
     case Kind::card:
-        return head + QStringLiteral(" am Kartenterminal erstatten");
+        return head + QStringLiteral(" am Kartenterminal");
     case Kind::voucher:
-        return head + QStringLiteral(" – der Gutschein bleibt eingelöst: im Backoffice prüfen und wieder gutschreiben");
+        return head + QStringLiteral(" im Backoffice prüfen und dem Gutschein wieder gutschreiben");
     case Kind::perhapsCard:
-        return head + QStringLiteral(" – Zahlungsarten nicht geladen: falls mit Karte bezahlt, am Kartenterminal "
-                                     "erstatten");
+        return head + QStringLiteral(" – Zahlungsarten nicht geladen: falls mit Karte bezahlt, am Kartenterminal");
     }
     return head;
 }
@@ -54,7 +53,7 @@ QString title(const Order &order) {
 }
 
 QString text(const QList<Part> &parts) {
-    QStringList lines{QStringLiteral("Die Stornierung bucht nichts zurück. Bitte noch erstatten:")};
+    QStringList lines{QStringLiteral("Die Stornierung bucht nichts zurück. Bitte erstatten:")};
     for (const Part &part : parts)
         lines.append(cancelRefundsLine(part));
     return lines.join(QLatin1Char('\n'));

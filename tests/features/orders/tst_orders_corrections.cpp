@@ -162,26 +162,25 @@ private slots:
         const auto split = [](const QString &method, double amount) {
             return QJsonObject{{"paymentMethod", method}, {"amount", amount}};
         };
-        const QString voucher = "• Gutschein: 30,00 € – der Gutschein bleibt eingelöst: im Backoffice prüfen und "
-                                "wieder gutschreiben";
+        const QString voucher = "• Gutschein: 30,00 € im Backoffice prüfen und dem Gutschein wieder gutschreiben";
         QTest::newRow("Gutschein + Karte")
             << "Gutschein + Karte" << 47.8 << QJsonArray{split("Gutschein", 30), split("Karte", 17.8)} << false
-            << QStringList{voucher, "• Karte: 17,80 € am Kartenterminal erstatten"};
+            << QStringList{voucher, "• Karte: 17,80 € am Kartenterminal"};
         QTest::newRow("Karte") << "Karte" << 11.9 << QJsonArray{} << false
-                               << QStringList{"• Karte: 11,90 € am Kartenterminal erstatten"};
+                               << QStringList{"• Karte: 11,90 € am Kartenterminal"};
         QTest::newRow("Bar") << "Bar" << 11.9 << QJsonArray{} << false << QStringList{};
         QTest::newRow("Gutschein + Bar") << "Gutschein + Bar" << 35.5
                                          << QJsonArray{split("Gutschein", 30), split("Bar", 5.5)} << false
                                          << QStringList{voucher};
         QTest::newRow("Bar + Karte split")
             << "Bar + Karte" << 20.0 << QJsonArray{split("Bar", 8), split("EC-Karte (manuell)", 12)} << false
-            << QStringList{"• EC-Karte (manuell): 12,00 € am Kartenterminal erstatten"};
+            << QStringList{"• EC-Karte (manuell): 12,00 € am Kartenterminal"};
         QTest::newRow("a card method's name in other letters") << "karte" << 11.9 << QJsonArray{} << false
                                                                << QStringList{};
         QTest::newRow("payments list not readable")
             << "Gutschein + Bar" << 35.5 << QJsonArray{split("Gutschein", 30), split("Bar", 5.5)} << true
             << QStringList{voucher, "• Bar: 5,50 € – Zahlungsarten nicht geladen: falls mit Karte bezahlt, am "
-                                    "Kartenterminal erstatten"};
+                                    "Kartenterminal"};
     }
     void cancelTellsWhatToGiveBack() {
         QFETCH(QString, paymentMethod);
@@ -219,7 +218,7 @@ private slots:
         }
         QCOMPARE(messages.title(), QStringLiteral("Rechnung RE-2024017 storniert"));
         QCOMPARE(messages.message(),
-                 (QStringList{"Die Stornierung bucht nichts zurück. Bitte noch erstatten:"} + lines).join('\n'));
+                 (QStringList{"Die Stornierung bucht nichts zurück. Bitte erstatten:"} + lines).join('\n'));
         QCOMPARE(messages.actionLabel(), QStringLiteral("OK"));
         QVERIFY(!messages.autoCloseRunning()); // stays until confirmed
         QTRY_COMPARE(requests(ordersPath), 2);
@@ -239,7 +238,7 @@ private slots:
         QTRY_COMPARE(requests(cancelPath), 1);
         state.reset();
         QTRY_COMPARE(app().messages().title(), QStringLiteral("Rechnung RE-2024017 storniert"));
-        QVERIFY(app().messages().message().endsWith("• Karte: 11,90 € am Kartenterminal erstatten"));
+        QVERIFY(app().messages().message().endsWith("• Karte: 11,90 € am Kartenterminal"));
         QCOMPARE(requests(ordersPath), 1);
     }
 
