@@ -2,9 +2,8 @@
 // (the backend cancels it and opens its table again) and changing its payment method. Each asks
 // first, then sends one request, never resent, and reloads the list; toasts, the reload and the
 // detail's closing happen only while the screen is shown (what a cancellation leaves to give back
-// by hand is told in any case). A failure whose reply leaves open
-// whether the backend acted drops the list shown and loads it anew, so nothing can be corrected
-// twice on a stale copy.
+// by hand is told in any case). A failure whose reply leaves open whether the backend acted drops
+// the list shown and loads it anew, so nothing can be corrected twice on a stale copy.
 #include "features/orders/orders_screen_state.h"
 
 #include "core/app_services.h"
@@ -68,7 +67,8 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, Order order, QStr
     // Cancelling books nothing back, neither to a card nor to a voucher. What staff must give
     // back by hand is told even when they have left the screen meanwhile: the money is owed all
     // the same.
-    const std::optional<QList<OrderHistoryPaymentMethod>> methods = co_await paymentMethodsOrNone(app);
+    QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsRead = paymentMethodsOrNone(app);
+    const std::optional<QList<OrderHistoryPaymentMethod>> methods = co_await std::move(methodsRead);
     const QList<CancelRefunds::Part> refunds = CancelRefunds::partsToGiveBack(order, methods);
     if (!refunds.isEmpty()) {
         QStringList named;
