@@ -29,6 +29,14 @@ Json OrderItem::toJson() const {
     return j;
 }
 
+OrderPaymentSplit OrderPaymentSplit::fromJson(JsonValue json) {
+    const JsonReader r(json, QStringLiteral("OrderPaymentSplit"));
+    OrderPaymentSplit split;
+    split.paymentMethod = r.requireString(QStringLiteral("paymentMethod"));
+    split.amount = r.requireDouble(QStringLiteral("amount"));
+    return split;
+}
+
 Order Order::fromJson(JsonValue json) {
     const JsonReader r(json, QStringLiteral("Order"));
     Order o;
@@ -52,6 +60,8 @@ Order Order::fromJson(JsonValue json) {
     r.nullableString(QStringLiteral("completedAt"));
     for (JsonValue item : r.requireArray(QStringLiteral("items")))
         o.items.append(OrderItem::fromJson(item));
+    for (JsonValue split : r.optionalArray(QStringLiteral("paymentSplits")))
+        o.paymentSplits.append(OrderPaymentSplit::fromJson(split));
     return o;
 }
 

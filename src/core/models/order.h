@@ -22,6 +22,16 @@ struct OrderItem {
     Json toJson() const;
 };
 
+// One part of an invoice paid in parts (a voucher and the rest by card, or a split payment): the
+// method's name as the invoice reads it and what it took. No voucher code, no card transaction.
+struct OrderPaymentSplit {
+    QString paymentMethod;
+    double amount = 0.0;
+
+    static OrderPaymentSplit fromJson(JsonValue json);
+    bool operator==(const OrderPaymentSplit &) const = default;
+};
+
 struct OrderListRead;
 
 // A closed order (one invoice) as the order history lists it.
@@ -42,6 +52,8 @@ struct Order {
     QString staffName;
     QString createdAt; // ISO 8601, as the backend sent it
     QList<OrderItem> items;
+    // Empty when one method took the whole total (`paymentMethod`).
+    QList<OrderPaymentSplit> paymentSplits;
 
     static Order fromJson(JsonValue json);
     // The order list of a branch's reply ({"orders": [...]}), in the reply's order. An order that

@@ -39,6 +39,11 @@ bool makePrivatePath(const QString &path) {
     }
     return true;
 }
+
+// What anyone but the owner may do with a file.
+constexpr QFileDevice::Permissions othersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString &filePath, QObject *parent)
@@ -67,6 +72,12 @@ bool PreferencesStore::load() {
         _loaded = true;
         return true;
     }
+    // A file put in place before the first start (or left by an older version) may be readable
+    // by others; it holds the session token from the moment it is read, whether or not this run
+    // ever saves.
+    if ((file.permissions() & othersAccess) && !file.setPermissions(ownerOnlyFile))
+        Log::line(preferencesStoreComponent,
+                  QStringLiteral("⚠️ Cannot restrict access to %1: %2").arg(_filePath, file.errorString()));
     if (!file.open(QIODevice::ReadOnly)) {
         Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot read %1: %2").arg(_filePath, file.errorString()));
         return false;
@@ -154,8 +165,8 @@ bool PreferencesStore::write(const QJsonObject &values) {
         Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
         return false;
     }
-    // Set on the temporary file before anything is in it; the rename keeps it. An older file
-    // that was readable by all is made private by its next save.
+    // Set on the temporary file before anything is in it; the rename keeps it, so a file made
+    // readable by others since it was loaded is private again after the save.
     if (!file.setPermissions(ownerOnlyFile))
         Log::line(preferencesStoreComponent, QStringLiteral("⚠️ Cannot restrict access to %1").arg(_filePath));
     file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));

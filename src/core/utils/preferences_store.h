@@ -23,9 +23,9 @@ public:
 
     QString filePath() const { return _filePath; }
 
-    // Reads the file. A missing file is an empty store; an unreadable or malformed one is logged,
-    // returns false and leaves the store empty (and not loaded: writes then fail, nothing is
-    // overwritten).
+    // Reads the file, first making it readable by its owner only. A missing file is an empty
+    // store; an unreadable or malformed one is logged, returns false and leaves the store empty
+    // (and not loaded: writes then fail, nothing is overwritten).
     bool load();
     bool isLoaded() const { return _loaded; }
 

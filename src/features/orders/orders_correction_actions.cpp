@@ -1,9 +1,9 @@
 // Corrections of an invoice from the order history: cancelling it with a reason, restoring it
 // (the backend cancels it and opens its table again) and changing its payment method. Each asks
 // first, then sends one request, never resent, and reloads the list; toasts, the reload and the
-// detail's closing happen only while the screen is shown. A failure whose reply leaves open
-// whether the backend acted drops the list shown and loads it anew, so nothing can be corrected
-// twice on a stale copy.
+// detail's closing happen only while the screen is shown (what a cancellation leaves to give back
+// by hand is told in any case). A failure whose reply leaves open whether the backend acted drops
+// the list shown and loads it anew, so nothing can be corrected twice on a stale copy.
 #include "features/orders/orders_screen_state.h"
 
 #include "core/app_services.h"
@@ -14,7 +14,9 @@
 #include "core/network/request_outcome.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 #include "core/utils/log.h"
+#include "core/utils/money.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
+#include "features/orders/cancel_refunds.h"
 #include "features/orders/change_payment_dialog_state.h"
 #include "features/orders/orders_correction_texts.h"
 #include "features/orders/restore_invoice_dialog_state.h"
@@ -34,7 +36,7 @@ ApiRequestOptions ordersCorrectionActionsOnce() {
 } // namespace
 
 QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
-    // Whether the invoice was paid by card is told after the cancellation; the methods load
+    // What is to be given back is told after the cancellation, by the methods' kinds; they load
     // while staff choose the reason.
     app.orderHistoryPaymentMethods().ensureLoaded();
     const std::optional<QVariant> reason =
@@ -42,45 +44,55 @@ QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order,
     // Blanks count as a reason and go as typed; an empty field sends nothing.
     if (!reason || reason->toString().isEmpty() || !shown(screen))
         co_return;
-    co_await cancelOrder(app, order.id, order.paymentMethod, reason->toString(), screen);
+    QCoro::Task<> cancelling = cancelOrder(app, std::move(order), reason->toString(), screen);
+    co_await std::move(cancelling);
 }
 
-QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString orderId, QString paymentMethod, QString reason,
+QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, Order order, QString reason,
                                              QPointer<OrdersScreenState> screen) {
     Json body = Json::object();
-    body["orderId"] = orderId.toStdString();
+    body["orderId"] = order.id.toStdString();
     body["reason"] = reason.toStdString();
     try {
-        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"), std::move(body),
-                                      ordersCorrectionActionsOnce());
+        QCoro::Task<HttpReply> posting = app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"),
+                                                              std::move(body), ordersCorrectionActionsOnce());
+        co_await std::move(posting);
     } catch (...) {
         correctionFailed(app, screen, QStringLiteral("Error cancelling invoice: "), OrdersCorrectionTexts::cancelFailedPrefix,
                          OrdersCorrectionTexts::cancelMayHaveHappened, ToastType::Info, std::current_exception());
         co_return;
     }
-    if (!shown(screen))
+    if (shown(screen))
+        screen->reloadAfterCorrection(true);
+    // Cancelling books nothing back, neither to a card nor to a voucher. What staff must give
+    // back by hand is told even when they have left the screen meanwhile: the money is owed all
+    // the same.
+    QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsRead = paymentMethodsOrNone(app);
+    const std::optional<QList<OrderHistoryPaymentMethod>> methods = co_await std::move(methodsRead);
+    const QList<CancelRefunds::Part> refunds = CancelRefunds::partsToGiveBack(order, methods);
+    if (!refunds.isEmpty()) {
+        QStringList named;
+        for (const CancelRefunds::Part &part : refunds)
+            named.append(part.method + QLatin1Char(' ') + Money::formatEuro(part.amount));
+        Log::line(ordersCorrectionActionsComponent, QStringLiteral("⚠️ Invoice ") + order.fullInvoiceNumber() +
+                                                        QStringLiteral(" cancelled; to give back by hand: ") +
+                                                        named.join(QStringLiteral(", ")));
+        CancelRefunds::show(app.messages(), order, refunds);
         co_return;
-    screen->reloadAfterCorrection(true);
-    // Cancelling books nothing back to a card: staff are told to refund it at the terminal.
-    const bool card = co_await paidByCard(app, paymentMethod);
-    if (!shown(screen))
-        co_return;
-    toast(app, screen,
-          card ? OrdersCorrectionTexts::cancelled + QLatin1Char('\n') + OrdersCorrectionTexts::cardNotRefunded
-               : OrdersCorrectionTexts::cancelled,
-          ToastType::Info);
+    }
+    toast(app, screen, OrdersCorrectionTexts::cancelled, ToastType::Info);
 }
 
-QCoro::Task<bool> OrdersScreenState::paidByCard(AppServices &app, QString paymentMethod) {
+QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> OrdersScreenState::paymentMethodsOrNone(AppServices &app) {
     try {
-        const QList<OrderHistoryPaymentMethod> methods = co_await app.orderHistoryPaymentMethods().read();
-        co_return OrderHistoryPaymentMethod::paidByCard(methods, paymentMethod);
+        QCoro::Task<QList<OrderHistoryPaymentMethod>> reading = app.orderHistoryPaymentMethods().read();
+        QList<OrderHistoryPaymentMethod> methods = co_await std::move(reading);
+        co_return methods;
     } catch (...) {
         Log::line(ordersCorrectionActionsComponent,
-                  QStringLiteral("Could not tell whether the invoice was paid by card: ") +
-                      caughtErrorText(std::current_exception()));
+                  QStringLiteral("Could not tell card from cash payments: ") + caughtErrorText(std::current_exception()));
     }
-    co_return false;
+    co_return std::nullopt;
 }
 
 QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {

@@ -8,10 +8,6 @@
 namespace OrdersCorrectionTexts {
 
 inline const QString cancelled = QStringLiteral("Rechnung storniert");
-// The second line after cancelling an invoice paid by card: the booking is undone, the guest's
-// card is still charged.
-inline const QString cardNotRefunded =
-    QStringLiteral("Die Kartenzahlung wird damit nicht erstattet – bitte am Kartenterminal erstatten.");
 inline const QString restored = QStringLiteral("Rechnung wurde wiederhergestellt.");
 inline const QString paymentChanged = QStringLiteral("Zahlungsart geändert");
 inline const QString loadingMethods = QStringLiteral("Lade Zahlungsarten...");

@@ -2,6 +2,7 @@
 
 #include "core/error/debouncer.h"
 #include "core/error/toast_type.h"
+#include "core/models/order_history_payment_method.h"
 #include "core/utils/async_value.h"
 #include "features/orders/order_filter.h"
 #include "shared/widgets/screen_state.h"
@@ -122,11 +123,9 @@ private:
     // run starts their load and says so).
     void changePaymentTapped(const Order &order);
     static QCoro::Task<> showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
-    static QCoro::Task<> cancelOrder(AppServices &app, QString orderId, QString paymentMethod, QString reason,
-                                     QPointer<OrdersScreenState> screen);
-    // Whether the payment method text names a card method of the loaded list; false (logged)
-    // when the list cannot be had.
-    static QCoro::Task<bool> paidByCard(AppServices &app, QString paymentMethod);
+    static QCoro::Task<> cancelOrder(AppServices &app, Order order, QString reason, QPointer<OrdersScreenState> screen);
+    // The loaded payments list, to tell card from cash; none (logged) when it cannot be had.
+    static QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> paymentMethodsOrNone(AppServices &app);
     static QCoro::Task<> showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> restoreInvoice(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> showChangePaymentDialog(AppServices &app, Order order, QStringList methods,

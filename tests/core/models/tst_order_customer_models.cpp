@@ -38,6 +38,30 @@ private slots:
         QCOMPARE(noPrefix.fullInvoiceNumber(), QStringLiteral("1042"));
     }
 
+    // The parts of an invoice paid in parts, as the backend books them (a redeemed voucher first,
+    // then what the till took); absent or null when one method took the whole total.
+    void paymentSplits_data() {
+        QTest::addColumn<QByteArray>("value"); // empty: no key
+        QTest::addColumn<QStringList>("splits"); // "<method> <amount>"
+        QTest::newRow("voucher and card")
+            << q("[{'paymentMethod':'Gutschein','amount':30},{'paymentMethod':'Karte','amount':17.8}]")
+            << QStringList{"Gutschein 30", "Karte 17.8"};
+        QTest::newRow("no key") << QByteArray() << QStringList{};
+        QTest::newRow("null") << QByteArray("null") << QStringList{};
+        QTest::newRow("empty") << QByteArray("[]") << QStringList{};
+    }
+    void paymentSplits() {
+        QFETCH(QByteArray, value);
+        QFETCH(QStringList, splits);
+        Json j = orderJson();
+        if (!value.isEmpty())
+            j["paymentSplits"] = JsonText::parse(value);
+        QStringList read;
+        for (const OrderPaymentSplit &split : Order::fromJson(j).paymentSplits)
+            read.append(split.paymentMethod + ' ' + QString::number(split.amount));
+        QCOMPARE(read, splits);
+    }
+
     void createdAtInZuluShowsInLocalTime() {
         const QDateTime local = Order::fromJson(orderJson()).createdAtDate();
         QCOMPARE(local.timeSpec(), Qt::LocalTime);
@@ -57,6 +81,10 @@ private slots:
         QTest::newRow("no tip") << "tip" << QByteArray();
         QTest::newRow("items null") << "items" << QByteArray("null");
         QTest::newRow("item quantity 2.0") << "items" << q("[{'productName':'x','quantity':2.0,'unitPrice':1,'total':2}]");
+        QTest::newRow("paymentSplits an object") << "paymentSplits" << q("{'paymentMethod':'Karte','amount':1}");
+        QTest::newRow("split without its amount") << "paymentSplits" << q("[{'paymentMethod':'Karte'}]");
+        QTest::newRow("split amount as text") << "paymentSplits" << q("[{'paymentMethod':'Karte','amount':'17,80'}]");
+        QTest::newRow("split without its method") << "paymentSplits" << q("[{'amount':17.8}]");
     }
     void orderRejectsBadShapes() {
         QFETCH(QString, key);

@@ -42,6 +42,41 @@ private slots:
         QCOMPARE(modeOf(file), 0600);
     }
 
+    // A file put in place before the first start, readable by others, is private from the load
+    // on, although this run saves nothing; a malformed one too (it may hold a token all the
+    // same). A file the owner alone may read keeps its mode.
+    void loadMakesTheFilePrivate_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("modeBefore");
+        QTest::addColumn<int>("modeAfter");
+        const QByteArray token = R"({"auth_token": "u-chef"})";
+        QTest::newRow("readable by all") << token << 0644 << 0600;
+        QTest::newRow("writable by all") << token << 0666 << 0600;
+        QTest::newRow("malformed, readable by all") << QByteArray("{not json") << 0644 << 0600;
+        QTest::newRow("owner only") << token << 0600 << 0600;
+        QTest::newRow("owner may only read") << token << 0400 << 0400;
+    }
+    void loadMakesTheFilePrivate() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, modeBefore);
+        QFETCH(int, modeAfter);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(modeBefore)), 0);
+        PreferencesStore store(file);
+        const bool readable = content.startsWith("{\"");
+        QCOMPARE(store.load(), readable);
+        QCOMPARE(modeOf(file), modeAfter);
+        if (readable)
+            QCOMPARE(store.getString(QStringLiteral("auth_token")), QStringLiteral("u-chef"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content); // made private, not written
+    }
+
     void valuesSurviveAReopen() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("sub/prefs.json"));

@@ -147,37 +147,99 @@ private slots:
         QTRY_COMPARE(state->cards().first().toMap().value("statusText").toString(), QStringLiteral("Storniert"));
     }
 
-    // Cancelling books nothing back to a card: an invoice paid with a method the payments list
-    // marks "isCard" (with or without a terminal) adds the reminder to refund it at the terminal;
-    // cash, a name the list does not know, or a list that cannot be read leave the plain toast.
-    void cancelOfACardPayment_data() {
+    // Cancelling books nothing back: each part not paid in cash is named with its amount in one
+    // message that stays until "OK" (a card part to refund at the terminal, a voucher part to
+    // credit again in the back office); an invoice paid in cash alone gets the plain toast. Card
+    // methods are those the payments list marks "isCard" (with or without a terminal); a voucher
+    // is known by the name the backend books it under. Without the payments list cash cannot be
+    // told from card, so every part is named as possibly by card.
+    void cancelTellsWhatToGiveBack_data() {
         QTest::addColumn<QString>("paymentMethod");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QJsonArray>("splits");
         QTest::addColumn<bool>("methodsFail");
-        QTest::addColumn<bool>("card");
-        QTest::newRow("card on the terminal") << "Karte" << false << true;
-        QTest::newRow("card typed in by hand") << "EC-Karte (manuell)" << false << true;
-        QTest::newRow("cash") << "Bar" << false << false;
-        QTest::newRow("a card method's name in other letters") << "karte" << false << false;
-        QTest::newRow("payments list not readable") << "Karte" << true << false;
+        QTest::addColumn<QStringList>("lines"); // empty: the plain toast
+        const auto split = [](const QString &method, double amount) {
+            return QJsonObject{{"paymentMethod", method}, {"amount", amount}};
+        };
+        const QString voucher = "• Gutschein: 30,00 € im Backoffice prüfen und dem Gutschein wieder gutschreiben";
+        QTest::newRow("Gutschein + Karte")
+            << "Gutschein + Karte" << 47.8 << QJsonArray{split("Gutschein", 30), split("Karte", 17.8)} << false
+            << QStringList{voucher, "• Karte: 17,80 € am Kartenterminal"};
+        QTest::newRow("Karte") << "Karte" << 11.9 << QJsonArray{} << false
+                               << QStringList{"• Karte: 11,90 € am Kartenterminal"};
+        QTest::newRow("Bar") << "Bar" << 11.9 << QJsonArray{} << false << QStringList{};
+        QTest::newRow("Gutschein + Bar") << "Gutschein + Bar" << 35.5
+                                         << QJsonArray{split("Gutschein", 30), split("Bar", 5.5)} << false
+                                         << QStringList{voucher};
+        QTest::newRow("Bar + Karte split")
+            << "Bar + Karte" << 20.0 << QJsonArray{split("Bar", 8), split("EC-Karte (manuell)", 12)} << false
+            << QStringList{"• EC-Karte (manuell): 12,00 € am Kartenterminal"};
+        QTest::newRow("a card method's name in other letters") << "karte" << 11.9 << QJsonArray{} << false
+                                                               << QStringList{};
+        QTest::newRow("payments list not readable")
+            << "Gutschein + Bar" << 35.5 << QJsonArray{split("Gutschein", 30), split("Bar", 5.5)} << true
+            << QStringList{voucher, "• Bar: 5,50 € – Zahlungsarten nicht geladen: falls mit Karte bezahlt, am "
+                                    "Kartenterminal"};
     }
-    void cancelOfACardPayment() {
+    void cancelTellsWhatToGiveBack() {
         QFETCH(QString, paymentMethod);
+        QFETCH(double, total);
+        QFETCH(QJsonArray, splits);
         QFETCH(bool, methodsFail);
-        QFETCH(bool, card);
+        QFETCH(QStringList, lines);
         if (methodsFail)
             backend().setFault(paymentsPath, FakeFault::answering(500));
-        openOrder(paymentMethod);
+        QJsonObject order = invoice("o1", paymentMethod);
+        order.insert("total", total);
+        if (!splits.isEmpty())
+            order.insert("paymentSplits", splits);
+        backend().state().insert("orders", QJsonArray{order});
+        state = std::make_unique<OrdersScreenState>();
+        state->setBranchId("b1");
+        state->bind(app());
+        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
+        state->selectFilter("all");
+        state->selectOrder(0);
+
         state->runAction("cancel");
         QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
         dialogs().top<CancelInvoiceDialogState>()->choosePreset(0);
         dialogs().top<CancelInvoiceDialogState>()->confirm();
-        const QString shown = icon(ToastType::Info) + " Rechnung storniert" +
-                              (card ? "\nDie Kartenzahlung wird damit nicht erstattet – bitte am Kartenterminal erstatten."
-                                    : "");
-        QTRY_COMPARE(toasts, QStringList{shown});
+        QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(requests(cancelPath), 1);
         QCOMPARE(requests(paymentsPath), 1); // loaded while the reason was chosen, not again
         QVERIFY(!state->hasSelection());
+        const MessageCenter &messages = app().messages();
+        if (lines.isEmpty()) {
+            QCOMPARE(toasts, QStringList{icon(ToastType::Info) + " Rechnung storniert"});
+            QVERIFY(messages.isToast());
+            return;
+        }
+        QCOMPARE(messages.title(), QStringLiteral("Rechnung RE-2024017 storniert"));
+        QCOMPARE(messages.message(),
+                 (QStringList{"Die Stornierung bucht nichts zurück. Bitte erstatten:"} + lines).join('\n'));
+        QCOMPARE(messages.actionLabel(), QStringLiteral("OK"));
+        QVERIFY(!messages.autoCloseRunning()); // stays until confirmed
+        QTRY_COMPARE(requests(ordersPath), 2);
+        QVERIFY(messages.showing()); // the reload leaves it
+        app().messages().pressAction();
+        QVERIFY(!messages.showing());
+    }
+
+    // Staff left the history while the cancellation ran: what is owed is told all the same.
+    void refundsAreToldAfterTheScreenWent() {
+        openOrder("Karte");
+        backend().setFault(cancelPath, FakeFault::delayed(500));
+        state->runAction("cancel");
+        QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
+        dialogs().top<CancelInvoiceDialogState>()->choosePreset(0);
+        dialogs().top<CancelInvoiceDialogState>()->confirm();
+        QTRY_COMPARE(requests(cancelPath), 1);
+        state.reset();
+        QTRY_COMPARE(app().messages().title(), QStringLiteral("Rechnung RE-2024017 storniert"));
+        QVERIFY(app().messages().message().endsWith("• Karte: 11,90 € am Kartenterminal"));
+        QCOMPARE(requests(ordersPath), 1);
     }
 
     void refusedCancelKeepsTheDetail() {
