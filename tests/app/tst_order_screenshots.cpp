@@ -194,6 +194,14 @@ private slots:
         KPOS_VERIFY_DONE(app.startBackend());
         DemoRecordingPrinters printers(printouts.path());
         QVERIFY(printers.start(app.backend()));
+        // The demo restaurant's way: slips and the kitchen monitor.
+        QJsonArray settings = app.backend().state().value("posSettings").toArray();
+        for (QJsonValueRef entry : settings) {
+            QJsonObject branch = entry.toObject();
+            branch.insert("orderOutputMode", "both");
+            entry = branch;
+        }
+        app.backend().state().insert("posSettings", settings);
         QVERIFY(printers.setRunning("kitchen", false));
         KPOS_VERIFY_DONE(app.start(size, false));
         QQuickWindow *window = app.window();
@@ -202,8 +210,8 @@ private slots:
         OrderScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
-        QTRY_VERIFY(state->catalogue()->productById("p-tafelspitz") != nullptr);
-        state->catalogue()->tapProduct("p-tafelspitz");
+        QTRY_VERIFY(state->catalogue()->productById("p-maultaschen") != nullptr);
+        state->catalogue()->tapProduct("p-maultaschen");
         state->catalogue()->tapProduct("p-kaiserschmarrn");
         state->catalogue()->tapProduct("p-kaiserschmarrn");
         state->catalogue()->tapProduct("p-pils");
