@@ -1,12 +1,15 @@
 // Screenshots of the order screen of the demo's Tisch 2 for a look by eye: wide and narrow, light
 // and dark, the catalogue in both presentations, the two sides dialogs ("Wiener Schnitzel" with
 // its side groups, "Rostbraten" with plain sides), the cart sheet of the narrow layout, the
-// quantity pad, the price dialog, a send on its way and the question before a full cancellation;
+// quantity pad, the price dialog, a send on its way, a send with the kitchen printer off (its slip
+// kept in the message) and the question before a full cancellation;
 // the voucher seat and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
 // run under Xvfb with QT_QPA_PLATFORM=xcb.
+#include "demo_recording_printers.h"
 #include "screenshot_app.h"
 #include "visible_items.h"
 #include "core/app_services.h"
+#include "core/error/message_center.h"
 #include "core/providers/catalogue_data_provider.h"
 #include "core/utils/detached.h"
 #include "features/order/flexible_price_dialog_state.h"
@@ -17,9 +20,11 @@
 #include "core/dialogs/dialog_service.h"
 #include "shared/widgets/side_group_selection_dialog_state.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tst_order_screenshots {
@@ -172,6 +177,51 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(app.router()->currentLocation() == "/map/mitte", 10000);
         else
             QTRY_VERIFY(!state->isSaving());
+    }
+
+    // "Absenden" on Tisch 2 with the kitchen printer off: the bar's slip prints, the kitchen's
+    // stays on screen over the table map with the table, its items and "Erneut drucken".
+    void sendWithTheKitchenDown_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void sendWithTheKitchenDown() {
+        QFETCH(QSize, size);
+        const QString suffix = QString::fromLatin1(QTest::currentDataTag());
+        QTemporaryDir printouts;
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.startBackend());
+        DemoRecordingPrinters printers(printouts.path());
+        QVERIFY(printers.start(app.backend()));
+        // The demo restaurant's way: slips and the kitchen monitor.
+        QJsonArray settings = app.backend().state().value("posSettings").toArray();
+        for (QJsonValueRef entry : settings) {
+            QJsonObject branch = entry.toObject();
+            branch.insert("orderOutputMode", "both");
+            entry = branch;
+        }
+        app.backend().state().insert("posSettings", settings);
+        QVERIFY(printers.setRunning("kitchen", false));
+        KPOS_VERIFY_DONE(app.start(size, false));
+        QQuickWindow *window = app.window();
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        app.router()->go("/order/mitte/t2");
+        OrderScreenState *state = nullptr;
+        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        QTRY_VERIFY(state->catalogue()->productById("p-maultaschen") != nullptr);
+        state->catalogue()->tapProduct("p-maultaschen");
+        state->catalogue()->tapProduct("p-kaiserschmarrn");
+        state->catalogue()->tapProduct("p-kaiserschmarrn");
+        state->catalogue()->tapProduct("p-pils");
+        QTRY_VERIFY(!state->isSaving());
+        state->sendOrder();
+        QTRY_VERIFY_WITH_TIMEOUT(app.router()->currentLocation() == "/map/mitte", 10000);
+        MessageCenter &messages = app.services().messages();
+        QTRY_COMPARE_WITH_TIMEOUT(messages.title(), QStringLiteral("Küchenbon nicht gedruckt"), 10000);
+        QVERIFY(QFile::exists(printouts.filePath("bar-1.escpos")));
+        KPOS_VERIFY_DONE(app.save(shots, "order-send-kitchen-down-" + suffix));
     }
 
     // Tisch 2 with what a broken back office may store: the longest amounts the till books, a

@@ -4,6 +4,7 @@
 #include "core/error/message_center.h"
 #include "core/services/document_printing.h"
 #include "core/services/printing_context.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 
@@ -18,10 +19,47 @@ QString stationSlipName(Station station) {
     return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
 }
 
+QString tableOf(const KitchenSlip &slip) {
+    return slip.tableName.isEmpty() || !slip.showTableName ? QString() : QStringLiteral(" (") + slip.tableName + QLatin1Char(')');
+}
+
+void showAgain(const QPointer<MessageCenter> &messages, const QPointer<PrintingContext> &printing,
+               const QPointer<JobRunner> &jobs, FailedSlip failed, const QString &hint = {}) {
+    if (messages && printing && jobs)
+        show(Links{*messages, *printing, *jobs}, std::move(failed), hint);
+}
+
 QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext> printing,
                       QPointer<JobRunner> jobs, FailedSlip failed) {
     if (!printing)
         co_return;
+    const std::shared_ptr<HeldUnits> held = failed.held;
+    if (held) {
+        // A send or the checkout may have printed these units since the message came.
+        KitchenSlip asFailed = failed.slip;
+        try {
+            KitchenSlip due = co_await held->stillUnprinted(std::move(asFailed));
+            failed.slip = std::move(due);
+        } catch (...) {
+            Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": the table's cart could not be read: ") +
+                                                      exceptionText(std::current_exception()));
+            showAgain(messages, printing, jobs, std::move(failed),
+                      QStringLiteral("Der Warenkorb des Tisches konnte nicht gelesen werden – bitte Verbindung prüfen "
+                                     "und erneut drucken."));
+            co_return;
+        }
+        if (failed.slip.items.isEmpty()) {
+            Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": nothing left unprinted, not printed again"));
+            if (messages)
+                messages->showToast(stationSlipName(failed.station) + tableOf(failed.slip) +
+                                        QStringLiteral(" nicht erneut gedruckt: die Positionen sind bereits gedruckt, "
+                                                       "bezahlt oder entfernt"),
+                                    ToastType::Info, std::chrono::seconds(4));
+            co_return;
+        }
+        if (!printing)
+            co_return;
+    }
     // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
     printing->networkPrinting().availability().forgetFailures();
     KitchenSlip slip = failed.slip;
@@ -30,14 +68,14 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     const bool printed = outcome == SlipOutcome::printed;
     Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
                                                                        : QStringLiteral(": still not printed")));
-    if (!messages)
-        co_return;
-    if (printed) {
-        messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
+    if (!printed) {
+        showAgain(messages, printing, jobs, std::move(failed));
         co_return;
     }
-    if (printing && jobs)
-        show(Links{*messages, *printing, *jobs}, std::move(failed));
+    if (held)
+        co_await held->markPrinted();
+    if (messages)
+        messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
 }
 } // namespace
 
@@ -52,12 +90,13 @@ QString itemsText(const KitchenSlip &slip) {
     return slip.tableName.isEmpty() || !slip.showTableName ? list : slip.tableName + QStringLiteral(": ") + list;
 }
 
-void show(Links links, FailedSlip failed) {
+void show(Links links, FailedSlip failed, const QString &hint) {
     Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) + QStringLiteral(" – ") +
                                               itemsText(failed.slip));
     SnackBar notice;
     notice.title = title(failed.station);
-    notice.text = itemsText(failed.slip) + QStringLiteral("\nBitte Drucker prüfen und erneut drucken.");
+    notice.text = itemsText(failed.slip) + QLatin1Char('\n') +
+                  (hint.isEmpty() ? QStringLiteral("Bitte Drucker prüfen und erneut drucken.") : hint);
     notice.icon = QStringLiteral("print_disabled");
     notice.backgroundColor = ErrorColors::red;
     const QPointer<MessageCenter> messages(&links.messages);

@@ -3,7 +3,9 @@
 #include "core/services/print_job_routing.h"
 #include "core/services/printing/kitchen_slip.h"
 
+#include <QCoroTask>
 #include <QString>
+#include <memory>
 
 class JobRunner;
 class MessageCenter;
@@ -17,10 +19,26 @@ namespace SlipFailureNotice {
 
 enum class Station { kitchen, bar };
 
+// The units of a seat's open cart that a slip did not print (the order screen's send and way
+// back): they stay unprinted on the cart, where a later send or the checkout may print them
+// before staff use the message. The reprint prints only what the cart still holds unprinted, and
+// counts that as printed once the slip is out, so the kitchen never gets a unit twice.
+class HeldUnits {
+public:
+    virtual ~HeldUnits() = default;
+    // The slip cut down to the units the cart holds unprinted now; no items: none are left.
+    // Throws when the cart cannot be read.
+    virtual QCoro::Task<KitchenSlip> stillUnprinted(KitchenSlip slip) = 0;
+    // The units of the slip stillUnprinted gave last count as printed on the cart. Never throws.
+    virtual QCoro::Task<> markPrinted() = 0;
+};
+
 struct FailedSlip {
     Station station = Station::kitchen;
     KitchenSlip slip;
     BackendPrinterValues printer; // the station's printer in the settings the slip was printed with
+    // None: the slip's units are held nowhere else (after a payment, a kiosk order's pay step).
+    std::shared_ptr<HeldUnits> held{};
 };
 
 // What the message and its reprint use; all live for the run.
@@ -35,8 +53,10 @@ QString title(Station station);
 // "Tisch 5: 1x Wiener Schnitzel, 2x Pommes" (no table part when the slip shows no table).
 QString itemsText(const KitchenSlip &slip);
 
-// Shows the message. The reprint runs as a job of its own (the screen that printed may be gone):
-// printed, a green toast says so; not printed, the same message shows again.
-void show(Links links, FailedSlip failed);
+// Shows the message; `hint` replaces its last line ("Bitte Drucker prüfen und erneut drucken.").
+// The reprint runs as a job of its own (the screen that printed may be gone): printed, a green
+// toast says so; not printed, the same message shows again. With held units it first reads what
+// is still unprinted: nothing left, a toast says so and nothing prints.
+void show(Links links, FailedSlip failed, const QString &hint = {});
 
 } // namespace SlipFailureNotice

@@ -27,6 +27,41 @@ QString sideKey(const LocalCartItem &line) {
     ids.sort();
     return ids.join(QLatin1Char(','));
 }
+
+QString sideKey(const CartItem &item) {
+    QStringList ids;
+    if (item.sides) {
+        for (const CartItemSide &side : *item.sides)
+            ids.append(side.id);
+    }
+    ids.sort();
+    return ids.join(QLatin1Char(','));
+}
+
+bool sameLine(const CartItem &item, const LocalCartItem &line) {
+    const qsizetype sides = item.sides ? item.sides->size() : 0;
+    return item.productId == line.productId && sides == line.sides.size() && sideKey(item) == sideKey(line);
+}
+
+// Counts up to `units` more units printed on the lines of `cart` that are `line`'s, each up to
+// its quantity, in cart order; returns how many it counted.
+int countPrinted(QList<CartItem> &cart, const LocalCartItem &line, int units) {
+    int counted = 0;
+    for (CartItem &item : cart) {
+        if (counted >= units)
+            break;
+        if (!sameLine(item, line))
+            continue;
+        const int printed = item.printedQuantity.value_or(0);
+        const int room = item.quantity - printed;
+        if (room <= 0)
+            continue;
+        const int taken = std::min(room, units - counted);
+        item.printedQuantity = printed + taken;
+        counted += taken;
+    }
+    return counted;
+}
 } // namespace
 
 int unprintedUnits(const LocalCartItem &line) { return line.quantity - line.printedUnits(); }
@@ -106,6 +141,27 @@ QList<LocalCartItem> markPrinted(const QList<LocalCartItem> &lines, const QList<
             line.printedQuantity = std::min(line.quantity, line.printedUnits() + carried);
     }
     return marked;
+}
+
+QList<LocalCartItem> stillUnprinted(const QList<LocalCartItem> &held, QList<CartItem> cart) {
+    QList<LocalCartItem> due;
+    for (const LocalCartItem &line : held) {
+        // Counting on a copy takes each unit of the cart once, for the first held line it fits.
+        const int units = countPrinted(cart, line, line.quantity);
+        if (units <= 0)
+            continue;
+        LocalCartItem carried = line;
+        carried.quantity = units;
+        carried.printedQuantity = 0;
+        due.append(carried);
+    }
+    return due;
+}
+
+QList<CartItem> withPrintedUnits(QList<CartItem> cart, const QList<LocalCartItem> &printed) {
+    for (const LocalCartItem &line : printed)
+        countPrinted(cart, line, line.quantity);
+    return cart;
 }
 
 QList<CartItem> markingItems(const QList<LocalCartItem> &lines) {

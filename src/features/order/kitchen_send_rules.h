@@ -66,6 +66,14 @@ QString tableName(const std::optional<Seat> &seat, const QString &seatId);
 // printed up to the units the send carried for it, never more than it holds now. Units added
 // while the slip printed stay unprinted.
 QList<LocalCartItem> markPrinted(const QList<LocalCartItem> &lines, const QList<LocalCartItem> &sent);
+// Of `held` (lines that carry the units a slip did not print), the units `cart` (the seat's cart
+// as read now) still holds unprinted: a held line keeps at most the unprinted units of the cart's
+// lines with its product and sides, each cart unit counted once, in order. Lines left with none
+// are dropped: a send or the checkout printed them meanwhile, or they were removed.
+QList<LocalCartItem> stillUnprinted(const QList<LocalCartItem> &held, QList<CartItem> cart);
+// `cart` with the units of `printed` counted as printed on its lines of the same product and
+// sides, in order, never above a line's quantity. Everything else of the lines stays as read.
+QList<CartItem> withPrintedUnits(QList<CartItem> cart, const QList<LocalCartItem> &printed);
 // The lines as the marking write sends them: as a save converts them, with the accepted units.
 QList<CartItem> markingItems(const QList<LocalCartItem> &lines);
 

@@ -19,6 +19,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
+#include "features/order/held_slip_units.h"
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/kitchen_slip_printing.h"
 #include "features/order/order_screen_rules.h"
@@ -48,6 +49,17 @@ QString slipTableName(const OrderScreenView &screen) { return KitchenSendRules::
 
 KitchenSlipPrinting::SlipContext slipContext(const OrderScreenView &screen, QString staffName) {
     return {std::move(staffName), slipTableName(screen), !screen.isKioskMode()};
+}
+
+// Each slip of the send or the way back that did not print stays on screen until it prints, with
+// its units held on the seat's cart `cartId`. Shown whether or not the screen is still there: the
+// message is the only place that tells staff, wherever they are.
+void holdFailedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run, const QString &prefixedSeatId,
+                     const std::optional<QString> &cartId) {
+    for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
+        SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
+                                {failed.station, failed.slip, failed.printer,
+                                 std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)});
 }
 
 // "Küche, Theke" of the slips that did not print; empty when none is named.
@@ -102,11 +114,14 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             co_await screen->leaveToMap();
             co_return;
         }
-        const QList<LocalCartItem> sent = KitchenSendRules::sendList(screen->cartItems());
+        const QList<LocalCartItem> unprinted = KitchenSendRules::sendList(screen->cartItems());
         const QString branchId = screen->branchId();
         co_await screen->saveLines(QStringLiteral("checkout"));
         if (!self || !(screen = _screen.ifExists()))
             co_return;
+        // The save took over what the backend counts as printed and this screen had not seen (a
+        // slip printed again from its message, a QR slip): those units are not sent twice.
+        const QList<LocalCartItem> sent = KitchenSendRules::stillUnprinted(unprinted, toCartItems(screen->cartItems()));
 
         const SlipInputs inputs = co_await loadSlipInputs(app, branchId);
         if (!self || !(screen = _screen.ifExists()))
@@ -116,9 +131,10 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
         printPendingCancellations(app);
 
         bool printFailed = false;
-        QString failureText = QStringLiteral("Druck fehlgeschlagen – bitte erneut senden");
         bool slipsPrinted = false;
+        bool slipsHeld = false; // a failed slip stays on screen: it tells staff, no toast is needed
         const std::optional<QString> cartId = screen->currentCartId();
+        const QString seat = screen->prefixedSeatId();
         if (settings.isFallback) {
             // Settings that could not be read say nothing about the branch's printers: nothing
             // is marked printed, so the next send prints these units.
@@ -131,24 +147,30 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             slipsPrinted = true;
             const KitchenSlipPrinting::SlipRun run = co_await KitchenSlipPrinting::printKitchenSlips(
                 app, settings, sent, slipContext(*screen, staffName), true);
-            if (!self)
-                co_return;
             // Station by station: the units of a slip that printed count as printed even when
-            // the other station's failed, so the next send prints only what is still missing.
+            // the other station's failed, so no later send or reprint gives that station a
+            // second slip.
             const QList<LocalCartItem> printedUnits = run.printedOf(sent);
+            if (!self) {
+                // The screen went while its slips printed (its way back ran beside the send).
+                if (!printedUnits.isEmpty() && cartId)
+                    markPrintedOnSeatCart(app, seat, *cartId, printedUnits);
+                holdFailedSlips(app, run, seat, cartId);
+                co_return;
+            }
             if (!printedUnits.isEmpty() && cartId)
                 co_await markPrinted(app, cartId, printedUnits);
+            // Shown after the marks are written, so a reprint from it reads them.
+            holdFailedSlips(app, run, seat, cartId);
             printFailed = !run.allPrinted();
-            // Which slip did not print: the next send prints its units alone.
-            const QString stations = failedStations(run);
-            if (!stations.isEmpty())
-                failureText = stations + QStringLiteral(" – bitte erneut senden");
+            slipsHeld = !run.failed().isEmpty();
         }
         if (!self || !(screen = _screen.ifShown()))
             co_return;
-        if (printFailed)
-            app.messages().showToast(failureText, ToastType::Error, std::chrono::seconds(4));
-        else
+        if (printFailed && !slipsHeld)
+            app.messages().showToast(QStringLiteral("Druck fehlgeschlagen – bitte erneut senden"), ToastType::Error,
+                                     std::chrono::seconds(4));
+        else if (!printFailed)
             app.messages().showToast(slipsPrinted ? QStringLiteral("Küchen-/Thekenbon wird gedruckt...")
                                                   : QStringLiteral("Bestellung an Küche gesendet"),
                                      ToastType::Success, std::chrono::seconds(1));
@@ -172,14 +194,41 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
 }
 
 QCoro::Task<> OrderSend::writePrintedMarks(AppServices &app, std::shared_ptr<CartSaveQueue> saves, QString cartId,
-                                           QList<LocalCartItem> marked) {
+                                           QList<CartItem> marked) {
     try {
-        const std::optional<QString> updatedAt = co_await app.cartService().updateCart(
-            cartId, KitchenSendRules::markingItems(marked), QStringLiteral("checkout"));
-        saves->setLastKnownUpdatedAt(updatedAt);
+        const std::optional<QString> updatedAt =
+            co_await app.cartService().updateCart(cartId, std::move(marked), QStringLiteral("checkout"));
+        if (saves)
+            saves->setLastKnownUpdatedAt(updatedAt);
     } catch (...) {
         orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
     }
+}
+
+void OrderSend::markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
+                                      QList<LocalCartItem> units) {
+    // One cart's markings one after another: each starts from what the one before wrote.
+    const QString turn = QStringLiteral("printed-marks:") + cartId;
+    const QPointer<AppServices> services(&app);
+    app.jobs().runInTurn(turn, orderSendComponent, [services, prefixedSeatId, cartId, units]() -> QCoro::Task<> {
+        if (!services)
+            co_return;
+        try {
+            const std::optional<Cart> cart = co_await services->cartService().getCart(prefixedSeatId);
+            if (!services)
+                co_return;
+            if (!cart || cart->id != cartId) {
+                orderSendLog(QStringLiteral("⚠️ Printed units not marked: the seat no longer holds cart ") + cartId);
+                co_return;
+            }
+            QList<CartItem> marked = KitchenSendRules::withPrintedUnits(cart->items, units);
+            if (marked == cart->items)
+                co_return; // a send counted them meanwhile
+            co_await writePrintedMarks(*services, nullptr, cartId, std::move(marked));
+        } catch (...) {
+            orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
+        }
+    });
 }
 
 QCoro::Task<> OrderSend::markPrinted(AppServices &app, std::optional<QString> cartId, QList<LocalCartItem> printed) {
@@ -188,8 +237,8 @@ QCoro::Task<> OrderSend::markPrinted(AppServices &app, std::optional<QString> ca
     if (!screen)
         co_return;
     if (cartId) {
-        co_await writePrintedMarks(app, screen->saves(), *cartId,
-                                   KitchenSendRules::markPrinted(screen->cartItems(), printed));
+        QList<CartItem> marked = KitchenSendRules::markingItems(KitchenSendRules::markPrinted(screen->cartItems(), printed));
+        co_await writePrintedMarks(app, screen->saves(), *cartId, std::move(marked));
         if (!self || !(screen = _screen.ifShown()))
             co_return;
     }
@@ -250,25 +299,28 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
     const QList<LocalCartItem> lines = screen->cartItems();
     const KitchenSlipPrinting::SlipContext context = slipContext(*screen, leavingStaffName(inputs.staff));
     std::shared_ptr<CartSaveQueue> saves = screen->saves();
-    app.jobs().run(orderSendComponent, [&app, settings = inputs.settings, lines, context, saves, saved,
-                                        saveWorked]() -> QCoro::Task<> {
+    app.jobs().run(orderSendComponent, [&app, settings = inputs.settings, lines, context, saves, saved, saveWorked,
+                                        seat = screen->prefixedSeatId()]() -> QCoro::Task<> {
         const KitchenSlipPrinting::SlipRun run =
             co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
-        if (!run.allPrinted()) {
+        if (!run.allPrinted())
             orderSendLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
-            // Staff have left the table: its units stay unprinted, and they are told where.
-            const QString stations = failedStations(run);
-            const QString what = stations.isEmpty() ? QStringLiteral("Küchen-/Thekenbon nicht gedruckt") : stations;
+        co_await saved->wait();
+        const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
+        if (!printedUnits.isEmpty() && *saveWorked && saves->cartId()) {
+            QList<CartItem> marked = KitchenSendRules::markingItems(KitchenSendRules::markPrinted(lines, printedUnits));
+            co_await writePrintedMarks(app, saves, *saves->cartId(), std::move(marked));
+        }
+        // Staff have left the table: each slip that did not print stays on screen until it
+        // prints, after the marks above, so a reprint from it reads them.
+        holdFailedSlips(app, run, seat, saves->cartId());
+        if (!run.allPrinted() && run.failed().isEmpty()) {
+            // The run broke off before it knew its slips: nothing to print again from a message.
             showSnackBarText(app.messages(),
-                             what + QStringLiteral(" (") + context.tableName +
+                             QStringLiteral("Küchen-/Thekenbon nicht gedruckt (") + context.tableName +
                                  QStringLiteral(") – bitte am Tisch erneut senden"),
                              sendFailureRed, std::chrono::seconds(8));
         }
-        co_await saved->wait();
-        const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
-        if (printedUnits.isEmpty() || !*saveWorked || !saves->cartId())
-            co_return;
-        co_await writePrintedMarks(app, saves, *saves->cartId(), KitchenSendRules::markPrinted(lines, printedUnits));
     });
     co_return true;
 }

@@ -60,6 +60,13 @@ public:
     // printed units and the way to the map.
     QCoro::Task<> cancelAll(AppServices &app);
 
+    // Counts `units` as printed on the seat's cart `cartId` as the backend holds it when the write
+    // goes out (read afresh, so what others changed meanwhile stays), as a job in that cart's turn:
+    // for the slips printed after their screen has gone. Nothing when the seat holds another cart
+    // or none.
+    static void markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
+                                      QList<LocalCartItem> units);
+
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
     // the entries leave the list once their print has ended, and the event is set then.
     std::shared_ptr<AsyncEvent> printPendingCancellations(AppServices &app);
@@ -73,9 +80,9 @@ private:
     // carries them.
     QCoro::Task<> markPrinted(AppServices &app, std::optional<QString> cartId, QList<LocalCartItem> printed);
     // The one write of printed marks: `marked` (the lines with their marks) with the status
-    // "checkout"; the saves learn the cart's new time. A failure is only logged.
+    // "checkout"; the saves, when given, learn the cart's new time. A failure is only logged.
     static QCoro::Task<> writePrintedMarks(AppServices &app, std::shared_ptr<CartSaveQueue> saves, QString cartId,
-                                           QList<LocalCartItem> marked);
+                                           QList<CartItem> marked);
     void dropPendingCancellations(const QList<PendingCancellation> &printed);
     void setSending(bool on);
 

@@ -1,7 +1,8 @@
 // Sending to kitchen and bar against the fake backend and two fake printers: the "checkout" save,
 // the slips of each station, the marking of printed units, the messages and the way out; the
-// monitor-only and failing paths; STORNO slips of removed printed units; the full cancellation;
-// the device lock; and the way back printing beside its save.
+// monitor-only and failing paths; a slip that did not print, held in its message until it
+// prints; STORNO slips of removed printed units; the full cancellation; the device lock; and the
+// way back printing beside its save.
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/log.h"
@@ -16,6 +17,19 @@ using namespace OrderRoad;
 
 class TestOrderSend : public OrderRoadFixture {
     Q_OBJECT
+
+    // The printed units of each line of the seat's cart as the backend holds it.
+    QList<int> printedOnCart(const QString &cartId = QStringLiteral("cart-t1")) {
+        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+            if (cart["id"].toString() != cartId)
+                continue;
+            QList<int> printed;
+            for (const QJsonValue &item : cart["items"].toArray())
+                printed.append(item["printedQuantity"].toInt());
+            return printed;
+        }
+        return {};
+    }
 
 private slots:
     void init() { setUpRoad(); }
@@ -49,33 +63,130 @@ private slots:
         QVERIFY(messages.contains("Küchen-/Thekenbon wird gedruckt..."));
     }
 
-    // A station that refuses: the failure toast and still the way to the map. The bar's units
-    // count as printed, the kitchen's stay unprinted, so the next send prints the kitchen's alone.
-    void aFailedStationLeavesOnlyItsUnitsUnprinted() {
+    // The kitchen printer down on "Absenden" and on the way back: the bar's slip prints and its
+    // units count as printed; the kitchen's slip stays on screen with the table and its items.
+    // Once the kitchen is back, "Erneut drucken" prints it once and counts its units as printed
+    // on the seat's cart; the bar gets no second slip. The table sent again before the message is
+    // used: the send prints the units and the message prints nothing. The message used while the
+    // table is open on the till: the send after it prints nothing again.
+    void kitchenDownHeldInTheMessage_data() {
+        QTest::addColumn<bool>("leaving");
+        QTest::addColumn<QString>("sentAgain");
+        QTest::newRow("send") << false << "";
+        QTest::newRow("way back") << true << "";
+        QTest::newRow("send, sent again before the message") << false << "before";
+        QTest::newRow("send, the message used with the table open, sent") << false << "after";
+    }
+    void kitchenDownHeldInTheMessage() {
+        QFETCH(bool, leaving);
+        QFETCH(QString, sentAgain);
         setPosSettings("both", true);
+        const int before = leaving ? 1 : 0; // the way back prints only units added since
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, before),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, before)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
         const quint16 kitchenPort = kitchen().serverPort();
         kitchen().close();
-        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
-                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
-        QTRY_VERIFY(!state->isLoadingCart());
-        state->sendOrder();
+        if (leaving) {
+            state->increaseLine(0);
+            state->increaseLine(1);
+            QTRY_VERIFY(!state->isSaving());
+            state->backToMap();
+        } else {
+            state->sendOrder();
+        }
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-        QVERIFY(messages.contains("Küchenbon nicht gedruckt – bitte erneut senden"));
-        QVERIFY(!messages.contains("Küchen-/Thekenbon wird gedruckt..."));
+        QTRY_COMPARE(app().jobs().pending(), 0);
         QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
-        QTRY_COMPARE(puts().size(), 2); // the "checkout" save, then the bar's marking
-        const QJsonArray marked = puts().last().value("items").toArray();
-        QCOMPARE(marked[0]["printedQuantity"].toInt(), 0);
-        QCOMPARE(marked[1]["printedQuantity"].toInt(), 1);
+        QCOMPARE(printedOnCart(), (QList<int>{before, before + 1}));
+        MessageCenter &center = app().messages();
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.message(), QStringLiteral("Tisch 1: 1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
+        QVERIFY(!center.autoCloseRunning());
+        QVERIFY(!messages.join(" | ").contains("bitte erneut senden"));
+        QVERIFY(!messages.contains("Küchen-/Thekenbon wird gedruckt..."));
 
         QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
         env->clock().advanceMs(21000); // past the kitchen printer's pause
-        OrderScreenState *again = open({});
-        QTRY_VERIFY(!again->isLoadingCart() && again->hasLines());
-        again->sendOrder();
-        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        OrderScreenState *again = nullptr;
+        if (!sentAgain.isEmpty()) {
+            again = open({});
+            QTRY_VERIFY(!again->isLoadingCart() && again->hasLines());
+        }
+        if (sentAgain == "before") {
+            again->sendOrder();
+            QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+            QTRY_COMPARE(app().jobs().pending(), 0);
+            QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+            if (center.isToast())
+                center.dismiss(); // the send's toast has had its time
+            QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        }
+        center.pressAction();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QVERIFY2(messages.contains(sentAgain == "before" ? "Küchenbon (Tisch 1) nicht erneut gedruckt: die Positionen "
+                                                           "sind bereits gedruckt, bezahlt oder entfernt"
+                                                         : "Küchenbon wurde gedruckt"),
+                 qPrintable(messages.join(" | ")));
+        if (sentAgain == "after") {
+            // The open screen still shows the unit as new; its send's save reads the cart first.
+            QCOMPARE(again->cartItems()[0].printedUnits(), 0);
+            again->sendOrder();
+            QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+            QTRY_COMPARE(app().jobs().pending(), 0);
+        }
         QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
         QCOMPARE(bar().jobs().size(), 1);
+        QCOMPARE(printedOnCart(), (QList<int>{before + 1, before + 1}));
+    }
+
+    // The screen gone while its send's slips print: the bar's units still count as printed on the
+    // seat's cart, and the kitchen's slip still stays on screen with its items.
+    void screenGoneWhileItsSlipsPrint() {
+        setPosSettings("printer-only", false);
+        app().networkPrinting().transport().tcpSettleDelay = 1s; // the bar's slip takes its time
+        QPointer<OrderScreenState> state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10),
+                                                 line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        kitchen().close();
+        state->sendOrder();
+        QTRY_VERIFY(!bar().jobs().isEmpty());
+        delete state.data();
+        QTRY_COMPARE_WITH_TIMEOUT(app().messages().title(), QStringLiteral("Küchenbon nicht gedruckt"), 5000);
+        QCOMPARE(app().messages().message(),
+                 QStringLiteral("Tisch 1: 1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(printedOnCart(), (QList<int>{0, 1}));
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+    }
+
+    // A reprint that cannot read the table's cart prints nothing (the units may have printed
+    // since) and the message stays, saying so; read again, it prints.
+    void reprintWithTheCartUnreadable() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 2, 10)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        const quint16 kitchenPort = kitchen().serverPort();
+        kitchen().close();
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
+        MessageCenter &center = app().messages();
+        backend().setFault(cartPath, {500, 0, false, "{}"}, "GET");
+        center.pressAction();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.message(), QStringLiteral("Tisch 1: 2x Wiener Schnitzel vom Kalb\nDer Warenkorb des Tisches konnte "
+                                                  "nicht gelesen werden – bitte Verbindung prüfen und erneut drucken."));
+        QVERIFY(kitchen().jobs().isEmpty());
+
+        backend().clearFault(cartPath);
+        center.pressAction();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(itemLines(kitchen()), QStringList{"2x Wiener Schnitzel vom Kalb"});
+        QCOMPARE(printedOnCart(), QList<int>{2});
     }
 
     // Monitor modes send without slips and mark at once; settings that cannot be read count as a
@@ -238,27 +349,6 @@ private slots:
         QCOMPARE(bodies.size(), 3); // the plus, the way back's save, the marking
         QVERIFY(!bodies[1].contains("status"));
         QCOMPARE(bodies[2].value("items")[0]["printedQuantity"].toInt(), 2);
-    }
-
-    // Leaving with the kitchen printer down: the bar's new unit counts as printed, the kitchen's
-    // stays unprinted, and the map says which slip of which table did not print.
-    void leavingWithTheKitchenDown() {
-        setPosSettings("printer-only", false);
-        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, 1),
-                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, 1)});
-        QTRY_VERIFY(!state->isLoadingCart());
-        kitchen().close();
-        state->increaseLine(0);
-        state->increaseLine(1);
-        QTRY_VERIFY(!state->isSaving());
-        state->backToMap();
-        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-        QTRY_COMPARE(app().jobs().pending(), 0);
-        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
-        const QJsonArray marked = puts().last().value("items").toArray();
-        QCOMPARE(marked[0]["printedQuantity"].toInt(), 1);
-        QCOMPARE(marked[1]["printedQuantity"].toInt(), 2);
-        QTRY_VERIFY(hasShown("Küchenbon nicht gedruckt (Tisch 1) – bitte am Tisch erneut senden"));
     }
 
     // While a send runs, picks, plus, minus and back do nothing.
