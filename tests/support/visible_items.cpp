@@ -78,7 +78,16 @@ void clickVisible(QQuickItem *root, const QString &objectName) {
 void tapVisible(QQuickItem *root, const QString &objectName) {
     QQuickItem *item = visibleItem(root, objectName);
     QVERIFY2(item, qPrintable(objectName));
-    // Page and popup transitions move their items: tap once the target has held still.
+    // A page pushed or popped is moved by an animator, which writes the page's position only
+    // when the transition ends: until then the target holds still at its old place. On a busy
+    // machine a frame can take longer than the wait below, so wait for the stack views first.
+    const auto stackBusy = [&] {
+        return first(item->window()->contentItem(), [](QQuickItem *candidate) {
+                   return candidate->inherits("QQuickStackView") && candidate->property("busy").toBool();
+               }) != nullptr;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return !stackBusy(); }, 10000), "a page transition that does not end");
+    // Popup transitions move their items too: tap once the target has held still.
     QPointF centre(-1, -1);
     for (int i = 0; i < 40; ++i) {
         const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
