@@ -154,7 +154,7 @@ ColumnLayout {
             tint: bar.order.isSpecialBooking ? "#5E35B1" : "#43A047"
             enabled: bar.order.canPay
             dimmed: !enabled
-            busy: bar.order.isProcessingPayment
+            busy: bar.order.isProcessingPayment || bar.order.paymentBeingChecked
             onClicked: bar.order.pay()
         }
     }

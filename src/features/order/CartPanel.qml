@@ -147,7 +147,7 @@ ColumnLayout {
                 tint: panel.order.isSpecialBooking ? "#5E35B1" : "#43A047"
                 enabled: panel.order.canPay
                 dimmed: !enabled
-                busy: panel.order.isProcessingPayment
+                busy: panel.order.isProcessingPayment || panel.order.paymentBeingChecked
                 onClicked: panel.order.pay()
             }
         }

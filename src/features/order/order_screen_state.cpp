@@ -17,6 +17,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
+#include "core/services/unsettled_payments.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
@@ -85,6 +86,7 @@ void OrderScreenState::start() {
     watchCatalogue();
     watchBrowserInputs();
     watchCartPanelInputs();
+    watchPaymentCheck();
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
@@ -127,6 +129,31 @@ void OrderScreenState::watchCatalogue() {
             orderScreenStateComponent);
     }
 }
+
+void OrderScreenState::watchPaymentCheck() {
+    _paymentWasChecked = paymentBeingChecked();
+    const QString key = UnsettledPayments::keyOf(_branchId, _seatId);
+    connect(&services().unsettledPayments(), &UnsettledPayments::seatChanged, this, [this, key](const QString &seat) {
+        if (seat != key)
+            return;
+        const bool checked = paymentBeingChecked();
+        const bool settled = _paymentWasChecked && !checked;
+        _paymentWasChecked = checked;
+        emit changed();
+        // Booked or not, the seat's cart as the backend has it now. The outcome is the check's
+        // own message; the screen stays where it is.
+        if (settled && isShown()) {
+            orderScreenStateLog(QStringLiteral("Payment of seat %1 settled: reloading its cart").arg(_seatId));
+            reloadCartAfterLostReply();
+        }
+    });
+}
+
+bool OrderScreenState::paymentBeingChecked() const {
+    return isBound() && services().unsettledPayments().isUnsettled(_branchId, _seatId);
+}
+
+QString OrderScreenState::paymentCheckText() { return UnsettledPayments::checkingText; }
 
 void OrderScreenState::watchBrowserInputs() {
     _browser->setDepositReturn(isDepositReturn());
@@ -192,12 +219,12 @@ void OrderScreenState::reloadCartAfterLostReply() {
 }
 
 void OrderScreenState::openSplitDialog() {
-    if (isBound() && isShown() && hasLines() && !isSplitOpen())
+    if (isBound() && isShown() && hasLines() && !isSplitOpen() && !paymentBeingChecked())
         runTask(_moves->split(services()), orderScreenStateComponent);
 }
 
 void OrderScreenState::openTransferDialog() {
-    if (isBound() && isShown() && hasLines())
+    if (isBound() && isShown() && hasLines() && !paymentBeingChecked())
         runTask(_moves->transfer(services()), orderScreenStateComponent);
 }
 
@@ -293,7 +320,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
         reportRefusedStoredLines(sifted.refusedNames);
 
-        if (cart->items.isEmpty() &&
+        // Not while a payment of the seat is checked: the reload after it does this.
+        if (cart->items.isEmpty() && !paymentBeingChecked() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
             orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
             runTask(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
@@ -326,6 +354,8 @@ QCoro::Task<> OrderScreenState::loadSeatInfo() {
 }
 
 QCoro::Task<> OrderScreenState::saveCart(std::optional<QString> status) {
+    if (paymentBeingChecked())
+        throw PaymentBeingCheckedError(UnsettledPayments::checkingText);
     std::shared_ptr<CartSaveQueue> saves = _saves; // the queue outlives the screen
     co_await saves->save(std::move(status));
 }
