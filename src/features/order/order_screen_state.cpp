@@ -262,6 +262,7 @@ QString OrderScreenState::cartTotalText() const { return formatCurrency(cartTota
 
 QCoro::Task<> OrderScreenState::loadExistingCart() {
     QPointer<OrderScreenState> self(this);
+    const int load = ++_cartLoads;
     orderScreenStateLog(QStringLiteral("_loadExistingCart: Starting to load cart for seat ") + _seatId);
     _isLoadingCart = true;
     _cartLoadFailed = false;
@@ -281,6 +282,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
             saves->loadFailed();
             co_return;
         }
+        if (load != _cartLoads)
+            co_return; // a newer load tells the seat's lines
         orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart received from API - ID: %1, Items: %2, Status: %3")
                 .arg(cart ? cart->id : QStringLiteral("null"))
                 .arg(cart ? cart->items.size() : 0)
@@ -329,6 +332,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderScreenStateLog(QStringLiteral("❌ Error loading cart: ") + exceptionText(error));
+        if (self && load != _cartLoads)
+            co_return; // a newer load tells the seat's lines
         saves->loadFailed();
         if (!self || !isShown())
             co_return;

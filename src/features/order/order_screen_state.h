@@ -307,6 +307,9 @@ private:
     QList<LocalCartItem> _originalCartItems;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
+    // Counts the loads of the seat's cart: only the newest one's result is taken (a reload after a
+    // payment's check may overtake a load still on its way).
+    int _cartLoads = 0;
     // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
     CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
