@@ -33,11 +33,8 @@ QString checkoutBookingCheckHeadline(bool specialBooking) {
                           : UnsettledPayments::checkingText;
 }
 
-// When the till reads the seat's cart again by itself.
-QString checkoutBookingCheckNextRead(const QTime &at) {
-    return QStringLiteral("Um %1 Uhr prüft die Kasse noch einmal und zeigt dann hier das Ergebnis.")
-        .arg(at.toString(QStringLiteral("HH:mm:ss")));
-}
+// When the till reads the seat's cart again by itself, as staff read a clock.
+QString checkoutBookingCheckClock(const QTime &at) { return at.toString(QStringLiteral("HH:mm:ss")); }
 
 // The backend's own words, when it gave any, on a line of their own.
 QString checkoutBookingCheckWithServerWords(QString text, const std::exception_ptr &error) {
@@ -96,21 +93,21 @@ QString reason(const std::exception_ptr &error) {
 }
 
 QString waitText(const QString &prefix, const std::exception_ptr &error, const QTime &at, bool specialBooking) {
-    const QString text =
-        checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix + reason(error) + QLatin1Char('\n') +
-        (specialBooking ? QStringLiteral("Die Sonderbuchung ist am Tisch noch nicht zu sehen, der Server kann sie aber "
-                                         "noch verspätet buchen. ")
-                        : QStringLiteral("Die Zahlung ist am Tisch noch nicht zu sehen, der Server kann sie aber noch "
-                                         "verspätet buchen. ")) +
-        checkoutBookingCheckNextRead(at);
+    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix +
+                         reason(error) +
+                         QStringLiteral("\nUm %1 Uhr prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt "
+                                        "hier das Ergebnis.")
+                             .arg(checkoutBookingCheckClock(at));
     return checkoutBookingCheckWithServerWords(text, error);
 }
 
 QString reloadFailedWaitText(const QString &prefix, const std::exception_ptr &error, const QTime &at,
                              bool specialBooking) {
-    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix + reason(error) +
-                         QStringLiteral("\nDer Warenkorb des Tisches konnte nicht neu geladen werden. ") +
-                         checkoutBookingCheckNextRead(at);
+    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix +
+                         reason(error) +
+                         QStringLiteral("\nDer Warenkorb des Tisches konnte nicht gelesen werden. Um %1 Uhr prüft die "
+                                        "Kasse erneut und zeigt hier das Ergebnis.")
+                             .arg(checkoutBookingCheckClock(at));
     return checkoutBookingCheckWithServerWords(text, error);
 }
 
