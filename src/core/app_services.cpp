@@ -25,6 +25,7 @@
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
+#include "core/services/unsettled_payments.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
@@ -90,7 +91,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
            [this]() -> UsbPrinterService & { return usbPrinterService(); },
            [this]() -> BluetoothPrinterService & { return bluetoothPrinterService(); }},
           this)),
-      _currentBranchId(new CurrentBranchId(this)),
+      _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
       _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),

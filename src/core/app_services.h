@@ -71,6 +71,7 @@ class ShareSheet;
 class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
+class UnsettledPayments;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -136,6 +137,9 @@ public:
     // Business settings: the branch whose POS settings are wanted, their service (on a client of
     // its own) and the cached POS and company settings.
     CurrentBranchId &currentBranchId() { return *_currentBranchId; }
+    // The payments whose outcome is still being checked, per seat (kept by the checkout, heeded
+    // by the seat's order screen).
+    UnsettledPayments &unsettledPayments() { return *_unsettledPayments; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
     CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
@@ -284,6 +288,7 @@ private:
     std::unique_ptr<UsbPrinterService> _usbPrinterService; // after what it uses: destroyed first
     PrintingContext *_printing; // after every piece it refers to
     CurrentBranchId *_currentBranchId;
+    UnsettledPayments *_unsettledPayments;
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <utility>
 #include <QTimer>
 
 QJsonValue FakeRequest::json() const {
@@ -142,6 +143,12 @@ bool FakeBackend::matches(const QStringList &segments, bool rest, const QStringL
     return true;
 }
 
+void FakeBackend::actOnHeld() {
+    const QList<FakeRequest> held = std::exchange(_held, {});
+    for (FakeRequest request : held)
+        dispatch(request);
+}
+
 FakeResponse FakeBackend::dispatch(FakeRequest &request) {
     const QStringList path = segmentsOf(request.path);
     bool open = false;
@@ -177,7 +184,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     if (const QByteArray method = _faultMethods.value(r.path); !method.isEmpty() && method != r.method)
         fault = FakeFault();
     FakeResponse response;
-    if (fault.actAfterMs > 0) {
+    if (fault.heldForTheTest) {
+        _held.append(r);
+    } else if (fault.actAfterMs > 0) {
         // Acts later on a copy of the request, whatever the caller did meanwhile.
         QTimer::singleShot(fault.actAfterMs, this, [this, r]() mutable { dispatch(r); });
     } else if (fault.status == 0 || fault.actFirst) {

@@ -62,6 +62,9 @@ struct FakeFault {
     // The route acts only after `actAfterMs`, with no reply ever: a backend that took the request
     // and books long after the caller stopped waiting (a stalled database at peak time).
     int actAfterMs = 0;
+    // The route acts only when the test says so (FakeBackend::actOnHeld), with no reply ever:
+    // a backend that books a request it held for as long as the test needs.
+    bool heldForTheTest = false;
 
     static FakeFault answering(int status, QByteArray body = {}) {
         FakeFault fault;
@@ -104,6 +107,12 @@ struct FakeFault {
         fault.actAfterMs = afterMs;
         return fault;
     }
+    static FakeFault heldUntilActedOn() {
+        FakeFault fault;
+        fault.noReply = true;
+        fault.heldForTheTest = true;
+        return fault;
+    }
     static FakeFault silentAfterActing() {
         FakeFault fault;
         fault.noReply = true;
@@ -140,6 +149,9 @@ public:
     // `method`: only requests of this method ("PUT"); empty: all of them.
     void setFault(const QString &path, const FakeFault &fault, const QByteArray &method = {});
     void clearFault(const QString &path);
+
+    // The requests held by a `heldForTheTest` fault are acted on now, in the order they came.
+    void actOnHeld();
 
     QList<FakeRequest> requests() const { return _log; }
     QList<FakeRequest> requestsTo(const QString &path) const;
@@ -183,6 +195,7 @@ private:
     QList<FakeRequest> _log;
     QJsonObject _state;
     QList<std::shared_ptr<QHttpServerResponder>> _silent; // replies held back on purpose
+    QList<FakeRequest> _held;                             // requests not acted on yet
 };
 
 // Faults as rows of a test table.

@@ -52,6 +52,7 @@ MessageCenter::Entry MessageCenter::snackBarEntry(const SnackBar &snackBar) {
     entry.customContent = snackBar.content;
     entry.background = snackBar.backgroundColor.value_or(defaultSnackBarColor);
     entry.action = snackBar.action;
+    entry.topic = snackBar.topic;
     if (!snackBar.action)
         entry.duration = snackBar.duration;
     const ToastType type = Toasts::_typeFromColor(snackBar.backgroundColor);
@@ -128,7 +129,19 @@ void MessageCenter::pressAction() {
         action->onPressed();
 }
 
+void MessageCenter::dropTopicOf(const Entry &entry) {
+    if (entry.topic.isEmpty())
+        return;
+    const auto sameTopic = [&entry](const Entry &other) { return other.topic == entry.topic; };
+    _queue.erase(std::remove_if(_queue.begin(), _queue.end(), sameTopic), _queue.end());
+    if (_current && sameTopic(*_current)) {
+        _autoClose.stop();
+        _current.reset();
+    }
+}
+
 void MessageCenter::showInPlace(Entry entry) {
+    dropTopicOf(entry);
     _autoClose.stop();
     if (_current && _current->kind != Kind::Toast) {
         _current->shownBefore = true;
@@ -139,6 +152,7 @@ void MessageCenter::showInPlace(Entry entry) {
 }
 
 void MessageCenter::enqueue(Entry entry) {
+    dropTopicOf(entry);
     if (!_current) {
         show(std::move(entry));
         return;

@@ -55,6 +55,7 @@ public:
         std::optional<SnackBarAction> action;
         bool error = false;      // an error or warning: shown at once, over dialogs
         bool shownBefore = false; // put back by a message shown in its place
+        QString topic;            // a newer message of the same topic replaces this one
 
         bool staysUntilUsed() const { return !duration.has_value(); }
         bool isNotice() const { return kind == Kind::SnackBar && !error && staysUntilUsed(); }
@@ -118,6 +119,8 @@ private:
     // Shows `entry` now; the message it replaces comes back after it, unless it is a toast.
     void showInPlace(Entry entry);
     void enqueue(Entry entry);
+    // Drops the message shown or waiting that `entry` replaces by its topic.
+    void dropTopicOf(const Entry &entry);
     void showNext();
     void show(Entry entry);
 

@@ -26,4 +26,7 @@ struct SnackBar {
     // Last, with braces: positional lists that end before them stay warning-free.
     QString title{}; // bold, above the text; empty: none
     QString icon{};  // a Material icon name, drawn white; empty: none
+    // Messages about one matter (a payment being checked): a newer one takes the place of the
+    // older one, shown or waiting, which never comes back. Empty: none.
+    QString topic{};
 };

@@ -66,6 +66,8 @@ QCoro::Task<QString> CartService::createCart(QString branchId, QString seatId,
 QCoro::Task<std::optional<QString>> CartService::updateCart(QString cartId, QList<CartItem> items,
                                                             std::optional<QString> status) {
     const HttpReply reply = co_await _http.request("PUT", cartPath, updateCartBody(cartId, items, status), _requestLimit);
+    if (reply.statusCode == 404)
+        throw CartGoneError(QStringLiteral("Failed to update cart: 404"));
     PlainHttpClient::requireOk(reply, QStringLiteral("update cart"));
     if (status && _cartChanged)
         _cartChanged();

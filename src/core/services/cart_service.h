@@ -3,6 +3,7 @@
 #include "core/models/cart.h"
 #include "core/models/cart_item.h"
 #include "core/network/api_client.h"
+#include "core/network/app_error.h"
 #include "core/services/cart_change_hook.h"
 
 #include <QCoroTask>
@@ -13,6 +14,13 @@
 
 class Clock;
 class PlainHttpClient;
+
+// A save answered 404: the backend holds no open cart of that id any more (paid, cleared or
+// moved meanwhile, perhaps by a payment whose reply was lost). Its text stays the service's own.
+class CartGoneError : public ServiceError {
+public:
+    using ServiceError::ServiceError;
+};
 
 // Reads, creates, saves and clears the open cart of a seat over plain HTTP. Ids travel as the
 // callers give them, except clearSeat, which puts "/seat/" in front of a bare key itself.
@@ -35,7 +43,8 @@ public:
     QCoro::Task<QString> createCart(QString branchId, QString seatId, std::optional<QString> staffId,
                                     std::optional<QString> staffName);
     // Replaces the stored lines (and the status, when given); returns the backend's new
-    // updatedAt, the basis of the next idempotency key.
+    // updatedAt, the basis of the next idempotency key. A cart the backend no longer holds
+    // fails with CartGoneError.
     QCoro::Task<std::optional<QString>> updateCart(QString cartId, QList<CartItem> items,
                                                    std::optional<QString> status = std::nullopt);
     QCoro::Task<> clearSeat(QString seatId);

@@ -68,6 +68,10 @@ public:
     void rebookHeldCardCharge(const QString &mode);
     // Every output button while an outcome is unknown: reload and look again, book nothing.
     void recheckUncertainBooking();
+    // The seat's order screen found its cart gone (a save refused as "not found"): a booking of
+    // the seat still open, or settled as not made and perhaps booked late since, is checked as
+    // an unknown outcome is. False when this run knows no booking of the seat.
+    static bool checkCartGone(AppServices &app, const QString &branch, const QString &seat);
 
 signals:
     // The held charge came or went.

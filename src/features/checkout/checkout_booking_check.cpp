@@ -2,6 +2,7 @@
 
 #include "core/network/request_failure.h"
 #include "core/network/request_outcome.h"
+#include "core/services/unsettled_payments.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "features/checkout/checkout_payment_rules.h"
@@ -26,6 +27,21 @@ QHash<QString, qint64> checkoutBookingCheckUnits(const Cart &cart) {
 
 const QString connectionLost = QStringLiteral("Die Verbindung zum Server ist abgebrochen, bevor seine Antwort da war.");
 const QString unreadableReply = QStringLiteral("Die Antwort des Servers kam nicht vollständig oder nicht lesbar an.");
+
+QString checkoutBookingCheckHeadline(bool specialBooking) {
+    return specialBooking ? QStringLiteral("Sonderbuchung wird noch geprüft – bitte warten")
+                          : UnsettledPayments::checkingText;
+}
+
+// When the till reads the seat's cart again by itself, as staff read a clock.
+QString checkoutBookingCheckClock(const QTime &at) { return at.toString(QStringLiteral("HH:mm:ss")); }
+
+// The backend's own words, when it gave any, on a line of their own.
+QString checkoutBookingCheckWithServerWords(QString text, const std::exception_ptr &error) {
+    if (const QString words = backendMessage(error); !words.isEmpty())
+        text += QStringLiteral("\nMeldung des Servers: ") + words;
+    return text;
+}
 
 QString serverFailed(std::optional<int> status) {
     return status ? QStringLiteral("Der Server hat mit Fehler %1 geantwortet.").arg(*status)
@@ -76,26 +92,39 @@ QString reason(const std::exception_ptr &error) {
     }
 }
 
-QString unknownOutcomeText(const QString &prefix, const std::exception_ptr &error) {
-    QString text = prefix + reason(error) + QLatin1Char('\n') + CheckoutPayment::timeoutNote;
-    if (const QString words = backendMessage(error); !words.isEmpty())
-        text += QStringLiteral("\nMeldung des Servers: ") + words;
-    return text;
+QString waitText(const QString &prefix, const std::exception_ptr &error, const QTime &at, bool specialBooking) {
+    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix +
+                         reason(error) +
+                         QStringLiteral("\nUm %1 Uhr prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt "
+                                        "hier das Ergebnis.")
+                             .arg(checkoutBookingCheckClock(at));
+    return checkoutBookingCheckWithServerWords(text, error);
 }
 
-QString findingText(bool cardChargeHeld) {
-    QString text = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht "
-                                  "gebucht. Sie können es erneut versuchen.");
+QString reloadFailedWaitText(const QString &prefix, const std::exception_ptr &error, const QTime &at,
+                             bool specialBooking) {
+    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix +
+                         reason(error) +
+                         QStringLiteral("\nDer Warenkorb des Tisches konnte nicht gelesen werden. Um %1 Uhr prüft die "
+                                        "Kasse erneut und zeigt hier das Ergebnis.")
+                             .arg(checkoutBookingCheckClock(at));
+    return checkoutBookingCheckWithServerWords(text, error);
+}
+
+QString notBookedText(bool cardChargeHeld, bool specialBooking) {
+    QString text =
+        specialBooking
+            ? QStringLiteral("Geprüft: Die Sonderbuchung ist noch nicht gebucht, die Positionen sind am Tisch weiter "
+                             "offen. Der Server kann die erste Anfrage aber noch verspätet buchen; ein neues Absenden "
+                             "würde dann doppelt gebucht. Bitte vorher im Tagesabschluss unter „Sonderbuchungen“ "
+                             "prüfen, ob sie dort erscheint.")
+            : QStringLiteral("Geprüft: Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen. "
+                             "Der Server kann die erste Anfrage aber noch verspätet buchen; eine neue Zahlung würde "
+                             "dann doppelt gebucht. Bitte vor einer neuen Zahlung unter „Rechnungen“ prüfen, ob sie "
+                             "dort erscheint.");
     if (cardChargeHeld)
         text += QStringLiteral(" Die Karte ist bereits belastet: erneut tippen bucht nur die Zahlung.");
     return text;
-}
-
-QString notYetVisibleText(const QTime &until) {
-    return QStringLiteral("Geprüft: Die Zahlung ist am Tisch noch nicht zu sehen. Der Server kann sie noch verspätet "
-                          "buchen: bitte bis %1 Uhr warten, dann wird noch einmal geprüft. Bis dahin bucht erneut "
-                          "tippen nichts.")
-        .arg(until.toString(QStringLiteral("HH:mm:ss")));
 }
 
 QString foundBookedText(const QString &invoice) {

@@ -29,15 +29,18 @@ inline const QString checkingStatus = QStringLiteral("Buchung wird geprüft...")
 
 // What happened, in German: never the transport's English text nor a gateway's page.
 QString reason(const std::exception_ptr &error);
-// prefix + reason, then the note that the payment may have been booked all the same, then the
-// backend's own words when it gave any.
-QString unknownOutcomeText(const QString &prefix, const std::exception_ptr &error);
 
-// The units still open after the wait, for the line after unknownOutcomeText.
-QString findingText(bool cardChargeHeld);
-// The units are still open, but the backend may still book the request it holds: wait until
-// `until` (local time), when the till reads the cart again by itself.
-QString notYetVisibleText(const QTime &until);
+// While the check waits, one message: what happened, that the till waits for a booking the
+// backend may still make, and when (`at`, local time) it reads the seat's cart again; headed by
+// the words the seat's order screen shows meanwhile. Nothing else to do: every output button
+// reads again and books nothing.
+QString waitText(const QString &prefix, const std::exception_ptr &error, const QTime &at, bool specialBooking);
+// The same wait after the read of the seat's cart failed.
+QString reloadFailedWaitText(const QString &prefix, const std::exception_ptr &error, const QTime &at,
+                             bool specialBooking);
+// After the wait the units are still open: not booked yet. The first request may still be
+// booked late, so a new payment could be booked twice: staff look first where it would show.
+QString notBookedText(bool cardChargeHeld, bool specialBooking);
 
 // A booking found after its reply was lost. `invoice`: its number as the order history shows
 // it, empty when no single invoice matched.
@@ -51,10 +54,6 @@ inline const QString outputMissingText =
     QStringLiteral("Der Beleg wurde nicht ausgegeben: bitte unter „Rechnungen“ drucken oder senden.");
 inline const QString specialBookingFoundText =
     QStringLiteral("Geprüft: Die Sonderbuchung wurde gebucht, obwohl ihre Antwort ausblieb.");
-
-inline const QString reloadFailedText =
-    QStringLiteral("Der Warenkorb des Tisches konnte nicht neu geladen werden. Erneut tippen prüft noch einmal "
-                   "und bucht nichts.");
 
 // A voucher redemption that failed: its prefix and error text, and for an unknown outcome the
 // note that the voucher may have been redeemed all the same.

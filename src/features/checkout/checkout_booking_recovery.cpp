@@ -19,13 +19,12 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_check_message.h"
 #include "features/checkout/checkout_toast.h"
 
 namespace {
 
 const QString checkoutBookingRecoveryComponent = QStringLiteral("CheckoutScreen");
-// Long texts about money: time to read them.
-constexpr std::chrono::seconds checkoutBookingRecoveryToastTime{12};
 
 void checkoutBookingRecoveryLog(const QString &message) { Log::line(checkoutBookingRecoveryComponent, message); }
 
@@ -135,7 +134,6 @@ QCoro::Task<> CheckoutBooking::settleOrTell(AppServices &app, CheckoutBookingDat
 QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, UncertainBooking booking,
                                                       CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
     using CheckoutBookingCheck::Finding;
-    using CheckoutToast::toast;
     const QString branch = booking.data.branch;
     const QString seat = booking.data.seat;
     CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
@@ -156,13 +154,22 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
         checkoutBookingRecoveryLog(QStringLiteral("Cart not reloaded after an uncertain booking: ") +
                                    exceptionText(std::current_exception()));
     }
-    const QString text = CheckoutBookingCheck::unknownOutcomeText(booking.prefix, booking.error);
-    if (!reloaded) {
-        if (shown()) {
-            toast(app.messages(), text + QLatin1Char('\n') + CheckoutBookingCheck::reloadFailedText, ErrorColors::red,
-                  checkoutBookingRecoveryToastTime);
+    // Not settled yet: the till reads again by itself at `at`, and until then one message says
+    // so. Staff's taps meanwhile read again too and book nothing.
+    const auto waitUntil = [&](const QDateTime &at, const QString &text) {
+        pending.scheduleRecheck(app, booking, at, [&app, booking, screen, self] {
+            app.jobs().run(checkoutBookingRecoveryComponent, [&app, booking, screen, self]() {
+                return settleUncertainBooking(app, booking, screen, self);
+            });
+        });
+        CheckoutCheckMessage::tell(app.messages(), booking.data, text, ErrorColors::orange, QStringLiteral("schedule"));
+        if (shown())
             screen.setProcessing(false);
-        }
+    };
+    if (!reloaded) {
+        const QDateTime at = app.clock().now().addMSecs(CheckoutPendingBookings::reloadRetryDelay.count());
+        waitUntil(at, CheckoutBookingCheck::reloadFailedWaitText(booking.prefix, booking.error,
+                                                                  at.toLocalTime().time(), booking.specialBooking));
         co_return;
     }
 
@@ -174,32 +181,22 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
             : QStringLiteral("Uncertain booking of %1: the seat's cart shows it not booked%2")
                   .arg(seat, mayStillCome ? QStringLiteral(" yet") : QString()));
     if (finding == Finding::notBooked && mayStillCome) {
-        // The backend may still hold the request: wait, then read again by itself. Staff's taps
-        // meanwhile read again too and book nothing.
-        pending.scheduleRecheck(app, booking, [&app, booking, screen, self] {
-            app.jobs().run(checkoutBookingRecoveryComponent, [&app, booking, screen, self]() {
-                return settleUncertainBooking(app, booking, screen, self);
-            });
-        });
-        if (shown()) {
-            toast(app.messages(),
-                  text + QLatin1Char('\n') +
-                      CheckoutBookingCheck::notYetVisibleText(booking.settleNotBefore.toLocalTime().time()),
-                  ErrorColors::orange, checkoutBookingRecoveryToastTime);
-            screen.setProcessing(false);
-        }
+        // The backend may still hold the request.
+        waitUntil(booking.settleNotBefore,
+                  CheckoutBookingCheck::waitText(booking.prefix, booking.error,
+                                                 booking.settleNotBefore.toLocalTime().time(), booking.specialBooking));
         co_return;
     }
     if (finding == Finding::notBooked) {
         pending.settleAsNotMade(branch, seat);
+        CheckoutCheckMessage::tell(app.messages(), booking.data,
+                                   CheckoutBookingCheck::notBookedText(self && self->cardChargeHeld(),
+                                                                       booking.specialBooking),
+                                   ErrorColors::orange, QStringLiteral("warning_amber"));
         if (shown()) {
             self->_uncertainBooking.reset();
             if (!booking.paidUnits)
                 screen.replaceCart(after); // the lines as the backend has them now
-            toast(app.messages(),
-                  text + QLatin1Char('\n') +
-                      CheckoutBookingCheck::findingText(self->cardChargeHeld()),
-                  ErrorColors::orange, checkoutBookingRecoveryToastTime);
             screen.setProcessing(false);
         }
         co_return;
@@ -208,4 +205,21 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
     if (!pending.claimFound(branch, seat))
         co_return;
     co_await finishFoundBooking(app, std::move(booking), screen, self);
+}
+
+bool CheckoutBooking::checkCartGone(AppServices &app, const QString &branch, const QString &seat) {
+    CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
+    if (pending.open(branch, seat))
+        return true; // its check runs, or reads again at its time
+    const std::optional<UncertainBooking> earlier = pending.settledNotMade(branch, seat);
+    if (!earlier)
+        return false;
+    checkoutBookingRecoveryLog(
+        QStringLiteral("The cart of %1 is gone after its booking was found not made: checked again").arg(seat));
+    const UncertainBooking booking = *earlier;
+    pending.keep(booking); // unsettled from now on, before the job's first wait
+    app.jobs().run(checkoutBookingRecoveryComponent, [&app, booking]() {
+        return settleUncertainBooking(app, booking, CheckoutProgressLink(), QPointer<CheckoutBooking>());
+    });
+    return true;
 }

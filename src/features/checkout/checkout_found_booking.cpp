@@ -9,7 +9,6 @@
 #include "core/app_services.h"
 #include "core/config/api_config.h"
 #include "core/error/error_info.h"
-#include "core/error/outcome_unknown_message.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
 #include "core/platform/share_sheet.h"
@@ -21,6 +20,7 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_check_message.h"
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
@@ -31,7 +31,6 @@
 namespace {
 
 const QString checkoutFoundBookingComponent = QStringLiteral("CheckoutScreen");
-constexpr std::chrono::seconds checkoutFoundBookingToastTime{8};
 
 void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBookingComponent, message); }
 
@@ -85,9 +84,9 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
         checkoutFoundBookingLog(QStringLiteral("Could not remove ") + cartKey);
     if (booking.specialBooking) {
+        CheckoutCheckMessage::tell(app.messages(), data, CheckoutBookingCheck::specialBookingFoundText,
+                                   CheckoutToast::successGreen, QStringLiteral("check_circle"));
         if (shown()) {
-            CheckoutToast::toast(app.messages(), CheckoutBookingCheck::specialBookingFoundText, CheckoutToast::successGreen,
-                                 checkoutFoundBookingToastTime);
             screen.setCheckoutSuccess();
             screen.redirectAfterCheckout(false);
         }
@@ -139,16 +138,19 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     checkoutFoundBookingLog(QStringLiteral("Booking of %1 finished after its reply was lost: %2")
                                 .arg(data.seat, problems.isEmpty() ? QStringLiteral("complete")
                                                                    : QStringLiteral("%1 steps left to staff").arg(problems.size())));
+    // Shown whether or not the screen still is, in the place of the wait, until staff close it.
     if (problems.isEmpty()) {
+        CheckoutCheckMessage::tell(app.messages(), data, headline, CheckoutToast::successGreen,
+                                   QStringLiteral("check_circle"));
         if (shown()) {
-            CheckoutToast::toast(app.messages(), headline, CheckoutToast::successGreen, checkoutFoundBookingToastTime);
             screen.setCheckoutSuccess();
             screen.redirectAfterCheckout(data.split);
         }
         co_return;
     }
-    // About money and paper: shown whether or not the screen still is, until staff close it.
-    showOutcomeUnknown(app.messages(), headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+    // About money and paper: red.
+    CheckoutCheckMessage::tell(app.messages(), data, headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
+                               ErrorColors::red, QStringLiteral("warning_amber"));
     if (shown())
         screen.redirectAfterCheckout(data.split);
 }

@@ -1,14 +1,29 @@
 #include "features/checkout/checkout_pending_bookings.h"
 
 #include "core/app_services.h"
+#include "core/providers/map_data_provider.h"
+#include "core/services/unsettled_payments.h"
 #include "core/utils/clock.h"
+#include "features/checkout/checkout_booking.h"
 #include "features/checkout/checkout_rules.h"
+
+CheckoutPendingBookings::CheckoutPendingBookings(AppServices &app) : QObject(&app), _app(app) {
+    // The order screen of a seat whose cart has gone asks here whether a booking explains it.
+    app.unsettledPayments().setCartGoneCheck([&app](const QString &branch, const QString &seat) {
+        return CheckoutBooking::checkCartGone(app, branch, seat);
+    });
+}
 
 CheckoutPendingBookings &CheckoutPendingBookings::of(AppServices &app) {
     // A child of the services: it lives as long as the run's services and no screen owns it.
     if (auto *bookings = app.findChild<CheckoutPendingBookings *>(QString(), Qt::FindDirectChildrenOnly))
         return *bookings;
-    return *new CheckoutPendingBookings(&app);
+    return *new CheckoutPendingBookings(app);
+}
+
+void CheckoutPendingBookings::settled(const QString &branch, const QString &seat) {
+    _app.unsettledPayments().markSettled(branch, seat);
+    _app.mapDataProvider().invalidate(branch);
 }
 
 QString CheckoutPendingBookings::keyOf(const QString &branch, const QString &seat) {
@@ -31,21 +46,27 @@ void CheckoutPendingBookings::keep(const CheckoutUncertainBooking &booking) {
     const QString key = keyOf(booking.data.branch, booking.data.seat);
     _open.insert(key, booking);
     _notMade.remove(key);
+    _app.unsettledPayments().markUnsettled(booking.data.branch, booking.data.seat);
 }
 
 void CheckoutPendingBookings::settleAsNotMade(const QString &branch, const QString &seat) {
     const QString key = keyOf(branch, seat);
-    if (const auto it = _open.constFind(key); it != _open.cend())
-        _notMade.insert(key, *it);
+    const auto it = _open.constFind(key);
+    if (it == _open.cend())
+        return;
+    _notMade.insert(key, *it);
     _open.remove(key);
     _rechecks.remove(key);
+    settled(branch, seat);
 }
 
 void CheckoutPendingBookings::forget(const QString &branch, const QString &seat) {
     const QString key = keyOf(branch, seat);
-    _open.remove(key);
+    const bool wasOpen = _open.remove(key) > 0;
     _notMade.remove(key);
     _rechecks.remove(key);
+    if (wasOpen)
+        settled(branch, seat);
 }
 
 bool CheckoutPendingBookings::claimFound(const QString &branch, const QString &seat) {
@@ -55,9 +76,9 @@ bool CheckoutPendingBookings::claimFound(const QString &branch, const QString &s
 }
 
 void CheckoutPendingBookings::scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking,
-                                              std::function<void()> recheck) {
+                                              const QDateTime &at, std::function<void()> recheck) {
     const QString key = keyOf(booking.data.branch, booking.data.seat);
-    const qint64 left = std::max<qint64>(0, app.clock().now().msecsTo(booking.settleNotBefore));
+    const qint64 left = std::max<qint64>(0, app.clock().now().msecsTo(at));
     _rechecks.insert(key, std::shared_ptr<TimerHandle>(app.timers().singleShot(
                               std::chrono::milliseconds(left), [this, key, recheck = std::move(recheck)] {
                                   // The fired timer is let go on a later turn, never inside its own

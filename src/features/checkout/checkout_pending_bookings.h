@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -42,9 +43,14 @@ struct CheckoutUncertainBooking {
 // screen: a checkout opened again for the seat settles its booking first. It also remembers the
 // last booking of a seat found not made, so a refusal that says the cart is gone can still be
 // matched with the request that went out before. One per AppServices, made when first asked for.
+// The seats it holds open are marked in AppServices::unsettledPayments() for the order screen;
+// a seat settled has its map data read again.
 class CheckoutPendingBookings : public QObject {
     Q_OBJECT
 public:
+    // A read of the seat's cart that failed is tried again after this long.
+    static constexpr std::chrono::seconds reloadRetryDelay{15};
+
     static CheckoutPendingBookings &of(AppServices &app);
 
     std::optional<CheckoutUncertainBooking> open(const QString &branch, const QString &seat) const;
@@ -58,12 +64,16 @@ public:
     // Found booked: true for the one check that takes it from the open bookings and finishes it.
     bool claimFound(const QString &branch, const QString &seat);
 
-    // One re-check per seat at the time its booking may be settled; a newer one replaces it.
-    void scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking, std::function<void()> recheck);
+    // One re-check per seat, at `at`; a newer one replaces it.
+    void scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking, const QDateTime &at,
+                         std::function<void()> recheck);
 
 private:
-    explicit CheckoutPendingBookings(QObject *parent) : QObject(parent) {}
+    explicit CheckoutPendingBookings(AppServices &app);
     static QString keyOf(const QString &branch, const QString &seat);
+    void settled(const QString &branch, const QString &seat);
+
+    AppServices &_app;
 
     QHash<QString, CheckoutUncertainBooking> _open;
     QHash<QString, CheckoutUncertainBooking> _notMade;

@@ -398,6 +398,53 @@ Page {
             }
         }
 
+        // While a payment of this seat is being checked, the lines take no change: everything
+        // under the header is dimmed and says so, and the header's ways back stay in reach.
+        Rectangle {
+            objectName: "paymentCheckLayer"
+            visible: order.paymentBeingChecked && screen.catalogueReady && !order.isLoadingCart
+            y: orderView.y + header.y + header.height
+            width: parent.width
+            height: parent.height - y
+            color: Qt.rgba(0, 0, 0, 0.26)
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+
+            Pane {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 460)
+                padding: 24
+                Material.elevation: 8
+                background: Rectangle { radius: 12; color: screen.theme.dialogColor }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 12
+                    BusyIndicator {
+                        Layout.alignment: Qt.AlignHCenter
+                        running: parent.visible
+                    }
+                    Label {
+                        objectName: "paymentCheckLabel"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: order.paymentCheckText
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: "Bis das Ergebnis da ist, nimmt dieser Tisch keine Änderungen an."
+                        opacity: 0.8
+                    }
+                }
+            }
+        }
+
         // A failed load blocks the screen: nothing may be saved over a cart that was not read.
         Loader {
             anchors.fill: parent

@@ -25,6 +25,12 @@ public:
     using AppError::AppError;
 };
 
+// A save asked for while a payment of the seat is being checked (UnsettledPayments).
+class PaymentBeingCheckedError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // A save found nobody signed in.
 class SignInRequiredError : public AppError {
 public:

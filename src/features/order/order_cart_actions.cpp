@@ -81,7 +81,7 @@ QString OrderScreenState::payLabel() const {
 QString OrderScreenState::timestamp() const { return CartService::localTimestamp(services().clock().now()); }
 
 void OrderScreenState::takePick(const QString &productId, bool longPress) {
-    if (!isShown() || isEditingLocked())
+    if (!isShown() || takesNoEdits())
         return;
     const Product *product = _browser->productById(productId);
     if (!product)
@@ -238,12 +238,12 @@ void OrderScreenState::reportRefusedStoredLines(const QStringList &names) {
 }
 
 void OrderScreenState::increaseLine(int index) {
-    if (isShown() && !isEditingLocked())
+    if (isShown() && !takesNoEdits())
         runTask(increaseCartItem(index), orderCartActionsComponent);
 }
 
 void OrderScreenState::removeLine(int index) {
-    if (isShown() && !isEditingLocked())
+    if (isShown() && !takesNoEdits())
         runTask(removeFromCart(index), orderCartActionsComponent);
 }
 
@@ -253,6 +253,6 @@ void OrderScreenState::sendOrder() {
 }
 
 void OrderScreenState::clearCart() {
-    if (isShown() && hasLines() && !isEditingLocked())
+    if (isShown() && hasLines() && !takesNoEdits())
         runTask(showClearCartDialog(), orderCartActionsComponent);
 }

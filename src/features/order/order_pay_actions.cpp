@@ -20,6 +20,7 @@
 #include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
 #include "core/services/pos_settings_service.h"
+#include "core/services/unsettled_payments.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -36,6 +37,17 @@ namespace {
 const QString orderPayActionsComponent = QStringLiteral("OrderScreen");
 
 void orderPayActionsLog(const QString &message) { Log::line(orderPayActionsComponent, message); }
+
+// The pay step's save was refused because the seat's cart is gone.
+bool orderPayActionsCartGone(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CartGoneError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 // What to check when the special booking's reply leaves open whether the backend booked it.
 const QString specialBookingMayHaveHappened =
@@ -54,7 +66,8 @@ std::optional<QString> OrderScreenState::specialBookingType() const {
 }
 
 QCoro::Task<> OrderScreenState::proceedToCheckout() {
-    if (_isProcessingPayment)
+    // A payment of the seat still being checked: its outcome first, nothing new.
+    if (_isProcessingPayment || paymentBeingChecked())
         co_return;
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
@@ -122,10 +135,27 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderPayActionsLog(QStringLiteral("❌ Error on the way to checkout: ") + exceptionText(error));
-        if (self && self->isShown())
-            ErrorHandler::showErrorSnackBar(app.messages(), error);
+        if (self && self->isShown()) {
+            if (orderPayActionsCartGone(error))
+                cartGoneOnPay();
+            else
+                ErrorHandler::showErrorSnackBar(app.messages(), error);
+        }
         finish();
     }
+}
+
+void OrderScreenState::cartGoneOnPay() {
+    AppServices &app = services();
+    if (app.unsettledPayments().checkCartGone(_branchId, _seatId)) {
+        orderPayActionsLog(QStringLiteral("Cart of seat %1 gone: a payment of the seat is checked").arg(_seatId));
+        return; // the screen shows the check and reloads once it has settled
+    }
+    orderPayActionsLog(QStringLiteral("Cart of seat %1 gone: reloading it").arg(_seatId));
+    reloadCartAfterLostReply();
+    app.messages().showToast(QStringLiteral("Der Warenkorb dieses Tisches ist nicht mehr offen (bezahlt, geleert oder "
+                                            "umgebucht). Er wurde neu geladen."),
+                             ToastType::Info, std::chrono::seconds(6));
 }
 
 QCoro::Task<> OrderScreenState::submitSpecialBooking() {

@@ -17,6 +17,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
+#include "core/services/unsettled_payments.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
@@ -85,6 +86,7 @@ void OrderScreenState::start() {
     watchCatalogue();
     watchBrowserInputs();
     watchCartPanelInputs();
+    watchPaymentCheck();
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
@@ -127,6 +129,31 @@ void OrderScreenState::watchCatalogue() {
             orderScreenStateComponent);
     }
 }
+
+void OrderScreenState::watchPaymentCheck() {
+    _paymentWasChecked = paymentBeingChecked();
+    const QString key = UnsettledPayments::keyOf(_branchId, _seatId);
+    connect(&services().unsettledPayments(), &UnsettledPayments::seatChanged, this, [this, key](const QString &seat) {
+        if (seat != key)
+            return;
+        const bool checked = paymentBeingChecked();
+        const bool settled = _paymentWasChecked && !checked;
+        _paymentWasChecked = checked;
+        emit changed();
+        // Booked or not, the seat's cart as the backend has it now. The outcome is the check's
+        // own message; the screen stays where it is.
+        if (settled && isShown()) {
+            orderScreenStateLog(QStringLiteral("Payment of seat %1 settled: reloading its cart").arg(_seatId));
+            reloadCartAfterLostReply();
+        }
+    });
+}
+
+bool OrderScreenState::paymentBeingChecked() const {
+    return isBound() && services().unsettledPayments().isUnsettled(_branchId, _seatId);
+}
+
+QString OrderScreenState::paymentCheckText() { return UnsettledPayments::checkingText; }
 
 void OrderScreenState::watchBrowserInputs() {
     _browser->setDepositReturn(isDepositReturn());
@@ -192,12 +219,12 @@ void OrderScreenState::reloadCartAfterLostReply() {
 }
 
 void OrderScreenState::openSplitDialog() {
-    if (isBound() && isShown() && hasLines() && !isSplitOpen())
+    if (isBound() && isShown() && hasLines() && !isSplitOpen() && !paymentBeingChecked())
         runTask(_moves->split(services()), orderScreenStateComponent);
 }
 
 void OrderScreenState::openTransferDialog() {
-    if (isBound() && isShown() && hasLines())
+    if (isBound() && isShown() && hasLines() && !paymentBeingChecked())
         runTask(_moves->transfer(services()), orderScreenStateComponent);
 }
 
@@ -235,6 +262,7 @@ QString OrderScreenState::cartTotalText() const { return formatCurrency(cartTota
 
 QCoro::Task<> OrderScreenState::loadExistingCart() {
     QPointer<OrderScreenState> self(this);
+    const int load = ++_cartLoads;
     orderScreenStateLog(QStringLiteral("_loadExistingCart: Starting to load cart for seat ") + _seatId);
     _isLoadingCart = true;
     _cartLoadFailed = false;
@@ -254,6 +282,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
             saves->loadFailed();
             co_return;
         }
+        if (load != _cartLoads)
+            co_return; // a newer load tells the seat's lines
         orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart received from API - ID: %1, Items: %2, Status: %3")
                 .arg(cart ? cart->id : QStringLiteral("null"))
                 .arg(cart ? cart->items.size() : 0)
@@ -293,7 +323,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
         reportRefusedStoredLines(sifted.refusedNames);
 
-        if (cart->items.isEmpty() &&
+        // Not while a payment of the seat is checked: the reload after it does this.
+        if (cart->items.isEmpty() && !paymentBeingChecked() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
             orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
             runTask(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
@@ -301,6 +332,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderScreenStateLog(QStringLiteral("❌ Error loading cart: ") + exceptionText(error));
+        if (self && load != _cartLoads)
+            co_return; // a newer load tells the seat's lines
         saves->loadFailed();
         if (!self || !isShown())
             co_return;
@@ -326,6 +359,8 @@ QCoro::Task<> OrderScreenState::loadSeatInfo() {
 }
 
 QCoro::Task<> OrderScreenState::saveCart(std::optional<QString> status) {
+    if (paymentBeingChecked())
+        throw PaymentBeingCheckedError(UnsettledPayments::checkingText);
     std::shared_ptr<CartSaveQueue> saves = _saves; // the queue outlives the screen
     co_await saves->save(std::move(status));
 }

@@ -69,6 +69,8 @@ class OrderScreenState : public ScreenState, private SeatSyncScreen, private Ord
     Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
     Q_PROPERTY(QString payLabel READ payLabel NOTIFY pageChanged)
     Q_PROPERTY(bool isProcessingPayment READ isProcessingPayment NOTIFY changed)
+    Q_PROPERTY(bool paymentBeingChecked READ paymentBeingChecked NOTIFY changed)
+    Q_PROPERTY(QString paymentCheckText READ paymentCheckText CONSTANT)
     Q_PROPERTY(QString runningMove READ runningMove NOTIFY changed)
     // The voucher seat's own view.
     Q_PROPERTY(VoucherSaleState *voucherSale READ voucherSale CONSTANT)
@@ -125,6 +127,13 @@ public:
     bool isTransferring() const { return _moves->isTransferring(); }
     // Picks, plus and minus, clearing and the ways back wait for the running send or move.
     bool isEditingLocked() const { return isSending() || isTransferring(); }
+    // A payment of this seat is still being checked (its reply did not prove whether the backend
+    // booked it): the lines are not part of it and a save could land before or after it, so the
+    // screen takes no edits, sends and pays nothing until the check has settled, and then reads
+    // the seat's cart again. The ways back stay open.
+    bool paymentBeingChecked() const;
+    bool takesNoEdits() const { return isEditingLocked() || paymentBeingChecked(); }
+    static QString paymentCheckText();
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -138,8 +147,8 @@ public:
     // Sent orders reach a kitchen monitor (the branch's output mode); false while its settings load.
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
-    bool canSend() const { return hasLines() && !isSending() && !isTransferring() && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring(); }
+    bool canSend() const { return hasLines() && !takesNoEdits() && !isKioskMode(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring() && !paymentBeingChecked(); }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
     QString runningMove() const { return _moves->runningMove(); }
     QString payLabel() const;
@@ -262,6 +271,12 @@ private:
     void reportRefusedStoredLines(const QStringList &names);
     void runPostFrameStep();
     void watchCatalogue();
+    // Follows the seat's payment check: settled, the seat's cart is read again.
+    void watchPaymentCheck();
+    // The pay step's save found the seat's cart gone: a payment of the seat whose reply was lost
+    // may have booked it. Its check runs (the screen waits for it), or without one the cart is
+    // read again.
+    void cartGoneOnPay();
     void watchBrowserInputs();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
@@ -292,6 +307,9 @@ private:
     QList<LocalCartItem> _originalCartItems;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
+    // Counts the loads of the seat's cart: only the newest one's result is taken (a reload after a
+    // payment's check may overtake a load still on its way).
+    int _cartLoads = 0;
     // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
     CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
@@ -299,6 +317,7 @@ private:
     std::optional<Seat> _seat;
     bool _isKioskBranch = false;
     bool _isProcessingPayment = false;
+    bool _paymentWasChecked = false;
 
     SeatPresenceSync *_presence;
     CartMoves *_moves;

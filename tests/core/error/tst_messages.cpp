@@ -239,6 +239,35 @@ private slots:
         QVERIFY(!messages.autoCloseRunning());
     }
 
+    // Messages about one matter (a payment being checked): the newer takes the older one's place,
+    // shown or waiting behind another, and the older never comes back; others are left alone.
+    void aMessageOfTheSameTopicTakesThePlace_data() {
+        QTest::addColumn<bool>("olderWaiting");
+        QTest::newRow("older shown") << false;
+        QTest::newRow("older waiting behind an error") << true;
+    }
+    void aMessageOfTheSameTopicTakesThePlace() {
+        QFETCH(bool, olderWaiting);
+        MessageCenter messages;
+        messages.showSnackBar(notice("QR-Bestellung an Tisch 5"));
+        SnackBar wait = coloured("Zahlung wird noch geprüft", QColor(0xFB8C00));
+        wait.action = SnackBarAction{QStringLiteral("OK"), {}};
+        wait.topic = QStringLiteral("payment-check:mitte/t4");
+        messages.showSnackBarFirst(wait);
+        if (olderWaiting)
+            messages.showSnackBarFirst(coloured("Drucker offline", QColor(0xE53935)));
+        SnackBar outcome = wait;
+        outcome.text = QStringLiteral("Geprüft: gebucht");
+        messages.showSnackBarFirst(outcome);
+        QCOMPARE(messages.message(), QStringLiteral("Geprüft: gebucht"));
+        QStringList after;
+        for (messages.dismiss(); messages.showing(); messages.dismiss())
+            after.append(messages.message());
+        const QStringList expected = olderWaiting ? QStringList{"Drucker offline", "QR-Bestellung an Tisch 5"}
+                                                  : QStringList{"QR-Bestellung an Tisch 5"};
+        QCOMPARE(after, expected);
+    }
+
     // The notice has a room below the page; other messages lie in it where they fit, otherwise
     // above the page's own buttons.
     void placement_data() {

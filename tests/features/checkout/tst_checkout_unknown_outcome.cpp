@@ -29,10 +29,10 @@ namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString booked = QStringLiteral("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-");
-const QString notBooked = QStringLiteral("Geprüft: Die Positionen sind am Tisch weiter offen, die Zahlung wurde nicht gebucht.");
+const QString notBooked = QStringLiteral("Geprüft: Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen.");
 
 const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
-const QString waitText = QStringLiteral("Geprüft: Die Zahlung ist am Tisch noch nicht zu sehen.");
+const QString waitText = QStringLiteral("prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt hier das Ergebnis.");
 
 // A request the backend never acts on, and whose reply never comes.
 FakeFault lostOnTheWay() {
@@ -209,10 +209,12 @@ private slots:
             payInTwoParts(checkout);
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
-        QVERIFY2(toast().startsWith("Fehler beim Abschließen: Der Server hat mit Fehler 502 geantwortet.\n" +
-                                    CheckoutPayment::timeoutNote),
+        // One instruction: what happened, that the till waits, and when it looks again.
+        QVERIFY2(toast().startsWith("Zahlung wird noch geprüft – bitte warten.\n"
+                                    "Fehler beim Abschließen: Der Server hat mit Fehler 502 geantwortet.\nUm "),
                  qPrintable(toast()));
-        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        QVERIFY2(toast().endsWith(waitText), qPrintable(toast()));
+        QVERIFY2(!toast().contains(CheckoutPayment::timeoutNote), qPrintable(toast()));
         QVERIFY(checkout->bookingUncertain());
         timers->advance(20s);
         QTRY_VERIFY(!checkout->bookingUncertain());
@@ -281,7 +283,7 @@ private slots:
         checkout->processPayment("print");
         QTRY_VERIFY(checkout->cardChargeHeld());
         QTRY_VERIFY(!checkout->isProcessing());
-        QVERIFY2(toast().endsWith("\n" + CheckoutBookingCheck::reloadFailedText), qPrintable(toast()));
+        QVERIFY2(toast().contains("\nDer Warenkorb des Tisches konnte nicht gelesen werden. Um "), qPrintable(toast()));
         QVERIFY(checkout->bookingUncertain());
         QCOMPARE(checkouts(), 1);
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "features/checkout/checkout_booking_data.h"
+
+#include <QColor>
+#include <QString>
+
+class MessageCenter;
+
+// The one message about a booking whose outcome is being checked: the wait, then the outcome in
+// its place. It is the app's and stays until staff close it or the next word on the same booking
+// replaces it, since the check outlives the checkout screen: staff may be at the seat's order
+// screen or elsewhere when it settles. Titled with the seat's name when known.
+namespace CheckoutCheckMessage {
+
+// `icon`: a Material icon name ("schedule" while waiting).
+void tell(MessageCenter &messages, const CheckoutBookingData &booking, const QString &text, const QColor &colour,
+          const QString &icon);
+
+} // namespace CheckoutCheckMessage
