@@ -15,7 +15,6 @@
 #include "features/order/seat_presence_sync.h"
 #include "features/order/unseen_cart_lines.h"
 #include "features/order/voucher_sale_state.h"
-#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -292,8 +291,6 @@ private:
     QList<LocalCartItem> _originalCartItems;
     bool _isLoadingCart = true;
     bool _cartLoadFailed = false;
-    // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
-    CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;
