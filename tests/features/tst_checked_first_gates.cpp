@@ -21,6 +21,12 @@ using namespace OrderRoad;
 
 enum class Form { expense, specialBooking, percentageVoucher, valueVoucher };
 
+} // namespace tst_checked_first_gates
+
+Q_DECLARE_METATYPE(tst_checked_first_gates::Form)
+
+namespace tst_checked_first_gates {
+
 namespace {
 const QString specialSeat = QStringLiteral("special-eigenverbrauch-mitte");
 
@@ -205,8 +211,6 @@ private slots:
 };
 
 } // namespace tst_checked_first_gates
-
-Q_DECLARE_METATYPE(tst_checked_first_gates::Form)
 
 QTEST_GUILESS_MAIN(tst_checked_first_gates::TestCheckedFirstGates)
 #include "tst_checked_first_gates.moc"
