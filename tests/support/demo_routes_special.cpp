@@ -2,6 +2,7 @@
 #include "demo_routes.h"
 
 #include "fake_backend.h"
+#include "shared/widgets/pos_sidebar_drawer_paths.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,8 +23,9 @@ QString voucherPaymentName(const QJsonObject &state, const QString &paymentId) {
     return paymentId;
 }
 
-// The voucher-sale seat of a branch as the map has it; its section is what every invoice names.
-QJsonObject voucherSaleSeat(const QJsonObject &state, const QString &seatId) {
+// A special seat of a branch (the voucher sale, a special booking) as the map has it; its section
+// is what every invoice names.
+QJsonObject specialSeatRecord(const QJsonObject &state, const QString &seatId) {
     for (const QJsonValue &seat : state.value(QStringLiteral("seats")).toArray()) {
         if (seat[QStringLiteral("id")].toString() == seatId)
             return seat.toObject();
@@ -39,7 +41,7 @@ QJsonObject voucherSaleInvoice(const QJsonObject &state, const QJsonObject &sale
     const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const QString branchId = QStringLiteral("/branch/") + demoIdKey(demoText(sale, "branchId"));
     const QString seatId = QStringLiteral("/seat/special-voucher-") + demoIdKey(branchId);
-    const QJsonObject seat = voucherSaleSeat(state, seatId);
+    const QJsonObject seat = specialSeatRecord(state, seatId);
     QJsonObject invoice{
         {QStringLiteral("id"), QStringLiteral("inv-") + number},
         {QStringLiteral("invoiceNumber"), number},
@@ -76,10 +78,73 @@ QJsonObject voucherSaleInvoice(const QJsonObject &state, const QJsonObject &sale
     return invoice;
 }
 
+// A special booking as the demo's own special bookings are kept: an invoice marked
+// "isSpecialOrder", which the day closing lists under "Sonderbuchungen" and not as revenue.
+QJsonObject specialBookingInvoice(QJsonObject &state, const QJsonObject &booking) {
+    const QString kind = demoText(booking, "type");
+    QString category = QStringLiteral("Sonderbuchung");
+    for (const DrawerPaths::SpecialBooking &entry : DrawerPaths::specialBookings()) {
+        if (entry.kind == kind)
+            category = entry.text;
+    }
+    const QString branchId = QStringLiteral("/branch/") + demoIdKey(demoText(booking, "branchId"));
+    const QString seatId = QStringLiteral("/seat/special-%1-%2").arg(kind, demoIdKey(branchId));
+    const QJsonObject seat = specialSeatRecord(state, seatId);
+    QJsonArray items;
+    double total = 0, tax = 0;
+    for (const QJsonValue &value : booking.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject line = value.toObject();
+        const double lineTotal = demoCents(line.value(QStringLiteral("price")).toDouble() *
+                                           line.value(QStringLiteral("quantity")).toDouble());
+        const double rate = line.value(QStringLiteral("tax")).toDouble() / 100;
+        const double lineTax = demoCents(lineTotal - lineTotal / (1 + rate));
+        total += lineTotal;
+        tax += lineTax;
+        items.append(QJsonObject{{QStringLiteral("productName"), line.value(QStringLiteral("productName"))},
+                                 {QStringLiteral("quantity"), line.value(QStringLiteral("quantity"))},
+                                 {QStringLiteral("unitPrice"), line.value(QStringLiteral("price"))},
+                                 {QStringLiteral("total"), lineTotal},
+                                 {QStringLiteral("tax"), lineTax},
+                                 {QStringLiteral("taxRate"), rate}});
+    }
+    const int number = state.value(QStringLiteral("invoiceCounter")).toInt(1000) + 1;
+    state.insert(QStringLiteral("invoiceCounter"), number);
+    const QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return QJsonObject{
+        {QStringLiteral("id"), QStringLiteral("inv-%1").arg(number)},
+        {QStringLiteral("invoiceNumber"), QString::number(number)},
+        {QStringLiteral("invoicePrefix"), QStringLiteral("RE-")},
+        {QStringLiteral("branchId"), branchId},
+        {QStringLiteral("seatId"), seatId},
+        {QStringLiteral("sectionId"), seat.value(QStringLiteral("section")).toString(QStringLiteral("special-bookings"))},
+        {QStringLiteral("seatName"), seat.value(QStringLiteral("name")).toString(category)},
+        {QStringLiteral("sectionName"), QStringLiteral("Sonderbuchungen")},
+        {QStringLiteral("subtotal"), demoCents(total - tax)},
+        {QStringLiteral("tax"), demoCents(tax)},
+        {QStringLiteral("total"), demoCents(total)},
+        {QStringLiteral("tip"), 0.0},
+        {QStringLiteral("isPaid"), true},
+        {QStringLiteral("isCanceled"), false},
+        {QStringLiteral("paymentMethod"), category},
+        {QStringLiteral("staffName"), demoText(booking, "staffName")},
+        {QStringLiteral("isSpecialOrder"), true},
+        {QStringLiteral("specialCategory"), category},
+        {QStringLiteral("createdAt"), createdAt},
+        {QStringLiteral("completedAt"), createdAt},
+        {QStringLiteral("receiptHash"),
+         QString::fromLatin1(QCryptographicHash::hash((QString::number(number) + createdAt).toUtf8(),
+                                                      QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(16))},
+        {QStringLiteral("items"), items},
+    };
+}
+
 } // namespace
 
 void installSpecialSaleRoutes(FakeBackend &backend) {
-    // Goods that left without a sale (state "specialOrders"); the seat's cart is cleared apart.
+    // Goods that left without a sale (state "specialOrders", and an invoice marked as a special
+    // booking for the day closing); the seat's cart is cleared apart.
     backend.route("POST", QStringLiteral("/api/pos/special-order"), [&backend](const FakeRequest &request) {
         const QJsonObject body = request.jsonObject();
         if (!body.value(QStringLiteral("items")).isArray() || body.value(QStringLiteral("items")).toArray().isEmpty())
@@ -90,6 +155,9 @@ void installSpecialSaleRoutes(FakeBackend &backend) {
                        QStringLiteral("/special-order/") +
                            QString::number(state.value(QStringLiteral("specialOrders")).toArray().size() + 1));
         state.insert(QStringLiteral("specialOrders"), appended(state.value(QStringLiteral("specialOrders")).toArray(), booking));
+        QJsonArray orders = state.value(QStringLiteral("orders")).toArray();
+        orders.prepend(specialBookingInvoice(state, booking));
+        state.insert(QStringLiteral("orders"), orders);
         return FakeResponse::json(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), booking.value(QStringLiteral("id"))}});
     });
 

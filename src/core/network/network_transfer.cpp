@@ -145,7 +145,13 @@ QCoro::Task<TransferResult> transfer(QNetworkAccessManager &network, QNetworkReq
     result.timeout = watch->fired();
     result.sslFailure = *sslFailure;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && result.timeout == TransferTimeout::None) {
+    // Aborted or closed after its head came (the services closing at the end of the run): what
+    // came of the body is gone with the device, and reading it would pass for an empty body.
+    const bool cancelled = !reply->isOpen() || reply->error() == QNetworkReply::OperationCanceledError;
+    if (cancelled && result.timeout == TransferTimeout::None) {
+        result.error = QNetworkReply::OperationCanceledError;
+        result.errorText = QStringLiteral("Operation canceled");
+    } else if (status.isValid() && result.timeout == TransferTimeout::None) {
         HttpReply r;
         r.statusCode = status.toInt();
         r.headers = reply->rawHeaderPairs();

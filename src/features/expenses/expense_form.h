@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "shared/widgets/checked_first_guard.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,6 +21,9 @@ inline const QString saveFailedPrefix = QStringLiteral("Fehler beim Speichern: "
 inline const QString mayHaveBeenSaved =
     QStringLiteral("Die Ausgabe wurde eventuell trotzdem erfasst. Bitte zuerst in der „Administration“ prüfen, "
                    "ob sie dort erscheint, bevor Sie sie erneut erfassen. Ihre Eingaben bleiben erhalten.");
+// The form's gate, one per branch: the next expense asks first while one's outcome is open.
+inline const CheckedFirstForm checkedFirst{QStringLiteral("expense"), QStringLiteral("die Ausgabe"),
+                                           QStringLiteral("in der „Administration“")};
 
 // The categories in the order the form offers them; the category travels by its label.
 const QStringList &categories();

@@ -223,15 +223,18 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
     QPointer<ExpensesScreenState> self(this);
     AppServices &app = services();
     setLoading(true);
-    if (_unknownOutcome.armed()) {
-        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownOutcome.what());
+    // The branch's gate, not the screen's: it outlives the screen, and this job, which marks the
+    // outcome, may outlive the screen too.
+    const CheckedFirstGuard gate(app, ExpenseForm::checkedFirst, _branchId);
+    if (gate.mustAsk()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), gate.form());
         if (!self || !isShown())
             co_return;
         if (!checked) {
             setLoading(false);
             co_return;
         }
-        _unknownOutcome.clear();
+        gate.checked();
     }
     bool outcomeIsUnknown = false;
     try {
@@ -256,6 +259,7 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
             expense.staffName =
                 _verifiedStaff ? _verifiedStaff->fullName() : user.firstName + QLatin1Char(' ') + user.lastName;
             expense.receiptImageUrl = _receiptImageUrl;
+            const quint64 send = gate.begin();
             try {
                 // An expense is recorded once: the request is never resent.
                 ApiClient::Options once;
@@ -263,8 +267,11 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
                 co_await app.apiClient().post(expensePath, ExpenseForm::requestBody(expense), once);
             } catch (...) {
                 outcomeIsUnknown = outcomeUnknown(std::current_exception());
+                if (!outcomeIsUnknown)
+                    gate.settle(send);
                 throw;
             }
+            gate.settle(send);
             if (self && isShown()) {
                 showAppToast(app.messages(), ExpenseForm::saved, ToastType::Success);
                 resetForm();
@@ -277,8 +284,6 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
                       (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ") : QStringLiteral(": ")) +
                       caughtErrorText(error));
         if (self && isShown()) {
-            if (outcomeIsUnknown)
-                _unknownOutcome.arm();
             if (outcomeIsUnknown)
                 showOutcomeUnknown(app.messages(), outcomeUnknownText(ExpenseForm::saveFailedPrefix,
                                                                       ExpenseForm::mayHaveBeenSaved, error));

@@ -3,7 +3,6 @@
 #include "core/auth/models/staff_member.h"
 #include "core/models/expense_payment_method.h"
 #include "core/platform/image_picker.h"
-#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -130,8 +129,6 @@ private:
     std::optional<QString> _selectedPaymentMethodId;
     double _taxRate;
     bool _isLoading = false;
-    // Set while the last expense's outcome is unknown: the next one waits for staff's check.
-    CheckedFirstGuard _unknownOutcome{QStringLiteral("die Ausgabe")};
     bool _isPinVerified = false;
     std::optional<StaffMember> _verifiedStaff;
     std::optional<QString> _receiptImageUrl;

@@ -28,6 +28,7 @@
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/order_send.h"
 #include "features/order/pay_road_rules.h"
+#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -49,10 +50,17 @@ bool orderPayActionsCartGone(const std::exception_ptr &error) {
     }
 }
 
-// What to check when the special booking's reply leaves open whether the backend booked it.
+// What to check when the special booking's reply leaves open whether the backend booked it. A
+// special booking is no invoice: "Rechnungen" never lists it.
 const QString specialBookingMayHaveHappened =
-    QStringLiteral("Die Sonderbuchung wurde eventuell trotzdem gebucht. Bitte zuerst unter „Rechnungen“ "
-                   "prüfen, ob sie dort erscheint, bevor Sie erneut abschließen.");
+    QStringLiteral("Die Sonderbuchung wurde eventuell trotzdem gebucht. Bitte zuerst im Tagesabschluss unter "
+                   "„Sonderbuchungen“ oder in der „Administration“ prüfen, ob sie dort erscheint, bevor Sie "
+                   "erneut abschließen.");
+
+// The special booking's gate, one per branch and seat.
+const CheckedFirstForm specialBookingCheckedFirst{
+    QStringLiteral("special-booking"), QStringLiteral("die Sonderbuchung"),
+    QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“")};
 } // namespace
 
 void OrderScreenState::pay() {
@@ -165,11 +173,14 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         showSnackBarText(app.messages(), QStringLiteral("Warenkorb ist leer"), ErrorColors::red);
         co_return;
     }
-    if (_unknownSpecialBooking.armed()) {
-        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownSpecialBooking.what());
+    // The seat's gate, not the screen's: it outlives the screen, and this job, which marks the
+    // outcome, may outlive the screen too.
+    const CheckedFirstGuard gate(app, specialBookingCheckedFirst, _branchId, _seatId);
+    if (gate.mustAsk()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), gate.form());
         if (!self || !checked || !isShown())
             co_return;
-        _unknownSpecialBooking.clear();
+        gate.checked();
     }
     // A failure while finding out who books ends the path without a message.
     const std::optional<QString> type = specialBookingType();
@@ -178,7 +189,9 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     if (!self)
         co_return;
     const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("Unknown"));
+    const QString seat = prefixedSeatId(); // the seat is cleared also once the screen is gone
 
+    quint64 send = 0;
     try {
         const AsyncValue<CatalogueDataProvider::Value> catalogue = app.catalogueData().peek();
         const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
@@ -186,17 +199,19 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         // Books money: sent once, a lost reply is never followed by a copy.
         ApiRequestOptions once;
         once.sendOnce = true;
+        send = gate.begin();
         const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body, once);
         // Another 2xx than 200 is an answer this till cannot read: the goods may be booked.
         if (reply.statusCode != 200)
             throw OutcomeUnknownError(QStringLiteral("Failed to submit special booking"));
+        gate.settle(send);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(error));
+        if (send && !outcomeUnknown(error))
+            gate.settle(send);
         if (!self || !self->isShown())
             co_return;
-        if (outcomeUnknown(error))
-            _unknownSpecialBooking.arm();
         if (outcomeUnknown(error))
             showOutcomeUnknown(app.messages(),
                                outcomeUnknownText(QStringLiteral("Fehler beim Absenden der Sonderbuchung: "),
@@ -206,7 +221,6 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         co_return;
     }
 
-    const QString seat = prefixedSeatId();
     try {
         co_await app.cartService().clearSeat(seat);
         orderPayActionsLog(QStringLiteral("✅ Special booking seat cleared: ") + seat);

@@ -15,7 +15,6 @@
 #include "features/order/seat_presence_sync.h"
 #include "features/order/unseen_cart_lines.h"
 #include "features/order/voucher_sale_state.h"
-#include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -310,8 +309,6 @@ private:
     // Counts the loads of the seat's cart: only the newest one's result is taken (a reload after a
     // payment's check may overtake a load still on its way).
     int _cartLoads = 0;
-    // Set while the last special booking's outcome is unknown: the next one waits for staff's check.
-    CheckedFirstGuard _unknownSpecialBooking{QStringLiteral("die Sonderbuchung")};
     QString _cartLoadErrorText;
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;

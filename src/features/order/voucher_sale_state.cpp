@@ -24,6 +24,7 @@
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "features/order/voucher_sale_rules.h"
+#include "shared/widgets/checked_first_guard.h"
 
 #include <QPointer>
 #include <cmath>
@@ -38,6 +39,11 @@ void voucherSaleStateLog(const QString &message) { Log::line(voucherSaleStateCom
 const QString voucherSaleMayHaveHappened =
     QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Bitte zuerst unter „Rechnungen“ prüfen, "
                    "ob der Verkauf dort erscheint, bevor Sie erneut verkaufen.");
+
+// The sale's gate, one per branch: open while a sale's outcome is, and the order history did not
+// show it.
+const CheckedFirstForm voucherSaleCheckedFirst{QStringLiteral("voucher-sale"), QStringLiteral("der Gutschein"),
+                                               QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“")};
 } // namespace
 
 VoucherSaleState::VoucherSaleState(QObject *parent) : QObject(parent) {}
@@ -154,19 +160,25 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     QPointer<VoucherSaleState> self(this);
     _isSellingVoucher = true;
     emit changed();
-    if (_unknownSale.armed()) {
-        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), _unknownSale.what());
-        if (!self)
+    // The branch's gate, not the screen's: it outlives the screen, and this job, which marks the
+    // outcome, may outlive the screen too.
+    const CheckedFirstGuard gate(app, voucherSaleCheckedFirst, _context.branchId);
+    if (gate.mustAsk()) {
+        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), gate.form());
+        if (!self || !isShown())
             co_return;
         if (!checked) {
             _isSellingVoucher = false;
             emit changed();
             co_return;
         }
-        _unknownSale.clear();
+        gate.checked();
     }
-    bool saleSent = false;
+    quint64 send = 0; // the sale's number at the gate, once it goes out
     QDateTime sentAt;
+    // Copies: the screen may be gone when the reply comes.
+    const QString branchId = _context.branchId;
+    const QString seatId = _context.seatId;
     const QString type = _voucherType;
     const double amount = _voucherAmount;
     std::exception_ptr unknown;
@@ -181,14 +193,15 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         // Sells a voucher for money: sent once, a lost reply is never followed by a copy.
         ApiRequestOptions once;
         once.sendOnce = true;
-        saleSent = true;
+        send = gate.begin();
         sentAt = app.clock().now();
         const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/sell"),
-                                                              VoucherSaleRules::saleBody(sale, _context.branchId, staff),
+                                                              VoucherSaleRules::saleBody(sale, branchId, staff),
                                                               once);
         // A 2xx this till cannot read: the voucher may be sold.
         if (reply.statusCode != 200 || !reply.data.is_object())
             throw OutcomeUnknownError(QStringLiteral("Voucher sale failed"));
+        gate.settle(send);
         const std::optional<QString> code = JsonReader(reply.data, QStringLiteral("voucher sale"))
                                                 .nullableString(QStringLiteral("code"));
         if (!self)
@@ -202,16 +215,20 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(error));
-        if (saleSent && outcomeUnknown(error))
+        if (send && outcomeUnknown(error))
             unknown = error;
-        else if (self && isShown())
+        else if (send)
+            gate.settle(send);
+        if (!unknown && self && isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
     }
     if (unknown) {
         // A value voucher's sale is an invoice: the order history tells whether it was made.
         std::optional<Json> found;
         if (type == QLatin1String("value"))
-            found = co_await findSaleInOrderHistory(app, _context.branchId, _context.seatId, sentAt, amount);
+            found = co_await findSaleInOrderHistory(app, branchId, seatId, sentAt, amount);
+        if (found)
+            gate.settle(send);
         if (!self)
             co_return;
         if (found) {
@@ -225,11 +242,9 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
                                           _lastVoucherCode.value_or(QStringLiteral("siehe „Rechnungen“"))),
                                  successGreen);
             co_await printVoucherReceiptFromSaleResponse(*found);
-        } else {
-            _unknownSale.arm();
-            if (isShown())
-                showOutcomeUnknown(app.messages(), outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "),
-                                                                      voucherSaleMayHaveHappened, unknown));
+        } else if (isShown()) {
+            showOutcomeUnknown(app.messages(), outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "),
+                                                                  voucherSaleMayHaveHappened, unknown));
         }
     }
     if (!self || !isShown())
@@ -281,10 +296,10 @@ QCoro::Task<std::optional<Json>> VoucherSaleState::findSaleInOrderHistory(AppSer
 QCoro::Task<> VoucherSaleState::printVoucherReceiptFromSaleResponse(Json reply) {
     QPointer<VoucherSaleState> self(this);
     AppServices &app = *_services;
+    const QString branchId = _context.branchId; // the screen may be gone after the first wait
     try {
         const CurrentStaff member = co_await app.currentStaff().read();
-        const std::optional<Json> branch =
-            co_await app.printerProviders().branchDetailsProvider().read(_context.branchId);
+        const std::optional<Json> branch = co_await app.printerProviders().branchDetailsProvider().read(branchId);
         if (!self)
             co_return;
         VoucherSaleRules::ReceiptInputs inputs;

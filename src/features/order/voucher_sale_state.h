@@ -3,8 +3,6 @@
 #include "core/models/payment_method.h"
 #include "core/utils/json.h"
 
-#include "shared/widgets/checked_first_guard.h"
-
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -103,7 +101,4 @@ private:
     bool _isLoadingPaymentMethods = false;
     bool _isSellingVoucher = false;
     std::optional<QString> _lastVoucherCode;
-    // Set while the last sale's outcome is unknown and the order history did not show it: the
-    // next sale waits for staff's check.
-    CheckedFirstGuard _unknownSale{QStringLiteral("der Gutschein")};
 };

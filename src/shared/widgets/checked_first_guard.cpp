@@ -1,17 +1,39 @@
 #include "shared/widgets/checked_first_guard.h"
 
 #include "core/dialogs/dialog_service.h"
+#include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/confirm_dialog_state.h"
 
-QString CheckedFirstGuard::questionText(const QString &what) {
-    return QStringLiteral("Beim letzten Senden ist unklar geblieben, ob %1 gebucht wurde. Bitte zuerst prüfen "
-                          "(Backoffice bzw. „Rechnungen“) und nur erneut senden, wenn die Buchung dort fehlt.")
-        .arg(what);
+CheckedFirstGuard::CheckedFirstGuard(AppServices &app, CheckedFirstForm form, const QString &branchId,
+                                     const QString &seatId)
+    : _gates(&CheckedFirstGates::of(app)), _key(CheckedFirstGates::keyOf(form.id, branchId, seatId)),
+      _form(std::move(form)) {}
+
+bool CheckedFirstGuard::mustAsk() const { return _gates && _gates->isOpen(_key); }
+
+void CheckedFirstGuard::checked() const {
+    if (_gates)
+        _gates->checked(_key);
 }
 
-QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs, QString what) {
-    const std::optional<QVariant> answer = co_await dialogs.open(std::make_unique<ConfirmDialogState>(
-        QStringLiteral("Zuerst prüfen"), questionText(what), QStringLiteral("Abbrechen"),
-        QStringLiteral("Geprüft, erneut senden"), false));
+quint64 CheckedFirstGuard::begin() const { return _gates ? _gates->begin(_key) : 0; }
+
+void CheckedFirstGuard::settle(quint64 send) const {
+    if (_gates)
+        _gates->settle(_key, send);
+}
+
+QString CheckedFirstGuard::questionText(const CheckedFirstForm &form) {
+    return QStringLiteral("Beim letzten Senden ist unklar geblieben, ob %1 gebucht wurde. Bitte zuerst %2 prüfen "
+                          "und nur erneut senden, wenn die Buchung dort fehlt.")
+        .arg(form.what, form.whereToCheck);
+}
+
+QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs, const CheckedFirstForm &form) {
+    // Made before the first wait: `form` is the caller's and need not outlive the question.
+    auto question = std::make_unique<ConfirmDialogState>(QStringLiteral("Zuerst prüfen"), questionText(form),
+                                                         QStringLiteral("Abbrechen"),
+                                                         QStringLiteral("Geprüft, erneut senden"), false);
+    const std::optional<QVariant> answer = co_await dialogs.open(std::move(question));
     co_return answer.has_value();
 }

@@ -1,32 +1,49 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
+class AppServices;
+class CheckedFirstGates;
 class DialogService;
 
-// A send-once form whose last request had an unknown outcome that nothing can read back (an
-// expense, a percentage voucher, a special booking): it may have been booked. The next send
-// waits until staff confirm that they checked, so a second tap never books the same thing twice
-// by accident.
+// What a send-once form's question names: what may have been booked, and where staff see it.
+struct CheckedFirstForm {
+    QString id;           // the form's part of the gate's key ("expense")
+    QString what;         // "die Ausgabe"
+    QString whereToCheck; // "in der „Administration“"
+};
+
+// The gate of a send-once form whose outcome nothing can read back (an expense, a percentage
+// voucher, a special booking) at one place: while a send of it runs or ran without a proven
+// outcome, it may have been booked, and the next send waits until staff confirm that they
+// checked. The state lives in the run's `CheckedFirstGates`, not in the screen: leaving the
+// screen, or another member of staff opening it, does not forget it. A copy is a handle to the
+// same gate; a screen's job keeps one in a local and marks the outcome after the screen is gone.
 class CheckedFirstGuard {
 public:
-    // `what`: the form's own words for what may have been booked ("die Ausgabe").
-    explicit CheckedFirstGuard(QString what) : _what(std::move(what)) {}
+    CheckedFirstGuard(AppServices &app, CheckedFirstForm form, const QString &branchId,
+                      const QString &seatId = QString());
 
-    void arm() { _armed = true; }
-    void clear() { _armed = false; }
-    bool armed() const { return _armed; }
+    const CheckedFirstForm &form() const { return _form; }
+    // The next send asks first.
+    bool mustAsk() const;
+    // Staff checked and said to send again.
+    void checked() const;
+    // A send begins; its outcome stays open until `settle` with the number returned.
+    quint64 begin() const;
+    // Its reply proved the outcome: booked, or refused.
+    void settle(quint64 send) const;
 
-    const QString &what() const { return _what; }
+    // Asks staff whether they checked; true only for "Geprüft, erneut senden". The form may be
+    // gone when the answer comes: the caller looks, and opens the gate (`checked`) only to send.
+    static QCoro::Task<bool> askChecked(DialogService &dialogs, const CheckedFirstForm &form);
 
-    // Asks staff whether they checked; true only for "Geprüft, erneut senden". Static: the form
-    // may be gone when the answer comes, so the caller checks that and clears its guard.
-    static QCoro::Task<bool> askChecked(DialogService &dialogs, QString what);
-
-    static QString questionText(const QString &what);
+    static QString questionText(const CheckedFirstForm &form);
 
 private:
-    QString _what;
-    bool _armed = false;
+    QPointer<CheckedFirstGates> _gates; // gone with the services at the end of the run
+    QString _key;
+    CheckedFirstForm _form;
 };

@@ -2,7 +2,10 @@
 #include "core/network/request_failure.h"
 #include "test_env.h"
 
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace tst_api_client {
@@ -144,6 +147,51 @@ private slots:
             QCOMPARE(failure.kind(), RequestFailureKind::ConnectionError);
             QVERIFY(failure.underlyingIsSocketFailure());
         }
+    }
+
+    // The services end (AppServices::close) while a reply is still coming: before its head, or
+    // after its head with the body half read. Either way the request is cancelled; what came of
+    // the body is never read as the reply.
+    void closedWhileTheReplyComes_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing yet") << QByteArray();
+        QTest::newRow("head and part of the body")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
+    }
+    void closedWhileTheReplyComes() {
+        QFETCH(QByteArray, sent);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [&server, sent] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, sent] {
+                socket->readAll();
+                if (!sent.isEmpty())
+                    socket->write(sent);
+            });
+        });
+        env->services().apiConfig().customServerUrl = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+        ApiClient &client = env->services().apiClient();
+        std::optional<RequestFailureKind> failed;
+        bool answered = false;
+        auto request = [](ApiClient &client, std::optional<RequestFailureKind> &failed, bool &answered) -> QCoro::Task<> {
+            try {
+                co_await client.get(QStringLiteral("/api/test/echo"));
+                answered = true;
+            } catch (const RequestFailure &failure) {
+                failed = failure.kind();
+            }
+        };
+        QCoro::Task<> running = request(client, failed, answered);
+        QTRY_COMPARE(client.findChildren<QNetworkReply *>().size(), 1);
+        QNetworkReply *reply = client.findChildren<QNetworkReply *>().first();
+        if (!sent.isEmpty())
+            QTRY_VERIFY(reply->bytesAvailable() > 0);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
+        env->services().close();
+        QTRY_VERIFY(failed || answered);
+        QVERIFY(!answered);
+        QCOMPARE(*failed, RequestFailureKind::Cancelled);
     }
 
 private:

@@ -270,12 +270,16 @@ private slots:
         }
     }
 
+    // The failed catalogue shows in place of the order view. It shows before the seat's record
+    // has come, which the test waits for: the teardown would cut that read off halfway.
     void catalogueErrorIsShown() {
         env->backend().setFault("/api/pos/catalog", {500, 0, false, "{}"});
         QQuickItem *screen = openScreen("mitte", "t2");
+        auto *state = screen->findChild<OrderScreenState *>("orderState");
         QTRY_VERIFY(visibleItem(screen, "catalogueError"));
         QVERIFY(visibleValue(screen, "catalogueErrorLabel").startsWith("Fehler beim Laden: "));
         QVERIFY(!visibleItem(screen, "orderView"));
+        QTRY_VERIFY(state->seat());
     }
 
     // The catalogue is made over the frames after the page's first one, as in the app: a tile

@@ -1,0 +1,216 @@
+// The check-first gate of the send-once forms outlives their screens. An expense, a special
+// booking and a percentage voucher sale whose reply was lost (seen by staff on the screen, or
+// after they had left it) ask first when the form is opened again by other staff: cancelled,
+// nothing goes out; "Geprüft, erneut senden" sends once. The question names where to look. A
+// value voucher's sale found in the order history after staff left settles its gate.
+#include "core/dialogs/dialog_service.h"
+#include "core/network/api_client.h"
+#include "core/providers/expense_payment_methods_provider.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/expenses/expenses_screen_state.h"
+#include "features/order/voucher_sale_state.h"
+#include "order/order_road_fixture.h"
+#include "shared/pin/pin_dialog_state.h"
+#include "shared/widgets/checked_first_gates.h"
+#include "shared/widgets/confirm_dialog_state.h"
+
+namespace tst_checked_first_gates {
+
+using namespace std::chrono_literals;
+using namespace OrderRoad;
+
+enum class Form { expense, specialBooking, percentageVoucher, valueVoucher };
+
+} // namespace tst_checked_first_gates
+
+Q_DECLARE_METATYPE(tst_checked_first_gates::Form)
+
+namespace tst_checked_first_gates {
+
+namespace {
+const QString specialSeat = QStringLiteral("special-eigenverbrauch-mitte");
+
+QString pathOf(Form form) {
+    switch (form) {
+    case Form::expense:
+        return QStringLiteral("/api/expenses/add");
+    case Form::specialBooking:
+        return QStringLiteral("/api/pos/special-order");
+    case Form::percentageVoucher:
+    case Form::valueVoucher:
+        return QStringLiteral("/api/pos/voucher/sell");
+    }
+    return {};
+}
+} // namespace
+
+class TestCheckedFirstGates : public OrderRoadFixture {
+    Q_OBJECT
+
+    ScreenState *screen = nullptr; // the form's screen, opened last
+
+    void openExpenses() {
+        router->go(QStringLiteral("/map/mitte"));
+        router->push(QStringLiteral("/expenses/mitte"));
+        auto *state = new ExpensesScreenState(router.get());
+        state->setPage(router->currentPage());
+        state->bind(app());
+        screen = state;
+        state->showPinDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(state->isPinVerified() || app().dialogs().top<PinDialogState>(), 5000);
+        if (PinDialogState *pin = app().dialogs().top<PinDialogState>()) {
+            for (const QChar digit : QStringLiteral("1234")) // Anna's
+                pin->enterDigit(QString(digit));
+        }
+        QTRY_VERIFY(state->isPinVerified());
+        QTRY_VERIFY(!state->selectedPaymentMethodIdText().isEmpty());
+        state->setDescription(QStringLiteral("Mineralwasser 24x0,5l"));
+        state->setAmount(QStringLiteral("12,50"));
+    }
+
+    // Signed in as Anna; the special seat holds two beers.
+    void signInWithSpecialCart() {
+        signIn();
+        QJsonArray carts = backend().state().value("carts").toArray();
+        carts.append(QJsonObject{{"id", "cart-special"}, {"seatId", "/seat/" + specialSeat}, {"status", "active"},
+                                 {"createdAt", "x"}, {"updatedAt", "y"},
+                                 {"items", QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)}}});
+        backend().state().insert("carts", carts);
+    }
+
+    // The form on a screen of its own, filled and ready to send.
+    void openForm(Form form) {
+        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        if (form == Form::expense)
+            return openExpenses();
+        router->go(RoutePaths::order("mitte", form == Form::specialBooking ? specialSeat : "special-voucher-mitte"));
+        auto *state = new OrderScreenState(router.get());
+        state->setPage(router->currentPage());
+        state->bind(app());
+        screen = state;
+        QTRY_VERIFY(!state->isLoadingCart());
+        if (form == Form::percentageVoucher || form == Form::valueVoucher) {
+            QTRY_VERIFY(state->voucherSale()->selectedPaymentMethod());
+            if (form == Form::percentageVoucher)
+                state->voucherSale()->setVoucherType(QStringLiteral("percentage"));
+            state->voucherSale()->setAmountText(QStringLiteral("10"));
+        }
+    }
+
+    // The send button; the task ends with the send's job, also once the screen is gone.
+    QCoro::Task<> send(Form form) {
+        switch (form) {
+        case Form::expense:
+            static_cast<ExpensesScreenState *>(screen)->submitExpense();
+            break;
+        case Form::specialBooking:
+            static_cast<OrderScreenState *>(screen)->pay();
+            break;
+        case Form::percentageVoucher:
+        case Form::valueVoucher:
+            return static_cast<OrderScreenState *>(screen)->voucherSale()->sellVoucher();
+        }
+        return screen->settled();
+    }
+
+private slots:
+    void init() {
+        setUpRoad();
+        app().sharedPreferences().load();
+    }
+    void cleanup() { tearDownRoad(); }
+
+    // Booked and answered after staff left: the seat is freed all the same, and nothing is open.
+    void specialBookingAnsweredAfterLeaving() {
+        signInWithSpecialCart();
+        backend().setFault(pathOf(Form::specialBooking), FakeFault::delayed(500), "POST");
+        openForm(Form::specialBooking);
+        if (QTest::currentTestFailed())
+            return;
+        QCoro::Task<> sending = send(Form::specialBooking);
+        QTRY_COMPARE(backend().requestsTo(pathOf(Form::specialBooking)).size(), 1);
+        router.reset();
+        await(std::move(sending));
+        const QList<FakeRequest> cleared = backend().requestsTo("/api/pos/cart/clear-seat");
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(cleared.first().jsonObject().value("seatId").toString(), "/seat/" + specialSeat);
+        QVERIFY(!CheckedFirstGates::of(app()).isOpen(
+            CheckedFirstGates::keyOf(QStringLiteral("special-booking"), "mitte", specialSeat)));
+    }
+
+    void askedFirstAfterLeavingAndAChangeOfStaff_data() {
+        QTest::addColumn<Form>("form");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("leftBeforeTheReply");
+        QTest::addColumn<bool>("asksFirst");
+        const QString admin = QStringLiteral("in der „Administration“");
+        const QString closing = QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“");
+        const QString invoices = QStringLiteral("unter „Rechnungen“");
+        QTest::newRow("expense, left after the message") << Form::expense << admin << false << true;
+        QTest::newRow("expense, left before the reply") << Form::expense << admin << true << true;
+        QTest::newRow("special booking, left after the message") << Form::specialBooking << closing << false << true;
+        QTest::newRow("special booking, left before the reply") << Form::specialBooking << closing << true << true;
+        QTest::newRow("percentage voucher, left after the message")
+            << Form::percentageVoucher << invoices << false << true;
+        QTest::newRow("percentage voucher, left before the reply") << Form::percentageVoucher << invoices << true << true;
+        QTest::newRow("value voucher found, left before the reply") << Form::valueVoucher << QString() << true << false;
+    }
+    void askedFirstAfterLeavingAndAChangeOfStaff() {
+        QFETCH(Form, form);
+        QFETCH(QString, place);
+        QFETCH(bool, leftBeforeTheReply);
+        QFETCH(bool, asksFirst);
+        const QString path = pathOf(form);
+        signInWithSpecialCart();
+        // The backend books, and its reply is lost: at once, or after staff have left.
+        app().apiClient().setSendOnceTotalLimit(1500ms);
+        backend().setFault(path, leftBeforeTheReply ? FakeFault::silentAfterActing() : FakeFault::droppedAfterActing(),
+                           "POST");
+
+        openForm(form);
+        if (QTest::currentTestFailed())
+            return;
+        QCoro::Task<> sending = send(form);
+        QTRY_COMPARE(backend().requestsTo(path).size(), 1);
+        if (!leftBeforeTheReply)
+            QTRY_VERIFY2(!messages.filter(place).isEmpty(), qPrintable(messages.join('|')));
+        router.reset();
+        await(std::move(sending));
+        backend().clearFault(path);
+        app().messages().clear();
+
+        // Another member of staff opens the form again: the send asks first, and names where to look.
+        await(app().authState().notifier().selectStaff("s-mehmet"));
+        openForm(form);
+        if (QTest::currentTestFailed())
+            return;
+        if (!asksFirst) {
+            QCoro::Task<> sold = send(form);
+            QTRY_COMPARE(backend().requestsTo(path).size(), 2);
+            QVERIFY(app().dialogs().openDialogs().isEmpty());
+            await(std::move(sold));
+            return;
+        }
+        QCoro::Task<> asked = send(form);
+        QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+        ConfirmDialogState *question = app().dialogs().top<ConfirmDialogState>();
+        QCOMPARE(question->title(), QStringLiteral("Zuerst prüfen"));
+        QVERIFY2(question->text().contains(place), qPrintable(question->text()));
+        question->cancel();
+        await(std::move(asked));
+        QCOMPARE(backend().requestsTo(path).size(), 1);
+
+        QCoro::Task<> checked = send(form);
+        QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+        QCOMPARE(app().dialogs().top<ConfirmDialogState>()->confirmLabel(), QStringLiteral("Geprüft, erneut senden"));
+        app().dialogs().top<ConfirmDialogState>()->confirm();
+        await(std::move(checked));
+        QCOMPARE(backend().requestsTo(path).size(), 2);
+        QVERIFY(app().dialogs().openDialogs().isEmpty());
+    }
+};
+
+} // namespace tst_checked_first_gates
+
+QTEST_GUILESS_MAIN(tst_checked_first_gates::TestCheckedFirstGates)
+#include "tst_checked_first_gates.moc"
