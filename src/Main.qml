@@ -18,6 +18,8 @@ ApplicationWindow {
     readonly property bool darkMode: Material.theme === Material.Dark
     readonly property themePalette theme: AppTheme.themeFor(darkMode)
 
+    // The usual size; start-up places the window on its screen, never larger than the screen's
+    // available part and over the whole screen where no window manager runs (window_placement.h).
     width: 1280
     height: 800
     visible: true
