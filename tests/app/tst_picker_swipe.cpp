@@ -29,19 +29,6 @@ namespace tst_picker_swipe {
 namespace {
 QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
-// Waits until the item has held still (a popup's or page's entrance), then gives its centre.
-QPoint stillCentre(QQuickItem *item) {
-    QPointF centre(-1, -1);
-    for (int i = 0; i < 40; ++i) {
-        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (now == centre)
-            break;
-        centre = now;
-        QTest::qWait(60);
-    }
-    return centre.toPoint();
-}
-
 // A finger's quick swipe by `dx` from `from`, in 16 moves 10 ms apart: far faster than the 300
 // pixels a second a way back asks for.
 void swipe(QQuickWindow *window, QPoint from, int dx) {
@@ -148,6 +135,23 @@ class TestPickerSwipe : public QObject {
         QTRY_VERIFY(tab->property("checked").toBool());
     }
 
+    // In the open dialog: the strip named `barName` swiped, "Terrasse" tapped, then Tisch 12's
+    // tile (`tileName`).
+    void tapTisch12OnTerrasse(const QString &barName, const QString &tileName, const std::function<bool()> &dialogOpen,
+                              const QString &location, const QString &shotName) {
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY((bar = visibleItem(root(), barName)) != nullptr);
+        swipeTheStrip(bar, dialogOpen, location, shotName);
+        if (QTest::currentTestFailed())
+            return;
+        tapTab(bar, "Terrasse");
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = visibleItem(root(), tileName)) != nullptr);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, stillCentre(tile));
+    }
+
 private slots:
     void cleanup() { app.reset(); }
 
@@ -177,18 +181,11 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(app->location(), QStringLiteral("/order/mitte/t2"));
         QCOMPARE(dialogs().top<SeatPickerDialogState>(), picker);
-        QQuickItem *bar = nullptr;
-        QTRY_VERIFY((bar = visibleItem(root(), "seatGroupTabs")) != nullptr);
-        swipeTheStrip(bar, [&] { return dialogs().top<SeatPickerDialogState>() == picker; },
-                      QStringLiteral("/order/mitte/t2"), QStringLiteral("seat-picker-tabs"));
+        tapTisch12OnTerrasse("seatGroupTabs", "seatTile_/seat/t12",
+                             [&] { return dialogs().top<SeatPickerDialogState>() == picker; },
+                             QStringLiteral("/order/mitte/t2"), QStringLiteral("seat-picker-tabs"));
         if (QTest::currentTestFailed())
             return;
-        tapTab(bar, "Terrasse");
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *tile = nullptr;
-        QTRY_VERIFY((tile = visibleItem(root(), "seatTile_/seat/t12")) != nullptr);
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, stillCentre(tile));
 
         MessageCenter &messages = app->services().messages();
         QTRY_COMPARE_WITH_TIMEOUT(messages.message(), QStringLiteral("%1 Artikel zu Tisch 12 umgebucht").arg(units), 15000);
@@ -213,18 +210,11 @@ private slots:
         dialogs().top<SeatMenuState>()->choose(SeatMenu::transfer);
         MapTransferDialogState *transfer = nullptr;
         QTRY_VERIFY((transfer = dialogs().top<MapTransferDialogState>()) != nullptr);
-        QQuickItem *bar = nullptr;
-        QTRY_VERIFY((bar = visibleItem(root(), "mapTransferTabs")) != nullptr);
-        swipeTheStrip(bar, [&] { return dialogs().top<MapTransferDialogState>() == transfer; },
-                      QStringLiteral("/map/mitte"), QStringLiteral("map-transfer-tabs"));
+        tapTisch12OnTerrasse("mapTransferTabs", "mapTransferSeat-/seat/t12",
+                             [&] { return dialogs().top<MapTransferDialogState>() == transfer; },
+                             QStringLiteral("/map/mitte"), QStringLiteral("map-transfer-tabs"));
         if (QTest::currentTestFailed())
             return;
-        tapTab(bar, "Terrasse");
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *tile = nullptr;
-        QTRY_VERIFY((tile = visibleItem(root(), "mapTransferSeat-/seat/t12")) != nullptr);
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, stillCentre(tile));
 
         QTRY_COMPARE_WITH_TIMEOUT(app->services().messages().message(),
                                   QStringLiteral("Tisch Tisch 2 wurde auf Tisch 12 umgebucht"), 15000);

@@ -75,10 +75,7 @@ void clickVisible(QQuickItem *root, const QString &objectName) {
     QMetaObject::invokeMethod(item, "clicked");
 }
 
-void tapVisible(QQuickItem *root, const QString &objectName) {
-    QQuickItem *item = visibleItem(root, objectName);
-    QVERIFY2(item, qPrintable(objectName));
-    // Page and popup transitions move their items: tap once the target has held still.
+QPoint stillCentre(QQuickItem *item) {
     QPointF centre(-1, -1);
     for (int i = 0; i < 40; ++i) {
         const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -87,5 +84,12 @@ void tapVisible(QQuickItem *root, const QString &objectName) {
         centre = now;
         QTest::qWait(60);
     }
-    QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+    return centre.toPoint();
+}
+
+void tapVisible(QQuickItem *root, const QString &objectName) {
+    QQuickItem *item = visibleItem(root, objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    // Page and popup transitions move their items: tap once the target has held still.
+    QTest::mouseClick(item->window(), Qt::LeftButton, {}, stillCentre(item));
 }

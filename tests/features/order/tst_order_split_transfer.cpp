@@ -110,6 +110,13 @@ class TestOrderSplitTransfer : public OrderRoadFixture {
     // Runs the split move of one unit of the Schnitzel line (position 1) or the transfer of the
     // whole cart to `seatId`, as staff do through the dialogs.
     void startMove(OrderScreenState *state, const QString &move, const QString &seatId, const QString &seatName) {
+        openPicker(state, move);
+        QTRY_VERIFY(picker());
+        picker()->choose(seatId, seatName);
+    }
+
+    // The seat picker of the split move of the Schnitzel line's one unit, or of the transfer.
+    void openPicker(OrderScreenState *state, const QString &move) {
         if (move == "split") {
             state->openSplitDialog();
             QTRY_VERIFY(splitDialog());
@@ -119,7 +126,6 @@ class TestOrderSplitTransfer : public OrderRoadFixture {
             state->openTransferDialog();
         }
         QTRY_VERIFY(picker());
-        picker()->choose(seatId, seatName);
     }
 
     // The GETs of the seat's cart after the move's POST, each by its seat id.
@@ -432,15 +438,7 @@ private slots:
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
         const QStringList before = unitsAt(backend(), "/seat/t1");
-        if (move == "split") {
-            state->openSplitDialog();
-            QTRY_VERIFY(splitDialog());
-            splitDialog()->pick(1);
-            splitDialog()->move();
-        } else {
-            state->openTransferDialog();
-        }
-        QTRY_VERIFY(picker());
+        openPicker(state, move);
         router->go(RoutePaths::map("mitte"));
         QTRY_VERIFY(!picker());
         await(state->settled());
