@@ -86,9 +86,7 @@ class TestPickerSwipe : public QObject {
         OrderScreenState *order = nullptr;
         const bool ready = QTest::qWaitFor([&] {
             order = app->window()->findChild<OrderScreenState *>("orderState");
-            // The page has come in: taps land while the stack is still between pages are not its.
-            return order && !order->isLoadingCart() && order->seat() && visibleItem(root(), "transferButton") &&
-                   !visibleItem(root(), "pageStack")->property("busy").toBool();
+            return order && !order->isLoadingCart() && order->seat() && visibleItem(root(), "transferButton");
         }, 15000);
         return ready ? order : nullptr;
     }

@@ -75,11 +75,23 @@ void clickVisible(QQuickItem *root, const QString &objectName) {
     QMetaObject::invokeMethod(item, "clicked");
 }
 
+namespace {
+// A page stack between two pages takes every press for itself; its slide runs on the render
+// thread, so the item does not seem to move meanwhile.
+bool inMovingStack(const QQuickItem *item) {
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->inherits("QQuickStackView") && above->property("busy").toBool())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QPoint stillCentre(QQuickItem *item) {
     QPointF centre(-1, -1);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (now == centre)
+        if (now == centre && !inMovingStack(item))
             break;
         centre = now;
         QTest::qWait(60);
