@@ -18,6 +18,7 @@ a count that does not change with what else the machine is doing, where the time
 fifth on a busy machine. Kernel time (loading files, page faults) is not in it.
 """
 import argparse
+import json
 import os
 import re
 import secrets
@@ -108,7 +109,14 @@ def main():
         env["QT_QPA_PLATFORM"] = "xcb"
         env.pop("QT_QUICK_BACKEND", None)
     else:
-        env.update({"QT_QPA_PLATFORM": "offscreen", "QT_QUICK_BACKEND": "software"})
+        # A screen larger than the window, so the app opens at its usual 1280x800 as the bare
+        # window does (the offscreen platform's own screen is 800x600, where it would open
+        # maximised to that).
+        screen = os.path.join(home, "offscreen.json")
+        with open(screen, "w") as handle:
+            json.dump({"screens": [{"name": "measure", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}, handle)
+        env.update({"QT_QPA_PLATFORM": "offscreen:configfile=" + screen, "QT_QUICK_BACKEND": "software"})
     env.update({
         "KELVARION_FRAME_TIMING": "1",
         "XDG_RUNTIME_DIR": home,

@@ -18,6 +18,8 @@ ApplicationWindow {
     readonly property bool darkMode: Material.theme === Material.Dark
     readonly property themePalette theme: AppTheme.themeFor(darkMode)
 
+    // The usual size; start-up places the window on its screen, never larger than the screen's
+    // available part and over the whole screen where no window manager runs (window_placement.h).
     width: 1280
     height: 800
     visible: true
@@ -31,9 +33,6 @@ ApplicationWindow {
     Material.background: theme.pageBackground
     Material.foreground: theme.onBackground
 
-    // A notice that stays until it is used (a QR order) must never hide the buttons at the bottom
-    // of a page ("Absenden", "Bezahlen"): the page's content ends above the notice's room, while
-    // its background fills the window, room included.
     StackView {
         id: stack
         objectName: "pageStack"
@@ -65,19 +64,13 @@ ApplicationWindow {
         service: app.dialogService
     }
     MessageArea {
-        id: messages
         anchors.fill: parent
         z: 10
         center: app.messageCenter
-        // A page with buttons along its lower edge names their band; messages lie above it.
+        // A page with buttons along its lower edge names their band; messages float above it and
+        // take no room from the page.
         pageClearance: stack.currentItem && stack.currentItem.messageClearance !== undefined
                        ? stack.currentItem.messageClearance : 0
-    }
-    Binding {
-        target: stack.currentItem
-        when: stack.currentItem !== null && stack.currentItem.bottomPadding !== undefined
-        property: "bottomPadding"
-        value: messages.reservedHeight
     }
 
     // The two build-error views are made when a screen first fails, never at start: the first

@@ -8,6 +8,8 @@ ApplicationWindow {
     objectName: "startupErrorWindow"
     required property string errorText
 
+    // The usual size; start-up places the window on its screen, never larger than the screen's
+    // available part and over the whole screen where no window manager runs (window_placement.h).
     width: 1280
     height: 800
     visible: true

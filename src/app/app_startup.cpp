@@ -2,6 +2,8 @@
 
 #include "app/frame_timing.h"
 #include "app/kpos_application.h"
+#include "app/window_manager_check.h"
+#include "app/window_placement.h"
 #include "core/app_services.h"
 #include "core/config/api_config.h"
 #include "core/error/build_error_presenter.h"
@@ -20,6 +22,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QQuickStyle>
+#include <QScreen>
 
 
 namespace {
@@ -42,6 +45,25 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine() {
 void useDesktopShareSheet(AppServices &services) {
     services.useShareSheet(std::make_unique<DialogShareSheet>(
         services.dialogs(), [&services]() -> Clipboard & { return services.clipboard(); }));
+}
+
+// Where the app's windows first show: never larger than the screen's available part, and the whole
+// screen where no window manager runs (see window_placement.h).
+QVariantMap startupWindowProperties() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const WindowPlacement placement =
+        windowPlacement(preferredWindowSize, screen ? screen->geometry() : QRect(),
+                        screen ? screen->availableGeometry() : QRect(), windowManagerRuns());
+    QWindow::Visibility visibility = QWindow::Windowed;
+    if (placement.mode == WindowPlacement::Mode::maximized)
+        visibility = QWindow::Maximized;
+    else if (placement.mode == WindowPlacement::Mode::fullScreen)
+        visibility = QWindow::FullScreen;
+    return {{QStringLiteral("x"), placement.geometry.x()},
+            {QStringLiteral("y"), placement.geometry.y()},
+            {QStringLiteral("width"), placement.geometry.width()},
+            {QStringLiteral("height"), placement.geometry.height()},
+            {QStringLiteral("visibility"), QVariant::fromValue(visibility)}};
 }
 
 // Errors the QML engine reports while building views: shown on the console, never fatal.
@@ -141,11 +163,12 @@ void AppStartup::loadRootView(QQmlApplicationEngine &engine, AppServices &servic
                                                   problems.append(error.toString());
                                           });
     ScreenState::attachServices(engine, services);
-    engine.setInitialProperties(
-        {{QStringLiteral("routerProvider"), QVariant::fromValue(&services.routerProvider())},
-         {QStringLiteral("messageCenter"), QVariant::fromValue(&services.messages())},
-         {QStringLiteral("dialogService"), QVariant::fromValue(&services.dialogs())},
-         {QStringLiteral("buildErrors"), QVariant::fromValue(&services.buildErrors())}});
+    QVariantMap properties = startupWindowProperties();
+    properties.insert(QVariantMap{{QStringLiteral("routerProvider"), QVariant::fromValue(&services.routerProvider())},
+                                  {QStringLiteral("messageCenter"), QVariant::fromValue(&services.messages())},
+                                  {QStringLiteral("dialogService"), QVariant::fromValue(&services.dialogs())},
+                                  {QStringLiteral("buildErrors"), QVariant::fromValue(&services.buildErrors())}});
+    engine.setInitialProperties(properties);
     engine.load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/Main.qml")));
     QObject::disconnect(collect);
     if (engine.rootObjects().isEmpty())
@@ -156,7 +179,9 @@ void AppStartup::showStartupError(const QString &message) {
     Log::line(appStartupComponent, QStringLiteral("CRITICAL STARTUP ERROR: ") + message);
     // A fresh engine: nothing of a half-built app may stay on screen.
     _engine = makeEngine();
-    _engine->setInitialProperties({{QStringLiteral("errorText"), message}});
+    QVariantMap properties = startupWindowProperties();
+    properties.insert(QStringLiteral("errorText"), message);
+    _engine->setInitialProperties(properties);
     _engine->load(QUrl(QStringLiteral("qrc:/Kelvarion/Pos/app/StartupErrorWindow.qml")));
     _services.reset();
 }

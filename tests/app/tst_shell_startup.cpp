@@ -214,6 +214,30 @@ private slots:
         QCOMPARE(startup.window()->objectName(), QStringLiteral("startupErrorWindow"));
     }
 
+    // The app's window and the start-up error's lie inside the screen's available part: the test
+    // platform's screen (800×600) is smaller than the usual 1280×800.
+    void theWindowFitsTheScreen_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("app") << false;
+        QTest::newRow("start-up error") << true;
+    }
+    void theWindowFitsTheScreen() {
+        QFETCH(bool, failing);
+        AppStartup::Options o = options();
+        if (failing)
+            o.loadSettings = []() -> AppSettings { throw AppSettingsError("Kein API-Token konfiguriert"); };
+        AppStartup startup(std::move(o));
+        QCOMPARE(startup.run(), !failing);
+        auto *window = qobject_cast<QQuickWindow *>(startup.window());
+        QVERIFY(window);
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(available.width() < 1280, "the test platform's screen holds the usual size");
+        QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3×%4").arg(window->x()).arg(window->y())
+                                    .arg(window->width()).arg(window->height())));
+        QVERIFY(window->width() > 0 && window->height() > 0);
+    }
+
     // The view follows pushes and pops within one router, shows the error page for unknown
     // locations, and "Zurück zum Start" leads through the rules.
     void viewFollowsTheRouter() {

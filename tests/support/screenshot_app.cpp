@@ -65,7 +65,12 @@ QString ScreenshotApp::start(QSize size, bool dark, const QJsonObject &preferenc
     _startup = std::make_unique<AppStartup>(std::move(options));
     if (!_startup->run())
         return QStringLiteral("the app did not start");
+    // A window of the size asked for, whatever start-up made of the test platform's screen.
+    window()->showNormal();
     window()->resize(size);
+    if (!QTest::qWaitFor([&] { return window()->size() == size; }, 5000))
+        return QStringLiteral("the window is %1×%2, not %3×%4")
+            .arg(window()->width()).arg(window()->height()).arg(size.width()).arg(size.height());
     if (dark)
         return useDarkMaterialTheme(window());
     return {};

@@ -75,26 +75,33 @@ void clickVisible(QQuickItem *root, const QString &objectName) {
     QMetaObject::invokeMethod(item, "clicked");
 }
 
-void tapVisible(QQuickItem *root, const QString &objectName) {
-    QQuickItem *item = visibleItem(root, objectName);
-    QVERIFY2(item, qPrintable(objectName));
-    // A page pushed or popped is moved by an animator, which writes the page's position only
-    // when the transition ends: until then the target holds still at its old place. On a busy
-    // machine a frame can take longer than the wait below, so wait for the stack views first.
-    const auto stackBusy = [&] {
-        return first(item->window()->contentItem(), [](QQuickItem *candidate) {
-                   return candidate->inherits("QQuickStackView") && candidate->property("busy").toBool();
-               }) != nullptr;
-    };
-    QVERIFY2(QTest::qWaitFor([&] { return !stackBusy(); }, 10000), "a page transition that does not end");
-    // Popup transitions move their items too: tap once the target has held still.
+namespace {
+// A page stack between two pages takes every press for itself; its slide runs on the render
+// thread, so the item does not seem to move meanwhile.
+bool inMovingStack(const QQuickItem *item) {
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->inherits("QQuickStackView") && above->property("busy").toBool())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QPoint stillCentre(QQuickItem *item) {
     QPointF centre(-1, -1);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (now == centre)
+        if (now == centre && !inMovingStack(item))
             break;
         centre = now;
         QTest::qWait(60);
     }
-    QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre.toPoint());
+    return centre.toPoint();
+}
+
+void tapVisible(QQuickItem *root, const QString &objectName) {
+    QQuickItem *item = visibleItem(root, objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    // Page and popup transitions move their items: tap once the target has held still.
+    QTest::mouseClick(item->window(), Qt::LeftButton, {}, stillCentre(item));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,5 +27,8 @@ bool showsText(QQuickItem *root, const QString &text);
 
 // Emits the visible item's clicked() signal (fails the test when it is not shown).
 void clickVisible(QQuickItem *root, const QString &objectName);
+// The item's centre in the window once it has held still (a page's or popup's entrance moves it)
+// and the page stack it lies in has stopped moving between pages.
+QPoint stillCentre(QQuickItem *item);
 // A mouse click in the middle of the visible item, as a finger would tap.
 void tapVisible(QQuickItem *root, const QString &objectName); // once it holds still

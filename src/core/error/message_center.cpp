@@ -90,12 +90,6 @@ void MessageCenter::showErrorSnackBar(const ErrorInfo &info) {
     showInPlace(std::move(entry));
 }
 
-bool MessageCenter::noticeHeld() const {
-    if (isNotice())
-        return true;
-    return std::any_of(_queue.begin(), _queue.end(), [](const Entry &entry) { return entry.isNotice() && entry.shownBefore; });
-}
-
 void MessageCenter::clear() {
     _queue.clear();
     _autoClose.stop();

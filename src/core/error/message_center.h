@@ -28,10 +28,8 @@ class MessageCenter : public QObject {
 
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
     Q_PROPERTY(bool isToast READ isToast NOTIFY currentChanged)
-    // The message shown is a notice: it sits in the room below the page, under dialogs.
+    // The message shown is a notice: it lies under dialogs and drawers, the rest over them.
     Q_PROPERTY(bool isNotice READ isNotice NOTIFY currentChanged)
-    // A notice is shown, or comes back after the message shown: the page keeps its room.
-    Q_PROPERTY(bool noticeHeld READ noticeHeld NOTIFY currentChanged)
     Q_PROPERTY(QString title READ title NOTIFY currentChanged)
     Q_PROPERTY(QString message READ message NOTIFY currentChanged)
     Q_PROPERTY(QString icon READ icon NOTIFY currentChanged)
@@ -86,11 +84,9 @@ public:
     Q_INVOKABLE void dismiss();
     // Runs the action of the message shown and closes it.
     Q_INVOKABLE void pressAction();
-    Q_INVOKABLE MessageMargins marginsFor(qreal screenWidth) const { return messageMargins(screenWidth); }
-    // Where the message shown lies, its card `cardHeight` high, the notice's `noticeHeight`.
-    Q_INVOKABLE MessagePlacement placementFor(qreal cardHeight, qreal noticeHeight, qreal pageClearance,
-                                              qreal margin) const {
-        return messagePlacement({isNotice(), noticeHeld(), noticeHeight, cardHeight, pageClearance, margin});
+    // Where a message lies in a window `screenWidth` wide over a page with `pageClearance`.
+    Q_INVOKABLE MessageMargins marginsFor(qreal screenWidth, qreal pageClearance) const {
+        return messageMargins(screenWidth, pageClearance);
     }
 
     const std::optional<Entry> &current() const { return _current; }
@@ -100,7 +96,6 @@ public:
     bool showing() const { return _current.has_value(); }
     bool isToast() const { return _current && _current->kind == Kind::Toast; }
     bool isNotice() const { return _current && _current->isNotice(); }
-    bool noticeHeld() const;
     QString title() const { return _current ? _current->title : QString(); }
     QString message() const { return _current ? _current->message : QString(); }
     QString icon() const { return _current ? _current->icon : QString(); }

@@ -1,26 +1,17 @@
 #include "core/error/message_geometry.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qreal edge = 16;
 constexpr qreal wideThreshold = 392;
 constexpr qreal wideWidth = 360;
 } // namespace
 
-MessageMargins messageMargins(qreal screenWidth) {
+MessageMargins messageMargins(qreal screenWidth, qreal pageClearance) {
     MessageMargins margins;
     margins.left = screenWidth > wideThreshold ? screenWidth - wideWidth - edge : edge;
     margins.right = edge;
-    margins.bottom = edge;
+    margins.bottom = std::max<qreal>(0, pageClearance) + edge;
     return margins;
-}
-
-MessagePlacement messagePlacement(const MessagePlacementInput &input) {
-    MessagePlacement placement;
-    const bool roomHeld = input.noticeHeld && input.noticeHeight > 0;
-    placement.room = roomHeld ? input.noticeHeight + input.margin : 0;
-    if (input.notice || (roomHeld && input.cardHeight <= input.noticeHeight))
-        placement.cardBottom = input.margin;
-    else
-        placement.cardBottom = placement.room + input.pageClearance + input.margin;
-    return placement;
 }

@@ -9,6 +9,7 @@
 #include "core/routing/route_page.h"
 #include "core/utils/detached.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/dialogs/dialog_with_page.h"
 
 namespace {
 const QString changeServerDialogComponent = QStringLiteral("ChangeServerDialog");
@@ -71,17 +72,7 @@ QCoro::Task<> ChangeServerDialogState::runSave(QPointer<ChangeServerDialogState>
 
 QCoro::Task<> showChangeServerDialog(AppServices &services, std::optional<QString> currentUrl, RoutePage *opener) {
     auto dialog = std::make_unique<ChangeServerDialogState>(services, std::move(currentUrl), opener);
-    QPointer<ChangeServerDialogState> shown(dialog.get());
-    if (opener) {
-        // The dialog belongs to its page: a new page stack takes it away.
-        QObject::connect(opener, &RoutePage::activeChanged, shown, [shown, opener] {
-            if (shown && !opener->isActive())
-                shown->dismiss();
-        });
-        QObject::connect(opener, &QObject::destroyed, shown, [shown] {
-            if (shown)
-                shown->dismiss();
-        });
-    }
+    // The dialog belongs to its page: a new page stack takes it away.
+    dismissWithPage(*dialog, opener);
     co_await services.dialogs().open(std::move(dialog));
 }

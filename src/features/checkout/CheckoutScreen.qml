@@ -16,6 +16,7 @@ Page {
     property RoutePage page
     // On narrow screens the buttons that pay ("Bon drucken") end the page: messages lie above
     // them, never over them. The actions sit at the foot of the payment area, 16 above its edge.
+    // On wide screens they end the left column, clear of the messages' lower right corner.
     readonly property real messageClearance: paymentArea.visible && !paymentArea.wide
                                              ? narrowActions.height + 16 : 0
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)

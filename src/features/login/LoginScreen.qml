@@ -26,7 +26,7 @@ PlatformScaffold {
         login.login(userField.text, passwordField.text)
     }
 
-    // Behind the whole page, also the room a notice keeps below its content.
+    // Behind the whole page.
     background: Rectangle {
         color: screen.backgroundColor
 

@@ -54,6 +54,19 @@ Page {
         id: body
         visible: !order.isVoucherSale
         anchors.fill: parent
+        // A swipe that starts in a dialog or any other popup over the screen (the seat picker's
+        // tab strip, a message swiped aside) belongs to that popup. The way back below sees a
+        // press through the popups above it, as every pointer handler does, and would take the
+        // swipe over; outside this mask it never follows the gesture at all.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                const overlay = screen.Overlay.overlay
+                if (!overlay)
+                    return true
+                const onOverlay = body.mapToItem(overlay, point.x, point.y)
+                return overlay.childAt(onOverlay.x, onOverlay.y) === null
+            }
+        }
 
         BusyIndicator {
             objectName: "catalogueProgress"

@@ -105,13 +105,14 @@ Pane {
             }
         }
 
-        // More groups than the width holds: the tabs scroll inside the bar, which clips them at
-        // the dialog's edge.
-        TabBar {
+        // More groups than the width holds: the tabs scroll inside the bar, with a cue at the edge
+        // past which more of them lie.
+        ScrollingTabBar {
             id: tabs
             objectName: "seatGroupTabs"
             Layout.fillWidth: true
-            clip: true
+            fadeColor: view.theme.dialogColor
+            arrowColor: view.theme.onSurface
             visible: view.dialog.showsTabs
             Repeater {
                 model: view.dialog.showsTabs ? view.dialog.groupCount : 0

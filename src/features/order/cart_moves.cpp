@@ -6,6 +6,7 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/dialogs/dialog_with_page.h"
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
@@ -54,6 +55,27 @@ std::shared_ptr<const MapData> CartMoves::mapDataForMoves(AppServices &app, cons
     return nullptr;
 }
 
+bool CartMoves::sayWhenMoving(AppServices &app) {
+    if (!_isTransferring)
+        return false;
+    if (_screen.shown())
+        app.messages().showToast(MoveRules::moveRunningText(), ToastType::Info, std::chrono::seconds(2));
+    return true;
+}
+
+QCoro::Task<SeatPickerAnswer> CartMoves::pickSeat(AppServices &app, SeatPickerRules::PickerInput input) {
+    app.buildErrors().installPlainErrorView();
+    std::unique_ptr<DialogState> picker = std::make_unique<SeatPickerDialogState>(std::move(input));
+    // The picker goes with the order screen: a table chosen for a screen that has left would move
+    // nothing and say nothing.
+    dismissWithPage(*picker, _screen.page());
+    const std::optional<QVariant> answer = co_await app.dialogs().open(std::move(picker));
+    if (!answer)
+        co_return std::nullopt;
+    const QVariantMap seat = answer->toMap();
+    co_return SeatPickerChoice{seat.value(QStringLiteral("id")).toString(), seat.value(QStringLiteral("name")).toString()};
+}
+
 void CartMoves::showMoveFailure(AppServices &app, MoveRules::Move move, const std::exception_ptr &error,
                                 bool moveSent, const QString &targetSeatName) {
     OrderScreenView *screen = _screen.ifShown();
@@ -73,10 +95,10 @@ void CartMoves::showMoveFailure(AppServices &app, MoveRules::Move move, const st
 
 QCoro::Task<> CartMoves::transfer(AppServices &app) {
     QPointer<CartMoves> self(this);
-    std::optional<QVariant> answer;
+    SeatPickerAnswer answer;
     try {
         const OrderScreenView *screen = _screen.ifExists();
-        if (!screen)
+        if (!screen || sayWhenMoving(app))
             co_return;
         const std::shared_ptr<const MapData> mapData = mapDataForMoves(app, screen->branchId());
         if (!mapData) {
@@ -89,8 +111,8 @@ QCoro::Task<> CartMoves::transfer(AppServices &app) {
             SeatPickerRules::pickerInput(offered, *mapData, QStringLiteral("Tisch umbuchen"));
         if (!_screen.shown())
             co_return;
-        app.buildErrors().installPlainErrorView();
-        answer = co_await app.dialogs().open(std::make_unique<SeatPickerDialogState>(std::move(input)));
+        QCoro::Task<SeatPickerAnswer> picking = pickSeat(app, std::move(input));
+        answer = co_await std::move(picking);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         transferLog(QStringLiteral("Error: ") + exceptionText(error));
@@ -100,14 +122,12 @@ QCoro::Task<> CartMoves::transfer(AppServices &app) {
     }
     if (!self || !answer || !_screen.shown())
         co_return;
-    const QVariantMap seat = answer->toMap();
-    co_await executeTransfer(app, seat.value(QStringLiteral("id")).toString(),
-                             seat.value(QStringLiteral("name")).toString());
+    co_await executeTransfer(app, answer->id, answer->name);
 }
 
 QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId, QString targetSeatName) {
     OrderScreenView *screen = _screen.ifExists();
-    if (_isTransferring || !screen)
+    if (!screen || sayWhenMoving(app))
         co_return;
     QPointer<CartMoves> self(this);
     setRunning(QStringLiteral("transfer"));

@@ -4,6 +4,7 @@
 #include "core/models/seat.h"
 #include "features/order/order_screen_view.h"
 #include "features/order/move_rules.h"
+#include "features/order/seat_picker_rules.h"
 #include "features/order/split_bill_rules.h"
 #include "shared/widgets/screen_link.h"
 
@@ -16,6 +17,13 @@
 #include <optional>
 
 class AppServices;
+
+// The table picked in the seat picker; none when it was closed without one.
+struct SeatPickerChoice {
+    QString id;
+    QString name;
+};
+using SeatPickerAnswer = std::optional<SeatPickerChoice>;
 
 // Split bill and table transfer of the order screen, a part of the screen. "Splitten": the split
 // dialog over the seat's lines, then the picked part paid through the checkout in split mode or
@@ -56,6 +64,10 @@ private:
                                QString targetSeatName);
     // Moves the whole cart to the seat and goes to the table map; nothing while a move runs.
     QCoro::Task<> executeTransfer(AppServices &app, QString targetSeatId, QString targetSeatName);
+    // The seat picker over `input`; it closes by itself when the screen leaves.
+    QCoro::Task<SeatPickerAnswer> pickSeat(AppServices &app, SeatPickerRules::PickerInput input);
+    // While a move runs, another does not start: staff are told so (while the screen shows).
+    bool sayWhenMoving(AppServices &app);
     // The branch's map data for both dialogs, never awaited: none while it has not arrived, and
     // then its first load (or, after a failure, a new one) is started.
     std::shared_ptr<const MapData> mapDataForMoves(AppServices &app, const QString &branchId);

@@ -17,12 +17,10 @@
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "features/order/pay_road_rules.h"
-#include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
 #include "features/order/split_bill_dialog_state.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 namespace {
 void orderScreenLog(const QString &message) { Log::line(QStringLiteral("OrderScreen"), message); }
@@ -120,20 +118,17 @@ QCoro::Task<> CartMoves::selectTargetSeat(AppServices &app, SplitSelection selec
             splitLog(QStringLiteral("Seat %1, section %2, group %3").arg(seat.name, seat.section, group));
     }
     splitLog(QStringLiteral("Sections found: ") + input.groupNames.join(QStringLiteral(", ")));
-    app.buildErrors().installPlainErrorView();
-    const std::optional<QVariant> answer =
-        co_await app.dialogs().open(std::make_unique<SeatPickerDialogState>(std::move(input)));
+    QCoro::Task<SeatPickerAnswer> picking = pickSeat(app, std::move(input));
+    const SeatPickerAnswer answer = co_await std::move(picking);
     if (!self || !answer || !_screen.shown())
         co_return;
-    const QVariantMap seat = answer->toMap();
-    co_await executeSplit(app, std::move(selection), seat.value(QStringLiteral("id")).toString(),
-                          seat.value(QStringLiteral("name")).toString());
+    co_await executeSplit(app, std::move(selection), answer->id, answer->name);
 }
 
 QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection, QString targetSeatId,
                                       QString targetSeatName) {
     OrderScreenView *screen = _screen.ifExists();
-    if (_isTransferring || !screen)
+    if (!screen || sayWhenMoving(app))
         co_return;
     QPointer<CartMoves> self(this);
     setRunning(QStringLiteral("split"));

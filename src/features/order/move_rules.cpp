@@ -8,6 +8,8 @@ QString staffId(const AsyncValue<AuthState> &auth) {
     return QStringLiteral("/staff/unknown");
 }
 
+QString moveRunningText() { return QStringLiteral("Die Artikel werden noch umgebucht – bitte warten."); }
+
 QString failurePrefix(Move move) {
     return move == Move::split ? QStringLiteral("Fehler beim Splitten: ") : QStringLiteral("Fehler beim Umbuchen: ");
 }

@@ -13,6 +13,9 @@ enum class Move { split, transfer };
 // Who moves: the signed-in user's id, "/staff/unknown" while nobody is known.
 QString staffId(const AsyncValue<AuthState> &auth);
 
+// What a way back or another move is told while a move runs.
+QString moveRunningText();
+
 // The red snack bar's prefix of a failed move.
 QString failurePrefix(Move move);
 

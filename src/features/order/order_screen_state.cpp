@@ -24,6 +24,7 @@
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
+#include "features/order/move_rules.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 
@@ -381,7 +382,7 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
     // send or a move runs, see isEditingLocked. Each of them ends within the client's limits.
     if (isEditingLocked()) {
         services().messages().showToast(isSending() ? QStringLiteral("Die Bestellung wird noch gesendet – bitte warten.")
-                                                   : QStringLiteral("Die Artikel werden noch umgebucht – bitte warten."),
+                                                   : MoveRules::moveRunningText(),
                                         ToastType::Info, std::chrono::seconds(2));
         return;
     }

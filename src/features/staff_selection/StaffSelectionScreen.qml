@@ -38,7 +38,7 @@ PlatformScaffold {
         text: "Fehler: " + selection.sessionError
     }
 
-    // Behind the whole page, also the room a notice keeps below its content.
+    // Behind the whole page.
     background: Rectangle {
         color: screen.backgroundColor
 

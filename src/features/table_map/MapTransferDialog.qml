@@ -65,13 +65,14 @@ Pane {
                 onEdited: text => view.dialog.searchText = text
             }
 
-            // More groups than the width holds: the tabs scroll inside the bar, which clips them
-            // at the dialog's edge.
-            TabBar {
+            // More groups than the width holds: the tabs scroll inside the bar, with a cue at the
+            // edge past which more of them lie.
+            ScrollingTabBar {
                 id: tabs
                 objectName: "mapTransferTabs"
                 Layout.fillWidth: true
-                clip: true
+                fadeColor: view.theme.dialogColor
+                arrowColor: view.theme.onSurface
                 visible: view.dialog.showsTabs
                 currentIndex: view.dialog.currentTab
                 onCurrentIndexChanged: view.dialog.currentTab = currentIndex

@@ -5,12 +5,11 @@ import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The app's one message area: shows the toast or snack bar that MessageCenter holds, 16 from the
-// right edge (360 wide on wide screens). A notice that stays until it is used sits in a room below
-// the page, 16 from the bottom, under dialogs; the root window ends its page's content above
-// `reservedHeight`, so the page's own background fills the room. Toasts and errors lie over
-// dialogs, where staff are looking: in the notice's room where they fit, otherwise above the
-// page's own buttons (`pageClearance`), so the page does not move for a short message. The card
-// is made when the first message shows, not before the app's first frame.
+// right edge (360 wide on wide screens). Every message floats over the page and takes no room
+// from it: it lies 16 above the page's own buttons along its lower edge (`pageClearance`), so
+// nothing on the page moves or is covered when a message comes or goes. A notice that stays until
+// it is used lies under dialogs and drawers; toasts and errors over them, where staff are looking.
+// The card is made when the first message shows, not before the app's first frame.
 Item {
     id: area
 
@@ -20,16 +19,8 @@ Item {
 
     readonly property bool showing: center !== null && center.showing
     readonly property bool notice: showing && center.isNotice
-    readonly property messageMargins margins: center !== null ? center.marginsFor(width) : defaultMargins
+    readonly property messageMargins margins: center !== null ? center.marginsFor(width, pageClearance) : defaultMargins
     property messageMargins defaultMargins
-    // The height of the last notice laid out: its room stays while other messages lie in it.
-    property real noticeHeight: 0
-    readonly property real cardHeight: layerLoader.item ? layerLoader.item.height : 0
-    readonly property messagePlacement placement: center !== null
-        ? center.placementFor(cardHeight, noticeHeight, pageClearance, margins.bottom) : defaultPlacement
-    property messagePlacement defaultPlacement
-    // The band along the bottom that the page leaves to a notice (0 while none is held).
-    readonly property real reservedHeight: placement.room
 
     onShowingChanged: if (showing) layerLoader.active = true
     Component.onCompleted: if (showing) layerLoader.active = true
@@ -52,7 +43,7 @@ Item {
             exit: null
             background: null
             x: area.margins.left
-            y: area.height - area.placement.cardBottom - height
+            y: area.height - area.margins.bottom - height
             width: Math.max(0, area.width - area.margins.left - area.margins.right)
             height: contentItem.implicitHeight
 
@@ -162,16 +153,9 @@ Item {
                     NumberAnimation { target: slide; property: "x"; from: 16; to: 0; duration: 220; easing.type: Easing.OutCubic }
                 }
 
-                onHeightChanged: keepNoticeHeight()
-                function keepNoticeHeight() {
-                    if (area.notice && height > 0)
-                        area.noticeHeight = height
-                }
-
                 // The message that made the card came before it: the card follows it once made.
                 Component.onCompleted: follow()
                 function follow() {
-                    keepNoticeHeight()
                     if (area.showing && area.center.isToast) {
                         entrance.restart()
                     } else {

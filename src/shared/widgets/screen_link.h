@@ -20,6 +20,8 @@ public:
     // The screen's view while it is there / while it is shown, else null.
     View *ifExists() const { return exists() ? _view : nullptr; }
     View *ifShown() const { return shown() ? _view : nullptr; }
+    // The screen's page while the screen is there (none for a screen made without one).
+    RoutePage *page() const { return _screen ? _screen->page() : nullptr; }
 
 private:
     QPointer<ScreenState> _screen;

@@ -55,6 +55,21 @@ private slots:
         QCOMPARE(margins.bottom, 16.0);
     }
 
+    // Every message floats 16 above the band of the page's own buttons, whatever it is.
+    void messagesLieAboveThePageButtons_data() {
+        QTest::addColumn<qreal>("pageClearance");
+        QTest::addColumn<qreal>("bottom");
+        QTest::newRow("no buttons along the edge") << 0.0 << 16.0;
+        QTest::newRow("the cart's buttons") << 137.0 << 153.0;
+        QTest::newRow("a band not laid out yet") << -1.0 << 16.0;
+    }
+    void messagesLieAboveThePageButtons() {
+        QFETCH(qreal, pageClearance);
+        const MessageMargins margins = messageMargins(1024, pageClearance);
+        QTEST(margins.bottom, "bottom");
+        QCOMPARE(margins.left, 648.0);
+    }
+
     void typeFromColor_data() {
         QTest::addColumn<std::optional<QColor>>("color");
         QTest::addColumn<ToastType>("type");
@@ -114,13 +129,11 @@ private slots:
         int pressed = 0;
         messages.showSnackBar(notice("QR-Bestellung an Tisch 4", &pressed));
         QVERIFY(messages.isNotice());
-        QVERIFY(messages.noticeHeld());
         QVERIFY(!messages.autoCloseRunning());
 
         showAppToast(messages, QStringLiteral("Bestellung gesendet"), ToastType::Success);
         QVERIFY(messages.isToast());
         QVERIFY(!messages.isNotice());
-        QVERIFY(messages.noticeHeld()); // its room stays while the toast lies in it
         QCOMPARE(messages.current()->duration, std::optional(2000ms));
         QCOMPARE(messages.background(), QColor(0x388E3C));
         SnackBar plain;
@@ -138,7 +151,6 @@ private slots:
         messages.pressAction();
         QCOMPARE(pressed, 1);
         QVERIFY(!messages.showing());
-        QVERIFY(!messages.noticeHeld());
     }
 
     // Errors never wait: each shows at once, over whatever is shown. A toast it covers is
@@ -185,7 +197,6 @@ private slots:
         }
         QCOMPARE(messages.message(), QStringLiteral("Fehler beim Senden"));
         QVERIFY(!messages.isNotice());
-        QCOMPARE(messages.noticeHeld(), shown == "notice");
 
         messages.dismiss();
         QCOMPARE(messages.message(), after);
@@ -266,31 +277,6 @@ private slots:
         const QStringList expected = olderWaiting ? QStringList{"Drucker offline", "QR-Bestellung an Tisch 5"}
                                                   : QStringList{"QR-Bestellung an Tisch 5"};
         QCOMPARE(after, expected);
-    }
-
-    // The notice has a room below the page; other messages lie in it where they fit, otherwise
-    // above the page's own buttons.
-    void placement_data() {
-        QTest::addColumn<bool>("notice");
-        QTest::addColumn<bool>("noticeHeld");
-        QTest::addColumn<qreal>("cardHeight");
-        QTest::addColumn<qreal>("room");
-        QTest::addColumn<qreal>("cardBottom");
-        // A notice 72 high; the page's buttons take 150 along its lower edge.
-        QTest::newRow("notice") << true << true << 72.0 << 88.0 << 16.0;
-        QTest::newRow("toast in the notice's room") << false << true << 48.0 << 88.0 << 16.0;
-        QTest::newRow("taller error over the room") << false << true << 96.0 << 88.0 << 88.0 + 150 + 16;
-        QTest::newRow("toast, no notice") << false << false << 48.0 << 0.0 << 150.0 + 16;
-    }
-    void placement() {
-        QFETCH(bool, notice);
-        QFETCH(bool, noticeHeld);
-        QFETCH(qreal, cardHeight);
-        const MessagePlacement placement = messagePlacement({notice, noticeHeld, 72, cardHeight, 150, 16});
-        QTEST(placement.room, "room");
-        QTEST(placement.cardBottom, "cardBottom");
-        // Not laid out yet: no room.
-        QCOMPARE(messagePlacement({notice, noticeHeld, 0, cardHeight, 150, 16}).room, 0.0);
     }
 
     void toastClosesAfterItsDuration() {

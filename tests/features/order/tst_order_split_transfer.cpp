@@ -2,11 +2,12 @@
 // moved to Tisch 2 (save first, keyed move, map), a refused move kept and tried again, a move
 // whose reply does not prove what happened reloaded instead of written back (no unit billed
 // twice, no line saved into another seat's cart), the split part paid through the checkout record
-// or moved to another seat, one move at a time, the map data the dialogs need, and the cart sync
-// paused while the split dialog is open.
+// or moved to another seat, one move at a time, the seat picker closed with its screen, the map
+// data the dialogs need, and the cart sync paused while the split dialog is open.
 #include "core/providers/map_data_provider.h"
 #include "core/utils/preferences_store.h"
 #include "features/checkout/split_cart_record.h"
+#include "features/order/move_rules.h"
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "order_road_fixture.h"
@@ -109,6 +110,13 @@ class TestOrderSplitTransfer : public OrderRoadFixture {
     // Runs the split move of one unit of the Schnitzel line (position 1) or the transfer of the
     // whole cart to `seatId`, as staff do through the dialogs.
     void startMove(OrderScreenState *state, const QString &move, const QString &seatId, const QString &seatName) {
+        openPicker(state, move);
+        QTRY_VERIFY(picker());
+        picker()->choose(seatId, seatName);
+    }
+
+    // The seat picker of the split move of the Schnitzel line's one unit, or of the transfer.
+    void openPicker(OrderScreenState *state, const QString &move) {
         if (move == "split") {
             state->openSplitDialog();
             QTRY_VERIFY(splitDialog());
@@ -118,7 +126,6 @@ class TestOrderSplitTransfer : public OrderRoadFixture {
             state->openTransferDialog();
         }
         QTRY_VERIFY(picker());
-        picker()->choose(seatId, seatName);
     }
 
     // The GETs of the seat's cart after the move's POST, each by its seat id.
@@ -396,8 +403,8 @@ private slots:
         QCOMPARE(saved[0]["printedQuantity"].toInt(), 2);
     }
 
-    // While a move runs, a second move and a transfer do nothing and say nothing: "Splitten"
-    // opens no dialog, and a seat picked for a transfer meanwhile moves nothing.
+    // While a move runs, no second one starts: "Splitten" opens no dialog, and "Umbuchen" says to
+    // wait instead of offering tables that would move nothing.
     void oneMoveAtATime() {
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
@@ -408,15 +415,35 @@ private slots:
         state->openSplitDialog();
         QVERIFY(!splitDialog());
         state->openTransferDialog();
-        QTRY_VERIFY(picker());
-        picker()->choose("/seat/t3", "Tisch 3");
+        QTRY_VERIFY(hasShown(MoveRules::moveRunningText()));
+        QVERIFY(!picker());
         await(state->settled());
         QVERIFY(hasShown("1 Artikel zu Tisch 2 verschoben"));
         QVERIFY(!state->isTransferring());
         QVERIFY(!splitDialog());
         QCOMPARE(operations().size(), 1);
         QCOMPARE(operations().first().value("operation").toString(), QStringLiteral("split"));
-        QCOMPARE(messages, QStringList{"1 Artikel zu Tisch 2 verschoben"});
+        QCOMPARE(messages, (QStringList{MoveRules::moveRunningText(), "1 Artikel zu Tisch 2 verschoben"}));
+    }
+
+    // The seat picker goes with its screen: once the order screen has left (here the page stack
+    // moves on, as after a change of session), no table can be picked for it any more.
+    void thePickerGoesWithItsScreen_data() {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("transfer") << "transfer";
+        QTest::newRow("split") << "split";
+    }
+    void thePickerGoesWithItsScreen() {
+        QFETCH(QString, move);
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        const QStringList before = unitsAt(backend(), "/seat/t1");
+        openPicker(state, move);
+        router->go(RoutePaths::map("mitte"));
+        QTRY_VERIFY(!picker());
+        await(state->settled());
+        QVERIFY(operations().isEmpty());
+        QCOMPARE(unitsAt(backend(), "/seat/t1"), before);
     }
 
     // No map data yet: the message and no dialog, and its first load starts; after a failed load
