@@ -10,6 +10,7 @@
 #include "core/error/build_error_presenter.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
+#include "core/error/message_center.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/error/snack_text.h"
 #include "core/network/request_outcome.h"
