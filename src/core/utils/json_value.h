@@ -113,11 +113,11 @@ template <> int JsonValue::get<int>() const;
 
 // The members of one object, listed once for the many lookups by name a reader makes. A lookup
 // tries the key after the last one found first (models ask for their keys mostly in the body's
-// order), so a key found is mostly one comparison, and whether the object names a key twice is worked out
-// once, while listing. Most keys a model asks for are absent, and most of those are told so by
-// one bit. Objects of an nlohmann value and larger ones are looked up through JsonValue::member.
-// Refers to the object's source like the view. A lookup is the reading's most frequent step, so
-// it is inline.
+// order), so a key found is mostly one comparison, and whether the object names a key twice is
+// worked out once, while listing. Most keys a model asks for are absent, and most of those are
+// told so by one bit. Objects of an nlohmann value and larger ones are looked up through
+// JsonValue::member. Refers to the object's source like the view. A lookup is the reading's most
+// frequent step, so it is inline.
 class JsonMembers {
 public:
     explicit JsonMembers(JsonValue object);
@@ -192,7 +192,7 @@ private:
     quint8 _count = 0;
     bool _listed = false;
     bool _namesAscii = true; // then only an ASCII key can match one
-    mutable quint8 _next = 0; // where the next lookup starts
+    mutable quint8 _next = 0; // the key the next lookup tries first
 };
 
 // A JSON body parsed into a compact read-only form (8 bytes per value and key; strings stay in the
