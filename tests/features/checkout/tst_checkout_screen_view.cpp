@@ -9,6 +9,7 @@
 #include "screen_view.h"
 #include "test_env.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -28,13 +29,14 @@ class TestCheckoutScreenView : public QObject {
     std::unique_ptr<ScreenView> view;
     CheckoutScreenState *state = nullptr;
 
-    QQuickItem *openScreen(const QString &seat, QSize size = {1280, 800}) {
+    QQuickItem *openScreen(const QString &seat, QSize size = {1280, 800}, bool partsOverFrames = false) {
         view.reset();
         view = std::make_unique<ScreenView>(
             env->services(),
             ScreenView::Setup{.view = "features/checkout/CheckoutScreen.qml",
                               .location = RoutePaths::checkout("mitte", "u", "s", seat),
-                              .size = size});
+                              .size = size,
+                              .partsOverFrames = partsOverFrames});
         QQuickItem *screen = view->root();
         state = screen->findChild<CheckoutScreenState *>("checkoutState");
         return screen;
@@ -117,6 +119,55 @@ private slots:
         QVERIFY(visibleItem(screen, "bottomPanel"));
         QVERIFY(visibleItem(screen, "printReceiptButton"));
         QVERIFY(!visibleItem(screen, "methodHint"));
+    }
+
+    // The payment layout is made over the frames after the page's first one, as in the app: until
+    // it is whole the header and the loading view show and nothing of it is drawn or tapped (the
+    // cart and methods come before or after it is whole, run by run); then it shows whole at
+    // once, and a chip tapped as soon as it shows chooses. Only the layout in use is made; one
+    // wanted later (the window narrowed or widened) is made then.
+    void layoutShowsWholeAfterTheLoadingView_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("otherWidth");
+        QTest::addColumn<QString>("otherLayout");
+        QTest::newRow("1280x800") << QSize(1280, 800) << "wideLayout" << 700 << "narrowLayout";
+        QTest::newRow("1024x768") << QSize(1024, 768) << "wideLayout" << 700 << "narrowLayout";
+        QTest::newRow("700x1000") << QSize(700, 1000) << "narrowLayout" << 1280 << "wideLayout";
+    }
+    void layoutShowsWholeAfterTheLoadingView() {
+        QFETCH(QSize, size);
+        QFETCH(QString, layout);
+        QFETCH(int, otherWidth);
+        QFETCH(QString, otherLayout);
+        QQuickItem *screen = openScreen("t2", size, true);
+        QElapsedTimer waited;
+        waited.start();
+        while (!visibleItem(screen, "paymentArea") && waited.elapsed() < 10000) {
+            QVERIFY(visibleItem(screen, "loadingIndicator"));
+            QCOMPARE(visibleValue(screen, "headerTitle"), QStringLiteral("Kasse"));
+            QVERIFY(visibleItem(screen, "backButton"));
+            for (const char *part : {"paymentMethodGrid", "paymentChip_pm-bar", "printReceiptButton", "receiptPreview",
+                                     "compactReceiptPreview", "errorView", "successView", "processingView"})
+                QVERIFY2(!visibleItem(screen, part), part);
+            QTest::qWait(1);
+        }
+        QVERIFY(visibleItem(screen, "paymentArea"));
+        QVERIFY(!visibleItem(screen, "loadingIndicator"));
+        QVERIFY(visibleItem(screen, layout));
+        QCOMPARE(visibleItems(screen, "paymentMethodGrid").size(), 1);
+        QVERIFY(visibleItem(screen, "printReceiptButton")->isEnabled());
+        QVERIFY(visibleItem(screen, layout == "wideLayout" ? "receiptPreview" : "compactReceiptPreview"));
+        QVERIFY2(!screen->findChild<QQuickItem *>(otherLayout), "only the layout in use is made");
+        tapVisible(screen, "paymentChip_pm-karte");
+        QTRY_VERIFY(visibleItem(screen, "paymentChip_pm-karte")->property("selected").toBool());
+        QVERIFY(!visibleItem(screen, "paymentChip_pm-bar")->property("selected").toBool());
+
+        view->resize({otherWidth, size.height()});
+        QTRY_VERIFY(visibleItem(screen, otherLayout));
+        QVERIFY(!visibleItem(screen, layout));
+        QVERIFY(!visibleItem(screen, "loadingIndicator"));
+        QVERIFY(visibleItem(screen, "paymentChip_pm-karte")->property("selected").toBool());
     }
 
     void withoutAMethodTheButtonsWait() {
