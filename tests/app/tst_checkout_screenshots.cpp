@@ -1,6 +1,7 @@
-// Screenshots of the checkout of the demo's Tisch 2 for a look by eye: wide and narrow, light and
-// dark, its processing and success views, the split editor, an applied voucher, the customer
-// dialog and the new-customer form. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+// Screenshots of the checkout of the demo's Tisch 2 for a look by eye: wide (at 1280×800 and
+// 1024×768) and narrow, light and dark, its processing and success views, the split editor, an
+// applied voucher, the customer dialog and the new-customer form. Skipped unless KPOS_SHOTS_DIR
+// names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
 #include "core/app_services.h"
 #include "features/checkout/checkout_screen_state.h"
@@ -33,6 +34,8 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::newRow("wide-light") << false << QSize(1280, 800) << "";
         QTest::newRow("wide-dark") << true << QSize(1280, 800) << "";
+        QTest::newRow("wide-1024-light") << false << QSize(1024, 768) << "";
+        QTest::newRow("wide-1024-dark") << true << QSize(1024, 768) << "";
         QTest::newRow("narrow-light") << false << QSize(700, 1000) << "";
         QTest::newRow("narrow-dark") << true << QSize(700, 1000) << "";
         QTest::newRow("processing-light") << false << QSize(1280, 800) << "processing";
@@ -46,6 +49,7 @@ private slots:
         QTest::newRow("voucher-wide-light") << false << QSize(1280, 800) << "voucher";
         QTest::newRow("voucher-wide-dark") << true << QSize(1280, 800) << "voucher";
         QTest::newRow("voucher-narrow-light") << false << QSize(700, 1000) << "voucher";
+        QTest::newRow("voucher-wide-1024-light") << false << QSize(1024, 768) << "voucher";
         QTest::newRow("customers-light") << false << QSize(1280, 800) << "customers";
         QTest::newRow("customers-dark") << true << QSize(1280, 800) << "customers";
         QTest::newRow("newcustomer-light") << false << QSize(1280, 800) << "newcustomer";
