@@ -18,6 +18,10 @@ using QueryList = QList<QPair<QString, QString>>;
 // What one request of ApiClient may add (ApiClient::Options). Outside the class: a default member
 // value of a nested struct cannot serve the class's own default arguments.
 struct ApiRequestOptions {
+    // Not an aggregate: GCC 12 destroys an aggregate made inside a `co_await` expression twice,
+    // and every call that leaves the options out makes one there as its default argument.
+    ApiRequestOptions() = default;
+
     HeaderList headers; // extra headers for this request only
     // A success arrives with `body` only, for a large body read with JsonDocument: no tree of it
     // is built. Failures arrive decoded as always.

@@ -80,7 +80,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(failure));
-        co_await settleOrTell(app, data, before, {failurePrefix, failure, sent, sentAt, false, {}}, screen, self);
+        const FailedRequest failed = failedRequestOf(app, data, failurePrefix, failure, sent, sentAt);
+        co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
@@ -177,7 +178,9 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
-        co_await settleOrTell(app, data, before, {failurePrefix, failure, true, sentAt, true, {}}, screen, self);
+        FailedRequest failed = failedRequestOf(app, data, failurePrefix, failure, true, sentAt);
+        failed.specialBooking = true;
+        co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);

@@ -32,11 +32,10 @@ void checkoutBookingRecoveryLog(const QString &message) { Log::line(checkoutBook
 } // namespace
 
 CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(AppServices &app, const CheckoutBookingData &data,
-                                                                      const Cart &before, const QString &prefix,
-                                                                      std::exception_ptr error, QDateTime sentAt) {
+                                                                      const Cart &before, QString outcomeText,
+                                                                      QDateTime sentAt) {
     UncertainBooking booking;
-    booking.prefix = prefix;
-    booking.error = std::move(error);
+    booking.outcomeText = std::move(outcomeText);
     booking.data = data;
     booking.before = before;
     if (data.request.isSplit())
@@ -63,9 +62,9 @@ bool CheckoutBooking::saysCartGone(AppServices &app, const CheckoutBookingData &
 }
 
 CheckoutBooking::UncertainBooking CheckoutBooking::cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data,
-                                                                     const Cart &before, const QString &prefix,
-                                                                     std::exception_ptr error, QDateTime sentAt) {
-    UncertainBooking booking = uncertainBookingOf(app, data, before, prefix, std::move(error), sentAt);
+                                                                     const Cart &before, QString outcomeText,
+                                                                     QDateTime sentAt) {
+    UncertainBooking booking = uncertainBookingOf(app, data, before, std::move(outcomeText), sentAt);
     // The earlier request of this seat, settled as not made, may have been booked after all: its
     // cart and its time find its invoice.
     if (const auto earlier = CheckoutPendingBookings::of(app).settledNotMade(data.branch, data.seat)) {
@@ -112,19 +111,32 @@ void CheckoutBooking::recheckUncertainBooking() {
                    });
 }
 
+CheckoutBooking::FailedRequest CheckoutBooking::failedRequestOf(AppServices &app, const CheckoutBookingData &data,
+                                                               const QString &prefix, const std::exception_ptr &failure,
+                                                               bool sent, QDateTime sentAt) {
+    FailedRequest failed;
+    failed.sentAt = sentAt;
+    failed.unknown = sent && outcomeUnknown(failure);
+    failed.cartGone = sent && !failed.unknown && saysCartGone(app, data, failure);
+    if (failed.unknown || failed.cartGone)
+        failed.outcomeText = CheckoutBookingCheck::unknownOutcomeText(prefix, failure);
+    else
+        failed.failureText = CheckoutPayment::failureText(prefix, failure);
+    return failed;
+}
+
 QCoro::Task<> CheckoutBooking::settleOrTell(AppServices &app, CheckoutBookingData data, Cart before,
                                            FailedRequest failed, CheckoutProgressLink screen,
                                            QPointer<CheckoutBooking> self) {
-    const bool unknown = failed.sent && outcomeUnknown(failed.failure);
-    if (unknown || (failed.sent && saysCartGone(app, data, failed.failure))) {
+    if (failed.unknown || failed.cartGone) {
         // No open cart: most likely booked by an earlier request whose reply was lost.
-        UncertainBooking booking =
-            unknown ? uncertainBookingOf(app, data, before, failed.prefix, failed.failure, failed.sentAt)
-                    : cartGoneBookingOf(app, data, before, failed.prefix, failed.failure, failed.sentAt);
+        UncertainBooking booking = failed.unknown
+                                       ? uncertainBookingOf(app, data, before, failed.outcomeText, failed.sentAt)
+                                       : cartGoneBookingOf(app, data, before, failed.outcomeText, failed.sentAt);
         booking.specialBooking = failed.specialBooking;
         co_await settleUncertainBooking(app, std::move(booking), screen, self);
     } else if (screen.shown()) {
-        QString text = CheckoutPayment::failureText(failed.prefix, failed.failure);
+        QString text = failed.failureText;
         if (!failed.note.isEmpty())
             text += QLatin1Char('\n') + failed.note;
         CheckoutToast::toast(app.messages(), text, ErrorColors::red);
@@ -156,7 +168,7 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
         checkoutBookingRecoveryLog(QStringLiteral("Cart not reloaded after an uncertain booking: ") +
                                    exceptionText(std::current_exception()));
     }
-    const QString text = CheckoutBookingCheck::unknownOutcomeText(booking.prefix, booking.error);
+    const QString text = booking.outcomeText;
     if (!reloaded) {
         if (shown()) {
             toast(app.messages(), text + QLatin1Char('\n') + CheckoutBookingCheck::reloadFailedText, ErrorColors::red,

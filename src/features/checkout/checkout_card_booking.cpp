@@ -233,8 +233,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                      exceptionText(failure)));
         // The booking may exist: the charge stays held, and is booked again only once the seat's
         // cart has shown that it was not.
-        co_await settleOrTell(app, booking, before, {prefix, failure, sent, sentAt, false, heldChargeNote}, screen,
-                              self);
+        FailedRequest failed = failedRequestOf(app, booking, prefix, failure, sent, sentAt);
+        failed.note = heldChargeNote;
+        co_await settleOrTell(app, booking, before, failed, screen, self);
         co_return;
     }
     // Booked: the charge is no longer open.

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,8 +20,10 @@ class AppServices;
 // shown the booking, or shown the units still open after the backend had time to act on a
 // request it may still hold, nothing more is booked for this seat.
 struct CheckoutUncertainBooking {
-    QString prefix; // the path's failure text ("Fehler beim Abschließen: ")
-    std::exception_ptr error;
+    // What staff read about the failure (CheckoutBookingCheck::unknownOutcomeText: the path's
+    // prefix, why the outcome is unknown, the backend's own words), read where the request
+    // failed; the exception itself stays in the frame that caught it.
+    QString outcomeText;
     // What the booking was made from: its request, voucher, output mode and totals, and the
     // seat's cart as it stood before it (the whole cart, or a read just before a part).
     CheckoutBookingData data;
