@@ -2,8 +2,8 @@
 """A cash checkout whose reply is lost after the backend booked it, walked as staff would: sign
 in, open "Tisch 2", "Bezahlen", "Bon drucken". Between the till and the demo backend runs
 scripts/unreliable_network_proxy.py, which drops the connection of the checkout request once the
-backend has answered. The till finds the booking in the seat's cart, says so, reprints the
-receipt and returns to the map; then staff open "Tisch 3" and go back. The
+backend has answered. The till finds the booking in the seat's cart, says so, opens the cash
+drawer, reprints the receipt and returns to the map; then staff open "Tisch 3" and go back. The
 till must still be running all along and end with 0 when its window is closed: a process that
 ends fails the walk. The backend has booked one invoice for the table.
 
@@ -29,6 +29,8 @@ import urllib.request
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "atspi"))
 SKIP = 77
+# ESC p: the drawer kick, as the till sends it to its own printer.
+DRAWER_KICK = b"\x1bp"
 PROXY = os.path.join(HERE, "..", "..", "scripts", "unreliable_network_proxy.py")
 
 
@@ -120,9 +122,12 @@ def inner():
         backend, base, receipt_port = start_backend(env, work)
         proxy, proxied = start_proxy(base, work)
         invoices_before = len(invoices_of_tisch2(base, token))
+        # The till's own printer is the demo's receipt printer, with its cash drawer.
         prefs = os.path.join(work, "preferences.json")
         with open(prefs, "w") as out:
-            json.dump({"server_url": proxied}, out)
+            json.dump({"server_url": proxied, "use_backend_printer_settings": False,
+                       "printer_connection_type": "network", "printer_ip": "127.0.0.1",
+                       "printer_port": receipt_port, "cash_drawer_enabled": True}, out)
         d.start_accessibility_bus()
         if shutil.which("setxkbmap"):
             subprocess.run(["setxkbmap", "de"], check=False)
@@ -177,6 +182,8 @@ def inner():
         printouts = os.path.join(work, "printouts")
         jobs = [open(os.path.join(printouts, name), "rb").read() for name in sorted(os.listdir(printouts))
                 if name.startswith("receipt-")]
+        if not any(DRAWER_KICK in job for job in jobs):
+            raise d.Failure("the cash drawer was not opened")
         if not any(b"73,95" in job for job in jobs):
             raise d.Failure("no receipt of Tisch 2 was printed")
     except BaseException:
@@ -195,8 +202,8 @@ def inner():
     d.log("closing the window")
     app.stop()
     shutil.rmtree(work, ignore_errors=True)
-    print("PASS: Tisch 2 paid in cash with its reply lost: the till found the booking (one invoice), printed "
-          "the receipt, returned to the map, opened Tisch 3 and ended with 0 on its window's close")
+    print("PASS: Tisch 2 paid in cash with its reply lost: the till found the booking (one invoice), opened "
+          "the cash drawer, printed the receipt, returned to the map, opened Tisch 3 and ended with 0 on its window's close")
     return 0
 
 

@@ -1,7 +1,8 @@
 // A booking found in the seat's cart after its reply was lost. The reply would have named the
 // invoice; here the order history does: the one invoice of the seat, created since the booking
-// went out, with the booking's total. Against it the applied voucher is spent, the slips of
-// units never printed go out and the chosen output is made as the order history makes it. What
+// went out, with the booking's total. Against it the applied voucher is spent, the cash drawer
+// opens for cash, the slips of units never printed go out and the chosen output is made as the
+// order history makes it. What
 // cannot be done is said in one message that stays until staff close it, never beside a
 // success view.
 #include "features/checkout/checkout_booking.h"
@@ -120,6 +121,9 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
             }
         }
     }
+
+    // The drawer as the reply would have opened it: staff give change from it.
+    co_await openCashDrawerIfNeeded(app, data.isCash);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);

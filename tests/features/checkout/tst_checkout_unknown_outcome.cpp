@@ -7,6 +7,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "core/services/order_service.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
 #include "demo_routes.h"
@@ -189,6 +190,37 @@ private slots:
         QVERIFY(!checkout->bookingUncertain());
         timers->advance(1s);
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(checkouts(), 1);
+    }
+
+    // A cash booking found after its reply was lost opens the drawer, as its reply would have.
+    void aCashBookingFoundOpensTheDrawer_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("kicked");
+        QTest::newRow("cash") << "pm-bar" << true;
+        QTest::newRow("card, booked by hand") << "pm-ec-manuell" << false;
+    }
+    void aCashBookingFoundOpensTheDrawer() {
+        QFETCH(QString, method);
+        QFETCH(bool, kicked);
+        FakePrinter drawerPrinter;
+        const quint16 port = drawerPrinter.start();
+        QVERIFY(port != 0);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "network"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerIp, "127.0.0.1"));
+        QVERIFY(prefs().setInt(PrinterPreferenceKeys::printerPort, port));
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
+        CheckoutScreenState *checkout = open("t1");
+        checkout->selectPaymentMethod(method);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        // The receipt may follow on the same printer; the kick comes first.
+        const QByteArray kick = QByteArray::fromHex("1b700019fa");
+        QCOMPARE(!drawerPrinter.jobs().isEmpty() && drawerPrinter.jobs().first() == kick, kicked);
         QCOMPARE(checkouts(), 1);
     }
 
