@@ -28,35 +28,15 @@ import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "atspi"))
-SKIP = 77
+import private_session  # noqa: E402
+
 # ESC p: the drawer kick, as the till sends it to its own printer.
 DRAWER_KICK = b"\x1bp"
 PROXY = os.path.join(HERE, "..", "..", "scripts", "unreliable_network_proxy.py")
 
 
-def skip(reason):
-    print("SKIP: " + reason)
-    sys.exit(SKIP)
-
-
 def outer():
-    for tool in ("xvfb-run", "dbus-run-session", "dbus-send", "xdotool"):
-        if shutil.which(tool) is None:
-            skip(tool + " is missing")
-    if os.environ.get("KPOS_SKIP_E2E") == "1":
-        skip("KPOS_SKIP_E2E=1")
-    for name in ("KPOS_APP_BINARY", "KPOS_DEMO_BACKEND"):
-        if not os.path.isfile(os.environ.get(name, "")):
-            skip(name + " does not name a file")
-    probe = subprocess.run(["/usr/bin/python3", "-c", "import pyatspi"], capture_output=True)
-    if probe.returncode != 0:
-        skip("python3-pyatspi is missing")
-    env = dict(os.environ)
-    for key in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY"):
-        env.pop(key, None)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset", "dbus-run-session", "--",
-               "/usr/bin/python3", os.path.abspath(__file__), "--inner"]
-    sys.exit(subprocess.run(command, env=env, timeout=180).returncode)
+    private_session.run_inner(__file__)
 
 
 def drain(stream):

@@ -93,11 +93,10 @@ private:
                                  QPointer<CheckoutBooking> self);
     static QCoro::Task<> bookSpecialOrderJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
                                              QPointer<CheckoutBooking> self);
+    // Spends the applied voucher on the booked invoice; a failure is told in a message that stays
+    // until staff close it, with "Erneut einlösen" (checkout_voucher_redemption.h).
     static QCoro::Task<> redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
-                                               CheckoutProgressLink screen);
-    // Spends the applied voucher on the order; throws what the request threw.
-    static QCoro::Task<> redeemVoucher(AppServices &app, CheckoutBookingData data, QString orderId);
-    static QCoro::Task<CheckoutPayment::StaffInfo> staffInfo(AppServices &app);
+                                               QString invoiceNumber);
     static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,

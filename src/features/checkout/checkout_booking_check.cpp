@@ -2,8 +2,8 @@
 
 #include "core/network/request_failure.h"
 #include "core/network/request_outcome.h"
+#include "core/services/order_service.h"
 #include "core/utils/currency_text.h"
-#include "core/utils/exception_text.h"
 #include "features/checkout/checkout_payment_rules.h"
 
 #include <QHash>
@@ -25,11 +25,15 @@ QHash<QString, qint64> checkoutBookingCheckUnits(const Cart &cart) {
 }
 
 const QString connectionLost = QStringLiteral("Die Verbindung zum Server ist abgebrochen, bevor seine Antwort da war.");
+const QString noConnection = QStringLiteral("Keine Verbindung zum Server möglich.");
 const QString unreadableReply = QStringLiteral("Die Antwort des Servers kam nicht vollständig oder nicht lesbar an.");
+const QString serverFailed = QStringLiteral("Der Server hat mit einem Fehler geantwortet.");
+const QString noAnswer = QStringLiteral("Zeitüberschreitung: keine Antwort vom Server.");
 
-QString serverFailed(std::optional<int> status) {
-    return status ? QStringLiteral("Der Server hat mit Fehler %1 geantwortet.").arg(*status)
-                  : QStringLiteral("Der Server hat mit einem Fehler geantwortet.");
+// A refusal: what was refused, with the backend's own words when it gave any.
+QString refusedBy(const QString &what, const QString &words) {
+    return words.isEmpty() ? QStringLiteral("Der Server hat %1 abgelehnt.").arg(what)
+                           : QStringLiteral("Der Server hat %1 abgelehnt: %2").arg(what, words);
 }
 
 } // namespace
@@ -56,21 +60,34 @@ QString reason(const std::exception_ptr &error) {
         return timeout.message(); // our own German text ("Zeitüberschreitung nach 30 s")
     } catch (const OutcomeUnknownError &unknown) {
         const std::optional<int> status = unknown.status();
-        return status && (*status < 200 || *status > 299) ? serverFailed(status) : unreadableReply;
+        return status && (*status < 200 || *status > 299) ? serverFailed : unreadableReply;
+    } catch (const CheckoutRefusedError &refused) {
+        return refusedBy(QStringLiteral("die Buchung"), refused.backendText());
     } catch (const RequestFailure &failure) {
         switch (failure.kind()) {
         case RequestFailureKind::ConnectionTimeout:
         case RequestFailureKind::SendTimeout:
         case RequestFailureKind::ReceiveTimeout:
-            return QStringLiteral("Zeitüberschreitung: keine Antwort vom Server.");
+            return noAnswer;
+        case RequestFailureKind::Cancelled:
+            return QStringLiteral("Die Anfrage wurde abgebrochen.");
         default:
             break;
         }
-        if (const std::optional<int> status = failure.statusCode())
-            return *status >= 200 && *status <= 299 ? unreadableReply : serverFailed(status);
-        return connectionLost;
+        if (const std::optional<int> status = failure.statusCode()) {
+            if (*status >= 200 && *status <= 299)
+                return unreadableReply;
+            return *status >= 500 ? serverFailed : refusedBy(QStringLiteral("die Anfrage"), backendMessage(error));
+        }
+        return outcomeUnknown(error) ? connectionLost : noConnection;
     } catch (const SocketFailure &) {
-        return connectionLost;
+        return outcomeUnknown(error) ? connectionLost : noConnection;
+    } catch (const CheckoutStepFailed &step) {
+        return step.message();
+    } catch (const ServiceError &) {
+        return serverFailed; // a service's own "Failed to …: <status>"
+    } catch (const AppError &own) {
+        return own.message(); // this app's own words (a print dialog, a printer)
     } catch (...) {
         return unreadableReply;
     }
@@ -110,17 +127,6 @@ QString voucherNotRedeemedText(const QString &code, double amount) {
                           "suchen und den Gutschein im Backoffice über diesen Betrag einlösen, bevor er wieder "
                           "verwendet wird.")
         .arg(code, formatCurrency(amount));
-}
-
-QString voucherFailureText(const std::exception_ptr &error) {
-    const QString prefix = QStringLiteral("Fehler beim Gutschein einlösen: ");
-    if (!outcomeUnknown(error))
-        return prefix + exceptionText(error);
-    QString text = prefix + reason(error) +
-                   QStringLiteral("\nDer Gutschein wurde eventuell trotzdem eingelöst. Bitte sein Guthaben prüfen.");
-    if (const QString words = backendMessage(error); !words.isEmpty())
-        text += QStringLiteral("\nMeldung des Servers: ") + words;
-    return text;
 }
 
 } // namespace CheckoutBookingCheck

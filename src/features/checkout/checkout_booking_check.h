@@ -2,6 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/checkout_request.h"
+#include "core/network/app_error.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +28,15 @@ Finding finding(const Cart &before, const std::optional<Cart> &after,
 // Shown while the cart is reloaded.
 inline const QString checkingStatus = QStringLiteral("Buchung wird geprüft...");
 
-// What happened, in German: never the transport's English text nor a gateway's page.
+// A step of a booking that failed before anything was sent, in German words of its own.
+class CheckoutStepFailed : public ServiceError {
+public:
+    using ServiceError::ServiceError;
+};
+
+// What happened, in German, for any failure on the booking roads: never the transport's English
+// text, an exception's name, a status code or a gateway's page; the backend's own words only
+// where it refused (unknownOutcomeText adds them for the rest).
 QString reason(const std::exception_ptr &error);
 // prefix + reason, then the note that the payment may have been booked all the same, then the
 // backend's own words when it gave any.
@@ -55,9 +64,5 @@ inline const QString specialBookingFoundText =
 inline const QString reloadFailedText =
     QStringLiteral("Der Warenkorb des Tisches konnte nicht neu geladen werden. Erneut tippen prüft noch einmal "
                    "und bucht nichts.");
-
-// A voucher redemption that failed: its prefix and error text, and for an unknown outcome the
-// note that the voucher may have been redeemed all the same.
-QString voucherFailureText(const std::exception_ptr &error);
 
 } // namespace CheckoutBookingCheck

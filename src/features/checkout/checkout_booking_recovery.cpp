@@ -86,8 +86,9 @@ QCoro::Task<Cart> CheckoutBooking::cartBeforeBooking(AppServices &app, CheckoutB
                                    exceptionText(std::current_exception()));
     }
     if (!cart)
-        throw ServiceError(QStringLiteral("Der Warenkorb des Tisches konnte nicht geladen werden. Es wurde nichts "
-                                          "gebucht; bitte erneut versuchen."));
+        throw CheckoutBookingCheck::CheckoutStepFailed(
+            QStringLiteral("Der Warenkorb des Tisches konnte nicht geladen werden. Es wurde nichts gebucht; bitte "
+                           "erneut versuchen."));
     co_return Cart(*cart);
 }
 

@@ -17,6 +17,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
@@ -169,10 +170,11 @@ QCoro::Task<> CheckoutBooking::processSumUpPayment(QString mode) {
             return runSumUpSale(app, orderId, title, data, screen, self);
         });
     } catch (...) {
-        const QString error = exceptionText(std::current_exception());
-        checkoutCardBookingLog(QStringLiteral("❌ SumUp payment failed: ") + error);
+        const std::exception_ptr error = std::current_exception();
+        checkoutCardBookingLog(QStringLiteral("❌ SumUp payment failed: ") + exceptionText(error));
         if (self && _screen.shown()) {
-            CheckoutToast::toast(messages, QStringLiteral("Fehler bei der SumUp Zahlung: ") + error, ErrorColors::red);
+            CheckoutToast::toast(messages, QStringLiteral("Fehler bei der SumUp Zahlung: ") + CheckoutBookingCheck::reason(error),
+                                 ErrorColors::red);
             _progress.setProcessing(false);
         }
     }
@@ -254,8 +256,10 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                                          QStringLiteral(" invoice=") + invoice);
 
     const QString orderId = textMember(reply, "id");
-    if (!orderId.isEmpty())
-        co_await redeemVoucherIfNeeded(app, booking, orderId, screen);
+    if (!orderId.isEmpty()) {
+        const QString invoiceNumber = textMember(reply, "invoicePrefix") + invoice;
+        co_await redeemVoucherIfNeeded(app, booking, orderId, invoiceNumber);
+    }
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output);
     const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))

@@ -25,6 +25,7 @@
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
+#include "features/checkout/checkout_voucher_redemption.h"
 #include "features/orders/order_reprint.h"
 
 #include <cmath>
@@ -106,18 +107,25 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     if (!order)
         problems.append(CheckoutBookingCheck::invoiceNotFoundText);
 
+    // "Erneut einlösen" of a redemption that failed, as the message's action.
+    std::optional<SnackBarAction> redeemAgain;
     if (booking.voucherApplied()) {
         if (!order) {
             problems.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
         } else {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
+            const VoucherRedemption redemption =
+                CheckoutVoucherRedemption::of(data, order->id, order->fullInvoiceNumber());
+            std::exception_ptr failure;
             try {
-                co_await redeemVoucher(app, data, order->id);
+                co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
             } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
-                problems.append(CheckoutBookingCheck::voucherFailureText(error) + QStringLiteral(" Gutschein: ") +
-                                *data.voucherCode);
+                failure = std::current_exception();
+            }
+            if (failure) {
+                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
+                problems.append(CheckoutVoucherRedemption::failureText(redemption, redemption.amount, failure));
+                redeemAgain = CheckoutVoucherRedemption::retryAction(app, redemption, failure);
             }
         }
     }
@@ -152,7 +160,11 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         co_return;
     }
     // About money and paper: shown whether or not the screen still is, until staff close it.
-    showOutcomeUnknown(app.messages(), headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+    const QString text = headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
+    if (redeemAgain)
+        showOutcomeUnknown(app.messages(), text, *redeemAgain);
+    else
+        showOutcomeUnknown(app.messages(), text);
     if (shown())
         screen.redirectAfterCheckout(data.split);
 }

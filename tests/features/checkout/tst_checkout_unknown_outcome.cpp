@@ -241,7 +241,7 @@ private slots:
             payInTwoParts(checkout);
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
-        QVERIFY2(toast().startsWith("Fehler beim Abschließen: Der Server hat mit Fehler 502 geantwortet.\n" +
+        QVERIFY2(toast().startsWith("Fehler beim Abschließen: Der Server hat mit einem Fehler geantwortet.\n" +
                                     CheckoutPayment::timeoutNote),
                  qPrintable(toast()));
         QVERIFY2(toast().contains(waitText), qPrintable(toast()));
@@ -468,30 +468,51 @@ private slots:
     }
 
     // A voucher on a booking whose reply was lost is spent once, on the invoice found for it;
-    // without that invoice nothing is spent and the message stays, naming the voucher.
+    // without that invoice nothing is spent and the message stays, naming the voucher. A
+    // redemption that fails leaves "Erneut einlösen" on that message, which spends it once.
     void aVoucherOfAFoundBookingIsRedeemedOnItsInvoice_data() {
         QTest::addColumn<bool>("historyReadable");
-        QTest::newRow("invoice found") << true;
-        QTest::newRow("order history unreadable") << false;
+        QTest::addColumn<bool>("redemptionFails");
+        QTest::newRow("invoice found") << true << false;
+        QTest::newRow("order history unreadable") << false << false;
+        QTest::newRow("redemption answered 500") << true << true;
     }
     void aVoucherOfAFoundBookingIsRedeemedOnItsInvoice() {
         QFETCH(bool, historyReadable);
+        QFETCH(bool, redemptionFails);
         addCart("t1", 2);
         backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
         if (!historyReadable)
             backend().setFault("/api/pos/orders/mitte", FakeFault::answering(500));
+        if (redemptionFails)
+            backend().setFault(redeemPath, FakeFault::answering(500));
         CheckoutScreenState *checkout = open("t1");
-        checkout->setVoucher(2.0, QString("GUT-2025-0001"));
+        // Checked with the backend, the voucher's balance is known: what a failed redemption spent
+        // can be read from it.
+        checkout->setVoucherCodeText("GUT-2025-0001");
+        checkout->validateVoucher();
+        QTRY_VERIFY(checkout->voucherApplied());
+        const double share = checkout->voucherDiscount();
         checkout->processPayment("print");
         QTRY_VERIFY(messageShown().startsWith("Geprüft: Die Zahlung wurde gebucht"));
         QTRY_COMPARE(env->services().jobs().pending(), 0);
-        const QList<FakeRequest> redeemed = backend().requestsTo(redeemPath);
         QCOMPARE(checkouts(), 1);
+        const QJsonObject invoice = backend().state().value("orders").toArray().first().toObject();
+        if (redemptionFails) {
+            QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+            QVERIFY2(messageShown().contains("GUT-2025-0001 über €9,60 auf Rechnung RE-"), qPrintable(messageShown()));
+            backend().clearFault(redeemPath);
+            env->services().messages().pressAction();
+            QTRY_VERIFY2(messageShown().startsWith("Gutschein GUT-2025-0001 über €9,60 auf Rechnung RE-"),
+                         qPrintable(messageShown()));
+            QTRY_COMPARE(env->services().jobs().pending(), 0);
+        }
+        const QList<FakeRequest> redeemed = backend().requestsTo(redeemPath);
         if (historyReadable) {
-            QCOMPARE(redeemed.size(), 1);
-            const QJsonObject invoice = backend().state().value("orders").toArray().first().toObject();
-            QCOMPARE(redeemed.first().jsonObject().value("orderId").toString(), invoice.value("id").toString());
-            QCOMPARE(redeemed.first().jsonObject().value("amountUsed").toDouble(), 2.0);
+            QCOMPARE(redeemed.size(), redemptionFails ? 2 : 1);
+            QCOMPARE(redeemed.last().jsonObject().value("orderId").toString(), invoice.value("id").toString());
+            QCOMPARE(redeemed.last().jsonObject().value("amountUsed").toDouble(), share);
+            QCOMPARE(backend().state().value("voucherRedemptions").toArray().size(), 1);
         } else {
             QVERIFY(redeemed.isEmpty());
             QVERIFY2(messageShown().contains("GUT-2025-0001"), qPrintable(messageShown()));
