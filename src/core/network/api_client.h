@@ -62,6 +62,9 @@ public:
     // Tests shorten the limits.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
     void setSendOnceTotalLimit(std::chrono::milliseconds total) { _sendOnceTotalLimit = total; }
+    // How long the client waits in silence for a reply: a backend that still holds a request the
+    // client gave up on may act on it for about as long again.
+    std::chrono::milliseconds receiveTimeout() const { return _receiveTimeout; }
     // The base address the client last adopted (empty before the first request).
     QString adoptedBaseUrl() const { return _baseUrl; }
 

@@ -124,8 +124,9 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
             }
             if (failure) {
                 checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-                problems.append(CheckoutVoucherRedemption::failureText(redemption, redemption.amount, failure));
-                redeemAgain = CheckoutVoucherRedemption::retryAction(app, redemption, failure);
+                const VoucherRedemption failed = CheckoutVoucherRedemption::afterFailure(app, redemption, failure);
+                problems.append(CheckoutVoucherRedemption::failureText(failed, failed.amount, failure));
+                redeemAgain = CheckoutVoucherRedemption::retryAction(app, failed);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "core/network/api_client.h"
 #include "core/network/request_outcome.h"
 #include "core/providers/current_staff_provider.h"
+#include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
@@ -42,6 +43,10 @@ QString checkoutVoucherRedemptionInvoice(const VoucherRedemption &redemption) {
     return redemption.invoiceNumber.isEmpty() ? redemption.orderId : redemption.invoiceNumber;
 }
 
+QString checkoutVoucherRedemptionTime(const QDateTime &time) {
+    return time.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 // A message that stays until staff close it: only "OK", nothing more the till could do.
 void checkoutVoucherRedemptionStays(AppServices &app, const QString &text) { showOutcomeUnknown(app.messages(), text); }
 
@@ -71,6 +76,16 @@ QCoro::Task<> redeem(AppServices &app, VoucherRedemption redemption, double amou
     checkoutVoucherRedemptionLog(QStringLiteral("Voucher redeemed for order ") + redemption.orderId);
 }
 
+VoucherRedemption afterFailure(AppServices &app, VoucherRedemption redemption, const std::exception_ptr &failure) {
+    if (!outcomeUnknown(failure))
+        return redemption;
+    redemption.maybeSpent = true;
+    const QDateTime until = app.clock().now().addMSecs(app.apiClient().receiveTimeout().count());
+    if (!redemption.spendNotBefore.isValid() || redemption.spendNotBefore < until)
+        redemption.spendNotBefore = until;
+    return redemption;
+}
+
 QString failureText(const VoucherRedemption &redemption, double attempted, const std::exception_ptr &error) {
     const QString amount = formatCurrency(attempted);
     const QString invoice = checkoutVoucherRedemptionInvoice(redemption);
@@ -83,15 +98,19 @@ QString failureText(const VoucherRedemption &redemption, double attempted, const
                   .arg(redemption.code, amount, invoice, reason)
             : QStringLiteral("Der Gutschein %1 über %2 wurde nicht auf Rechnung %3 eingelöst: %4")
                   .arg(redemption.code, amount, invoice, reason);
-    text += QStringLiteral("\n„Erneut einlösen“ prüft zuerst sein Guthaben und löst nur ein, was noch fehlt.");
+    text += QStringLiteral("\n„Erneut einlösen“ prüft zuerst sein Guthaben und löst nur ein, was noch fehlt");
+    if (redemption.spendNotBefore.isValid())
+        text += QStringLiteral(", ab %1 Uhr: bis dahin kann der Server die Einlösung noch verspätet buchen.")
+                    .arg(checkoutVoucherRedemptionTime(redemption.spendNotBefore));
+    else
+        text += QLatin1Char('.');
     // A refusal's reason has the backend's words already.
     if (const QString words = backendMessage(error); unknown && !words.isEmpty())
         text += QStringLiteral("\nMeldung des Servers: ") + words.simplified().left(200);
     return text;
 }
 
-SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption, const std::exception_ptr &failure) {
-    redemption.maybeSpent = redemption.maybeSpent || outcomeUnknown(failure);
+SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption) {
     return SnackBarAction{QStringLiteral("Erneut einlösen"), [&app, redemption] {
                               app.jobs().run(checkoutVoucherRedemptionComponent,
                                              [&app, redemption] { return redeemWhatIsMissing(app, redemption); });
@@ -100,7 +119,8 @@ SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption, const
 
 void tellFailure(AppServices &app, const VoucherRedemption &redemption, double attempted,
                  const std::exception_ptr &error) {
-    showOutcomeUnknown(app.messages(), failureText(redemption, attempted, error), retryAction(app, redemption, error));
+    const VoucherRedemption failed = afterFailure(app, redemption, error);
+    showOutcomeUnknown(app.messages(), failureText(failed, attempted, error), retryAction(app, failed));
 }
 
 std::optional<qint64> missingCents(const VoucherRedemption &redemption, std::optional<double> balanceNow) {
@@ -134,7 +154,7 @@ QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption
                            "eingelöst. „Erneut einlösen“ prüft es noch einmal.")
                 .arg(redemption.code, CheckoutBookingCheck::reason(readFailure));
         // The read changed nothing: the next press starts where this one did.
-        showOutcomeUnknown(app.messages(), text, retryAction(app, redemption, nullptr));
+        showOutcomeUnknown(app.messages(), text, retryAction(app, redemption));
         co_return;
     }
     if (!read->applied) {
@@ -172,6 +192,17 @@ QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption
         co_return;
     }
     const double amount = double(*missing) / 100;
+    if (redemption.spendNotBefore.isValid() && app.clock().now() < redemption.spendNotBefore) {
+        checkoutVoucherRedemptionLog(QStringLiteral("Voucher %1: not spent yet, but a request may still land").arg(redemption.code));
+        showOutcomeUnknown(
+            app.messages(),
+            QStringLiteral("Der Gutschein %1 ist auf Rechnung %2 noch nicht eingelöst. Der Server kann die Einlösung "
+                           "aber noch verspätet buchen: bitte bis %3 Uhr warten, dann „Erneut einlösen“. Bis dahin "
+                           "wird nichts eingelöst.")
+                .arg(redemption.code, invoice, checkoutVoucherRedemptionTime(redemption.spendNotBefore)),
+            retryAction(app, redemption));
+        co_return;
+    }
     if (*missing > Money::toCents(voucher.redeemable)) {
         checkoutVoucherRedemptionStays(
             app, QStringLiteral("Der Gutschein %1 deckt nur noch %2, auf Rechnung %3 fehlen %4. Es wurde nichts "

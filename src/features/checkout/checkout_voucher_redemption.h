@@ -4,6 +4,7 @@
 #include "features/checkout/checkout_booking_data.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
 #include <exception>
 #include <optional>
@@ -24,8 +25,11 @@ struct VoucherRedemption {
     double orderTotal = 0; // the bill's gross total, as the voucher was checked against it
     QString orderId;
     QString invoiceNumber; // as staff read it
-    // A request of this redemption may have reached the backend although its reply failed.
+    // A request of this redemption may have reached the backend although its reply failed, and
+    // the backend may still act on it until `spendNotBefore`: before then a balance that shows
+    // nothing spent proves nothing, and nothing is spent again.
     bool maybeSpent = false;
+    QDateTime spendNotBefore;
 };
 
 namespace CheckoutVoucherRedemption {
@@ -37,12 +41,17 @@ VoucherRedemption of(const CheckoutBookingData &data, const QString &orderId, co
 // copy. Throws what the request threw.
 QCoro::Task<> redeem(AppServices &app, VoucherRedemption redemption, double amount);
 
-// What staff read after a failed redemption of `attempted`: the voucher, the amount, the invoice,
-// why (in German) and whether it may have been spent all the same.
+// The redemption after a request of it failed with `failure`: whether that request may have spent
+// the voucher, and until when the backend may still act on it (one more silence limit of the
+// client from now).
+VoucherRedemption afterFailure(AppServices &app, VoucherRedemption redemption, const std::exception_ptr &failure);
+// What staff read after a failed redemption of `attempted` (`redemption` as afterFailure left it):
+// the voucher, the amount, the invoice, why (in German), whether it may have been spent all the
+// same and from when "Erneut einlösen" spends.
 QString failureText(const VoucherRedemption &redemption, double attempted, const std::exception_ptr &error);
-// "Erneut einlösen" after `failure`: reads the balance and spends what is missing
-// (redeemWhatIsMissing) on the job runner, whichever screen is shown by then.
-SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption, const std::exception_ptr &failure);
+// "Erneut einlösen": reads the balance and spends what is missing (redeemWhatIsMissing) on the
+// job runner, whichever screen is shown by then.
+SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption);
 // The failure as its own message, red, until staff close it, with "Erneut einlösen".
 void tellFailure(AppServices &app, const VoucherRedemption &redemption, double attempted,
                  const std::exception_ptr &error);
@@ -51,8 +60,8 @@ void tellFailure(AppServices &app, const VoucherRedemption &redemption, double a
 // the balances cannot tell and a request may have spent it.
 std::optional<qint64> missingCents(const VoucherRedemption &redemption, std::optional<double> balanceNow);
 
-// The button's work: the validate request, then at most one redemption of what is missing.
-// Every outcome is told; nothing is thrown.
+// The button's work: the validate request, then at most one redemption of what is missing, and
+// none before `spendNotBefore`. Every outcome is told; nothing is thrown.
 QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption);
 
 } // namespace CheckoutVoucherRedemption

@@ -499,14 +499,24 @@ private slots:
         QVERIFY2(text.contains(voucher) && text.contains(QString("€%1").arg(share, 0, 'f', 2).replace('.', ',')) &&
                      text.contains("Rechnung " + invoice),
                  qPrintable(text));
-        // A 500 leaves open whether it was spent.
-        QVERIFY2(text.contains("eventuell trotzdem eingelöst") &&
+        // A 500 leaves open whether it was spent, and the backend may still act on it for a while.
+        QVERIFY2(text.contains("eventuell trotzdem eingelöst") && text.contains(" Uhr: bis dahin kann der Server") &&
                      text.contains("Meldung des Servers: Datenbank überlastet"),
                  qPrintable(text));
         QVERIFY2(!text.contains("500") && !text.contains("Failed") && !text.contains("Exception"), qPrintable(text));
         QCOMPARE(redemptions().size(), backendActed ? 1 : 0);
 
         backend().clearFault(redeemPath);
+        if (!backendActed) {
+            // The balance shows nothing spent, but the backend may still act on the request it
+            // answered with 500: for one more limit the button only reads.
+            env->services().messages().pressAction();
+            QTRY_VERIFY2(toast().contains("noch nicht eingelöst") && toast().contains("bitte bis"), qPrintable(toast()));
+            QTRY_COMPARE(env->services().jobs().pending(), 0);
+            QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+            QCOMPARE(backend().requestsTo(redeemPath).size(), 1);
+            env->clock().advanceSeconds(31);
+        }
         env->services().messages().pressAction();
         QTRY_VERIFY2(toast().contains(afterRetry), qPrintable(toast()));
         QTRY_COMPARE(env->services().jobs().pending(), 0);

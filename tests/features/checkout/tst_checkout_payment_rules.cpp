@@ -92,10 +92,12 @@ private slots:
         QCOMPARE(CheckoutVoucherRedemption::failureText(redemption, 5.8, failedWith(400, "{\"error\":\"abgelaufen\"}")),
                  "Der Gutschein GUT-1 über €5,80 wurde nicht auf Rechnung RE-1051 eingelöst: Der Server hat die "
                  "Anfrage abgelehnt: abgelaufen" + retry);
+        redemption.spendNotBefore = QDateTime(QDate(2026, 12, 14), QTime(18, 30, 5));
         QCOMPARE(CheckoutVoucherRedemption::failureText(redemption, 2.5, failedWith(503, "{\"error\":\"Wartung\"}")),
                  "Ob der Gutschein GUT-1 über €2,50 auf Rechnung RE-1051 eingelöst wurde, ist offen: Der Server hat "
-                 "mit einem Fehler geantwortet.\nEr wurde eventuell trotzdem eingelöst." + retry +
-                     "\nMeldung des Servers: Wartung");
+                 "mit einem Fehler geantwortet.\nEr wurde eventuell trotzdem eingelöst.\n„Erneut einlösen“ prüft "
+                 "zuerst sein Guthaben und löst nur ein, was noch fehlt, ab 18:30:05 Uhr: bis dahin kann der Server "
+                 "die Einlösung noch verspätet buchen.\nMeldung des Servers: Wartung");
     }
 
     // What "Erneut einlösen" spends: the share less what the balance lost since the bill, never

@@ -502,6 +502,7 @@ private slots:
             QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
             QVERIFY2(messageShown().contains("GUT-2025-0001 über €9,60 auf Rechnung RE-"), qPrintable(messageShown()));
             backend().clearFault(redeemPath);
+            env->clock().advanceSeconds(31); // past the time the backend may still act on the 500
             env->services().messages().pressAction();
             QTRY_VERIFY2(messageShown().startsWith("Gutschein GUT-2025-0001 über €9,60 auf Rechnung RE-"),
                          qPrintable(messageShown()));
