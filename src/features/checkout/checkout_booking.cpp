@@ -81,6 +81,9 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
+    // A failed redemption is said last: about money, shown whether or not the screen still is,
+    // and over the success view, never under the receipt's toast.
+    std::optional<CheckoutVoucherRedemption::FailureMessage> voucherFailure;
     try {
         checkoutBookingLog(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
                 .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
@@ -99,7 +102,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         if (!orderId.isEmpty()) {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
             const QString invoice = textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber");
-            co_await redeemVoucherIfNeeded(app, data, orderId, invoice);
+            voucherFailure = co_await redeemVoucherIfNeeded(app, data, orderId, invoice);
         }
         co_await openCashDrawerIfNeeded(app, data.isCash);
         screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
@@ -111,6 +114,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             screen.navigate(RoutePaths::checkoutQr(data.branch, textMember(reply, "invoiceNumber"),
                                                    textMember(reply, "receiptHash"),
                                                    CheckoutPayment::qrAmount(reply, data.voucherDiscount)));
+            if (voucherFailure)
+                voucherFailure->show(app);
             co_return;
         }
         if (screen.shown()) {
@@ -149,6 +154,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             screen.setProcessing(false);
         }
     }
+    if (voucherFailure)
+        voucherFailure->show(app);
 }
 
 void CheckoutBooking::bookSpecialOrder(CheckoutBookingData data) {
@@ -191,10 +198,11 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
 }
 
-QCoro::Task<> CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
-                                                     QString invoiceNumber) {
+QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
+CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
+                                       QString invoiceNumber) {
     if (data.voucherDiscount <= 0 || !data.voucherCode)
-        co_return;
+        co_return std::nullopt;
     const VoucherRedemption redemption = CheckoutVoucherRedemption::of(data, orderId, invoiceNumber);
     std::exception_ptr failure;
     try {
@@ -203,10 +211,9 @@ QCoro::Task<> CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutB
         failure = std::current_exception();
     }
     if (!failure)
-        co_return;
+        co_return std::nullopt;
     checkoutBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-    // About money: shown whether or not the screen still is, and kept until staff act on it.
-    CheckoutVoucherRedemption::tellFailure(app, redemption, redemption.amount, failure);
+    co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
 }
 
 QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash) {

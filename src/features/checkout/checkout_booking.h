@@ -7,6 +7,7 @@
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_pending_bookings.h"
 #include "features/checkout/checkout_progress.h"
+#include "features/checkout/checkout_voucher_redemption.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -93,10 +94,11 @@ private:
                                  QPointer<CheckoutBooking> self);
     static QCoro::Task<> bookSpecialOrderJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
                                              QPointer<CheckoutBooking> self);
-    // Spends the applied voucher on the booked invoice; a failure is told in a message that stays
-    // until staff close it, with "Erneut einlösen" (checkout_voucher_redemption.h).
-    static QCoro::Task<> redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
-                                               QString invoiceNumber);
+    // Spends the applied voucher on the booked invoice. A failure comes back as the message that
+    // stays until staff close it, with "Erneut einlösen" (checkout_voucher_redemption.h), for the
+    // road to show when it has said everything else.
+    static QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
+    redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId, QString invoiceNumber);
     static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,

@@ -256,10 +256,16 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                                          QStringLiteral(" invoice=") + invoice);
 
     const QString orderId = textMember(reply, "id");
+    // A failed redemption is said last, whether or not the screen still is (see bookJob).
+    std::optional<CheckoutVoucherRedemption::FailureMessage> voucherFailure;
     if (!orderId.isEmpty()) {
         const QString invoiceNumber = textMember(reply, "invoicePrefix") + invoice;
-        co_await redeemVoucherIfNeeded(app, booking, orderId, invoiceNumber);
+        voucherFailure = co_await redeemVoucherIfNeeded(app, booking, orderId, invoiceNumber);
     }
+    auto sayVoucherFailure = [&app, &voucherFailure] {
+        if (voucherFailure)
+            voucherFailure->show(app);
+    };
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output);
     const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
@@ -273,12 +279,16 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                 amount = data.amountDue;
             screen.navigate(RoutePaths::checkoutQr(booking.branch, invoice, textMember(reply, "receiptHash"), amount));
         }
+        sayVoucherFailure();
         co_return;
     }
-    if (!screen.shown())
+    if (!screen.shown()) {
+        sayVoucherFailure();
         co_return;
+    }
     screen.setCheckoutSuccess();
     startOutputsWithoutWaiting(app, reply, data, screen);
+    sayVoucherFailure();
     if (sumUp) {
         screen.redirectAfterCheckout(booking.split);
         co_return;

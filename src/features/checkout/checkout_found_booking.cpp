@@ -124,9 +124,10 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
             }
             if (failure) {
                 checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-                const VoucherRedemption failed = CheckoutVoucherRedemption::afterFailure(app, redemption, failure);
-                problems.append(CheckoutVoucherRedemption::failureText(failed, failed.amount, failure));
-                redeemAgain = CheckoutVoucherRedemption::retryAction(app, failed);
+                const CheckoutVoucherRedemption::FailureMessage message =
+                    CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
+                problems.append(message.text);
+                redeemAgain = message.redeemAgain;
             }
         }
     }

@@ -117,10 +117,12 @@ SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption) {
                           }};
 }
 
-void tellFailure(AppServices &app, const VoucherRedemption &redemption, double attempted,
-                 const std::exception_ptr &error) {
+void FailureMessage::show(AppServices &app) const { showOutcomeUnknown(app.messages(), text, redeemAgain); }
+
+FailureMessage failureMessage(AppServices &app, const VoucherRedemption &redemption, double attempted,
+                              const std::exception_ptr &error) {
     const VoucherRedemption failed = afterFailure(app, redemption, error);
-    showOutcomeUnknown(app.messages(), failureText(failed, attempted, error), retryAction(app, failed));
+    return FailureMessage{failureText(failed, attempted, error), retryAction(app, failed)};
 }
 
 std::optional<qint64> missingCents(const VoucherRedemption &redemption, std::optional<double> balanceNow) {
@@ -218,7 +220,7 @@ QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption
     }
     if (failure) {
         checkoutVoucherRedemptionLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-        tellFailure(app, redemption, amount, failure);
+        failureMessage(app, redemption, amount, failure).show(app);
         co_return;
     }
     CheckoutToast::toast(app.messages(),

@@ -52,9 +52,18 @@ QString failureText(const VoucherRedemption &redemption, double attempted, const
 // "Erneut einlösen": reads the balance and spends what is missing (redeemWhatIsMissing) on the
 // job runner, whichever screen is shown by then.
 SnackBarAction retryAction(AppServices &app, VoucherRedemption redemption);
-// The failure as its own message, red, until staff close it, with "Erneut einlösen".
-void tellFailure(AppServices &app, const VoucherRedemption &redemption, double attempted,
-                 const std::exception_ptr &error);
+
+// A failed redemption as its own message: red, until staff close it, with "Erneut einlösen".
+// A road keeps it until it has said everything else and shows it last, so that no toast of its
+// own (the receipt's, the success view's) lies over it.
+struct FailureMessage {
+    QString text;
+    SnackBarAction redeemAgain;
+
+    void show(AppServices &app) const;
+};
+FailureMessage failureMessage(AppServices &app, const VoucherRedemption &redemption, double attempted,
+                              const std::exception_ptr &error);
 
 // What is still missing on the invoice, in cents, given the voucher's balance now; none when
 // the balances cannot tell and a request may have spent it.

@@ -311,7 +311,7 @@ private slots:
     }
 
     // A failed redemption does not stop the road, and its message outlives the success view and
-    // the way out (what it offers: tst_checkout_voucher_redemption).
+    // the way out (what it offers: tst_checkout_card_payment).
     void failedRedemptionStillLeaves() {
         addCart("t1", {line(4.8, 2)});
         backend().setFault(redeemPath, {500, 0, false, "{}"});
@@ -319,10 +319,12 @@ private slots:
         checkout->setVoucher(2.0, QString("GUT-2025-0001"));
         checkout->processPayment("print");
         QTRY_VERIFY(checkout->checkoutSuccess());
+        // Said last: over the success view, no toast of the road over it.
+        QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+        QVERIFY2(toast().contains("GUT-2025-0001"), qPrintable(toast()));
         timers->advance(std::chrono::seconds(1));
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
-        QTRY_COMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
-        QVERIFY2(toast().contains("GUT-2025-0001"), qPrintable(toast()));
+        QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
     }
 
     void qrModeGoesToTheQrScreen_data() {
