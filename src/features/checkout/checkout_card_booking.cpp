@@ -173,7 +173,8 @@ QCoro::Task<> CheckoutBooking::processSumUpPayment(QString mode) {
         const std::exception_ptr error = std::current_exception();
         checkoutCardBookingLog(QStringLiteral("❌ SumUp payment failed: ") + exceptionText(error));
         if (self && _screen.shown()) {
-            CheckoutToast::toast(messages, QStringLiteral("Fehler bei der SumUp Zahlung: ") + CheckoutBookingCheck::reason(error),
+            CheckoutToast::toast(messages,
+                                 QStringLiteral("Fehler bei der SumUp Zahlung: ") + CheckoutBookingCheck::reason(error),
                                  ErrorColors::red);
             _progress.setProcessing(false);
         }

@@ -160,7 +160,8 @@ QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption
         co_return;
     }
     if (!read->applied) {
-        checkoutVoucherRedemptionLog(QStringLiteral("Voucher %1 no longer valid: %2").arg(redemption.code, read->error));
+        checkoutVoucherRedemptionLog(
+            QStringLiteral("Voucher %1 no longer valid: %2").arg(redemption.code, read->error));
         checkoutVoucherRedemptionStays(
             app, QStringLiteral("Der Gutschein %1 lässt sich laut Server nicht mehr einlösen: %2\nEs wurde nichts "
                                 "eingelöst. Bitte im Backoffice prüfen, ob er auf Rechnung %3 über %4 eingelöst ist.")
@@ -172,11 +173,10 @@ QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption
     if (voucher.remainingValue)
         balanceNow = voucher.redeemable + *voucher.remainingValue;
     const std::optional<qint64> missing = missingCents(redemption, balanceNow);
+    const auto known = [](auto value) { return value ? QString::number(*value) : QStringLiteral("?"); };
     checkoutVoucherRedemptionLog(QStringLiteral("Voucher %1 on invoice %2: balance before %3, now %4, missing %5 cent")
-                                     .arg(redemption.code, invoice,
-                                          redemption.balanceBefore ? QString::number(*redemption.balanceBefore) : QStringLiteral("?"),
-                                          balanceNow ? QString::number(*balanceNow) : QStringLiteral("?"),
-                                          missing ? QString::number(*missing) : QStringLiteral("?")));
+                                     .arg(redemption.code, invoice, known(redemption.balanceBefore), known(balanceNow),
+                                          known(missing)));
     if (!missing) {
         checkoutVoucherRedemptionStays(
             app, QStringLiteral("Ob der Gutschein %1 auf Rechnung %2 schon eingelöst wurde, lässt sich an seinem "
@@ -195,7 +195,8 @@ QCoro::Task<> redeemWhatIsMissing(AppServices &app, VoucherRedemption redemption
     }
     const double amount = double(*missing) / 100;
     if (redemption.spendNotBefore.isValid() && app.clock().now() < redemption.spendNotBefore) {
-        checkoutVoucherRedemptionLog(QStringLiteral("Voucher %1: not spent yet, but a request may still land").arg(redemption.code));
+        checkoutVoucherRedemptionLog(
+            QStringLiteral("Voucher %1: not spent yet, but a request may still land").arg(redemption.code));
         showOutcomeUnknown(
             app.messages(),
             QStringLiteral("Der Gutschein %1 ist auf Rechnung %2 noch nicht eingelöst. Der Server kann die Einlösung "
