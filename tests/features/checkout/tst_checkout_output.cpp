@@ -445,7 +445,7 @@ private slots:
     }
 
     // Which units reach which slip after the payment. The kitchen printer answers on one port,
-    // the bar printer on another.
+    // the bar printer on another. (The output modes: tst_slip_roads.)
     void slipsOfUnprintedUnits_data() {
         QTest::addColumn<QJsonValue>("mode");
         QTest::addColumn<bool>("monitor");
@@ -457,13 +457,8 @@ private slots:
         QTest::addColumn<QStringList>("bar");
         const QJsonObject schnitzel = line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10);
         const QJsonObject weizen = line("p-weizen", "Hefeweizen 0,5 l", 5.2, 1, 20);
-        QTest::newRow("no mode, monitor off: printed")
-            << QJsonValue() << false << true << QJsonArray{schnitzel, weizen} << "active" << false
-            << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{"1x Hefeweizen 0,5 l"};
         QTest::newRow("both: printed") << QJsonValue("both") << true << true << QJsonArray{schnitzel} << "active"
                                        << false << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{};
-        QTest::newRow("monitor: none") << QJsonValue(" Monitor ") << false << true << QJsonArray{schnitzel, weizen}
-                                       << "active" << false << QStringList{} << QStringList{};
         QTest::newRow("open units only, fully printed skipped")
             << QJsonValue("printer-only") << false << true
             << QJsonArray{line("p-weizen", "Hefeweizen 0,5 l", 5.2, 3, 20, 1),
