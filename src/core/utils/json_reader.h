@@ -58,6 +58,8 @@ public:
     bool optionalBool(const QString &key, bool fallback = false) const;
 
     JsonValue requireObject(const QString &key) const;
+    // Absent or null gives nothing (a view that reads as null).
+    JsonValue optionalObject(const QString &key) const;
     JsonValue requireArray(const QString &key) const;
     // Absent or null gives an empty array.
     JsonValue optionalArray(const QString &key) const;

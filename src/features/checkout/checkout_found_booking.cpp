@@ -24,7 +24,7 @@
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
-#include "features/orders/order_reprint.h"
+#include "core/services/order_reprint.h"
 
 #include <cmath>
 

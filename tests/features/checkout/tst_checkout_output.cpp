@@ -20,7 +20,7 @@
 #include "fake_raw_spooler.h"
 #include "fake_timer_source.h"
 #include "features/checkout/checkout_output.h"
-#include "features/checkout/checkout_receipt.h"
+#include "core/services/checkout_receipt.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/send_options_dialog_state.h"
 #include "scripted_windows_printers.h"
