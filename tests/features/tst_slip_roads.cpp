@@ -4,6 +4,7 @@
 // by its own rule (the order screen: exactly 20 % to the bar; after payment: exactly 10 % to the
 // kitchen), reads the mode by its own rule (the order screen takes it as stored, the checkout
 // trimmed, a blank one as missing) and tells a slip that did not print in its own way.
+#include "catalogue_edits.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "order/order_road_fixture.h"
@@ -98,20 +99,6 @@ class TestSlipRoads : public OrderRoadFixture {
 
     std::unique_ptr<CheckoutScreenState> checkout;
 
-    void setProductTax(const QString &productId, double tax) {
-        QJsonObject catalogue = backend().state().value("catalog").toObject();
-        QJsonArray products = catalogue.value("products").toArray();
-        for (qsizetype i = 0; i < products.size(); ++i) {
-            QJsonObject product = products[i].toObject();
-            if (product.value("id").toString() == productId) {
-                product.insert("tax", tax);
-                products.replace(i, product);
-            }
-        }
-        catalogue.insert("products", products);
-        backend().state().insert("catalog", catalogue);
-    }
-
     // The units each line of the seat's cart holds unprinted, as the backend holds them.
     QList<int> unprintedOnCart() {
         for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
@@ -197,8 +184,8 @@ private slots:
         setPosSettings(mode, monitorEnabled);
         // 10 % is food on both roads; 13 % goes to the kitchen on the order screen, to the bar
         // after payment; 20 % is the bar's on both.
-        setProductTax("p-schnitzel", 10);
-        setProductTax("p-riesling", 13);
+        setProductTax(backend(), "p-schnitzel", 10);
+        setProductTax(backend(), "p-riesling", 13);
         if (kitchenDown)
             kitchen().close();
         const bool onTheOrderScreen = road != afterPaymentRoad;
