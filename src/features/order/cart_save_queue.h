@@ -82,7 +82,6 @@ public:
     }
     // The seat's lines as this screen knows the backend holds them: set by the load, by each save
     // and by adopting another device's cart.
-    const QList<CartItem> &knownLines() const { return _knownLines; }
     void setKnownLines(QList<CartItem> lines) { _knownLines = std::move(lines); }
 
     // The first load of the seat's cart (and its retries after a failure).
@@ -91,7 +90,6 @@ public:
                        QList<CartItem> lines = {});
     void loadFailed();
     bool isLoading() const { return _load == Load::running; }
-    bool loadHasFailed() const { return _load == Load::failed; }
 
     // The screen has gone: saves still waiting send these lines.
     void screenGone(QList<LocalCartItem> finalLines);

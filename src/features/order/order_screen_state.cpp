@@ -233,10 +233,6 @@ const QList<PendingCancellation> &OrderScreenState::pendingCancellations() const
     return std::as_const(*_send).pendingCancellations();
 }
 
-void OrderScreenState::setPendingCancellations(QList<PendingCancellation> entries) {
-    _send->setPendingCancellations(std::move(entries));
-}
-
 bool OrderScreenState::isSending() const { return _send->isSending(); }
 
 std::shared_ptr<AsyncEvent> OrderScreenState::printPendingCancellations() {

@@ -78,11 +78,6 @@ void OrderSend::setSending(bool on) {
     emit changed();
 }
 
-void OrderSend::setPendingCancellations(QList<PendingCancellation> entries) {
-    _pendingCancellations = std::move(entries);
-    emit changed();
-}
-
 QCoro::Task<OrderSend::SlipInputs> OrderSend::loadSlipInputs(AppServices &app, QString branchId) {
     // Both at the same time.
     QCoro::Task<POSSettings> settingsLoad = app.posSettingsService().loadSettings(branchId);

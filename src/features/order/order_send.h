@@ -31,7 +31,6 @@ public:
     const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
     // Where a removal of printed units records them.
     QList<PendingCancellation> &pendingCancellations() { return _pendingCancellations; }
-    void setPendingCancellations(QList<PendingCancellation> entries);
 
     // What a slip path reads before it prints: the POS settings afresh and the staff member, at
     // the same time. A staff member that cannot be read is none; each path names its fallback.
