@@ -280,8 +280,8 @@ private:
     bool isMovingLines() const override { return _moves->isMovingLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
-    // Before a save while not polling: what the seat's cart holds that this screen never saw
-    // joins its lines (and its loaded copy, so it counts as no change of its own).
+    // Before each save: what the seat's cart holds that this screen never saw joins its lines
+    // (and its loaded copy, so it counts as no change of its own).
     UnseenCartLines::Merge takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote);
     // What the send and the moves use of the screen (OrderScreenView).
     QCoro::Task<> saveLines(std::optional<QString> status) override { return saveCart(std::move(status)); }
