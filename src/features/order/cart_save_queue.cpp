@@ -24,6 +24,25 @@ QString statusText(const std::optional<QString> &status) { return status.value_o
 
 QCoro::Task<> settledEvent(std::shared_ptr<AsyncEvent> event) { co_await event->wait(); }
 
+// Counts printed units on the seat's cart as a job, which runs to its end after the screen has
+// gone; `told` hears how it went, a failure goes to the console after `failurePrefix`.
+void raisePrintedAsJob(AppServices &app, QString prefixedSeatId, QString cartId, SeatCartWrites::Raise raise,
+                       SeatCartWrites::MarkStatus status, std::function<void(SeatCartWrites::Raised)> told,
+                       QString failurePrefix) {
+    app.jobs().run(cartSaveQueueComponent, [services = QPointer<AppServices>(&app), prefixedSeatId, cartId, raise,
+                                            status, told, failurePrefix]() -> QCoro::Task<> {
+        if (!services)
+            co_return;
+        try {
+            const SeatCartWrites::Raised raised = co_await SeatCartWrites::of(*services).raisePrinted(
+                prefixedSeatId, cartId, raise, status, cartSaveQueueComponent);
+            told(raised);
+        } catch (...) {
+            cartSaveQueueLog(failurePrefix + exceptionText(std::current_exception()));
+        }
+    });
+}
+
 // The signed-in user: none while the session loads or after it failed.
 std::optional<User> signedInUser(AppServices &services) {
     const AsyncValue<AuthState> &session = services.authState().value();
@@ -245,25 +264,17 @@ void CartSaveQueue::recheckAfter(const QDateTime &sentAt) {
 void CartSaveQueue::writeBackPrintedMarks() {
     if (!_services || !_cartId)
         return; // the cart went to another seat, or the run is ending
-    AppServices &services = *_services;
     const QList<LocalCartItem> lines = currentLines();
-    const SeatCartWrites::Raise raise = [lines](const QList<CartItem> &cart) {
-        return UnseenCartLines::withOwnPrintedUnits(cart, lines);
-    };
-    services.jobs().run(cartSaveQueueComponent, [services = QPointer<AppServices>(&services), seat = _prefixedSeatId,
-                                                 cartId = *_cartId, raise]() -> QCoro::Task<> {
-        if (!services)
-            co_return;
-        try {
-            const SeatCartWrites::Raised raised = co_await SeatCartWrites::of(*services).raisePrinted(
-                seat, cartId, raise, SeatCartWrites::MarkStatus::asStored, cartSaveQueueComponent);
+    const QString cartId = *_cartId;
+    raisePrintedAsJob(
+        *_services, _prefixedSeatId, cartId,
+        [lines](const QList<CartItem> &cart) { return UnseenCartLines::withOwnPrintedUnits(cart, lines); },
+        SeatCartWrites::MarkStatus::asStored,
+        [cartId](SeatCartWrites::Raised raised) {
             if (raised == SeatCartWrites::Raised::written)
                 cartSaveQueueLog(QStringLiteral("⚠️ A late save had undone printed marks of cart %1: written back").arg(cartId));
-        } catch (...) {
-            cartSaveQueueLog(QStringLiteral("❌ Could not check the printed marks of cart %1: ").arg(cartId) +
-                             exceptionText(std::current_exception()));
-        }
-    });
+        },
+        QStringLiteral("❌ Could not check the printed marks of cart %1: ").arg(cartId));
 }
 
 void CartSaveQueue::countPrinted(QList<LocalCartItem> units) {
@@ -275,20 +286,13 @@ void CartSaveQueue::countPrinted(QList<LocalCartItem> units) {
 
 void CartSaveQueue::markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
                                           QList<LocalCartItem> units) {
-    const SeatCartWrites::Raise raise = [units](const QList<CartItem> &cart) {
-        return KitchenSendRules::withPrintedUnits(cart, units);
-    };
-    app.jobs().run(cartSaveQueueComponent, [services = QPointer<AppServices>(&app), prefixedSeatId, cartId,
-                                            raise]() -> QCoro::Task<> {
-        if (!services)
-            co_return;
-        try {
-            const SeatCartWrites::Raised raised = co_await SeatCartWrites::of(*services).raisePrinted(
-                prefixedSeatId, cartId, raise, SeatCartWrites::MarkStatus::checkout, cartSaveQueueComponent);
+    raisePrintedAsJob(
+        app, std::move(prefixedSeatId), cartId,
+        [units](const QList<CartItem> &cart) { return KitchenSendRules::withPrintedUnits(cart, units); },
+        SeatCartWrites::MarkStatus::checkout,
+        [cartId](SeatCartWrites::Raised raised) {
             if (raised == SeatCartWrites::Raised::otherCart)
                 cartSaveQueueLog(QStringLiteral("⚠️ Printed units not marked: the seat no longer holds cart ") + cartId);
-        } catch (...) {
-            cartSaveQueueLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
-        }
-    });
+        },
+        QStringLiteral("❌ Could not mark the printed lines: "));
 }
