@@ -75,6 +75,9 @@ void BM_MapDataIntoRecords(benchmark::State &state) {
 }
 BENCHMARK(BM_MapDataIntoRecords)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+void BM_MapDataBareQJsonDocument(benchmark::State &state) { bareQJsonDocument(state, mapDataReply(int(state.range(0)))); }
+BENCHMARK(BM_MapDataBareQJsonDocument)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_KitchenMonitorBodyIntoRecords(benchmark::State &state) {
     intoRecords(state, BenchBodies::kitchenMonitorReply());
 }

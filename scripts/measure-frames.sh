@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The order screen's opening, an added product and the way back to the map, timed by the app
 # itself: runs the end-to-end walk of the order screen (tests/app/e2e_order_screen.py: sign in,
-# open "Tisch 2", back, open "Tisch 1", tap "Pils 0,5" twice, "Absenden", ...) against a Release
-# tree with KELVARION_FRAME_TIMING=1, prints the app's "[FrameTiming] " lines among the lines that
-# tell which screen they belong to, and sums up the UI thread's CPU time per frame for each way
-# onto the order screen (the first of the run apart) and each way back to the map: the first
-# frame after the tap or page change, and the heaviest of the frames after it within 700 ms (and
-# while parts are still made). Needs what the walk needs (xvfb-run, dbus-run-session, xdotool,
-# python3-pyatspi).
+# open "Tisch 2", back, open "Tisch 1", tap "Pils 0,5" twice, "Absenden", the kitchen monitor,
+# "Tisch 3" to the checkout and back, "Tisch 2" paid, ...) against a Release tree with
+# KELVARION_FRAME_TIMING=1, prints the app's "[FrameTiming] " lines among the lines that tell
+# which screen they belong to, and sums up the UI thread's CPU time per frame for each way onto
+# the order screen (the first of the run apart), onto the checkout and onto the kitchen monitor,
+# and each way back to the map: the first frame after the tap or page change, and the heaviest of
+# the frames after it within 700 ms (and while parts are still made). Needs what the walk needs
+# (xvfb-run, dbus-run-session, xdotool, python3-pyatspi).
 # Usage: measure-frames.sh <release build dir> [walks, default 1]
 set -euo pipefail
 build=$(cd "${1:?release build directory}" && pwd)
@@ -29,16 +30,17 @@ WRAPPER
     echo "[Frames] walk $walk"
     grep -E "\[FrameTiming\]|\[Router\]|Navigat|OrderScreen|Tisch" "$log" || true
     echo "walk" >> "$summary"
-    grep -E "\[FrameTiming\] Frames after .*page change to (order|map)\b" "$log" >> "$summary" || true
+    grep -E "\[FrameTiming\] Frames after .*page change to (order|map|checkout|monitor)\b" "$log" >> "$summary" || true
 done
 python3 - "$summary" <<'SUMMARY'
 import re, statistics, sys
-rows = {"order, first of the run": [], "order, later": [], "back to the map": []}
+rows = {"order, first of the run": [], "order, later": [], "back to the map": [], "checkout": [],
+        "kitchen monitor": []}
 for line in open(sys.argv[1]):
     if line.strip() == "walk":
         maps, orders = 0, 0
         continue
-    match = re.search(r"page change to (order|map)\)?: \d+ in [\d.]+ ms; UI-thread CPU the first ([\d.]+) ms, "
+    match = re.search(r"page change to (order|map|checkout|monitor)\)?: \d+ in [\d.]+ ms; UI-thread CPU the first ([\d.]+) ms, "
                       r"the heaviest after it ([\d.]+) ms", line)
     if not match:
         continue
@@ -46,6 +48,10 @@ for line in open(sys.argv[1]):
     if page == "order":
         orders += 1
         rows["order, first of the run" if orders == 1 else "order, later"].append(values)
+    elif page == "checkout":
+        rows["checkout"].append(values)
+    elif page == "monitor":
+        rows["kitchen monitor"].append(values)
     else:
         maps += 1
         if maps > 1:  # the first map of a walk is built after signing in; the others are ways back

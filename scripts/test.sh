@@ -5,7 +5,8 @@
 #     design's main crash risk, and the sanitizers catch it;
 #  2. builds the app, the demo backend and every benchmark in Release and runs each benchmark
 #     briefly, so that neither the optimised build nor a benchmark can rot unseen; checks that
-#     the demo script refuses a taken port;
+#     the demo script refuses a taken port; walks a payment whose reply is lost against the
+#     Release app once the sanitizer tests are done;
 #  3. fuzzes the card terminal's frame decoding for a minute (a finding fails the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,5 +67,20 @@ trap - EXIT
 # spent waiting on its fake servers and timers (on two cores 118 s one per core, 52 s three).
 echo "[Test] Running build/asan"
 ctest --test-dir build/asan --output-on-failure -j "$((jobs * 3))"
+
+# One walk once more against the Release app and demo: a payment whose reply is lost, settled by
+# finding the booking. AddressSanitizer does not see a bad read inside the C++ library, which
+# ended the optimised till seconds after such a booking.
+echo "[Test] Running the lost-reply walk against build/release"
+walk=0
+KPOS_APP_BINARY="$PWD/build/release/src/kelvarion-pos" \
+    KPOS_DEMO_BACKEND="$PWD/build/release/demo/kelvarion-demo-backend" \
+    /usr/bin/python3 tests/app/e2e_checkout_lost_reply.py || walk=$?
+if [ "$walk" -eq 77 ]; then
+    echo "[Test] The lost-reply walk was skipped (see above)"
+elif [ "$walk" -ne 0 ]; then
+    echo "[Test] ❌ The lost-reply walk failed against build/release"
+    exit "$walk"
+fi
 
 echo "[Test] Done in $((SECONDS - started)) s"

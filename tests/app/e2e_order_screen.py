@@ -24,33 +24,12 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi"))
 import window_close  # noqa: E402
 from app_environment import app_environment  # noqa: E402
+import private_session  # noqa: E402
 
-SKIP = 77
-
-
-def skip(reason):
-    print("SKIP: " + reason)
-    sys.exit(SKIP)
 
 
 def outer():
-    for tool in ("xvfb-run", "dbus-run-session", "dbus-send", "xdotool"):
-        if shutil.which(tool) is None:
-            skip(tool + " is missing")
-    if os.environ.get("KPOS_SKIP_E2E") == "1":
-        skip("KPOS_SKIP_E2E=1")
-    for name in ("KPOS_APP_BINARY", "KPOS_DEMO_BACKEND"):
-        if not os.path.isfile(os.environ.get(name, "")):
-            skip(name + " does not name a file")
-    probe = subprocess.run(["/usr/bin/python3", "-c", "import pyatspi"], capture_output=True)
-    if probe.returncode != 0:
-        skip("python3-pyatspi is missing")
-    env = dict(os.environ)
-    for key in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY"):
-        env.pop(key, None)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24 -noreset", "dbus-run-session", "--",
-               "/usr/bin/python3", os.path.abspath(__file__), "--inner"]
-    sys.exit(subprocess.run(command, env=env, timeout=180).returncode)
+    private_session.run_inner(__file__)
 
 
 class Driver:
@@ -183,7 +162,7 @@ def inner():
         bus = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                               "org.a11y.Bus.GetAddress"], capture_output=True)
         if bus.returncode != 0:
-            skip("no accessibility bus")
+            private_session.skip("no accessibility bus")
         if shutil.which("setxkbmap"):
             subprocess.run(["setxkbmap", "de"], check=False)
 

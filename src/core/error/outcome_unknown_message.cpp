@@ -22,10 +22,14 @@ QString outcomeUnknownText(const QString &prefix, const QString &hint, const std
 }
 
 void showOutcomeUnknown(MessageCenter &messages, const QString &text) {
+    showOutcomeUnknown(messages, text, SnackBarAction{QStringLiteral("OK"), {}});
+}
+
+void showOutcomeUnknown(MessageCenter &messages, const QString &text, SnackBarAction action) {
     SnackBar snackBar;
     snackBar.text = text;
     snackBar.backgroundColor = ErrorColors::red;
-    snackBar.action = SnackBarAction{QStringLiteral("OK"), {}};
+    snackBar.action = std::move(action);
     snackBar.icon = QStringLiteral("warning_amber");
     messages.showSnackBarFirst(snackBar);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/error/snack_bar.h"
+
 #include <QString>
 #include <exception>
 
@@ -16,3 +18,5 @@ QString outcomeUnknownText(const QString &prefix, const QString &hint, const std
 // Shown at once, before any message waiting or shown, and until staff close it ("OK"): the hint
 // is long and must be read before anything is sent again. Red, like every failed booking.
 void showOutcomeUnknown(MessageCenter &messages, const QString &text);
+// The same with the one thing staff can do about it in place of "OK" ("Erneut einlösen").
+void showOutcomeUnknown(MessageCenter &messages, const QString &text, SnackBarAction action);

@@ -21,16 +21,13 @@ int optionalInt(const JsonReader &reader, const QString &key, int fallback) {
 }
 
 std::optional<int> nullableInt(const JsonReader &reader, const QString &key) {
-    if (!reader.has(key))
+    const std::optional<qint64> number = reader.nullableInt(key);
+    if (!number)
         return std::nullopt;
-    return requireInt(reader, key);
+    return narrowed(reader, key, *number);
 }
 
-std::optional<bool> nullableBool(const JsonReader &reader, const QString &key) {
-    if (!reader.has(key))
-        return std::nullopt;
-    return reader.requireBool(key);
-}
+std::optional<bool> nullableBool(const JsonReader &reader, const QString &key) { return reader.nullableBool(key); }
 
 Json stringList(const QStringList &values) {
     Json out = Json::array();

@@ -20,9 +20,12 @@ QList<Json> objectList(const JsonReader &r, const QString &key) {
 }
 
 void checkSpecialOrderKeys(const JsonReader &r) {
-    for (const char *key : {"specialOrderId", "specialOrderType", "specialOrderTypeLabel", "specialOrderStaffName",
-                            "specialOrderTotalFormatted", "specialOrderCreatedAt"})
-        r.nullableString(QLatin1String(key));
+    static const QString textKeys[] = {QStringLiteral("specialOrderId"),        QStringLiteral("specialOrderType"),
+                                       QStringLiteral("specialOrderTypeLabel"), QStringLiteral("specialOrderStaffName"),
+                                       QStringLiteral("specialOrderTotalFormatted"),
+                                       QStringLiteral("specialOrderCreatedAt")};
+    for (const QString &key : textKeys)
+        r.nullableString(key);
     nullableInt(r, QStringLiteral("specialOrderItemCount"));
     r.nullableDouble(QStringLiteral("specialOrderTotal"));
     if (r.has(QStringLiteral("specialOrderItems")))

@@ -18,6 +18,10 @@ using QueryList = QList<QPair<QString, QString>>;
 // What one request of ApiClient may add (ApiClient::Options). Outside the class: a default member
 // value of a nested struct cannot serve the class's own default arguments.
 struct ApiRequestOptions {
+    // Not an aggregate: GCC 12 destroys an aggregate made inside a `co_await` expression twice,
+    // and every call that leaves the options out makes one there as its default argument.
+    ApiRequestOptions() = default;
+
     HeaderList headers; // extra headers for this request only
     // A success arrives with `body` only, for a large body read with JsonDocument: no tree of it
     // is built. Failures arrive decoded as always.
@@ -58,6 +62,9 @@ public:
     // Tests shorten the limits.
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
     void setSendOnceTotalLimit(std::chrono::milliseconds total) { _sendOnceTotalLimit = total; }
+    // How long the client waits in silence for a reply: a backend that still holds a request the
+    // client gave up on may act on it for about as long again.
+    std::chrono::milliseconds receiveTimeout() const { return _receiveTimeout; }
     // The base address the client last adopted (empty before the first request).
     QString adoptedBaseUrl() const { return _baseUrl; }
 

@@ -154,6 +154,34 @@ public:
             JsonTape::kindOf(s) == JsonTape::Kind::String ? _text.constData() + _valueStart : _escaped.data();
         return {base + JsonTape::lowOf(s), std::size_t(JsonTape::countOf(s))};
     }
+    // Whether the string or key at `index` has a byte beyond ASCII. One written without escapes is
+    // read from the body eight bytes at a time: the body has spare bytes past its end (see
+    // hasParserPadding), and those past the string are masked off.
+    bool beyondAscii(std::size_t index) const {
+        const std::string_view text = string(index);
+        constexpr quint64 highBits = 0x8080808080808080u;
+        if (JsonTape::kindOf(slot(index)) != JsonTape::Kind::String) {
+            for (const char c : text) {
+                if (uchar(c) > 0x7F)
+                    return true;
+            }
+            return false;
+        }
+        quint64 allBits = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            quint64 word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            allBits |= word;
+        }
+        if (i < text.size()) {
+            quint64 word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the mask keeps the first bytes");
+            allBits |= word & ~(~quint64(0) << (8 * (text.size() - i)));
+        }
+        return allBits & highBits;
+    }
     // The string or key at `index` as QString (shared with every other request for that text).
     QString qstring(std::size_t index) const { return _strings.get(string(index)); }
     template <typename T> T payload(std::size_t index) const {

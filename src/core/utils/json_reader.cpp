@@ -31,7 +31,8 @@ void JsonReader::fail(const QString &key, const QString &problem) const {
     throw JsonReadError(contextFor(key) + QStringLiteral(": ") + problem);
 }
 
-JsonValue JsonReader::find(const QString &key) const {
+// Inline, as the typed reads below are each little more than a lookup and its check.
+Q_ALWAYS_INLINE JsonValue JsonReader::find(const QString &key) const {
     bool duplicate = false;
     const JsonValue found = _members.find(key, &duplicate);
     if (duplicate)
@@ -55,45 +56,38 @@ JsonValue JsonReader::present(const QString &key) const {
     return v;
 }
 
-QString JsonReader::stringOf(const QString &key, JsonValue v) const {
-    if (!v.is_string())
-        fail(key, QStringLiteral("expected a string"));
-    return v.toQString();
-}
-
-qint64 JsonReader::intOf(const QString &key, JsonValue v) const {
-    if (!v.is_number_integer())
-        fail(key, QStringLiteral("expected an integer"));
-    if (v.is_number_unsigned()) {
-        const quint64 number = v.toUInt64();
-        if (number > quint64(std::numeric_limits<qint64>::max()))
-            fail(key, QStringLiteral("integer out of range"));
-        return qint64(number);
+void JsonReader::refuse(const QString &key, JsonValue v, JsonValue::Read read, const char *expected) const {
+    switch (read) {
+    case JsonValue::Read::null:
+        fail(key, v.isMissing() ? QStringLiteral("missing") : QStringLiteral("null"));
+    case JsonValue::Read::outOfRange:
+        fail(key, QStringLiteral("integer out of range"));
+    case JsonValue::Read::value:
+    case JsonValue::Read::otherType:
+        break;
     }
-    return v.toInt64();
+    fail(key, QStringLiteral("expected ") + QLatin1String(expected));
 }
 
-qint64 JsonReader::truncatedIntOf(const QString &key, JsonValue v) const {
-    if (v.is_number_integer())
-        return intOf(key, v);
-    if (!v.is_number())
-        fail(key, QStringLiteral("expected a number"));
-    const double d = v.toDouble();
+Q_ALWAYS_INLINE bool JsonReader::accept(const QString &key, JsonValue v, JsonValue::Read read, bool required,
+                                        const char *expected) const {
+    if (read == JsonValue::Read::value)
+        return true;
+    if (read == JsonValue::Read::null && !required)
+        return false;
+    refuse(key, v, read, expected);
+}
+
+bool JsonReader::truncatedInt(const QString &key, JsonValue v, bool required, qint64 &out) const {
+    const JsonValue::Read integer = v.readInteger(out);
+    if (integer != JsonValue::Read::otherType)
+        return accept(key, v, integer, required, "an integer");
+    double d = 0;
+    accept(key, v, v.readNumber(d), required, "a number");
     if (!std::isfinite(d) || std::fabs(d) > 9.0e15)
         fail(key, QStringLiteral("number out of range"));
-    return static_cast<qint64>(std::trunc(d));
-}
-
-double JsonReader::doubleOf(const QString &key, JsonValue v) const {
-    if (!v.is_number())
-        fail(key, QStringLiteral("expected a number"));
-    return v.toDouble();
-}
-
-bool JsonReader::boolOf(const QString &key, JsonValue v) const {
-    if (!v.is_boolean())
-        fail(key, QStringLiteral("expected a boolean"));
-    return v.toBool();
+    out = static_cast<qint64>(std::trunc(d));
+    return true;
 }
 
 QStringList JsonReader::stringListOf(const QString &key, JsonValue v) const {
@@ -109,60 +103,99 @@ QStringList JsonReader::stringListOf(const QString &key, JsonValue v) const {
     return out;
 }
 
-QString JsonReader::requireString(const QString &key) const { return stringOf(key, present(key)); }
+QString JsonReader::requireString(const QString &key) const {
+    QString out;
+    const JsonValue v = find(key);
+    accept(key, v, v.readString(out), true, "a string");
+    return out;
+}
 
 QString JsonReader::optionalString(const QString &key, const QString &fallback) const {
+    QString out;
     const JsonValue v = find(key);
-    return v.is_null() ? fallback : stringOf(key, v);
+    return accept(key, v, v.readString(out), false, "a string") ? out : fallback;
 }
 
 std::optional<QString> JsonReader::nullableString(const QString &key) const {
+    QString out;
     const JsonValue v = find(key);
-    if (v.is_null())
+    if (!accept(key, v, v.readString(out), false, "a string"))
         return std::nullopt;
-    return stringOf(key, v);
+    return out;
 }
 
-qint64 JsonReader::requireInt(const QString &key) const { return intOf(key, present(key)); }
+qint64 JsonReader::requireInt(const QString &key) const {
+    qint64 out = 0;
+    const JsonValue v = find(key);
+    accept(key, v, v.readInteger(out), true, "an integer");
+    return out;
+}
 
 qint64 JsonReader::optionalInt(const QString &key, qint64 fallback) const {
+    qint64 out = 0;
     const JsonValue v = find(key);
-    return v.is_null() ? fallback : intOf(key, v);
+    return accept(key, v, v.readInteger(out), false, "an integer") ? out : fallback;
 }
 
 std::optional<qint64> JsonReader::nullableInt(const QString &key) const {
+    qint64 out = 0;
     const JsonValue v = find(key);
-    if (v.is_null())
+    if (!accept(key, v, v.readInteger(out), false, "an integer"))
         return std::nullopt;
-    return intOf(key, v);
+    return out;
 }
 
-qint64 JsonReader::requireTruncatedInt(const QString &key) const { return truncatedIntOf(key, present(key)); }
+qint64 JsonReader::requireTruncatedInt(const QString &key) const {
+    qint64 out = 0;
+    truncatedInt(key, find(key), true, out);
+    return out;
+}
 
 qint64 JsonReader::optionalTruncatedInt(const QString &key, qint64 fallback) const {
-    const JsonValue v = find(key);
-    return v.is_null() ? fallback : truncatedIntOf(key, v);
+    qint64 out = 0;
+    return truncatedInt(key, find(key), false, out) ? out : fallback;
 }
 
-double JsonReader::requireDouble(const QString &key) const { return doubleOf(key, present(key)); }
+double JsonReader::requireDouble(const QString &key) const {
+    double out = 0;
+    const JsonValue v = find(key);
+    accept(key, v, v.readNumber(out), true, "a number");
+    return out;
+}
 
 double JsonReader::optionalDouble(const QString &key, double fallback) const {
+    double out = 0;
     const JsonValue v = find(key);
-    return v.is_null() ? fallback : doubleOf(key, v);
+    return accept(key, v, v.readNumber(out), false, "a number") ? out : fallback;
 }
 
 std::optional<double> JsonReader::nullableDouble(const QString &key) const {
+    double out = 0;
     const JsonValue v = find(key);
-    if (v.is_null())
+    if (!accept(key, v, v.readNumber(out), false, "a number"))
         return std::nullopt;
-    return doubleOf(key, v);
+    return out;
 }
 
-bool JsonReader::requireBool(const QString &key) const { return boolOf(key, present(key)); }
+bool JsonReader::requireBool(const QString &key) const {
+    bool out = false;
+    const JsonValue v = find(key);
+    accept(key, v, v.readBool(out), true, "a boolean");
+    return out;
+}
 
 bool JsonReader::optionalBool(const QString &key, bool fallback) const {
+    bool out = false;
     const JsonValue v = find(key);
-    return v.is_null() ? fallback : boolOf(key, v);
+    return accept(key, v, v.readBool(out), false, "a boolean") ? out : fallback;
+}
+
+std::optional<bool> JsonReader::nullableBool(const QString &key) const {
+    bool out = false;
+    const JsonValue v = find(key);
+    if (!accept(key, v, v.readBool(out), false, "a boolean"))
+        return std::nullopt;
+    return out;
 }
 
 JsonValue JsonReader::requireObject(const QString &key) const {

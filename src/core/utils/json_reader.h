@@ -56,6 +56,7 @@ public:
 
     bool requireBool(const QString &key) const;
     bool optionalBool(const QString &key, bool fallback = false) const;
+    std::optional<bool> nullableBool(const QString &key) const;
 
     JsonValue requireObject(const QString &key) const;
     JsonValue requireArray(const QString &key) const;
@@ -71,12 +72,13 @@ public:
 private:
     JsonValue find(const QString &key) const;    // null view when absent
     JsonValue present(const QString &key) const; // throws when absent or null
-    // The typed reads of a value known to be present and not null.
-    QString stringOf(const QString &key, JsonValue v) const;
-    qint64 intOf(const QString &key, JsonValue v) const;
-    qint64 truncatedIntOf(const QString &key, JsonValue v) const;
-    double doubleOf(const QString &key, JsonValue v) const;
-    bool boolOf(const QString &key, JsonValue v) const;
+    // Whether `read` of the value of `key` gave a value (false: null or absent); throws for a
+    // value of another type ("expected <expected>") or out of range, and for a null or absent one
+    // when `required`.
+    bool accept(const QString &key, JsonValue v, JsonValue::Read read, bool required, const char *expected) const;
+    [[noreturn]] void refuse(const QString &key, JsonValue v, JsonValue::Read read, const char *expected) const;
+    // The read of an integer, or of any number with its fraction cut off; false: null or absent.
+    bool truncatedInt(const QString &key, JsonValue v, bool required, qint64 &out) const;
     QStringList stringListOf(const QString &key, JsonValue v) const;
 
     JsonValue _object;

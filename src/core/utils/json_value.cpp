@@ -228,6 +228,97 @@ double JsonValue::toDouble() const {
     }
 }
 
+JsonValue::Read JsonValue::readString(QString &out) const {
+    if (_document) {
+        switch (_document->kind(_index)) {
+        case JsonTape::Kind::String:
+        case JsonTape::Kind::EscapedString:
+            out = _document->qstring(_index);
+            return Read::value;
+        case JsonTape::Kind::Null:
+            return Read::null;
+        default:
+            return Read::otherType;
+        }
+    }
+    if (is_null())
+        return Read::null;
+    if (!_tree->is_string())
+        return Read::otherType;
+    const std::string &text = _tree->get_ref<const std::string &>();
+    out = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return Read::value;
+}
+
+JsonValue::Read JsonValue::readBool(bool &out) const {
+    if (is_null())
+        return Read::null;
+    if (!is_boolean())
+        return Read::otherType;
+    out = toBool();
+    return Read::value;
+}
+
+JsonValue::Read JsonValue::readInteger(qint64 &out) const {
+    if (_document) {
+        switch (_document->kind(_index)) {
+        case JsonTape::Kind::SmallInteger:
+            out = JsonTape::smallIntegerOf(_document->slot(_index));
+            return Read::value;
+        case JsonTape::Kind::Integer:
+            out = _document->payload<qint64>(_index);
+            return Read::value;
+        case JsonTape::Kind::Unsigned: // beyond the signed range
+            return Read::outOfRange;
+        case JsonTape::Kind::Null:
+            return Read::null;
+        default:
+            return Read::otherType;
+        }
+    }
+    if (is_null())
+        return Read::null;
+    if (_tree->is_number_unsigned()) {
+        if (_tree->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+            return Read::outOfRange;
+        out = qint64(_tree->get<quint64>());
+        return Read::value;
+    }
+    if (!_tree->is_number_integer())
+        return Read::otherType;
+    out = _tree->get<qint64>();
+    return Read::value;
+}
+
+JsonValue::Read JsonValue::readNumber(double &out) const {
+    if (_document) {
+        switch (_document->kind(_index)) {
+        case JsonTape::Kind::Double:
+            out = _document->payload<double>(_index);
+            return Read::value;
+        case JsonTape::Kind::SmallInteger:
+            out = double(JsonTape::smallIntegerOf(_document->slot(_index)));
+            return Read::value;
+        case JsonTape::Kind::Integer:
+            out = double(_document->payload<qint64>(_index));
+            return Read::value;
+        case JsonTape::Kind::Unsigned:
+            out = double(_document->payload<quint64>(_index));
+            return Read::value;
+        case JsonTape::Kind::Null:
+            return Read::null;
+        default:
+            return Read::otherType;
+        }
+    }
+    if (is_null())
+        return Read::null;
+    if (!_tree->is_number())
+        return Read::otherType;
+    out = _tree->get<double>();
+    return Read::value;
+}
+
 template <> std::string JsonValue::get<std::string>() const { return std::string(stringView()); }
 template <> QString JsonValue::get<QString>() const { return toQString(); }
 template <> bool JsonValue::get<bool>() const { return toBool(); }
@@ -278,61 +369,33 @@ JsonMembers::JsonMembers(JsonValue object) : _object(object) {
     if (JsonTape::countOf(slot) > quint64(maxListed))
         return;
     const std::size_t end = JsonTape::lowOf(slot);
-    quint64 lengthsSeen = 0; // bit n: a key of n bytes (bit 63: of 63 or more)
     int count = 0;
     for (std::size_t i = object._index + 1; i < end; i = document->after(i + 1), ++count) {
         const std::string_view name = document->string(i);
-        const quint64 lengthBit = quint64(1) << std::min<std::size_t>(name.size(), 63);
-        if (lengthsSeen & lengthBit) {
-            // Another key of this length came before: the only place a twin can be.
+        const quint64 bit = name.empty() ? signature(0, 0, 0)
+                                         : signature(name.size(), uchar(name.front()), uchar(name.back()));
+        if (_signatures & bit) {
+            // Another key with this bit came before: the only place a twin can be.
             for (int earlier = 0; earlier < count; ++earlier) {
-                if (_names[earlier] == name)
+                if (std::string_view(_nameData[earlier], _nameSizes[earlier]) == name)
                     _duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
             }
         }
-        lengthsSeen |= lengthBit;
-        _names[count] = name;
+        _signatures |= bit;
+        _namesAscii = _namesAscii && !document->beyondAscii(i);
+        _nameData[count] = name.data();
+        _nameSizes[count] = quint32(name.size());
         _keySlots[count] = quint32(i);
     }
     _count = quint8(count);
     _listed = true;
 }
 
-JsonValue JsonMembers::find(const QString &key, bool *duplicate) const {
-    if (!_listed)
-        return _object.member(key, duplicate);
-    const auto found = [&](int at) {
-        _next = quint8(at + 1);
-        if (duplicate)
-            *duplicate = _duplicates & (quint32(1) << at);
-        return JsonValue(_object._document, _keySlots[at] + 1);
-    };
-    // The keys a model names are ASCII: such a key matches only a key of as many bytes, all
-    // ASCII, compared here byte for character.
-    const char16_t *chars = reinterpret_cast<const char16_t *>(key.constData());
-    const std::size_t size = std::size_t(key.size());
-    int at = _next;
-    for (int tried = 0; tried < _count; ++tried, ++at) {
-        if (at == _count)
-            at = 0;
-        const std::string_view name = _names[at];
-        if (name.size() != size)
-            continue;
-        uchar allBits = 0;
-        std::size_t c = 0;
-        for (; c < size && char16_t(uchar(name[c])) == chars[c]; ++c)
-            allBits |= uchar(name[c]);
-        if (c == size && allBits < 0x80)
-            return found(at);
-    }
-    // None: a key beyond ASCII may still match one written in more bytes.
-    bool ascii = true;
-    for (std::size_t c = 0; c < size; ++c)
-        ascii = ascii && chars[c] < 0x80;
-    if (!ascii) {
+JsonValue JsonMembers::findBeyondAscii(const QString &key, bool *duplicate) const {
+    if (!QtPrivate::isAscii(QStringView(key))) {
         for (int i = 0; i < _count; ++i) {
-            if (jsonKeyEquals(_names[i], key))
-                return found(i);
+            if (jsonKeyEquals(std::string_view(_nameData[i], _nameSizes[i]), key))
+                return found(i, duplicate);
         }
     }
     if (duplicate)
@@ -468,11 +531,15 @@ void JsonStringCache::grow() {
 
 void JsonStringCache::clear(bool keepTable) {
     // A table far larger than the last document needed (one huge body among small ones) is not
-    // kept: emptying it after every small body would cost more than a fresh one.
+    // kept: emptying it after every small body would cost more than a fresh one. A document is
+    // cleared twice (when it ends and when the next one starts): the second time finds no texts,
+    // which says nothing about the table's use.
+    if (keepTable && _entries.empty())
+        return;
     if (!keepTable || (_places.size() > 4096 && _places.size() > 8 * _entries.size())) {
         std::vector<Place>().swap(_places);
         std::vector<Entry>().swap(_entries);
-    } else if (!_entries.empty()) {
+    } else {
         std::fill(_places.begin(), _places.end(), Place());
         _entries.clear();
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -46,6 +47,14 @@ public:
     qint64 toInt64() const;   // a signed integer
     quint64 toUInt64() const; // an unsigned integer
     double toDouble() const;  // any number
+
+    // The typed contents in one step, for strict readers (JsonReader), which name the key in
+    // their errors: the value, or why there is none. `null` covers nothing (an absent member) too.
+    enum class Read : quint8 { value, null, otherType, outOfRange };
+    Read readString(QString &out) const;
+    Read readBool(bool &out) const;
+    Read readInteger(qint64 &out) const; // outOfRange: an unsigned integer beyond qint64
+    Read readNumber(double &out) const;  // any number
 
     // The same in nlohmann's spelling, for code written against `Json`.
     template <typename T> T get() const;
@@ -103,27 +112,87 @@ template <> quint64 JsonValue::get<quint64>() const;
 template <> int JsonValue::get<int>() const;
 
 // The members of one object, listed once for the many lookups by name a reader makes. A lookup
-// starts where the last one matched (models ask for their keys mostly in the body's order), so
-// a key found is mostly one comparison, and whether the object names a key twice is worked out
-// once, while listing. Objects of an nlohmann value and larger ones are looked up through
-// JsonValue::member. Refers to the object's source like the view.
+// tries the key after the last one found first (models ask for their keys mostly in the body's
+// order), so a key found is mostly one comparison, and whether the object names a key twice is
+// worked out once, while listing. Most keys a model asks for are absent, and most of those are
+// told so by one bit. Objects of an nlohmann value and larger ones are looked up through
+// JsonValue::member. Refers to the object's source like the view. A lookup is the reading's most
+// frequent step, so it is inline.
 class JsonMembers {
 public:
     explicit JsonMembers(JsonValue object);
 
     // As JsonValue::member.
-    JsonValue find(const QString &key, bool *duplicate) const;
+    Q_ALWAYS_INLINE JsonValue find(const QString &key, bool *duplicate) const {
+        if (!_listed)
+            return _object.member(key, duplicate);
+        const char16_t *chars = reinterpret_cast<const char16_t *>(key.constData());
+        const std::size_t size = std::size_t(key.size());
+        // Mostly the key after the last one found.
+        if (_next < _count && _nameSizes[_next] == size && asciiEquals(_nameData[_next], chars, size))
+            return found(_next, duplicate);
+        if (_signatures & signature(size, size ? chars[0] : 0, size ? chars[size - 1] : 0)) {
+            for (int at = 0; at < _count; ++at) {
+                if (_nameSizes[at] == size && asciiEquals(_nameData[at], chars, size))
+                    return found(at, duplicate);
+            }
+        }
+        // A key beyond ASCII may still match one written in more bytes.
+        if (!_namesAscii)
+            return findBeyondAscii(key, duplicate);
+        if (duplicate)
+            *duplicate = false;
+        return {};
+    }
 
 private:
     static constexpr int maxListed = 32;
 
+    // The bit of a key in `_signatures`. An ASCII key and its UTF-8 spelling give the same bit, as
+    // their lengths and characters agree.
+    static quint64 signature(std::size_t size, char16_t first, char16_t last) {
+        return quint64(1) << ((size * 7 + std::size_t(first) * 3 + std::size_t(last)) & 63);
+    }
+    // Whether the UTF-8 name is all ASCII and spells the `size` characters, four at a time.
+    Q_ALWAYS_INLINE static bool asciiEquals(const char *name, const char16_t *chars, std::size_t size) {
+        std::size_t c = 0;
+        for (; c + 4 <= size; c += 4) {
+            quint32 bytes;
+            std::memcpy(&bytes, name + c, sizeof bytes);
+            quint64 fourChars;
+            std::memcpy(&fourChars, chars + c, sizeof fourChars);
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "byte i widens to character i");
+            const quint64 widened = (bytes & 0xFFu) | (quint64(bytes & 0xFF00u) << 8) |
+                                    (quint64(bytes & 0xFF0000u) << 16) | (quint64(bytes & 0xFF000000u) << 24);
+            if (widened != fourChars || (bytes & 0x80808080u))
+                return false;
+        }
+        for (; c < size; ++c) {
+            if (char16_t(uchar(name[c])) != chars[c] || uchar(name[c]) > 0x7F)
+                return false;
+        }
+        return true;
+    }
+    JsonValue found(int at, bool *duplicate) const {
+        _next = quint8(at + 1);
+        if (duplicate)
+            *duplicate = _duplicates & (quint32(1) << at);
+        return JsonValue(_object._document, _keySlots[at] + 1);
+    }
+    JsonValue findBeyondAscii(const QString &key, bool *duplicate) const;
+
     JsonValue _object;
-    std::string_view _names[maxListed]; // each key (UTF-8), in document order
-    quint32 _keySlots[maxListed];       // and its slot
-    quint32 _duplicates = 0;            // bit i: key i is named again in the object
+    // Each key (UTF-8), in document order, and its slot. Left unset beyond the count: filling
+    // them for every object read was a tenth of listing it.
+    const char *_nameData[maxListed];
+    quint32 _nameSizes[maxListed];
+    quint32 _keySlots[maxListed];
+    quint32 _duplicates = 0; // bit i: key i is named again in the object
+    quint64 _signatures = 0; // the bits of the keys
     quint8 _count = 0;
     bool _listed = false;
-    mutable quint8 _next = 0; // where the next lookup starts
+    bool _namesAscii = true; // then only an ASCII key can match one
+    mutable quint8 _next = 0; // the key the next lookup tries first
 };
 
 // A JSON body parsed into a compact read-only form (8 bytes per value and key; strings stay in the

@@ -4,13 +4,8 @@
 #include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"
-#include "core/auth/auth_notifier.h"
-#include "core/auth/auth_state_provider.h"
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
-#include "core/network/api_client.h"
-#include "core/network/request_outcome.h"
-#include "core/providers/current_staff_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/order_service.h"
 #include "core/services/printer_preferences.h"
@@ -24,6 +19,7 @@
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
+#include "features/checkout/checkout_voucher_redemption.h"
 #include "shared/widgets/screen_state.h"
 
 namespace {
@@ -80,10 +76,14 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Checkout failed: ") + exceptionText(failure));
-        co_await settleOrTell(app, data, before, {failurePrefix, failure, sent, sentAt, false, {}}, screen, self);
+        const FailedRequest failed = failedRequestOf(app, data, failurePrefix, failure, sent, sentAt);
+        co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
+    // A failed redemption is said last: about money, shown whether or not the screen still is,
+    // and over the success view, never under the receipt's toast.
+    std::optional<CheckoutVoucherRedemption::FailureMessage> voucherFailure;
     try {
         checkoutBookingLog(QStringLiteral("Checkout done: order %1, invoice %2, total %3")
                 .arg(textMember(reply, "id"), textMember(reply, "invoiceNumber"), textMember(reply, "total")));
@@ -101,7 +101,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         const QString orderId = textMember(reply, "id");
         if (!orderId.isEmpty()) {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
-            co_await redeemVoucherIfNeeded(app, data, orderId, screen);
+            const QString invoice = textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber");
+            voucherFailure = co_await redeemVoucherIfNeeded(app, data, orderId, invoice);
         }
         co_await openCashDrawerIfNeeded(app, data.isCash);
         screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
@@ -113,6 +114,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             screen.navigate(RoutePaths::checkoutQr(data.branch, textMember(reply, "invoiceNumber"),
                                                    textMember(reply, "receiptHash"),
                                                    CheckoutPayment::qrAmount(reply, data.voucherDiscount)));
+            if (voucherFailure)
+                voucherFailure->show(app);
             co_return;
         }
         if (screen.shown()) {
@@ -151,6 +154,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             screen.setProcessing(false);
         }
     }
+    if (voucherFailure)
+        voucherFailure->show(app);
 }
 
 void CheckoutBooking::bookSpecialOrder(CheckoutBookingData data) {
@@ -177,7 +182,9 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
-        co_await settleOrTell(app, data, before, {failurePrefix, failure, true, sentAt, true, {}}, screen, self);
+        FailedRequest failed = failedRequestOf(app, data, failurePrefix, failure, true, sentAt);
+        failed.specialBooking = true;
+        co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
     }
     CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
@@ -191,39 +198,22 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     }
 }
 
-QCoro::Task<> CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
-                                                     CheckoutProgressLink screen) {
+QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
+CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
+                                       QString invoiceNumber) {
     if (data.voucherDiscount <= 0 || !data.voucherCode)
-        co_return;
+        co_return std::nullopt;
+    const VoucherRedemption redemption = CheckoutVoucherRedemption::of(data, orderId, invoiceNumber);
+    std::exception_ptr failure;
     try {
-        co_await redeemVoucher(app, data, orderId);
+        co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        checkoutBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
-        if (screen.shown())
-            toast(app.messages(), CheckoutBookingCheck::voucherFailureText(error), ErrorColors::red);
+        failure = std::current_exception();
     }
-}
-
-QCoro::Task<> CheckoutBooking::redeemVoucher(AppServices &app, CheckoutBookingData data, QString orderId) {
-    const CheckoutPayment::StaffInfo staff = co_await staffInfo(app);
-    const Json body =
-        CheckoutPayment::redeemBody(*data.voucherCode, orderId, data.voucherDiscount, data.grossTotal, staff);
-    // Spends the voucher's value: sent once, a lost reply is never followed by a copy.
-    ApiRequestOptions once;
-    once.sendOnce = true;
-    co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/redeem"), body, once);
-    checkoutBookingLog(QStringLiteral("Voucher redeemed for order ") + orderId);
-}
-
-QCoro::Task<CheckoutPayment::StaffInfo> CheckoutBooking::staffInfo(AppServices &app) {
-    std::optional<StaffMember> member;
-    try {
-        member = co_await app.currentStaff().read();
-    } catch (...) {
-        checkoutBookingLog(QStringLiteral("Staff unknown: ") + exceptionText(std::current_exception()));
-    }
-    co_return CheckoutPayment::staffInfo(member, app.authState().notifier().state());
+    if (!failure)
+        co_return std::nullopt;
+    checkoutBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
+    co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
 }
 
 QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash) {

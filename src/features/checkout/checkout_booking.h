@@ -3,10 +3,12 @@
 #include "core/models/cart.h"
 #include "core/services/payment/payment_request.h"
 #include "core/utils/json.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_booking_data.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_pending_bookings.h"
 #include "features/checkout/checkout_progress.h"
+#include "features/checkout/checkout_voucher_redemption.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -97,11 +99,11 @@ private:
                                  QPointer<CheckoutBooking> self);
     static QCoro::Task<> bookSpecialOrderJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
                                              QPointer<CheckoutBooking> self);
-    static QCoro::Task<> redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId,
-                                               CheckoutProgressLink screen);
-    // Spends the applied voucher on the order; throws what the request threw.
-    static QCoro::Task<> redeemVoucher(AppServices &app, CheckoutBookingData data, QString orderId);
-    static QCoro::Task<CheckoutPayment::StaffInfo> staffInfo(AppServices &app);
+    // Spends the applied voucher on the booked invoice. A failure comes back as the message that
+    // stays until staff close it, with "Erneut einlösen" (checkout_voucher_redemption.h), for the
+    // road to show when it has said everything else.
+    static QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
+    redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId, QString invoiceNumber);
     static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,
@@ -117,11 +119,13 @@ private:
     // `sentAt`: when the checkout went out; the backend may act on it for one more limit after
     // the caller's own.
     static UncertainBooking uncertainBookingOf(AppServices &app, const CheckoutBookingData &data, const Cart &before,
-                                               const QString &prefix, std::exception_ptr error, QDateTime sentAt);
+                                               const QString &prefix, CheckoutBookingCheck::FailureWords why,
+                                               QDateTime sentAt);
     // A refusal that says the seat's cart is gone: what an earlier request may have booked. The
     // seat's last booking found not made, when there is one, else this request.
     static UncertainBooking cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data, const Cart &before,
-                                              const QString &prefix, std::exception_ptr error, QDateTime sentAt);
+                                              const QString &prefix, CheckoutBookingCheck::FailureWords why,
+                                              QDateTime sentAt);
     static bool saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error);
     // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
     // the seat's cart for a part. A failed read fails the booking before anything is sent.
@@ -130,18 +134,25 @@ private:
     // booked (no receipt: that is printed from the order history), not booked frees the buttons.
     static QCoro::Task<> settleUncertainBooking(AppServices &app, UncertainBooking booking,
                                                 CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
-    // What a failed booking request comes to. Sent (`sent`), an outcome the reply does not prove,
-    // or a refusal that says the seat's cart is gone, is settled from the seat's cart against
-    // `before`; any other failure is told in red after `prefix` (with `note` under it when given)
-    // and the buttons come back.
+    // What a failed booking request comes to. Sent, an outcome the reply does not prove, or a
+    // refusal that says the seat's cart is gone, is settled from the seat's cart against
+    // `before`; any other failure is told in red (with `note` under it when given) and the
+    // buttons come back. It carries the failure's kind and texts, read where it was caught: the
+    // exception stays in that frame, released once (a copy of it that travelled on, in a
+    // brace-initialised argument of a coroutine, was released twice and ended the till).
     struct FailedRequest {
-        QString prefix;
-        std::exception_ptr failure;
-        bool sent = false;
         QDateTime sentAt;
+        bool unknown = false;  // sent, and the reply does not prove what happened
+        bool cartGone = false; // sent, and refused as a seat whose cart is gone
         bool specialBooking = false;
+        QString prefix;      // the path's ("Fehler beim Abschließen: ")
+        QString failureText; // a certain failure: the prefix and why, in German
+        // An unknown outcome: why, with the backend's own words, for the check's messages.
+        CheckoutBookingCheck::FailureWords why;
         QString note;
     };
+    static FailedRequest failedRequestOf(AppServices &app, const CheckoutBookingData &data, const QString &prefix,
+                                         const std::exception_ptr &failure, bool sent, QDateTime sentAt);
     static QCoro::Task<> settleOrTell(AppServices &app, CheckoutBookingData data, Cart before, FailedRequest failed,
                                       CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
     // A booking found after its reply was lost, finished as the reply would have finished it:

@@ -2,10 +2,9 @@
 
 #include "core/network/request_failure.h"
 #include "core/network/request_outcome.h"
+#include "core/services/order_service.h"
 #include "core/services/unsettled_payments.h"
 #include "core/utils/currency_text.h"
-#include "core/utils/exception_text.h"
-#include "features/checkout/checkout_payment_rules.h"
 
 #include <QHash>
 
@@ -26,7 +25,10 @@ QHash<QString, qint64> checkoutBookingCheckUnits(const Cart &cart) {
 }
 
 const QString connectionLost = QStringLiteral("Die Verbindung zum Server ist abgebrochen, bevor seine Antwort da war.");
+const QString noConnection = QStringLiteral("Keine Verbindung zum Server möglich.");
 const QString unreadableReply = QStringLiteral("Die Antwort des Servers kam nicht vollständig oder nicht lesbar an.");
+const QString serverFailed = QStringLiteral("Der Server hat mit einem Fehler geantwortet.");
+const QString noAnswer = QStringLiteral("Zeitüberschreitung: keine Antwort vom Server.");
 
 QString checkoutBookingCheckHeadline(bool specialBooking) {
     return specialBooking ? QStringLiteral("Sonderbuchung wird noch geprüft – bitte warten")
@@ -37,15 +39,16 @@ QString checkoutBookingCheckHeadline(bool specialBooking) {
 QString checkoutBookingCheckClock(const QTime &at) { return at.toString(QStringLiteral("HH:mm:ss")); }
 
 // The backend's own words, when it gave any, on a line of their own.
-QString checkoutBookingCheckWithServerWords(QString text, const std::exception_ptr &error) {
-    if (const QString words = backendMessage(error); !words.isEmpty())
-        text += QStringLiteral("\nMeldung des Servers: ") + words;
+QString checkoutBookingCheckWithServerWords(QString text, const FailureWords &why) {
+    if (!why.serverWords.isEmpty())
+        text += QStringLiteral("\nMeldung des Servers: ") + why.serverWords;
     return text;
 }
 
-QString serverFailed(std::optional<int> status) {
-    return status ? QStringLiteral("Der Server hat mit Fehler %1 geantwortet.").arg(*status)
-                  : QStringLiteral("Der Server hat mit einem Fehler geantwortet.");
+// A refusal: what was refused, with the backend's own words when it gave any.
+QString refusedBy(const QString &what, const QString &words) {
+    return words.isEmpty() ? QStringLiteral("Der Server hat %1 abgelehnt.").arg(what)
+                           : QStringLiteral("Der Server hat %1 abgelehnt: %2").arg(what, words);
 }
 
 } // namespace
@@ -72,43 +75,61 @@ QString reason(const std::exception_ptr &error) {
         return timeout.message(); // our own German text ("Zeitüberschreitung nach 30 s")
     } catch (const OutcomeUnknownError &unknown) {
         const std::optional<int> status = unknown.status();
-        return status && (*status < 200 || *status > 299) ? serverFailed(status) : unreadableReply;
+        return status && (*status < 200 || *status > 299) ? serverFailed : unreadableReply;
+    } catch (const CheckoutRefusedError &refused) {
+        return refusedBy(QStringLiteral("die Buchung"), refused.backendText());
     } catch (const RequestFailure &failure) {
         switch (failure.kind()) {
         case RequestFailureKind::ConnectionTimeout:
         case RequestFailureKind::SendTimeout:
         case RequestFailureKind::ReceiveTimeout:
-            return QStringLiteral("Zeitüberschreitung: keine Antwort vom Server.");
+            return noAnswer;
+        case RequestFailureKind::Cancelled:
+            return QStringLiteral("Die Anfrage wurde abgebrochen.");
         default:
             break;
         }
-        if (const std::optional<int> status = failure.statusCode())
-            return *status >= 200 && *status <= 299 ? unreadableReply : serverFailed(status);
-        return connectionLost;
+        if (const std::optional<int> status = failure.statusCode()) {
+            if (*status >= 200 && *status <= 299)
+                return unreadableReply;
+            return *status >= 500 ? serverFailed : refusedBy(QStringLiteral("die Anfrage"), backendMessage(error));
+        }
+        return outcomeUnknown(error) ? connectionLost : noConnection;
     } catch (const SocketFailure &) {
-        return connectionLost;
+        return outcomeUnknown(error) ? connectionLost : noConnection;
+    } catch (const CheckoutStepFailed &step) {
+        return step.message();
+    } catch (const ServiceError &) {
+        return serverFailed; // a service's own "Failed to …: <status>"
+    } catch (const AppError &own) {
+        return own.message(); // this app's own words (a print dialog, a printer)
     } catch (...) {
         return unreadableReply;
     }
 }
 
-QString waitText(const QString &prefix, const std::exception_ptr &error, const QTime &at, bool specialBooking) {
-    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix +
-                         reason(error) +
+FailureWords failureWords(const std::exception_ptr &error) {
+    FailureWords why;
+    why.reason = reason(error);
+    if (const QString words = backendMessage(error); !words.isEmpty() && !why.reason.contains(words))
+        why.serverWords = words;
+    return why;
+}
+
+QString waitText(const QString &prefix, const FailureWords &why, const QTime &at, bool specialBooking) {
+    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix + why.reason +
                          QStringLiteral("\nUm %1 Uhr prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt "
                                         "hier das Ergebnis.")
                              .arg(checkoutBookingCheckClock(at));
-    return checkoutBookingCheckWithServerWords(text, error);
+    return checkoutBookingCheckWithServerWords(text, why);
 }
 
-QString reloadFailedWaitText(const QString &prefix, const std::exception_ptr &error, const QTime &at,
-                             bool specialBooking) {
-    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix +
-                         reason(error) +
+QString reloadFailedWaitText(const QString &prefix, const FailureWords &why, const QTime &at, bool specialBooking) {
+    const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix + why.reason +
                          QStringLiteral("\nDer Warenkorb des Tisches konnte nicht gelesen werden. Um %1 Uhr prüft die "
                                         "Kasse erneut und zeigt hier das Ergebnis.")
                              .arg(checkoutBookingCheckClock(at));
-    return checkoutBookingCheckWithServerWords(text, error);
+    return checkoutBookingCheckWithServerWords(text, why);
 }
 
 QString notBookedText(bool cardChargeHeld, bool specialBooking) {
@@ -139,17 +160,6 @@ QString voucherNotRedeemedText(const QString &code, double amount) {
                           "suchen und den Gutschein im Backoffice über diesen Betrag einlösen, bevor er wieder "
                           "verwendet wird.")
         .arg(code, formatCurrency(amount));
-}
-
-QString voucherFailureText(const std::exception_ptr &error) {
-    const QString prefix = QStringLiteral("Fehler beim Gutschein einlösen: ");
-    if (!outcomeUnknown(error))
-        return prefix + exceptionText(error);
-    QString text = prefix + reason(error) +
-                   QStringLiteral("\nDer Gutschein wurde eventuell trotzdem eingelöst. Bitte sein Guthaben prüfen.");
-    if (const QString words = backendMessage(error); !words.isEmpty())
-        text += QStringLiteral("\nMeldung des Servers: ") + words;
-    return text;
 }
 
 } // namespace CheckoutBookingCheck

@@ -2,6 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/checkout_request.h"
+#include "core/network/app_error.h"
 
 #include <QList>
 #include <QString>
@@ -27,17 +28,32 @@ Finding finding(const Cart &before, const std::optional<Cart> &after,
 // Shown while the cart is reloaded.
 inline const QString checkingStatus = QStringLiteral("Buchung wird geprüft...");
 
-// What happened, in German: never the transport's English text nor a gateway's page.
+// A step of a booking that failed before anything was sent, in German words of its own.
+class CheckoutStepFailed : public ServiceError {
+public:
+    using ServiceError::ServiceError;
+};
+
+// What happened, in German, for any failure on the booking roads: never the transport's English
+// text, an exception's name, a status code or a gateway's page; the backend's own words only
+// where it refused (FailureWords carries them for the rest).
 QString reason(const std::exception_ptr &error);
 
-// While the check waits, one message: what happened, that the till waits for a booking the
-// backend may still make, and when (`at`, local time) it reads the seat's cart again; headed by
-// the words the seat's order screen shows meanwhile. Nothing else to do: every output button
-// reads again and books nothing.
-QString waitText(const QString &prefix, const std::exception_ptr &error, const QTime &at, bool specialBooking);
+// A failure as staff read it, taken from the exception where the request failed: a booking whose
+// outcome is checked later carries these texts, never the exception itself.
+struct FailureWords {
+    QString reason;      // reason(error)
+    QString serverWords; // the backend's own words when it gave any and `reason` has not said them
+};
+FailureWords failureWords(const std::exception_ptr &error);
+
+// While the check waits, one message: what happened (`prefix`, the path's, then why), that the
+// till waits for a booking the backend may still make, and when (`at`, local time) it reads the
+// seat's cart again; headed by the words the seat's order screen shows meanwhile. Nothing else to
+// do: every output button reads again and books nothing.
+QString waitText(const QString &prefix, const FailureWords &why, const QTime &at, bool specialBooking);
 // The same wait after the read of the seat's cart failed.
-QString reloadFailedWaitText(const QString &prefix, const std::exception_ptr &error, const QTime &at,
-                             bool specialBooking);
+QString reloadFailedWaitText(const QString &prefix, const FailureWords &why, const QTime &at, bool specialBooking);
 // After the wait the units are still open: not booked yet. The first request may still be
 // booked late, so a new payment could be booked twice: staff look first where it would show.
 QString notBookedText(bool cardChargeHeld, bool specialBooking);
@@ -54,9 +70,5 @@ inline const QString outputMissingText =
     QStringLiteral("Der Beleg wurde nicht ausgegeben: bitte unter „Rechnungen“ drucken oder senden.");
 inline const QString specialBookingFoundText =
     QStringLiteral("Geprüft: Die Sonderbuchung wurde gebucht, obwohl ihre Antwort ausblieb.");
-
-// A voucher redemption that failed: its prefix and error text, and for an unknown outcome the
-// note that the voucher may have been redeemed all the same.
-QString voucherFailureText(const std::exception_ptr &error);
 
 } // namespace CheckoutBookingCheck

@@ -25,6 +25,9 @@ struct CheckoutBookingData {
     CheckoutRequest request;
     double voucherDiscount = 0;
     std::optional<QString> voucherCode;
+    // The voucher's balance when it was checked (what it covers plus what it keeps); none for a
+    // voucher without a balance. What it lost since is what a failed redemption spent.
+    std::optional<double> voucherBalance;
     double grossTotal = 0;
     std::optional<QString> selectedMethodId;
     bool isCash = false;

@@ -32,10 +32,11 @@ void checkoutBookingRecoveryLog(const QString &message) { Log::line(checkoutBook
 
 CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(AppServices &app, const CheckoutBookingData &data,
                                                                       const Cart &before, const QString &prefix,
-                                                                      std::exception_ptr error, QDateTime sentAt) {
+                                                                      CheckoutBookingCheck::FailureWords why,
+                                                                      QDateTime sentAt) {
     UncertainBooking booking;
     booking.prefix = prefix;
-    booking.error = std::move(error);
+    booking.why = std::move(why);
     booking.data = data;
     booking.before = before;
     if (data.request.isSplit())
@@ -63,8 +64,9 @@ bool CheckoutBooking::saysCartGone(AppServices &app, const CheckoutBookingData &
 
 CheckoutBooking::UncertainBooking CheckoutBooking::cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data,
                                                                      const Cart &before, const QString &prefix,
-                                                                     std::exception_ptr error, QDateTime sentAt) {
-    UncertainBooking booking = uncertainBookingOf(app, data, before, prefix, std::move(error), sentAt);
+                                                                     CheckoutBookingCheck::FailureWords why,
+                                                                     QDateTime sentAt) {
+    UncertainBooking booking = uncertainBookingOf(app, data, before, prefix, std::move(why), sentAt);
     // The earlier request of this seat, settled as not made, may have been booked after all: its
     // cart and its time find its invoice.
     if (const auto earlier = CheckoutPendingBookings::of(app).settledNotMade(data.branch, data.seat)) {
@@ -86,8 +88,9 @@ QCoro::Task<Cart> CheckoutBooking::cartBeforeBooking(AppServices &app, CheckoutB
                                    exceptionText(std::current_exception()));
     }
     if (!cart)
-        throw ServiceError(QStringLiteral("Der Warenkorb des Tisches konnte nicht geladen werden. Es wurde nichts "
-                                          "gebucht; bitte erneut versuchen."));
+        throw CheckoutBookingCheck::CheckoutStepFailed(
+            QStringLiteral("Der Warenkorb des Tisches konnte nicht geladen werden. Es wurde nichts gebucht; bitte "
+                           "erneut versuchen."));
     co_return Cart(*cart);
 }
 
@@ -111,19 +114,33 @@ void CheckoutBooking::recheckUncertainBooking() {
                    });
 }
 
+CheckoutBooking::FailedRequest CheckoutBooking::failedRequestOf(AppServices &app, const CheckoutBookingData &data,
+                                                               const QString &prefix, const std::exception_ptr &failure,
+                                                               bool sent, QDateTime sentAt) {
+    FailedRequest failed;
+    failed.sentAt = sentAt;
+    failed.prefix = prefix;
+    failed.unknown = sent && outcomeUnknown(failure);
+    failed.cartGone = sent && !failed.unknown && saysCartGone(app, data, failure);
+    if (failed.unknown || failed.cartGone)
+        failed.why = CheckoutBookingCheck::failureWords(failure);
+    else
+        failed.failureText = CheckoutPayment::failureText(prefix, failure);
+    return failed;
+}
+
 QCoro::Task<> CheckoutBooking::settleOrTell(AppServices &app, CheckoutBookingData data, Cart before,
                                            FailedRequest failed, CheckoutProgressLink screen,
                                            QPointer<CheckoutBooking> self) {
-    const bool unknown = failed.sent && outcomeUnknown(failed.failure);
-    if (unknown || (failed.sent && saysCartGone(app, data, failed.failure))) {
+    if (failed.unknown || failed.cartGone) {
         // No open cart: most likely booked by an earlier request whose reply was lost.
         UncertainBooking booking =
-            unknown ? uncertainBookingOf(app, data, before, failed.prefix, failed.failure, failed.sentAt)
-                    : cartGoneBookingOf(app, data, before, failed.prefix, failed.failure, failed.sentAt);
+            failed.unknown ? uncertainBookingOf(app, data, before, failed.prefix, failed.why, failed.sentAt)
+                           : cartGoneBookingOf(app, data, before, failed.prefix, failed.why, failed.sentAt);
         booking.specialBooking = failed.specialBooking;
         co_await settleUncertainBooking(app, std::move(booking), screen, self);
     } else if (screen.shown()) {
-        QString text = CheckoutPayment::failureText(failed.prefix, failed.failure);
+        QString text = failed.failureText;
         if (!failed.note.isEmpty())
             text += QLatin1Char('\n') + failed.note;
         CheckoutToast::toast(app.messages(), text, ErrorColors::red);
@@ -168,7 +185,7 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
     };
     if (!reloaded) {
         const QDateTime at = app.clock().now().addMSecs(CheckoutPendingBookings::reloadRetryDelay.count());
-        waitUntil(at, CheckoutBookingCheck::reloadFailedWaitText(booking.prefix, booking.error,
+        waitUntil(at, CheckoutBookingCheck::reloadFailedWaitText(booking.prefix, booking.why,
                                                                   at.toLocalTime().time(), booking.specialBooking));
         co_return;
     }
@@ -183,7 +200,7 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
     if (finding == Finding::notBooked && mayStillCome) {
         // The backend may still hold the request.
         waitUntil(booking.settleNotBefore,
-                  CheckoutBookingCheck::waitText(booking.prefix, booking.error,
+                  CheckoutBookingCheck::waitText(booking.prefix, booking.why,
                                                  booking.settleNotBefore.toLocalTime().time(), booking.specialBooking));
         co_return;
     }

@@ -17,6 +17,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
@@ -169,10 +170,12 @@ QCoro::Task<> CheckoutBooking::processSumUpPayment(QString mode) {
             return runSumUpSale(app, orderId, title, data, screen, self);
         });
     } catch (...) {
-        const QString error = exceptionText(std::current_exception());
-        checkoutCardBookingLog(QStringLiteral("❌ SumUp payment failed: ") + error);
+        const std::exception_ptr error = std::current_exception();
+        checkoutCardBookingLog(QStringLiteral("❌ SumUp payment failed: ") + exceptionText(error));
         if (self && _screen.shown()) {
-            CheckoutToast::toast(messages, QStringLiteral("Fehler bei der SumUp Zahlung: ") + error, ErrorColors::red);
+            CheckoutToast::toast(messages,
+                                 QStringLiteral("Fehler bei der SumUp Zahlung: ") + CheckoutBookingCheck::reason(error),
+                                 ErrorColors::red);
             _progress.setProcessing(false);
         }
     }
@@ -233,8 +236,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                      exceptionText(failure)));
         // The booking may exist: the charge stays held, and is booked again only once the seat's
         // cart has shown that it was not.
-        co_await settleOrTell(app, booking, before, {prefix, failure, sent, sentAt, false, heldChargeNote}, screen,
-                              self);
+        FailedRequest failed = failedRequestOf(app, booking, prefix, failure, sent, sentAt);
+        failed.note = heldChargeNote;
+        co_await settleOrTell(app, booking, before, failed, screen, self);
         co_return;
     }
     // Booked: the charge is no longer open.
@@ -253,8 +257,16 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                                          QStringLiteral(" invoice=") + invoice);
 
     const QString orderId = textMember(reply, "id");
-    if (!orderId.isEmpty())
-        co_await redeemVoucherIfNeeded(app, booking, orderId, screen);
+    // A failed redemption is said last, whether or not the screen still is (see bookJob).
+    std::optional<CheckoutVoucherRedemption::FailureMessage> voucherFailure;
+    if (!orderId.isEmpty()) {
+        const QString invoiceNumber = textMember(reply, "invoicePrefix") + invoice;
+        voucherFailure = co_await redeemVoucherIfNeeded(app, booking, orderId, invoiceNumber);
+    }
+    auto sayVoucherFailure = [&app, &voucherFailure] {
+        if (voucherFailure)
+            voucherFailure->show(app);
+    };
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output);
     const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
@@ -268,12 +280,16 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                 amount = data.amountDue;
             screen.navigate(RoutePaths::checkoutQr(booking.branch, invoice, textMember(reply, "receiptHash"), amount));
         }
+        sayVoucherFailure();
         co_return;
     }
-    if (!screen.shown())
+    if (!screen.shown()) {
+        sayVoucherFailure();
         co_return;
+    }
     screen.setCheckoutSuccess();
     startOutputsWithoutWaiting(app, reply, data, screen);
+    sayVoucherFailure();
     if (sumUp) {
         screen.redirectAfterCheckout(booking.split);
         co_return;

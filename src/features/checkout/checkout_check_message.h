@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error/snack_bar.h"
 #include "features/checkout/checkout_booking_data.h"
 
 #include <QColor>
@@ -16,5 +17,8 @@ namespace CheckoutCheckMessage {
 // `icon`: a Material icon name ("schedule" while waiting).
 void tell(MessageCenter &messages, const CheckoutBookingData &booking, const QString &text, const QColor &colour,
           const QString &icon);
+// The same with the one thing staff can do about it in place of "OK" ("Erneut einlösen").
+void tell(MessageCenter &messages, const CheckoutBookingData &booking, const QString &text, const QColor &colour,
+          const QString &icon, SnackBarAction action);
 
 } // namespace CheckoutCheckMessage

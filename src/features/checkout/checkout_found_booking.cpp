@@ -1,9 +1,9 @@
 // A booking found in the seat's cart after its reply was lost. The reply would have named the
 // invoice; here the order history does: the one invoice of the seat, created since the booking
-// went out, with the booking's total. Against it the applied voucher is spent, the slips of
-// units never printed go out and the chosen output is made as the order history makes it. What
-// cannot be done is said in one message that stays until staff close it, never beside a
-// success view.
+// went out, with the booking's total. Against it the applied voucher is spent, the cash drawer
+// opens for cash, the slips of units never printed go out and the chosen output is made as the
+// order history makes it. What cannot be done is said in the check's one message, which stays
+// until staff close it, never beside a success view.
 #include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"
@@ -24,6 +24,7 @@
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
+#include "features/checkout/checkout_voucher_redemption.h"
 #include "features/orders/order_reprint.h"
 
 #include <cmath>
@@ -104,21 +105,33 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     if (!order)
         problems.append(CheckoutBookingCheck::invoiceNotFoundText);
 
+    // "Erneut einlösen" of a redemption that failed, as the message's action.
+    std::optional<SnackBarAction> redeemAgain;
     if (booking.voucherApplied()) {
         if (!order) {
             problems.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
         } else {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
+            const VoucherRedemption redemption =
+                CheckoutVoucherRedemption::of(data, order->id, order->fullInvoiceNumber());
+            std::exception_ptr failure;
             try {
-                co_await redeemVoucher(app, data, order->id);
+                co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
             } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(error));
-                problems.append(CheckoutBookingCheck::voucherFailureText(error) + QStringLiteral(" Gutschein: ") +
-                                *data.voucherCode);
+                failure = std::current_exception();
+            }
+            if (failure) {
+                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
+                const CheckoutVoucherRedemption::FailureMessage message =
+                    CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
+                problems.append(message.text);
+                redeemAgain = message.redeemAgain;
             }
         }
     }
+
+    // The drawer as the reply would have opened it: staff give change from it.
+    co_await openCashDrawerIfNeeded(app, data.isCash);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
@@ -148,9 +161,13 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         }
         co_return;
     }
-    // About money and paper: red.
-    CheckoutCheckMessage::tell(app.messages(), data, headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
-                               ErrorColors::red, QStringLiteral("warning_amber"));
+    // About money and paper: red. A failed redemption's "Erneut einlösen" takes the place of "OK".
+    const QString text = headline + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
+    if (redeemAgain)
+        CheckoutCheckMessage::tell(app.messages(), data, text, ErrorColors::red, QStringLiteral("warning_amber"),
+                                   *redeemAgain);
+    else
+        CheckoutCheckMessage::tell(app.messages(), data, text, ErrorColors::red, QStringLiteral("warning_amber"));
     if (shown())
         screen.redirectAfterCheckout(data.split);
 }

@@ -86,6 +86,8 @@ CheckoutBookingData CheckoutScreenState::bookingData(const QString &mode) const 
     data.request = _manualRequest();
     data.voucherDiscount = _voucherDiscount;
     data.voucherCode = _voucherCode;
+    if (_voucherRemainingValue && _voucherType != QStringLiteral("percentage"))
+        data.voucherBalance = _voucherDiscount + *_voucherRemainingValue;
     data.grossTotal = _calculateTotals().grossTotal;
     if (_selectedPaymentMethod)
         data.selectedMethodId = _selectedPaymentMethod->id;

@@ -1,7 +1,7 @@
 #include "features/checkout/checkout_payment_rules.h"
 
 #include "core/services/order_service.h"
-#include "core/utils/exception_text.h"
+#include "features/checkout/checkout_booking_check.h"
 
 #include <cmath>
 
@@ -63,15 +63,9 @@ double qrAmount(const Json &reply, double voucherDiscount) {
 }
 
 QString failureText(const QString &prefix, const std::exception_ptr &error) {
-    QString text = prefix + exceptionText(error);
+    QString text = prefix + CheckoutBookingCheck::reason(error);
     try {
         std::rethrow_exception(error);
-    } catch (const CheckoutRefusedError &refused) {
-        // The backend's own words, never its raw JSON or our English.
-        const QString words = refused.backendText();
-        text = prefix + (words.isEmpty()
-                             ? QStringLiteral("Der Server hat die Buchung abgelehnt (Fehler %1).").arg(refused.status())
-                             : QStringLiteral("Der Server hat die Buchung abgelehnt: ") + words);
     } catch (const CheckoutTimeoutError &) {
         text += QLatin1Char('\n') + timeoutNote;
     } catch (...) {

@@ -29,7 +29,8 @@ double qrAmount(const Json &reply, double voucherDiscount);
 inline const QString timeoutNote =
     QStringLiteral("Die Zahlung wurde eventuell trotzdem gebucht. Bitte zuerst unter „Rechnungen“ prüfen, "
                    "bevor Sie es erneut versuchen.");
-// prefix + the error's text; after a checkout time-out, a line break and the note above.
+// prefix + what happened in German (CheckoutBookingCheck::reason); after a checkout time-out, a
+// line break and the note above.
 QString failureText(const QString &prefix, const std::exception_ptr &error);
 
 using StaffInfo = StaffIdentity;

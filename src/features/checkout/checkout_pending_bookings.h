@@ -3,6 +3,7 @@
 #include "core/models/cart.h"
 #include "core/models/checkout_request.h"
 #include "core/utils/timer_source.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_booking_data.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +22,11 @@ class AppServices;
 // shown the booking, or shown the units still open after the backend had time to act on a
 // request it may still hold, nothing more is booked for this seat.
 struct CheckoutUncertainBooking {
-    QString prefix; // the path's failure text ("Fehler beim Abschließen: ")
-    std::exception_ptr error;
+    // What staff read about the failure: the path's prefix ("Fehler beim Abschließen: "), then why
+    // the outcome is unknown with the backend's own words, read where the request failed; the
+    // exception itself stays in the frame that caught it.
+    QString prefix;
+    CheckoutBookingCheck::FailureWords why;
     // What the booking was made from: its request, voucher, output mode and totals, and the
     // seat's cart as it stood before it (the whole cart, or a read just before a part).
     CheckoutBookingData data;

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// No `pragma ComponentBehavior: Bound` here: a Loader of Qt 6.4 makes its component in a context
+// of its own, which a bound component refuses, and this view makes parts of itself by Loader.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -68,77 +69,30 @@ Page {
             }
         }
 
-        // Printer-only branches: the monitor has nothing to show.
-        ColumnLayout {
-            visible: monitor.view === "printerOnly"
+        // Printer-only branches: the monitor has nothing to show. This view and the loading and
+        // error views below are made when shown.
+        Loader {
+            active: monitor.view === "printerOnly"
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
-            Item { Layout.fillHeight: true }
-            MaterialIcon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "print"
-                size: 96
-                color: screen.grey
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.alignment: Qt.AlignHCenter
-                text: "Monitor deaktiviert"
-                font.pixelSize: 26
-                font.bold: true
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.alignment: Qt.AlignHCenter
-                horizontalAlignment: Text.AlignHCenter
-                text: "Dieser Standort ist auf „Nur Bons“ eingestellt.\nBestellungen werden ausschließlich gedruckt und\nnicht im Monitor angezeigt."
-                font.pixelSize: 16
-                opacity: 0.75
-            }
-            Item { Layout.fillHeight: true }
+            sourceComponent: printerOnlyView
         }
 
-        Item {
-            visible: monitor.view === "loading"
+        Loader {
+            active: monitor.view === "loading"
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            BusyIndicator {
-                anchors.centerIn: parent
-                running: parent.visible
-            }
+            sourceComponent: loadingView
         }
 
-        ColumnLayout {
-            visible: monitor.view === "error"
+        Loader {
+            active: monitor.view === "error"
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 16
-            Item { Layout.fillHeight: true }
-            MaterialIcon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "error_outline"
-                size: 72
-                color: "#E53935"
-            }
-            Label {
-                textFormat: Text.PlainText
-                objectName: "errorLabel"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: screen.width - 64
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: "Fehler: " + monitor.errorText
-                font.pixelSize: 16
-            }
-            Button {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Erneut versuchen"
-                highlighted: true
-                Accessible.onPressAction: clicked()
-                onClicked: monitor.refreshNow()
-            }
-            Item { Layout.fillHeight: true }
+            sourceComponent: errorView
         }
 
         // The orders: filter tabs, the grid (or the empty state) and the status bar.
@@ -198,6 +152,14 @@ Page {
                 visible: monitor.cardModel.count > 0
                 clip: true
                 readonly property int columns: monitor.columnsForWidth(width)
+                // The first cards are made over the frames after the page's first one (making them
+                // was most of that frame), and shown together once every one begun is whole: no
+                // card is drawn or tapped half made, and the page never shows part of its orders.
+                // Cards that come after that first batch are made at once, so that a new order
+                // shows with the refresh that brings it.
+                property int cardsInTheMaking: 0
+                property bool firstCardsShown: false
+                readonly property bool cardsWhole: cardsInTheMaking === 0
                 cellWidth: Math.floor(width / columns)
                 cellHeight: Math.floor(cellWidth / 1.1)
                 model: monitor.cardModel
@@ -211,20 +173,47 @@ Page {
                     required property bool showBar
                     required property var kitchenLines
                     required property var barLines
+                    // Counted among the cards in the making until its card is made.
+                    property bool counted: false
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    MonitorOrderCard {
+
+                    function madeOrGone() {
+                        if (!counted)
+                            return
+                        counted = false
+                        if (!grid)
+                            return // the page is going
+                        grid.cardsInTheMaking -= 1
+                        if (grid.cardsWhole)
+                            grid.firstCardsShown = true
+                    }
+                    Component.onCompleted: {
+                        if (card.status === Loader.Loading) {
+                            counted = true
+                            grid.cardsInTheMaking += 1
+                        }
+                    }
+                    Component.onDestruction: madeOrGone()
+
+                    Loader {
+                        id: card
                         anchors.fill: parent
                         anchors.margins: 6
-                        headline: cell.headline
-                        elapsedText: cell.elapsedText
-                        timeColourName: cell.timeColour
-                        showKitchen: cell.showKitchen
-                        showBar: cell.showBar
-                        kitchenLines: cell.kitchenLines
-                        barLines: cell.barLines
-                        theme: screen.theme
-                        onCompleteRequested: monitor.completeOrder(cell.cartId)
+                        asynchronous: !grid.firstCardsShown
+                        visible: status === Loader.Ready && grid.cardsWhole
+                        onStatusChanged: if (status !== Loader.Loading) cell.madeOrGone()
+                        sourceComponent: MonitorOrderCard {
+                            headline: cell.headline
+                            elapsedText: cell.elapsedText
+                            timeColourName: cell.timeColour
+                            showKitchen: cell.showKitchen
+                            showBar: cell.showBar
+                            kitchenLines: cell.kitchenLines
+                            barLines: cell.barLines
+                            theme: screen.theme
+                            onCompleteRequested: monitor.completeOrder(cell.cartId)
+                        }
                     }
                 }
             }
@@ -310,6 +299,81 @@ Page {
                     }
                 }
             }
+        }
+    }
+
+    Component {
+        id: printerOnlyView
+
+        ColumnLayout {
+            spacing: 12
+            Item { Layout.fillHeight: true }
+            MaterialIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "print"
+                size: 96
+                color: screen.grey
+            }
+            Label {
+                textFormat: Text.PlainText
+                Layout.alignment: Qt.AlignHCenter
+                text: "Monitor deaktiviert"
+                font.pixelSize: 26
+                font.bold: true
+            }
+            Label {
+                textFormat: Text.PlainText
+                Layout.alignment: Qt.AlignHCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: "Dieser Standort ist auf „Nur Bons“ eingestellt.\nBestellungen werden ausschließlich gedruckt und\nnicht im Monitor angezeigt."
+                font.pixelSize: 16
+                opacity: 0.75
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Component {
+        id: loadingView
+
+        Item {
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: true
+            }
+        }
+    }
+
+    Component {
+        id: errorView
+
+        ColumnLayout {
+            spacing: 16
+            Item { Layout.fillHeight: true }
+            MaterialIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "error_outline"
+                size: 72
+                color: "#E53935"
+            }
+            Label {
+                textFormat: Text.PlainText
+                objectName: "errorLabel"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: screen.width - 64
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Fehler: " + monitor.errorText
+                font.pixelSize: 16
+            }
+            Button {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Erneut versuchen"
+                highlighted: true
+                Accessible.onPressAction: clicked()
+                onClicked: monitor.refreshNow()
+            }
+            Item { Layout.fillHeight: true }
         }
     }
 }

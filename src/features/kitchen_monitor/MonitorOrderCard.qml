@@ -229,6 +229,7 @@ Rectangle {
         }
 
         Button {
+            objectName: "doneButton"
             Layout.fillWidth: true
             text: "Erledigt"
             icon.source: ""

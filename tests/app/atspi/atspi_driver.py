@@ -30,6 +30,8 @@ def poll(predicate, what, timeout=20.0):
             result = predicate()
             if result:
                 return result
+        except Failure:
+            raise
         except Exception:  # nodes vanish while pages change
             pass
         time.sleep(0.1)
@@ -81,7 +83,13 @@ class App:
             if child is not None:
                 yield from self._walk(child)
 
+    def _still_running(self):
+        """Fails at once once the app has ended: a wait for a page of a dead app would only time out."""
+        if self.process.poll() is not None:
+            raise Failure("the app ended with %d" % self.process.returncode)
+
     def nodes(self, name, roles=None):
+        self._still_running()
         found = []
         for i in range(self.node.childCount):
             window = self.node.getChildAtIndex(i)
@@ -94,6 +102,18 @@ class App:
 
     def wait_for(self, name, roles=None, timeout=20.0):
         return poll(lambda: (self.nodes(name, roles) or [None])[0], repr(name), timeout)
+
+    def wait_containing(self, text, timeout=20.0):
+        """A showing node whose name has `text` in it (a message whose invoice number varies)."""
+        def find():
+            self._still_running()
+            for i in range(self.node.childCount):
+                window = self.node.getChildAtIndex(i)
+                for node in self._walk(window) if window is not None else ():
+                    if text in (node.name or ""):
+                        return node
+            return None
+        return poll(find, "a node with " + repr(text), timeout)
 
     def wait_gone(self, name, timeout=20.0):
         poll(lambda: not self.nodes(name), repr(name) + " to disappear", timeout)

@@ -31,7 +31,8 @@ private slots:
 
     void everyVerbCarriesJsonHeadersAndToken() {
         ApiClient &client = env->services().apiClient();
-        ApiClient::Options callerAuth{{{"Authorization", "Bearer caller-value"}}};
+        ApiClient::Options callerAuth;
+        callerAuth.headers = {{"Authorization", "Bearer caller-value"}};
         await(client.get(QStringLiteral("/api/test/echo"), {}, callerAuth));
         await(client.post(QStringLiteral("/api/test/echo"), Json{{"a", 1}}));
         await(client.deleteResource(QStringLiteral("/api/test/echo?x=1")));

@@ -123,6 +123,15 @@ private slots:
         QTest::newRow("non-ASCII key") << QByteArray("{\"größe\":\"XL\"}") << "sizeKey" << "XL";
         QTest::newRow("key written with escapes")
             << QByteArray("{\"gr\\u00f6\\u00dfe\":\"X\\/L\"}") << "sizeKey" << "X/L";
+        QTest::newRow("key beyond ASCII, absent") << QByteArray("{\"grosse\":\"XL\"}") << "sizeKey"
+                                                  << "error: T.größe: missing";
+        // Keys are compared a few characters at a time: one that a name's UTF-8 bytes spell in
+        // Latin-1 is another key.
+        QTest::newRow("UTF-8 bytes are no Latin-1 key") << QByteArray("{\"äxy\":1}") << "latinKey"
+                                                        << "error: T.Ã¤xy: missing";
+        QTest::newRow("key of Latin-1 letters") << QByteArray("{\"Ã¤xy\":1}") << "latinKey" << "1";
+        QTest::newRow("key among look-alikes")
+            << QByteArray("{\"quantitx\":1,\"quantit\":2,\"Quantity\":3,\"quantity\":4}") << "longKey" << "4";
         QTest::newRow("empty text") << QByteArray("{\"k\":\"\"}") << "string" << "";
         QTest::newRow("escape in the last bytes") << QByteArray("{\"k\":\"Schnitzel\\\"\"}") << "string" << "Schnitzel\"";
         // Integers of up to 60 bits and wider ones are kept apart inside the document.
@@ -165,6 +174,8 @@ private slots:
             {"truncated", [&](const JsonReader &r) { return QString::number(r.requireTruncatedInt(key)); }},
             {"string", [&](const JsonReader &r) { return r.requireString(key); }},
             {"sizeKey", [&](const JsonReader &r) { return r.requireString(QStringLiteral("größe")); }},
+            {"latinKey", [&](const JsonReader &r) { return QString::number(r.requireInt(QStringLiteral("Ã¤xy"))); }},
+            {"longKey", [&](const JsonReader &r) { return QString::number(r.requireInt(QStringLiteral("quantity"))); }},
             {"bool", [&](const JsonReader &r) { return QVariant(r.requireBool(key)).toString(); }},
             {"stringList", [&](const JsonReader &r) { return r.requireStringList(key).join(','); }},
             {"intList",

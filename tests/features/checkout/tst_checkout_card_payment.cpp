@@ -1,7 +1,8 @@
 // The checkout's card paths against the fake backend and a scripted ZVT terminal: the sale, the
 // booking with the terminal's data, leaving at once, a charge held when its booking fails (no
 // second charge), the outcomes that book nothing, the paths that fall back to booking by hand,
-// and the SumUp path with its simulation.
+// and the SumUp path with its simulation; a voucher whose redemption fails, on these roads and
+// by hand.
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -35,6 +36,7 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
+const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
 const QString heldNote = QStringLiteral("Die Karte wurde bereits belastet – erneut tippen wiederholt nur die Buchung.");
 
 // A Viva.com terminal application that approves every sale with its reference and a tip.
@@ -98,6 +100,31 @@ class TestCheckoutCardPayment : public QObject {
 
     QJsonObject lastCheckoutBody() { return backend().requestsTo(checkoutPath).last().jsonObject(); }
 
+    // The branch's receipt printer is `printer`.
+    void useBranchPrinter(FakePrinter &printer) {
+        const quint16 port = printer.start();
+        QJsonArray branches = backend().state().value("branches").toArray();
+        QJsonObject mitte = branches.first().toObject();
+        mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});
+        branches.replace(0, mitte);
+        backend().state().insert("branches", branches);
+    }
+    double voucherBalance(const QString &code) {
+        for (const QJsonValue &voucher : backend().state().value("vouchers").toArray()) {
+            if (voucher["code"].toString() == code)
+                return voucher["balance"].toDouble();
+        }
+        return -1;
+    }
+    QJsonArray redemptions() { return backend().state().value("voucherRedemptions").toArray(); }
+    QString invoiceOfT1() {
+        for (const QJsonValue &order : backend().state().value("orders").toArray()) {
+            if (order["cartId"].toString() == QStringLiteral("cart-t1"))
+                return order["invoicePrefix"].toString() + order["invoiceNumber"].toString();
+        }
+        return {};
+    }
+
     void signIn() {
         AuthStateProvider &session = env->services().authState();
         QTRY_VERIFY(!session.loading());
@@ -150,13 +177,8 @@ private slots:
     // nobody waits for, still prints after the screen has gone.
     void terminalSaleBooksAndLeavesAtOnce() {
         FakePrinter printer;
-        const quint16 port = printer.start();
+        useBranchPrinter(printer);
         env->services().networkPrinting().transport().tcpSettleDelay = 2s; // the receipt outlasts the looks below
-        QJsonArray branches = backend().state().value("branches").toArray();
-        QJsonObject mitte = branches.first().toObject();
-        mitte.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}});
-        branches.replace(0, mitte);
-        backend().state().insert("branches", branches);
         addCart("t1", 4.8, 2);
         QVERIFY(prefs().setString("cart_mitte_t1", "{}"));
 
@@ -411,6 +433,98 @@ private slots:
         payWithSumUp(checkout, "qr");
         QTRY_COMPARE(router->currentPage()->name(), QStringLiteral("checkout-qr"));
         QVERIFY2(router->currentLocation().contains("&amount=8.00"), qPrintable(router->currentLocation()));
+    }
+
+    // Vouchers ----------------------------------------------------------------------------------
+
+    // The redemption is answered 500 before the backend acted (nothing spent) or after it (spent
+    // all the same). Either way staff keep one message, and "Erneut einlösen" spends the voucher's
+    // share on the invoice exactly once in all.
+    void aFailedRedemptionIsSpentOnceOnRequest_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("voucher");
+        QTest::addColumn<bool>("backendActed");
+        QTest::addColumn<QString>("afterRetry");
+        // A voucher of 50 € on a bill of 9,60 €: paid by the voucher alone, by hand.
+        QTest::newRow("by hand, not spent") << "pm-bar" << "GUT-2025-0001" << false
+                                            << "Gutschein GUT-2025-0001 über €9,60 auf Rechnung";
+        QTest::newRow("by hand, spent") << "pm-bar" << "GUT-2025-0001" << true
+                                        << "Geprüft: Der Gutschein GUT-2025-0001 ist auf Rechnung";
+        // A voucher of 10 € on a bill of 14,40 €: the rest on the card.
+        // A voucher of 10 € on a bill of 14,40 €: the rest on the card. Spent, it is used up, and
+        // the backend says so.
+        const QString redeemed = "Gutschein GUT-2025-0002 über €10,00 auf Rechnung";
+        const QString usedUp = "Der Gutschein GUT-2025-0002 lässt sich laut Server nicht mehr einlösen: Gutschein ist "
+                               "bereits aufgebraucht.";
+        QTest::newRow("terminal, not spent") << "pm-karte" << "GUT-2025-0002" << false << redeemed;
+        QTest::newRow("terminal, spent") << "pm-karte" << "GUT-2025-0002" << true << usedUp;
+        QTest::newRow("SumUp, not spent") << "pm-sumup" << "GUT-2025-0002" << false << redeemed;
+        QTest::newRow("SumUp, spent") << "pm-sumup" << "GUT-2025-0002" << true << usedUp;
+    }
+    void aFailedRedemptionIsSpentOnceOnRequest() {
+        QFETCH(QString, method);
+        QFETCH(QString, voucher);
+        QFETCH(bool, backendActed);
+        QFETCH(QString, afterRetry);
+        // The receipt prints: no printing failure stands in for the message looked for.
+        FakePrinter printer;
+        useBranchPrinter(printer);
+        if (method == QLatin1String("pm-sumup")) {
+            setSumUpActive(true);
+            addCardMethod("pm-sumup", "sumup");
+        }
+        const bool wholeBill = voucher == QLatin1String("GUT-2025-0001");
+        addCart("t1", 4.8, wholeBill ? 2 : 3);
+        const double balance = voucherBalance(voucher);
+        const double share = wholeBill ? 9.6 : 10.0;
+        backend().setFault(redeemPath, backendActed ? FakeFault::errorAfterActing(500, "Datenbank überlastet")
+                                                : FakeFault::answering(500, "{\"error\":\"Datenbank überlastet\"}"));
+        CheckoutScreenState *checkout = open("t1", method);
+        checkout->setVoucherCodeText(voucher);
+        checkout->validateVoucher();
+        QTRY_VERIFY(checkout->voucherApplied());
+        LogCapture log;
+        checkout->processPayment("print");
+        if (method == QLatin1String("pm-sumup")) {
+            QTRY_VERIFY(log.contains("[SumUpService] Amount: €"));
+            timers->advance(2s);
+        }
+        QTRY_COMPARE(backend().requestsTo(redeemPath).size(), 1);
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        // It stays, whatever the road showed after it.
+        QTRY_COMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+        const QString text = toast();
+        const QString invoice = invoiceOfT1();
+        QVERIFY(!invoice.isEmpty());
+        QVERIFY2(text.contains(voucher) && text.contains(QString("€%1").arg(share, 0, 'f', 2).replace('.', ',')) &&
+                     text.contains("Rechnung " + invoice),
+                 qPrintable(text));
+        // A 500 leaves open whether it was spent, and the backend may still act on it for a while.
+        QVERIFY2(text.contains("eventuell trotzdem eingelöst") && text.contains(" Uhr: bis dahin kann der Server") &&
+                     text.contains("Meldung des Servers: Datenbank überlastet"),
+                 qPrintable(text));
+        QVERIFY2(!text.contains("500") && !text.contains("Failed") && !text.contains("Exception"), qPrintable(text));
+        QCOMPARE(redemptions().size(), backendActed ? 1 : 0);
+
+        backend().clearFault(redeemPath);
+        if (!backendActed) {
+            // The balance shows nothing spent, but the backend may still act on the request it
+            // answered with 500: for one more limit the button only reads.
+            env->services().messages().pressAction();
+            QTRY_VERIFY2(toast().contains("noch nicht eingelöst") && toast().contains("bitte bis"), qPrintable(toast()));
+            QTRY_COMPARE(env->services().jobs().pending(), 0);
+            QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+            QCOMPARE(backend().requestsTo(redeemPath).size(), 1);
+            env->clock().advanceSeconds(31);
+        }
+        env->services().messages().pressAction();
+        QTRY_VERIFY2(toast().contains(afterRetry), qPrintable(toast()));
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        QCOMPARE(redemptions().size(), 1);
+        QVERIFY(!redemptions().first()["orderId"].toString().isEmpty());
+        QCOMPARE(redemptions().first()["amountUsed"].toDouble(), share);
+        QCOMPARE(voucherBalance(voucher), balance - share);
+        QCOMPARE(backend().requestsTo(redeemPath).size(), backendActed ? 1 : 2);
     }
 };
 

@@ -288,7 +288,7 @@ private slots:
         checkout->processSpecialOrder();
         QTRY_VERIFY(!checkout->isProcessing());
         QCOMPARE(lastCheckoutBody().value("payment").toString(), QStringLiteral("none"));
-        QCOMPARE(toast(), QStringLiteral("Fehler beim Absenden: Der Server hat die Buchung abgelehnt (Fehler 409)."));
+        QCOMPARE(toast(), QStringLiteral("Fehler beim Absenden: Der Server hat die Buchung abgelehnt."));
     }
 
     void voucherIsRedeemedAfterTheBooking() {
@@ -310,22 +310,21 @@ private slots:
         QCOMPARE(backend().state().value("vouchers").toArray().first()["balance"].toDouble(), 48.0);
     }
 
+    // A failed redemption does not stop the road, and its message outlives the success view and
+    // the way out (what it offers: tst_checkout_card_payment).
     void failedRedemptionStillLeaves() {
         addCart("t1", {line(4.8, 2)});
         backend().setFault(redeemPath, {500, 0, false, "{}"});
         CheckoutScreenState *checkout = open("t1");
-        // Every message shown: the receipt's printing goes on and its toast can replace this one
-        // before a poll sees it.
-        QStringList shown;
-        QObject listening;
-        connect(&env->services().messages(), &MessageCenter::currentChanged, &listening, [&] { shown << toast(); });
         checkout->setVoucher(2.0, QString("GUT-2025-0001"));
         checkout->processPayment("print");
-        QTRY_VERIFY(std::any_of(shown.cbegin(), shown.cend(),
-                                [](const QString &text) { return text.startsWith("Fehler beim Gutschein einlösen: "); }));
         QTRY_VERIFY(checkout->checkoutSuccess());
+        // Said last: over the success view, no toast of the road over it.
+        QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+        QVERIFY2(toast().contains("GUT-2025-0001"), qPrintable(toast()));
         timers->advance(std::chrono::seconds(1));
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
     }
 
     void qrModeGoesToTheQrScreen_data() {

@@ -2,15 +2,28 @@
 // texts, who books, cash, the redemption body; the tenant, the payload and the link.
 #include "core/services/order_service.h"
 #include "core/network/request_failure.h"
+#include "core/network/request_outcome.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_qr_link.h"
+#include "features/checkout/checkout_voucher_redemption.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
 namespace tst_checkout_payment_rules {
+
+namespace {
+// A reply of `status` with `body`, as the shared client fails with it.
+std::exception_ptr failedWith(int status, const char *body) {
+    HttpReply reply;
+    reply.statusCode = status;
+    reply.body = body;
+    reply.data = JsonText::parse(reply.body);
+    return std::make_exception_ptr(RequestFailure(RequestFailureKind::BadResponse, QStringLiteral("status"), reply));
+}
+} // namespace
 
 class TestCheckoutPaymentRules : public QObject {
     Q_OBJECT
@@ -36,30 +49,133 @@ private slots:
         QVERIFY(qAbs(CheckoutPayment::qrAmount(JsonText::parse(reply), voucher) - amount) < 1e-9);
     }
 
+    // Every failure on the booking roads is said in German: no English, no exception name, no
+    // status code; a refusal carries the backend's own words.
+    void failureTexts_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a service's own English") << "service"
+                                                 << "Fehler beim Abschließen: Der Server hat mit einem Fehler geantwortet.";
+        QTest::newRow("time-out") << "time-out"
+                                  << "Fehler beim Abschließen: Zeitüberschreitung nach 30 s\n" + CheckoutPayment::timeoutNote;
+        QTest::newRow("refused without words") << "refused" << "Fehler beim Abschließen: Der Server hat die Buchung abgelehnt.";
+        QTest::newRow("no connection") << "no connection" << "Fehler beim Abschließen: Keine Verbindung zum Server möglich.";
+        QTest::newRow("4xx with words") << "400"
+                                        << "Fehler beim Abschließen: Der Server hat die Anfrage abgelehnt: abgelaufen";
+        QTest::newRow("5xx") << "503" << "Fehler beim Abschließen: Der Server hat mit einem Fehler geantwortet.";
+    }
     void failureTexts() {
-        const auto error = std::make_exception_ptr(ServiceError("Failed to process checkout: 500 - x"));
-        QCOMPARE(CheckoutPayment::failureText("Fehler beim Abschließen: ", error),
-                 QStringLiteral("Fehler beim Abschließen: Failed to process checkout: 500 - x"));
-        const auto timeout = std::make_exception_ptr(CheckoutTimeoutError("Zeitüberschreitung nach 30 s"));
-        QCOMPARE(CheckoutPayment::failureText("Fehler beim Absenden: ", timeout),
-                 QStringLiteral("Fehler beim Absenden: Zeitüberschreitung nach 30 s\n") + CheckoutPayment::timeoutNote);
+        QFETCH(QString, failure);
+        QFETCH(QString, text);
+        std::exception_ptr error;
+        if (failure == "service")
+            error = std::make_exception_ptr(ServiceError("Failed to update cart: 404"));
+        else if (failure == "time-out")
+            error = std::make_exception_ptr(CheckoutTimeoutError("Zeitüberschreitung nach 30 s"));
+        else if (failure == "refused")
+            error = std::make_exception_ptr(CheckoutRefusedError("Failed to process checkout: 409 - {}", 409, {}));
+        else if (failure == "no connection")
+            error = std::make_exception_ptr(SocketFailure("Connection refused", QNetworkReply::ConnectionRefusedError));
+        else
+            error = failedWith(failure.toInt(), failure == "400" ? "{\"error\":\"abgelaufen\"}" : "{}");
+        QCOMPARE(CheckoutPayment::failureText("Fehler beim Abschließen: ", error), text);
     }
 
-    // A redemption whose outcome is unknown may have spent the voucher: staff are told to look.
+    // A failed redemption names the voucher, the amount and the invoice; one whose outcome is
+    // unknown may have spent it.
     void voucherFailureTexts() {
-        auto failed = [](int status, const char *body) {
-            HttpReply reply;
-            reply.statusCode = status;
-            reply.body = body;
-            reply.data = JsonText::parse(reply.body);
-            return std::make_exception_ptr(RequestFailure(RequestFailureKind::BadResponse, QStringLiteral("status"), reply));
-        };
-        QCOMPARE(CheckoutBookingCheck::voucherFailureText(failed(400, "{\"error\":\"abgelaufen\"}")),
-                 QStringLiteral("Fehler beim Gutschein einlösen: status"));
-        QCOMPARE(CheckoutBookingCheck::voucherFailureText(failed(503, "{\"error\":\"Wartung\"}")),
-                 QStringLiteral("Fehler beim Gutschein einlösen: Der Server hat mit Fehler 503 geantwortet.\n"
-                                "Der Gutschein wurde eventuell trotzdem eingelöst. Bitte sein Guthaben prüfen.\n"
-                                "Meldung des Servers: Wartung"));
+        VoucherRedemption redemption;
+        redemption.code = "GUT-1";
+        redemption.amount = 5.8;
+        redemption.orderId = "inv-1051";
+        redemption.invoiceNumber = "RE-1051";
+        const QString retry = "\n„Erneut einlösen“ prüft zuerst sein Guthaben und löst nur ein, was noch fehlt.";
+        QCOMPARE(CheckoutVoucherRedemption::failureText(redemption, 5.8, failedWith(400, "{\"error\":\"abgelaufen\"}")),
+                 "Der Gutschein GUT-1 über €5,80 wurde nicht auf Rechnung RE-1051 eingelöst: Der Server hat die "
+                 "Anfrage abgelehnt: abgelaufen" + retry);
+        redemption.spendNotBefore = QDateTime(QDate(2026, 12, 14), QTime(18, 30, 5));
+        QCOMPARE(CheckoutVoucherRedemption::failureText(redemption, 2.5, failedWith(503, "{\"error\":\"Wartung\"}")),
+                 "Ob der Gutschein GUT-1 über €2,50 auf Rechnung RE-1051 eingelöst wurde, ist offen: Der Server hat "
+                 "mit einem Fehler geantwortet.\nEr wurde eventuell trotzdem eingelöst.\n„Erneut einlösen“ prüft "
+                 "zuerst sein Guthaben und löst nur ein, was noch fehlt, ab 18:30:05 Uhr: bis dahin kann der Server "
+                 "die Einlösung noch verspätet buchen.\nMeldung des Servers: Wartung");
+    }
+
+    // The wait of a booking whose outcome is unknown is built from the words taken where the
+    // request failed: why, in German and without a status code, then when the till looks again,
+    // then the backend's own words once, on their own line.
+    void waitTexts_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("reloadFailed");
+        QTest::addColumn<bool>("specialBooking");
+        QTest::addColumn<QString>("text");
+        const QString head = "Zahlung wird noch geprüft – bitte warten.\nFehler beim Abschließen: ";
+        const QString lookAgain = "\nUm 18:31:05 Uhr prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt "
+                                  "hier das Ergebnis.";
+        QTest::newRow("gateway page") << "502" << false << false
+                                      << head + "Der Server hat mit einem Fehler geantwortet." + lookAgain;
+        QTest::newRow("backend's words") << "503 with words" << false << false
+                                         << head + "Der Server hat mit einem Fehler geantwortet." + lookAgain +
+                                                "\nMeldung des Servers: Wartung";
+        QTest::newRow("cut reply with words") << "unknown with words" << false << false
+                                              << head + "Die Antwort des Servers kam nicht vollständig oder nicht "
+                                                        "lesbar an." + lookAgain + "\nMeldung des Servers: Datenbank";
+        QTest::newRow("cart not read") << "502" << true << false
+                                       << head + "Der Server hat mit einem Fehler geantwortet.\nDer Warenkorb des "
+                                                 "Tisches konnte nicht gelesen werden. Um 18:31:05 Uhr prüft die "
+                                                 "Kasse erneut und zeigt hier das Ergebnis.";
+        QTest::newRow("special booking")
+            << "502" << false << true
+            << "Sonderbuchung wird noch geprüft – bitte warten.\nFehler beim Abschließen: Der Server hat mit einem "
+               "Fehler geantwortet." + lookAgain;
+    }
+    void waitTexts() {
+        QFETCH(QString, failure);
+        QFETCH(bool, reloadFailed);
+        QFETCH(bool, specialBooking);
+        QFETCH(QString, text);
+        std::exception_ptr error;
+        if (failure == "502")
+            error = failedWith(502, "{}");
+        else if (failure == "503 with words")
+            error = failedWith(503, "{\"error\":\"Wartung\"}");
+        else
+            error = std::make_exception_ptr(OutcomeUnknownError("cut", "Datenbank", 200));
+        const CheckoutBookingCheck::FailureWords why = CheckoutBookingCheck::failureWords(error);
+        error = nullptr; // the texts stand without the exception
+        const QTime at(18, 31, 5);
+        const QString prefix = "Fehler beim Abschließen: ";
+        QCOMPARE(reloadFailed ? CheckoutBookingCheck::reloadFailedWaitText(prefix, why, at, specialBooking)
+                              : CheckoutBookingCheck::waitText(prefix, why, at, specialBooking),
+                 text);
+    }
+
+    // What "Erneut einlösen" spends: the share less what the balance lost since the bill, never
+    // below 0; without both balances, the share only when no request can have spent it.
+    void missingCents_data() {
+        QTest::addColumn<double>("before"); // below 0: not known
+        QTest::addColumn<double>("now");
+        QTest::addColumn<bool>("maybeSpent");
+        QTest::addColumn<qint64>("missing"); // below 0: cannot tell
+        QTest::newRow("nothing spent") << 50.0 << 50.0 << true << qint64(580);
+        QTest::newRow("spent") << 50.0 << 44.2 << true << qint64(0);
+        QTest::newRow("spent by another bill too") << 50.0 << 40.0 << true << qint64(0);
+        QTest::newRow("part spent") << 50.0 << 47.0 << true << qint64(280);
+        QTest::newRow("no balance, refused") << -1.0 << -1.0 << false << qint64(580);
+        QTest::newRow("no balance, maybe spent") << -1.0 << -1.0 << true << qint64(-1);
+    }
+    void missingCents() {
+        QFETCH(double, before);
+        QFETCH(double, now);
+        QFETCH(bool, maybeSpent);
+        QFETCH(qint64, missing);
+        VoucherRedemption redemption;
+        redemption.amount = 5.8;
+        if (before >= 0)
+            redemption.balanceBefore = before;
+        redemption.maybeSpent = maybeSpent;
+        const std::optional<double> balanceNow = now >= 0 ? std::optional<double>(now) : std::nullopt;
+        QCOMPARE(CheckoutVoucherRedemption::missingCents(redemption, balanceNow).value_or(-1), missing);
     }
 
     void staffInfo() {

@@ -7,6 +7,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
 #include "core/services/order_service.h"
+#include "core/services/printer_preference_keys.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
 #include "demo_routes.h"
@@ -192,6 +193,37 @@ private slots:
         QCOMPARE(checkouts(), 1);
     }
 
+    // A cash booking found after its reply was lost opens the drawer, as its reply would have.
+    void aCashBookingFoundOpensTheDrawer_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("kicked");
+        QTest::newRow("cash") << "pm-bar" << true;
+        QTest::newRow("card, booked by hand") << "pm-ec-manuell" << false;
+    }
+    void aCashBookingFoundOpensTheDrawer() {
+        QFETCH(QString, method);
+        QFETCH(bool, kicked);
+        FakePrinter drawerPrinter;
+        const quint16 port = drawerPrinter.start();
+        QVERIFY(port != 0);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "network"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerIp, "127.0.0.1"));
+        QVERIFY(prefs().setInt(PrinterPreferenceKeys::printerPort, port));
+        addCart("t1", 2);
+        backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
+        CheckoutScreenState *checkout = open("t1");
+        checkout->selectPaymentMethod(method);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        // The receipt may follow on the same printer; the kick comes first.
+        const QByteArray kick = QByteArray::fromHex("1b700019fa");
+        QCOMPARE(!drawerPrinter.jobs().isEmpty() && drawerPrinter.jobs().first() == kick, kicked);
+        QCOMPARE(checkouts(), 1);
+    }
+
     // The backend never saw the booking: staff read what happened and that the booking is not
     // visible yet; after the wait the till reads again by itself, finds the lines open, and only
     // staff's next tap books, once.
@@ -211,7 +243,7 @@ private slots:
         QTRY_VERIFY(!checkout->isProcessing());
         // One instruction: what happened, that the till waits, and when it looks again.
         QVERIFY2(toast().startsWith("Zahlung wird noch geprüft – bitte warten.\n"
-                                    "Fehler beim Abschließen: Der Server hat mit Fehler 502 geantwortet.\nUm "),
+                                    "Fehler beim Abschließen: Der Server hat mit einem Fehler geantwortet.\nUm "),
                  qPrintable(toast()));
         QVERIFY2(toast().endsWith(waitText), qPrintable(toast()));
         QVERIFY2(!toast().contains(CheckoutPayment::timeoutNote), qPrintable(toast()));
@@ -438,30 +470,52 @@ private slots:
     }
 
     // A voucher on a booking whose reply was lost is spent once, on the invoice found for it;
-    // without that invoice nothing is spent and the message stays, naming the voucher.
+    // without that invoice nothing is spent and the message stays, naming the voucher. A
+    // redemption that fails leaves "Erneut einlösen" on that message, which spends it once.
     void aVoucherOfAFoundBookingIsRedeemedOnItsInvoice_data() {
         QTest::addColumn<bool>("historyReadable");
-        QTest::newRow("invoice found") << true;
-        QTest::newRow("order history unreadable") << false;
+        QTest::addColumn<bool>("redemptionFails");
+        QTest::newRow("invoice found") << true << false;
+        QTest::newRow("order history unreadable") << false << false;
+        QTest::newRow("redemption answered 500") << true << true;
     }
     void aVoucherOfAFoundBookingIsRedeemedOnItsInvoice() {
         QFETCH(bool, historyReadable);
+        QFETCH(bool, redemptionFails);
         addCart("t1", 2);
         backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
         if (!historyReadable)
             backend().setFault("/api/pos/orders/mitte", FakeFault::answering(500));
+        if (redemptionFails)
+            backend().setFault(redeemPath, FakeFault::answering(500));
         CheckoutScreenState *checkout = open("t1");
-        checkout->setVoucher(2.0, QString("GUT-2025-0001"));
+        // Checked with the backend, the voucher's balance is known: what a failed redemption spent
+        // can be read from it.
+        checkout->setVoucherCodeText("GUT-2025-0001");
+        checkout->validateVoucher();
+        QTRY_VERIFY(checkout->voucherApplied());
+        const double share = checkout->voucherDiscount();
         checkout->processPayment("print");
         QTRY_VERIFY(messageShown().startsWith("Geprüft: Die Zahlung wurde gebucht"));
         QTRY_COMPARE(env->services().jobs().pending(), 0);
-        const QList<FakeRequest> redeemed = backend().requestsTo(redeemPath);
         QCOMPARE(checkouts(), 1);
+        const QJsonObject invoice = backend().state().value("orders").toArray().first().toObject();
+        if (redemptionFails) {
+            QCOMPARE(env->services().messages().actionLabel(), QStringLiteral("Erneut einlösen"));
+            QVERIFY2(messageShown().contains("GUT-2025-0001 über €9,60 auf Rechnung RE-"), qPrintable(messageShown()));
+            backend().clearFault(redeemPath);
+            env->clock().advanceSeconds(31); // past the time the backend may still act on the 500
+            env->services().messages().pressAction();
+            QTRY_VERIFY2(messageShown().startsWith("Gutschein GUT-2025-0001 über €9,60 auf Rechnung RE-"),
+                         qPrintable(messageShown()));
+            QTRY_COMPARE(env->services().jobs().pending(), 0);
+        }
+        const QList<FakeRequest> redeemed = backend().requestsTo(redeemPath);
         if (historyReadable) {
-            QCOMPARE(redeemed.size(), 1);
-            const QJsonObject invoice = backend().state().value("orders").toArray().first().toObject();
-            QCOMPARE(redeemed.first().jsonObject().value("orderId").toString(), invoice.value("id").toString());
-            QCOMPARE(redeemed.first().jsonObject().value("amountUsed").toDouble(), 2.0);
+            QCOMPARE(redeemed.size(), redemptionFails ? 2 : 1);
+            QCOMPARE(redeemed.last().jsonObject().value("orderId").toString(), invoice.value("id").toString());
+            QCOMPARE(redeemed.last().jsonObject().value("amountUsed").toDouble(), share);
+            QCOMPARE(backend().state().value("voucherRedemptions").toArray().size(), 1);
         } else {
             QVERIFY(redeemed.isEmpty());
             QVERIFY2(messageShown().contains("GUT-2025-0001"), qPrintable(messageShown()));
@@ -470,7 +524,7 @@ private slots:
         }
     }
 
-    // A refusal is certain: the Part's text, no reload, the buttons back at once.
+    // A refusal is certain: the backend's words, no reload, the buttons back at once.
     void aRefusalIsCertain() {
         addCart("t1", 2);
         backend().setFault(checkoutPath, FakeFault::answering(409, "{\"error\":\"Tisch gesperrt\"}"));

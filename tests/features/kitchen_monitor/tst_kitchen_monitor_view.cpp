@@ -9,6 +9,7 @@
 #include "screen_view.h"
 #include "test_env.h"
 
+#include <QElapsedTimer>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -88,11 +89,12 @@ QStringList linesInSight(QQuickItem *card) {
 class TestKitchenMonitorView : public QObject {
     Q_OBJECT
     // The monitor of "mitte" in a window of that size.
-    static std::unique_ptr<ScreenView> open(TestEnv &env, QSize size = {1280, 800}) {
+    static std::unique_ptr<ScreenView> open(TestEnv &env, QSize size = {1280, 800}, bool partsOverFrames = false) {
         return std::make_unique<ScreenView>(
             env.services(), ScreenView::Setup{.view = "features/kitchen_monitor/KitchenMonitorScreen.qml",
                                               .location = "/monitor/mitte",
-                                              .size = size});
+                                              .size = size,
+                                              .partsOverFrames = partsOverFrames});
     }
 
 private slots:
@@ -136,6 +138,39 @@ private slots:
         QMetaObject::invokeMethod(screen->findChild<QObject *>("backButton"), "clicked");
         QCOMPARE(view->router().currentLocation(), QStringLiteral("/map/mitte"));
         QVERIFY(!state->refreshTimerActive());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // The first cards are made over the frames after the page's first one, as in the app, and
+    // shown together once whole: never some of them, never the empty state meanwhile. "Erledigt"
+    // tapped as soon as the cards show completes its card.
+    void firstCardsShowTogetherOnceMade() {
+        warnings.clear();
+        TestEnv env;
+        auto sounds = std::make_shared<RecordingSoundPlayer::Log>();
+        env.services().setSoundPlayerFactory([sounds] { return std::make_unique<RecordingSoundPlayer>(sounds); });
+        env.clock().set(QDateTime::fromString("2026-12-14T20:00:00.000Z", Qt::ISODateWithMs));
+        const std::unique_ptr<ScreenView> view = open(env, {1280, 800}, true);
+        QQuickItem *screen = view->root();
+        auto *state = view->state<KitchenMonitorScreenState>("monitorState");
+        QVERIFY(state);
+        bool knownBeforeShown = false;
+        QElapsedTimer waited;
+        waited.start();
+        qsizetype shown = 0;
+        while ((shown = visibleItems(screen, "cardHeadline").size()) < 5 && waited.elapsed() < 10000) {
+            QVERIFY2(shown == 0, qPrintable(QStringLiteral("%1 of 5 cards shown").arg(shown)));
+            QVERIFY(!showsText(screen, QStringLiteral("Alle Bestellungen abgearbeitet!")));
+            QVERIFY(!visibleItem(screen, "doneButton"));
+            knownBeforeShown = knownBeforeShown || state->cards().size() == 5;
+            QTest::qWait(1);
+        }
+        QCOMPARE(shown, 5);
+        QVERIFY(knownBeforeShown);
+        QCOMPARE(visibleItems(screen, "doneButton").size(), 5);
+        tapVisible(screen, "doneButton");
+        QTRY_COMPARE(state->cards().size(), 4);
+        QVERIFY(!showsText(screen, QStringLiteral("Alle Bestellungen abgearbeitet!")));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
