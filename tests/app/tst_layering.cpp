@@ -124,8 +124,6 @@ const QList<FeatureException> featureExceptions = {
      QStringLiteral("the seat menu opens the order entry's log page of the seat, a page of the order screen")},
     {QStringLiteral("features/table_map/"), QStringLiteral("features/change_server/change_server_dialog.h"),
      QStringLiteral("the map's menu is where the change-server dialog is opened")},
-    {QStringLiteral("features/checkout/"), QStringLiteral("features/orders/order_reprint.h"),
-     QStringLiteral("a booking found after its reply was lost prints its receipt as the order history reprints it")},
     {QStringLiteral("features/shift_closure/"), QStringLiteral("features/closing/closing_texts.h"),
      QStringLiteral("the shift closure reads the backend's dates with the day closing's reader")},
 };

@@ -215,7 +215,7 @@ private slots:
             return;
 
         QTRY_COMPARE_WITH_TIMEOUT(app->services().messages().message(),
-                                  QStringLiteral("Tisch Tisch 2 wurde auf Tisch 12 umgebucht"), 15000);
+                                  QStringLiteral("Tisch 2 wurde auf Tisch 12 umgebucht"), 15000);
         QCOMPARE(seatOfCart(app->backend(), cartId), QStringLiteral("/seat/t12"));
         KPOS_VERIFY_DONE(app->backToMap());
     }

@@ -1,11 +1,13 @@
 // The two paths that print a customer receipt from an invoice, the checkout's reply and the
 // order history's stored invoice, each read by its own rules (line totals, VAT rates, dates,
-// modifiers, missing values). A rich invoice on each path prints the kept bytes; the time is
-// checked apart from the bytes, so that the machine's time zone does not change them.
+// modifiers, missing values, the printer's port). A rich invoice on each path prints the kept
+// bytes; the time is checked apart from the bytes, so that the machine's time zone does not
+// change them.
 #include "core/services/printing/customer_receipt_layout.h"
 #include "core/utils/json.h"
-#include "features/checkout/checkout_receipt.h"
-#include "features/orders/order_reprint.h"
+#include "core/utils/json_reader.h"
+#include "core/services/checkout_receipt.h"
+#include "core/services/order_reprint.h"
 #include "golden_file.h"
 
 #include <QTest>
@@ -85,6 +87,46 @@ private slots:
         QCOMPARE(job.receipt.timestamp, QDateTime(QDate(2026, 12, 11), QTime(20, 45), QTimeZone::utc()));
         QCOMPARE(job.printer.port, 9101);
         compare(QStringLiteral("invoice_receipt_reprint.bin"), jobOf(job.receipt));
+    }
+
+    // The receipt printer is read once for both paths, by the port rule each names: the checkout
+    // cuts a fraction off, a stored invoice must hold a whole number.
+    void receiptPrinter_data() {
+        QTest::addColumn<bool>("checkout");
+        QTest::addColumn<QByteArray>("printer");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("error"); // how the read fails; empty: it does not
+        QTest::newRow("checkout, fraction cut off") << true << QByteArray(R"({"ipAddress": "10.0.0.5", "port": 9101.7})")
+                                                    << 9101 << "";
+        QTest::newRow("checkout, no port") << true << QByteArray(R"({"ipAddress": "10.0.0.5"})") << 9100 << "";
+        QTest::newRow("checkout, port as text") << true << QByteArray(R"({"port": "9100"})") << 0 << "printer.port: ";
+        QTest::newRow("checkout, no object") << true << QByteArray(R"("10.0.0.5")") << 0 << "checkout.printer: ";
+        QTest::newRow("stored, whole number") << false << QByteArray(R"({"ipAddress": "10.0.0.5", "port": 9101})")
+                                              << 9101 << "";
+        QTest::newRow("stored, fraction refused") << false << QByteArray(R"({"port": 9100.0})") << 0
+                                                  << "order.printer.port: ";
+        QTest::newRow("stored, no object") << false << QByteArray(R"("10.0.0.5")") << 0 << "order.printer: ";
+    }
+    void receiptPrinter() {
+        QFETCH(bool, checkout);
+        QFETCH(QByteArray, printer);
+        QFETCH(int, port);
+        QFETCH(QString, error);
+        const Json invoice = JsonText::parse("{\"printer\": " + printer + "}");
+        const QDateTime now(QDate(2026, 12, 14), QTime(20, 0));
+        const auto read = [&]() -> InvoiceReceiptJob {
+            if (checkout)
+                return CheckoutReceipt::build(invoice, {}, now, QStringLiteral("https://kasse.test"));
+            return OrderReprint::build(invoice, now);
+        };
+        try {
+            const InvoiceReceiptJob job = read();
+            QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("read, expected to fail with ") + error));
+            QCOMPARE(job.printer.port, port);
+            QCOMPARE(job.printer.ipAddress.value_or(QString()), QStringLiteral("10.0.0.5"));
+        } catch (const JsonReadError &failure) {
+            QVERIFY2(!error.isEmpty() && failure.message().startsWith(error), qPrintable(failure.message()));
+        }
     }
 };
 

@@ -4,20 +4,36 @@
 
 #include <QString>
 
-// Where a branch's sent orders go. The mode is "printer-only", "monitor-only", "both", or the
-// older "printer" and "monitor"; without one the monitor switch decides.
+// Where a branch's sent orders go: "printer-only", "monitor-only", "both", or the older "printer"
+// and "monitor"; without one the monitor switch decides. Every reading of the mode is here, each
+// with the rule of the screen that reads it.
 namespace OrderOutputMode {
 
-// The mode trimmed and in lower case; when missing or blank "monitor-only" with the monitor on,
-// else "printer-only".
-QString effective(const POSSettings &settings);
-// How a slip path reads the mode. After payment it is read as `effective` gives it. The order
-// screen's sends read it as stored: not trimmed, and only a missing mode falls back to the
-// monitor switch, so an empty or blank mode prints.
-enum class ModeReading { effective, asStored };
+// The roads that decide by the mode whether kitchen and bar slips print.
+enum class SlipRoad {
+    // The order screen's send, way back and pay step: the mode as stored, in any case but not
+    // trimmed, and only a missing mode leaves it to the monitor switch, so an empty or padded
+    // mode prints.
+    orderScreen,
+    // The checkout after payment: the mode trimmed and in any case; a missing or blank mode
+    // leaves it to the monitor switch.
+    afterPayment,
+};
 
-// Kitchen and bar slips are printed unless the monitor alone shows the orders ("monitor-only" or
-// "monitor", in any case); an unknown mode prints, so no order goes unseen.
-bool printsSlips(const POSSettings &settings, ModeReading reading = ModeReading::effective);
+// Kitchen and bar slips print on `road` unless the monitor alone shows the orders ("monitor-only"
+// or "monitor"); an unknown mode prints, so no order goes unseen.
+bool printsSlips(const POSSettings &settings, SlipRoad road);
+
+// The mode trimmed and in lower case; when missing or blank "monitor-only" with the monitor on,
+// else "printer-only". The checkout names it in its log.
+QString effective(const POSSettings &settings);
+
+// The order screen's monitor indicator: the mode as `effective` reads it is "monitor",
+// "monitor-only" or "both". Without settings (still loading, or failed) no monitor.
+bool showsMonitor(const POSSettings *settings);
+
+// The kitchen monitor shows its notice instead of the orders: the mode is exactly "printer-only"
+// (not "printer", not in another case).
+bool monitorSwitchedOff(const POSSettings &settings);
 
 } // namespace OrderOutputMode

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -12,6 +13,10 @@ class AuthStateProvider;
 class StaffProvider;
 
 using CurrentStaff = std::optional<StaffMember>;
+
+// Whom a cart or a slip names when the current staff member cannot be read and nobody else is
+// named in their place.
+inline const QString unknownStaffName = QStringLiteral("POS User");
 
 // The staff member selected in the session as the rest of the app sees it: none while the
 // session loads or while no branch and staff are selected; the member of the branch's staff list

@@ -1,8 +1,28 @@
 #include "core/providers/slip_inputs.h"
 
+#include "core/services/pos_settings_service.h"
 #include "core/utils/exception_text.h"
 
 namespace SlipInputs {
+
+QCoro::Task<Values> read(POSSettingsService &settings, CurrentStaffProvider &staff, QString branchId,
+                         QString staffFallback, FailureNote onStaffFailure) {
+    // Both at the same time.
+    QCoro::Task<POSSettings> settingsLoad = settings.loadSettings(branchId);
+    QCoro::Task<CurrentStaff> staffLoad = staff.read();
+    Values values;
+    values.settings = co_await std::move(settingsLoad);
+    values.staffName = staffFallback;
+    try {
+        const CurrentStaff member = co_await std::move(staffLoad);
+        if (member)
+            values.staffName = member->fullName();
+    } catch (...) {
+        if (onStaffFailure)
+            onStaffFailure(exceptionText(std::current_exception()));
+    }
+    co_return values;
+}
 
 QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider &catalogue, FailureNote onFailure) {
     try {
@@ -12,18 +32,6 @@ QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider 
             onFailure(exceptionText(std::current_exception()));
         co_return CatalogueDataProvider::Value();
     }
-}
-
-QCoro::Task<QString> staffNameOr(CurrentStaffProvider &staff, QString fallback, FailureNote onFailure) {
-    try {
-        const CurrentStaff member = co_await staff.read();
-        if (member)
-            co_return member->fullName();
-    } catch (...) {
-        if (onFailure)
-            onFailure(exceptionText(std::current_exception()));
-    }
-    co_return fallback;
 }
 
 } // namespace SlipInputs

@@ -2,6 +2,7 @@
 
 #include "core/services/print_job_routing.h"
 #include "core/services/printing/kitchen_slip.h"
+#include "core/services/printing/slip_station.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -17,7 +18,7 @@ class PrintingContext;
 // is the only place that keeps the slip; nothing queues it for later.
 namespace SlipFailureNotice {
 
-enum class Station { kitchen, bar };
+using Station = SlipStation::Station;
 
 // The units of a seat's open cart that a slip did not print (the order screen's send and way
 // back): they stay unprinted on the cart, where a later send or the checkout may print them

@@ -205,6 +205,15 @@ JsonValue JsonReader::requireObject(const QString &key) const {
     return v;
 }
 
+JsonValue JsonReader::optionalObject(const QString &key) const {
+    const JsonValue v = find(key);
+    if (v.is_null())
+        return JsonValue();
+    if (!v.is_object())
+        fail(key, QStringLiteral("expected an object"));
+    return v;
+}
+
 JsonValue JsonReader::requireArray(const QString &key) const {
     const JsonValue v = present(key);
     if (!v.is_array())

@@ -59,6 +59,8 @@ public:
     std::optional<bool> nullableBool(const QString &key) const;
 
     JsonValue requireObject(const QString &key) const;
+    // Absent or null gives nothing (a view that reads as null).
+    JsonValue optionalObject(const QString &key) const;
     JsonValue requireArray(const QString &key) const;
     // Absent or null gives an empty array.
     JsonValue optionalArray(const QString &key) const;

@@ -2,7 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/checkout_request.h"
-#include "features/checkout/checkout_receipt.h"
+#include "core/services/checkout_receipt.h"
 
 #include <QString>
 #include <optional>

@@ -14,6 +14,7 @@
 #include "core/platform/share_sheet.h"
 #include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
+#include "core/services/order_reprint.h"
 #include "core/services/receipt_link.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
@@ -25,7 +26,6 @@
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/checkout_voucher_redemption.h"
-#include "features/orders/order_reprint.h"
 
 #include <cmath>
 

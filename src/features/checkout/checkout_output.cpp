@@ -9,17 +9,19 @@
 #include "core/models/order_output_mode.h"
 #include "core/platform/receipt_link_opener.h"
 #include "core/platform/share_sheet.h"
+#include "core/providers/current_staff_provider.h"
 #include "core/providers/slip_inputs.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/document_printing.h"
 #include "core/services/receipt_link.h"
+#include "core/services/printing/receipt_item_of.h"
 #include "core/services/slip_failure_notice.h"
+#include "core/services/station_slips.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
-#include "features/checkout/checkout_slips.h"
 #include "features/checkout/checkout_toast.h"
 #include "shared/widgets/screen_state.h"
 
@@ -36,34 +38,34 @@ void toastIfShown(AppServices &app, const CheckoutProgressLink &screen, const QS
         showAppToast(app.messages(), text, type);
 }
 
-// One kitchen or bar slip through the station's printer choice; nothing without the station's
-// printer in the settings, not even on a local printer. A slip that the station's printer did
-// not take, or for which no printer was found, is told to staff in a message that can print it
-// again: after payment nothing else will.
-QCoro::Task<> printCheckoutSlip(AppServices &app, SlipFailureNotice::Station station, QList<ReceiptItem> items,
-                               BackendPrinterValues backend, QString staffName, QString tableName,
-                               bool showTableName) {
-    if (items.isEmpty())
-        co_return;
-    const QString title = station == SlipFailureNotice::Station::kitchen ? QStringLiteral("KÜCHE") : QStringLiteral("THEKE");
-    const qsizetype lineCount = items.size();
-    const KitchenSlip slip{std::move(items), staffName, tableName, app.clock().now(), title, showTableName};
-    // Named, not built inside the co_await: GCC 12 destroys a braced temporary there twice.
-    KitchenSlip printed = slip;
-    SlipTarget target = SlipTarget::stationChoice(backend);
-    const SlipOutcome outcome = co_await printKitchenSlip(app.printing(), std::move(printed), std::move(target));
-    if (outcome == SlipOutcome::noStationPrinter) {
+// Open units (quantity − printed) of each line of the paid cart, as a slip shows them.
+QList<StationSlips::Line> unprintedSlipLines(const Cart &cart) {
+    QList<StationSlips::Line> lines;
+    for (const CartItem &line : cart.items) {
+        const int open = line.quantity - line.printedQuantity.value_or(0);
+        if (open >= 1)
+            lines.append(StationSlips::Line{line.productId, line.tax, receiptItemOf(line, open, ReceiptLineTotal::productOnly)});
+    }
+    return lines;
+}
+
+// How a station's slip ended, in the log. A slip that the station's printer did not take, or for
+// which no printer was found, is told to staff in a message that can print it again: after
+// payment nothing else will.
+void tellSlipOutcome(AppServices &app, const StationSlips::StationResult &station) {
+    const QString &title = station.slip.title;
+    if (station.outcome == SlipOutcome::noStationPrinter) {
         checkoutOutputLog(QStringLiteral("No ") + title + QStringLiteral(" printer in the settings: ") +
-            QString::number(lineCount) + QStringLiteral(" line(s) not printed"));
-        co_return;
+            QString::number(station.slip.items.size()) + QStringLiteral(" line(s) not printed"));
+        return;
     }
-    if (outcome == SlipOutcome::printed) {
+    if (station.outcome == SlipOutcome::printed) {
         checkoutOutputLog(title + QStringLiteral(": slip printed"));
-        co_return;
+        return;
     }
-    checkoutOutputLog(title + (outcome == SlipOutcome::noPrinter ? QStringLiteral(": no printer found")
-                                                                 : QStringLiteral(": the printer did not take the slip")));
-    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, {station, slip, std::move(backend)});
+    checkoutOutputLog(title + (station.outcome == SlipOutcome::noPrinter ? QStringLiteral(": no printer found")
+                                                                         : QStringLiteral(": the printer did not take the slip")));
+    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, {station.station, station.slip, station.printer});
 }
 
 } // namespace
@@ -101,8 +103,13 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
     if (!screenCart || screenCart->items.isEmpty() || values.receipt.isKioskMode)
         co_return;
     try {
-        const POSSettings settings = co_await app.posSettingsService().loadSettings(values.branch);
-        if (!OrderOutputMode::printsSlips(settings)) {
+        const SlipInputs::FailureNote staffUnknown = [](const QString &reason) {
+            checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + reason);
+        };
+        const SlipInputs::Values inputs = co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(),
+                                                                    values.branch, unknownStaffName, staffUnknown);
+        const POSSettings &settings = inputs.settings;
+        if (!OrderOutputMode::printsSlips(settings, OrderOutputMode::SlipRoad::afterPayment)) {
             checkoutOutputLog(QStringLiteral("Slips: the monitor shows the items (mode ") + OrderOutputMode::effective(settings) +
                 QLatin1Char(')'));
             co_return;
@@ -111,34 +118,29 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
             checkoutOutputLog(QStringLiteral("Slips: no kitchen or bar printer in the settings"));
             co_return;
         }
+        // Without the catalogue each line goes by its own rate: the slips still print.
+        const SlipInputs::FailureNote catalogueMissing = [](const QString &reason) {
+            checkoutOutputLog(QStringLiteral("Slips: catalogue not loaded, lines go by their own rates: ") + reason);
+        };
+        const CatalogueDataProvider::Value catalogue =
+            co_await SlipInputs::catalogueOrNone(app.catalogueData(), catalogueMissing);
         // The units of this checkout that no slip has shown, as the screen loaded them before the
         // booking (for a split part: its parked lines). A cart read now would be the wrong one:
         // the pay step has just saved it as "checkout" (also when its slips failed), the backend
         // may have removed the paid cart, and a split part is only some of the seat's units.
-        const Cart &cart = *screenCart;
-        // Without the catalogue each line goes by its own rate: the slips still print.
-        const CatalogueDataProvider::Value catalogue =
-            co_await SlipInputs::catalogueOrNone(app.catalogueData(), [](const QString &reason) {
-                checkoutOutputLog(QStringLiteral("Slips: catalogue not loaded, lines go by their own rates: ") + reason);
-            });
-        const QString staffName =
-            co_await SlipInputs::staffNameOr(app.currentStaff(), QStringLiteral("POS User"), [](const QString &reason) {
-                checkoutOutputLog(QStringLiteral("Slips: staff unknown: ") + reason);
-            });
-        const CheckoutSlips::Lists lists = CheckoutSlips::unprintedUnits(cart, catalogue.get());
-        if (lists.kitchen.isEmpty() && lists.bar.isEmpty()) {
+        QList<StationSlips::Line> lines = unprintedSlipLines(*screenCart);
+        const StationSlips::Header header{inputs.staffName, StationSlips::tableName(values.seatName, values.seat),
+                                          !values.receipt.isKioskMode};
+        // After payment exactly 10 % goes to the kitchen, every other rate to the bar; the
+        // kitchen's slip prints first.
+        QCoro::Task<QList<StationSlips::StationResult>> printing = StationSlips::printOrderSlips(
+            app.printing(), settings, std::move(lines), catalogue.get(), header,
+            SlipStation::Routing::kitchenAtTenPercent, StationSlips::StationOrder::kitchenThenBar);
+        const QList<StationSlips::StationResult> stations = co_await std::move(printing);
+        if (stations.isEmpty())
             checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));
-            co_return;
-        }
-        const QString tableName = values.seatName.value_or(QStringLiteral("Tisch ") + values.seat);
-        const bool showTableName = !values.receipt.isKioskMode;
-        const auto printerOf = [](const std::optional<PrinterInfo> &printer) {
-            return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
-        };
-        co_await printCheckoutSlip(app, SlipFailureNotice::Station::kitchen, lists.kitchen,
-                                   printerOf(settings.kitchenPrinter), staffName, tableName, showTableName);
-        co_await printCheckoutSlip(app, SlipFailureNotice::Station::bar, lists.bar, printerOf(settings.barPrinter),
-                                   staffName, tableName, showTableName);
+        for (const StationSlips::StationResult &station : stations)
+            tellSlipOutcome(app, station);
     } catch (...) {
         checkoutOutputLog(QStringLiteral("❌ Slips failed: ") + exceptionText(std::current_exception()));
     }

@@ -8,7 +8,7 @@
 #include "features/checkout/checkout_booking.h"
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_progress.h"
-#include "features/checkout/checkout_receipt.h"
+#include "core/services/checkout_receipt.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/payment_split_model.h"
 #include "features/checkout/split_cart_record.h"

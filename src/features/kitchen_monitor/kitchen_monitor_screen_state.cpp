@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/error/message_center.h"
 #include "core/models/map_data.h"
+#include "core/models/order_output_mode.h"
 #include "core/platform/sound_player.h"
 #include "core/providers/current_branch_id.h"
 #include "core/providers/map_data_provider.h"
@@ -203,7 +204,7 @@ void KitchenMonitorScreenState::rebuild() {
     // frame: until then they may still be another branch's.
     const bool ownBranch = services().currentBranchId().value() == _branchId;
     const AsyncValue<POSSettings> settings = services().posSettingsProvider().peek();
-    if (ownBranch && settings.hasData() && settings.data->orderOutputMode == QStringLiteral("printer-only")) {
+    if (ownBranch && settings.hasData() && OrderOutputMode::monitorSwitchedOff(*settings.data)) {
         _view = QStringLiteral("printerOnly");
         emit changed();
         return;

@@ -9,10 +9,7 @@
 namespace CartPanelRules {
 
 bool isMonitorEnabled(bool hasBranch, const POSSettings *settings) {
-    if (!hasBranch || !settings)
-        return false;
-    const QString mode = OrderOutputMode::effective(*settings);
-    return mode == QStringLiteral("monitor") || mode == QStringLiteral("monitor-only") || mode == QStringLiteral("both");
+    return hasBranch && OrderOutputMode::showsMonitor(settings);
 }
 
 int newItemsCount(const LocalCartItem &line, bool monitorEnabled, bool acceptedByKitchen) {

@@ -10,9 +10,8 @@
 // What the cart panel shows of a line and of the branch's output mode, as pure functions.
 namespace CartPanelRules {
 
-// Whether sent orders reach a kitchen monitor: the settings' output mode, trimmed and in any case;
-// a blank mode means the monitor when the settings say it is on. Without a branch or while the
-// settings load (`settings` null), false.
+// Whether sent orders reach a kitchen monitor (`OrderOutputMode::showsMonitor`). Without a branch
+// or while the settings load (`settings` null), false.
 bool isMonitorEnabled(bool hasBranch, const POSSettings *settings);
 
 // Units of a line that kitchen and bar have not seen yet: against the accepted units on a monitor

@@ -1,25 +1,12 @@
 #include "features/order/kitchen_send_rules.h"
 
-#include "core/models/catalogue_data.h"
 #include "core/services/printing/receipt_item_of.h"
-#include "core/services/printing/slip_station.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace KitchenSendRules {
 namespace {
-// The order screen's sends put exactly 20 % on the bar, every other rate on the kitchen.
-bool goesToBar(const LocalCartItem &line, const CatalogueData *catalogue) {
-    const Product *product = SlipStation::productOf(catalogue, line.productId);
-    return SlipStation::stationOf(SlipStation::sortingRate(product, line.tax),
-                                  SlipStation::Routing::barAtTwentyPercent) == SlipStation::Station::bar;
-}
-
-bool isDepositArticle(const LocalCartItem &line, const CatalogueData *catalogue) {
-    return SlipStation::isDepositArticle(SlipStation::productOf(catalogue, line.productId));
-}
-
 QString sideKey(const LocalCartItem &line) {
     QStringList ids;
     for (const Side &side : line.sides)
@@ -90,39 +77,8 @@ ReceiptItem slipItem(const LocalCartItem &line, int units) {
     return receiptItemOf(source, units, ReceiptLineTotal::productOnly);
 }
 
-StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
-                            const std::function<int(const LocalCartItem &)> &units, bool withDeposits) {
-    StationSlips slips;
-    for (const LocalCartItem &line : lines) {
-        const int count = units(line);
-        if (count <= 0 || (!withDeposits && isDepositArticle(line, catalogue)))
-            continue;
-        (goesToBar(line, catalogue) ? slips.bar : slips.kitchen).append(slipItem(line, count));
-    }
-    return slips;
-}
-
-StationLines linesByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
-                            const std::function<int(const LocalCartItem &)> &units) {
-    StationLines stations;
-    for (const LocalCartItem &line : lines) {
-        const int count = units(line);
-        if (count <= 0 || isDepositArticle(line, catalogue))
-            continue;
-        LocalCartItem carried = line;
-        carried.quantity = count;
-        carried.printedQuantity = 0;
-        (goesToBar(line, catalogue) ? stations.bar : stations.kitchen).append(carried);
-    }
-    return stations;
-}
-
 bool sameSides(const LocalCartItem &a, const LocalCartItem &b) {
     return a.sides.size() == b.sides.size() && sideKey(a) == sideKey(b);
-}
-
-QString tableName(const std::optional<Seat> &seat, const QString &seatId) {
-    return seat ? seat->name : QStringLiteral("Tisch ") + seatId;
 }
 
 QList<LocalCartItem> markPrinted(const QList<LocalCartItem> &lines, const QList<LocalCartItem> &sent) {

@@ -1,26 +1,15 @@
 #pragma once
 
 #include "core/models/cart_item.h"
-#include "core/models/pos_settings.h"
-#include "core/models/seat.h"
 #include "core/services/printing/receipt_item.h"
 #include "features/order/local_cart_item.h"
 
 #include <QList>
 #include <QString>
-#include <functional>
-#include <optional>
 
-struct CatalogueData;
-
-// What sending to kitchen and bar decides, as pure functions: whether slips print, which station
-// a line goes to, what a slip line shows, and which lines count as printed afterwards.
+// What sending to kitchen and bar decides, as pure functions: what a slip line shows and which
+// lines count as printed afterwards.
 namespace KitchenSendRules {
-
-inline const QString kitchenTitle = QStringLiteral("KÜCHE");
-inline const QString barTitle = QStringLiteral("THEKE");
-inline const QString kitchenCancellationTitle = QStringLiteral("*** STORNO KÜCHE ***");
-inline const QString barCancellationTitle = QStringLiteral("*** STORNO THEKE ***");
 
 // A send whose "checkout" save got no answer that proves its outcome (time-out, lost connection,
 // gateway error): no slip has printed, and the lines stay for the next try.
@@ -36,31 +25,9 @@ QList<LocalCartItem> sendList(const QList<LocalCartItem> &lines);
 // `units` of the line as a slip shows them: the product's price alone, no sides in the total.
 ReceiptItem slipItem(const LocalCartItem &line, int units);
 
-struct StationSlips {
-    QList<ReceiptItem> kitchen;
-    QList<ReceiptItem> bar;
-};
-// The slip lines of `lines`, `units` of each (0 or less: left out), split by station. Deposit
-// articles are left out when `withDeposits` is false (kitchen and bar never see them; a
-// cancellation lists them).
-StationSlips splitByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
-                            const std::function<int(const LocalCartItem &)> &units, bool withDeposits);
-
-// The same split as cart lines: a copy of each line that goes to a station (deposit articles
-// never), carrying `units` of it.
-struct StationLines {
-    QList<LocalCartItem> kitchen;
-    QList<LocalCartItem> bar;
-};
-StationLines linesByStation(const QList<LocalCartItem> &lines, const CatalogueData *catalogue,
-                            const std::function<int(const LocalCartItem &)> &units);
-
 // Whether two lines carry the same sides (their ids, in any order): with the same product they
 // are one line for the printed marks.
 bool sameSides(const LocalCartItem &a, const LocalCartItem &b);
-
-// The table line of a slip: the seat's name (empty: no table line), else "Tisch " + the route's id.
-QString tableName(const std::optional<Seat> &seat, const QString &seatId);
 
 // After a send: each line that matches a sent line (same product, same side ids) counts as
 // printed up to the units the send carried for it, never more than it holds now. Units added

@@ -4,8 +4,6 @@
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/slip_inputs.h"
-#include "core/services/document_printing.h"
-#include "core/services/pos_settings_service.h"
 #include "core/services/printer_service.h"
 #include "core/services/printing/printer_model.h"
 #include "core/utils/clock.h"
@@ -13,54 +11,43 @@
 #include "core/utils/log.h"
 #include "features/order/kitchen_send_rules.h"
 
-#include <QDateTime>
-#include <vector>
+#include <functional>
 
 namespace KitchenSlipPrinting {
 namespace {
 const QString kitchenSlipPrintingComponent = QStringLiteral("OrderScreen");
 
-KitchenSlip stationSlip(AppServices &services, QList<ReceiptItem> items, const SlipContext &context, QString title) {
-    return KitchenSlip{std::move(items), context.staffName, context.tableName, services.clock().now().toLocalTime(),
-                       std::move(title), context.showTableName};
+// The order screen's sends put exactly 20 % on the bar, every other rate on the kitchen.
+constexpr SlipStation::Routing orderScreenRouting = SlipStation::Routing::barAtTwentyPercent;
+
+// `units` of each line as a slip shows them (0 or fewer: on no slip).
+QList<StationSlips::Line> slipLines(const QList<LocalCartItem> &lines, const std::function<int(const LocalCartItem &)> &units) {
+    QList<StationSlips::Line> slipLines;
+    for (const LocalCartItem &line : lines)
+        slipLines.append(StationSlips::Line{line.productId, line.tax, KitchenSendRules::slipItem(line, units(line))});
+    return slipLines;
+}
+
+QList<StationSlips::Slip> cancellationSlips(AppServices &services, const QList<LocalCartItem> &lines,
+                                            const CatalogueData *catalogue, const StationSlips::Header &header,
+                                            const std::function<int(const LocalCartItem &)> &units) {
+    return StationSlips::compose(slipLines(lines, units), catalogue, header, StationSlips::Sorting{orderScreenRouting, true},
+                                 StationSlips::Kind::cancellation, services.clock().now());
 }
 
 // The STORNO slip of one station, straight to the POS settings' printer of that station.
-QCoro::Task<bool> printOnNetworkPrinter(AppServices &services, PrinterInfo printer, QList<ReceiptItem> items,
-                                        SlipContext context, QString title) {
-    context.showTableName = true;
+QCoro::Task<bool> printOnNetworkPrinter(AppServices &services, PrinterInfo printer, KitchenSlip slip) {
     const PrinterService service(services.networkPrinting(), printer.ipAddress, printer.port,
                                  printerModelFromStorageValue(printer.model));
-    KitchenSlip slip = stationSlip(services, std::move(items), context, std::move(title));
     SlipTarget target = SlipTarget::givenPrinter(service);
     const SlipOutcome outcome = co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
     co_return outcome == SlipOutcome::printed;
 }
 
-// One slip through the station's printer choice for the station's printer in the POS settings.
-// True when that printer has no address (nothing to print); false when no printer was found or
-// the print failed.
-QCoro::Task<bool> printViaStationChoice(AppServices &services, PrinterInfo printer, QList<ReceiptItem> items,
-                                        SlipContext context, QString title) {
-    KitchenSlip slip = stationSlip(services, std::move(items), context, std::move(title));
+// One slip through the station's printer choice for the given printer of the POS settings.
+QCoro::Task<> printViaStationChoice(AppServices &services, PrinterInfo printer, KitchenSlip slip) {
     SlipTarget target = SlipTarget::stationChoice(BackendPrinterValues::fromPrinterInfo(printer));
-    const SlipOutcome outcome = co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
-    co_return outcome == SlipOutcome::printed || outcome == SlipOutcome::noStationPrinter;
-}
-
-// The slip of one station of a send; the outcome is filled in by printing it.
-StationSlip stationJob(AppServices &services, SlipFailureNotice::Station station, const PrinterInfo &printer,
-                       QList<ReceiptItem> items, QList<LocalCartItem> lines, const SlipContext &context) {
-    const QString title = station == SlipFailureNotice::Station::kitchen ? KitchenSendRules::kitchenTitle
-                                                                         : KitchenSendRules::barTitle;
-    return StationSlip{station, stationSlip(services, std::move(items), context, title),
-                       BackendPrinterValues::fromPrinterInfo(printer), std::move(lines), SlipOutcome::failed};
-}
-
-QCoro::Task<SlipOutcome> printStationJob(AppServices &services, StationSlip job) {
-    KitchenSlip slip = job.slip;
-    SlipTarget target = SlipTarget::stationChoice(job.printer);
-    co_return co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
+    co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
 }
 } // namespace
 
@@ -91,33 +78,29 @@ QList<LocalCartItem> SlipRun::printedOf(const QList<LocalCartItem> &sent) const 
 }
 
 QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
-                                       SlipContext context, bool useExactQuantities) {
+                                       StationSlips::Header header, bool useExactQuantities) {
     SlipRun run;
     try {
         if (!settings.kitchenPrinter && !settings.barPrinter)
             co_return run;
         const CatalogueDataProvider::Value catalogue = co_await SlipInputs::catalogueOrNone(services.catalogueData());
-        const auto units = [useExactQuantities](const LocalCartItem &line) {
-            return useExactQuantities ? line.quantity : KitchenSendRules::unprintedUnits(line);
-        };
-        const KitchenSendRules::StationSlips slips =
-            KitchenSendRules::splitByStation(lines, catalogue.get(), units, false);
-        const KitchenSendRules::StationLines stationLines =
-            KitchenSendRules::linesByStation(lines, catalogue.get(), units);
-        if (!slips.kitchen.isEmpty() && settings.kitchenPrinter)
-            run.stations.append(stationJob(services, SlipFailureNotice::Station::kitchen, *settings.kitchenPrinter,
-                                           slips.kitchen, stationLines.kitchen, context));
-        if (!slips.bar.isEmpty() && settings.barPrinter)
-            run.stations.append(stationJob(services, SlipFailureNotice::Station::bar, *settings.barPrinter, slips.bar,
-                                           stationLines.bar, context));
-        // Both stations print at the same time; each await a statement of its own (GCC 12 loses
-        // frames awaited inside && or ||).
-        std::vector<QCoro::Task<SlipOutcome>> jobs;
-        for (const StationSlip &station : std::as_const(run.stations))
-            jobs.push_back(printStationJob(services, station));
-        for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
-            const SlipOutcome outcome = co_await std::move(jobs[i]);
-            run.stations[i].outcome = outcome;
+        // Each line as the slip carries it: just its units, none printed.
+        QList<LocalCartItem> carried;
+        for (const LocalCartItem &line : std::as_const(lines))
+            carried.append(line.copyWith(useExactQuantities ? line.quantity : KitchenSendRules::unprintedUnits(line), 0));
+        QList<StationSlips::Line> printedLines =
+            slipLines(carried, [](const LocalCartItem &line) { return line.quantity; });
+        // Named, not built inside the co_await: GCC 12 destroys such temporaries twice.
+        QCoro::Task<QList<StationSlips::StationResult>> printing =
+            StationSlips::printOrderSlips(services.printing(), std::move(settings), std::move(printedLines),
+                                          catalogue.get(), std::move(header), orderScreenRouting,
+                                          StationSlips::StationOrder::sideBySide);
+        const QList<StationSlips::StationResult> results = co_await std::move(printing);
+        for (const StationSlips::StationResult &result : results) {
+            StationSlip station{result.station, result.slip, result.printer, {}, result.outcome};
+            for (const qsizetype line : result.lines)
+                station.lines.append(carried[line]);
+            run.stations.append(station);
         }
         co_return run;
     } catch (...) {
@@ -127,27 +110,26 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
     }
 }
 
-QCoro::Task<QString> cancellationStaffName(AppServices &services) {
-    co_return co_await SlipInputs::staffNameOr(services.currentStaff(), QStringLiteral("POS User"));
-}
-
 QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branchId, QList<LocalCartItem> cancelled,
-                                            SlipContext context) {
+                                            StationSlips::Header header) {
     if (cancelled.isEmpty())
         co_return true;
     try {
-        const POSSettings settings = co_await services.posSettingsService().loadSettings(branchId);
+        const SlipInputs::Values inputs = co_await SlipInputs::read(services.posSettingsService(), services.currentStaff(),
+                                                                    branchId, unknownStaffName);
         const CatalogueDataProvider::Value catalogue = co_await SlipInputs::catalogueOrNone(services.catalogueData());
-        context.staffName = co_await cancellationStaffName(services);
-        const KitchenSendRules::StationSlips slips = KitchenSendRules::splitByStation(
-            cancelled, catalogue.get(), [](const LocalCartItem &line) { return line.quantity; }, true);
+        header.staffName = inputs.staffName;
+        header.showTableName = true;
+        const QList<StationSlips::Slip> slips = cancellationSlips(
+            services, cancelled, catalogue.get(), header, [](const LocalCartItem &line) { return line.quantity; });
         bool allPrinted = true;
-        if (!slips.kitchen.isEmpty() && settings.kitchenPrinter)
-            allPrinted = co_await printOnNetworkPrinter(services, *settings.kitchenPrinter, slips.kitchen, context,
-                                                        KitchenSendRules::kitchenCancellationTitle);
-        if (!slips.bar.isEmpty() && settings.barPrinter) {
-            const bool printed = co_await printOnNetworkPrinter(services, *settings.barPrinter, slips.bar, context,
-                                                                KitchenSendRules::barCancellationTitle);
+        for (const StationSlips::Slip &slip : slips) {
+            const std::optional<PrinterInfo> &printer =
+                slip.station == StationSlips::Station::kitchen ? inputs.settings.kitchenPrinter : inputs.settings.barPrinter;
+            if (!printer)
+                continue;
+            QCoro::Task<bool> job = printOnNetworkPrinter(services, *printer, slip.slip);
+            const bool printed = co_await std::move(job);
             allPrinted = printed && allPrinted;
         }
         co_return allPrinted;
@@ -158,21 +140,24 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
 }
 
 QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QList<LocalCartItem> lines,
-                                    SlipContext context) {
+                                    StationSlips::Header header) {
     try {
-        const POSSettings settings = co_await services.posSettingsService().loadSettings(branchId);
+        const SlipInputs::Values inputs = co_await SlipInputs::read(services.posSettingsService(), services.currentStaff(),
+                                                                    branchId, unknownStaffName);
         const CatalogueDataProvider::Value catalogue = co_await SlipInputs::catalogueOrNone(services.catalogueData());
-        context.staffName = co_await cancellationStaffName(services);
-        const KitchenSendRules::StationSlips slips = KitchenSendRules::splitByStation(
-            lines, catalogue.get(), [](const LocalCartItem &line) { return line.printedUnits(); }, true);
+        header.staffName = inputs.staffName;
+        const QList<StationSlips::Slip> slips = cancellationSlips(
+            services, lines, catalogue.get(), header, [](const LocalCartItem &line) { return line.printedUnits(); });
+        const POSSettings &settings = inputs.settings;
         const std::optional<PrinterInfo> kitchenTarget = settings.kitchenPrinter ? settings.kitchenPrinter : settings.barPrinter;
         const std::optional<PrinterInfo> barTarget = settings.barPrinter ? settings.barPrinter : settings.kitchenPrinter;
-        if (!slips.kitchen.isEmpty() && kitchenTarget)
-            co_await printViaStationChoice(services, *kitchenTarget, slips.kitchen, context,
-                                           KitchenSendRules::kitchenCancellationTitle);
-        if (!slips.bar.isEmpty() && barTarget)
-            co_await printViaStationChoice(services, *barTarget, slips.bar, context,
-                                           KitchenSendRules::barCancellationTitle);
+        for (const StationSlips::Slip &slip : slips) {
+            const std::optional<PrinterInfo> &target = slip.station == StationSlips::Station::kitchen ? kitchenTarget : barTarget;
+            if (!target)
+                continue;
+            QCoro::Task<> job = printViaStationChoice(services, *target, slip.slip);
+            co_await std::move(job);
+        }
     } catch (...) {
         Log::line(kitchenSlipPrintingComponent, QStringLiteral("❌ Full cancellation print error: ") + exceptionText(std::current_exception()));
     }

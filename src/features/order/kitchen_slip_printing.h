@@ -1,29 +1,22 @@
 #pragma once
 
-#include "core/models/catalogue_data.h"
 #include "core/models/pos_settings.h"
 #include "core/services/document_printing.h"
-#include "core/services/printing/receipt_item.h"
 #include "core/services/slip_failure_notice.h"
+#include "core/services/station_slips.h"
 #include "features/order/local_cart_item.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <memory>
 
 class AppServices;
 
-// Printing of kitchen, bar and cancellation slips. Each call takes what it prints by value and
-// reaches only the app's services, so it may go on after the order screen has closed.
+// The order screen's kitchen, bar and cancellation slips, through the one slip path
+// (`StationSlips`) with the order screen's rules: exactly 20 % goes to the bar, both stations
+// print at once. Each call takes what it prints by value and reaches only the app's services, so
+// it may go on after the order screen has closed.
 namespace KitchenSlipPrinting {
-
-// What every slip of one seat carries besides its lines.
-struct SlipContext {
-    QString staffName;
-    QString tableName;
-    bool showTableName = true; // false in kiosk mode
-};
 
 // One station's slip of a send and how it ended.
 struct StationSlip {
@@ -37,10 +30,10 @@ struct StationSlip {
 };
 
 // The slips of one send, station by station. Units count as printed station by station: those of
-// a slip that printed, of a station without a printer record (nothing to print there) and deposit
+// a slip that printed, of a station without a printer (nothing to print there) and deposit
 // articles (never on a slip); those of a slip that failed stay unprinted.
 struct SlipRun {
-    QList<StationSlip> stations; // the slips that were tried
+    QList<StationSlip> stations; // one per station with lines
     bool broken = false;         // the run itself failed: nothing counts as printed
 
     bool allPrinted() const;
@@ -50,22 +43,19 @@ struct SlipRun {
 };
 
 // The kitchen and bar slips of `lines`: their exact quantities when `useExactQuantities`, else
-// their unprinted units; deposit articles never. Both stations print at once; never throws.
+// their unprinted units; deposit articles never. Never throws.
 QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
-                                       SlipContext context, bool useExactQuantities);
+                                       StationSlips::Header header, bool useExactQuantities);
 
 // The combined STORNO slips of removed printed units: straight to the branch's network printers
 // of freshly loaded POS settings, kitchen first, then bar; a station without a printer prints
 // nothing. False when a slip that should print did not (or anything failed).
 QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branchId, QList<LocalCartItem> cancelled,
-                                            SlipContext context);
+                                            StationSlips::Header header);
 
 // The STORNO slips of a full cancellation: the printed units of each line, through the printer
 // choice, kitchen and bar printers standing in for each other. Failures are only logged.
 QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QList<LocalCartItem> lines,
-                                    SlipContext context);
-
-// The staff name of cancellation slips: the current staff member's, else "POS User".
-QCoro::Task<QString> cancellationStaffName(AppServices &services);
+                                    StationSlips::Header header);
 
 } // namespace KitchenSlipPrinting

@@ -13,6 +13,7 @@
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
+#include "core/providers/slip_inputs.h"
 #include "core/routing/route_paths.h"
 #include "core/network/api_client.h"
 #include "core/error/outcome_unknown_message.h"
@@ -99,28 +100,20 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
     }
 
     try {
-        CurrentStaff staff;
-        try {
-            staff = co_await app.currentStaff().read();
-        } catch (...) {
-        }
-        if (!self)
-            co_return;
-        const QString staffName = staff ? staff->fullName() : QStringLiteral("POS User");
-
         co_await _send->printPendingCancellations(app)->wait();
         if (!self)
             co_return;
 
         if (!_cartItems.isEmpty() && hasUnprintedUnits()) {
             // Afresh, as the send does: printer addresses may have changed since the screen opened.
-            const POSSettings settings = co_await app.posSettingsService().loadSettings(_branchId);
+            const SlipInputs::Values inputs =
+                co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(), _branchId, unknownStaffName);
             if (!self)
                 co_return;
             // Fallback settings have the monitor on: nothing printed, nothing marked; the
             // checkout prints what is still unprinted once the guest has paid.
-            if (OrderOutputMode::printsSlips(settings, OrderOutputMode::ModeReading::asStored))
-                co_await _send->printBeforeCheckout(app, settings, staffName);
+            if (OrderOutputMode::printsSlips(inputs.settings, OrderOutputMode::SlipRoad::orderScreen))
+                co_await _send->printBeforeCheckout(app, inputs.settings, inputs.staffName);
             if (!self)
                 co_return;
         }

@@ -9,7 +9,9 @@
 #include "core/error/message_center.h"
 #include "core/error/snack_text.h"
 #include "core/network/request_outcome.h"
+#include "core/providers/current_staff_provider.h"
 #include "core/providers/map_data_provider.h"
+#include "core/providers/slip_inputs.h"
 #include "core/routing/route_paths.h"
 #include "core/services/cart_service.h"
 #include "core/services/pos_settings_service.h"
@@ -32,22 +34,21 @@ const QColor sendFailureRed(QStringLiteral("#D32F2F"));
 
 void orderSendLog(const QString &message) { Log::line(orderSendComponent, message); }
 
-// The staff name of the send's slips: the staff member's, else the signed-in user's.
-QString sendStaffName(AppServices &app, const CurrentStaff &staff) {
-    if (staff)
-        return staff->fullName();
+// The send's slips name the signed-in user when the staff member cannot be read; the way back
+// and the pay step name `unknownStaffName`.
+QString signedInUserName(AppServices &app) {
     const AsyncValue<AuthState> &auth = app.authState().value();
     if (auth.hasData() && auth.data->user)
         return auth.data->user->firstName + QLatin1Char(' ') + auth.data->user->lastName;
     return {};
 }
 
-// The way back and the pay step name nobody they cannot read as "POS User".
-QString leavingStaffName(const CurrentStaff &staff) { return staff ? staff->fullName() : QStringLiteral("POS User"); }
+QString slipTableName(const OrderScreenView &screen) {
+    const std::optional<Seat> &seat = screen.seat();
+    return StationSlips::tableName(seat ? std::optional<QString>(seat->name) : std::nullopt, screen.seatId());
+}
 
-QString slipTableName(const OrderScreenView &screen) { return KitchenSendRules::tableName(screen.seat(), screen.seatId()); }
-
-KitchenSlipPrinting::SlipContext slipContext(const OrderScreenView &screen, QString staffName) {
+StationSlips::Header slipHeader(const OrderScreenView &screen, QString staffName) {
     return {std::move(staffName), slipTableName(screen), !screen.isKioskMode()};
 }
 
@@ -78,19 +79,6 @@ void OrderSend::setSending(bool on) {
     emit changed();
 }
 
-QCoro::Task<OrderSend::SlipInputs> OrderSend::loadSlipInputs(AppServices &app, QString branchId) {
-    // Both at the same time.
-    QCoro::Task<POSSettings> settingsLoad = app.posSettingsService().loadSettings(branchId);
-    QCoro::Task<CurrentStaff> staffLoad = app.currentStaff().read();
-    SlipInputs inputs;
-    inputs.settings = co_await std::move(settingsLoad);
-    try {
-        inputs.staff = co_await std::move(staffLoad);
-    } catch (...) {
-    }
-    co_return inputs;
-}
-
 QCoro::Task<> OrderSend::send(AppServices &app) {
     OrderScreenView *screen = _screen.ifExists();
     if (!screen || screen->isKioskMode() || screen->cartItems().isEmpty() || _isSending)
@@ -118,11 +106,11 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
         // slip printed again from its message, a QR slip): those units are not sent twice.
         const QList<LocalCartItem> sent = KitchenSendRules::stillUnprinted(unprinted, toCartItems(screen->cartItems()));
 
-        const SlipInputs inputs = co_await loadSlipInputs(app, branchId);
+        const SlipInputs::Values inputs = co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(),
+                                                                    branchId, signedInUserName(app));
         if (!self || !(screen = _screen.ifExists()))
             co_return;
         const POSSettings &settings = inputs.settings;
-        const QString staffName = sendStaffName(app, inputs.staff);
         printPendingCancellations(app);
 
         bool printFailed = false;
@@ -136,13 +124,14 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             // is marked printed, so the next send prints these units.
             orderSendLog(QStringLiteral("❌ POS settings could not be loaded: nothing is marked printed"));
             printFailed = true;
-        } else if (!OrderOutputMode::printsSlips(settings, OrderOutputMode::ModeReading::asStored)) {
+        } else if (!OrderOutputMode::printsSlips(settings, OrderOutputMode::SlipRoad::orderScreen)) {
             if (cartId)
                 co_await markPrinted(cartId, sent);
         } else {
             slipsPrinted = true;
-            const KitchenSlipPrinting::SlipRun run = co_await KitchenSlipPrinting::printKitchenSlips(
-                app, settings, sent, slipContext(*screen, staffName), true);
+            QCoro::Task<KitchenSlipPrinting::SlipRun> printing = KitchenSlipPrinting::printKitchenSlips(
+                app, settings, sent, slipHeader(*screen, inputs.staffName), true);
+            const KitchenSlipPrinting::SlipRun run = co_await std::move(printing);
             // Station by station: the units of a slip that printed count as printed even when
             // the other station's failed, so no later send or reprint gives that station a
             // second slip.
@@ -212,8 +201,9 @@ QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings setti
     if (!screen)
         co_return;
     const QList<LocalCartItem> lines = screen->cartItems();
-    const KitchenSlipPrinting::SlipRun run =
-        co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, slipContext(*screen, staffName), false);
+    QCoro::Task<KitchenSlipPrinting::SlipRun> printing =
+        KitchenSlipPrinting::printKitchenSlips(app, std::move(settings), lines, slipHeader(*screen, staffName), false);
+    const KitchenSlipPrinting::SlipRun run = co_await std::move(printing);
     if (!self || !(screen = _screen.ifExists()))
         co_return;
     // Station by station: a slip that printed is not printed again after payment.
@@ -249,21 +239,22 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
     OrderScreenView *screen = _screen.ifExists();
     if (!screen)
         co_return false;
-    const SlipInputs inputs = co_await loadSlipInputs(app, screen->branchId());
+    const SlipInputs::Values inputs = co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(),
+                                                                screen->branchId(), unknownStaffName);
     if (!self || !(screen = _screen.ifShown()))
         co_return false;
     printPendingCancellations(app);
-    if (!OrderOutputMode::printsSlips(inputs.settings, OrderOutputMode::ModeReading::asStored)) {
+    if (!OrderOutputMode::printsSlips(inputs.settings, OrderOutputMode::SlipRoad::orderScreen)) {
         orderSendLog(QStringLiteral("Monitor mode: skipping auto-print on navigate back"));
         co_return true;
     }
     const QList<LocalCartItem> lines = screen->cartItems();
-    const KitchenSlipPrinting::SlipContext context = slipContext(*screen, leavingStaffName(inputs.staff));
+    const StationSlips::Header header = slipHeader(*screen, inputs.staffName);
     std::shared_ptr<CartSaveQueue> saves = screen->saves();
-    app.jobs().run(orderSendComponent, [&app, settings = inputs.settings, lines, context, saves, saved, saveWorked,
+    app.jobs().run(orderSendComponent, [&app, settings = inputs.settings, lines, header, saves, saved, saveWorked,
                                         seat = screen->prefixedSeatId()]() -> QCoro::Task<> {
         const KitchenSlipPrinting::SlipRun run =
-            co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, context, false);
+            co_await KitchenSlipPrinting::printKitchenSlips(app, settings, lines, header, false);
         if (!run.allPrinted())
             orderSendLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
         co_await saved->wait();
@@ -276,7 +267,7 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
         if (!run.allPrinted() && run.failed().isEmpty()) {
             // The run broke off before it knew its slips: nothing to print again from a message.
             showSnackBarText(app.messages(),
-                             QStringLiteral("Küchen-/Thekenbon nicht gedruckt (") + context.tableName +
+                             QStringLiteral("Küchen-/Thekenbon nicht gedruckt (") + header.tableName +
                                  QStringLiteral(") – bitte am Tisch erneut senden"),
                              sendFailureRed, std::chrono::seconds(8));
         }
@@ -295,11 +286,11 @@ std::shared_ptr<AsyncEvent> OrderSend::printPendingCancellations(AppServices &ap
     QList<LocalCartItem> cancelled;
     for (const PendingCancellation &entry : taken)
         cancelled.append(entry.item.copyWith(entry.quantity));
-    const KitchenSlipPrinting::SlipContext context{QString(), slipTableName(*screen), true};
+    const StationSlips::Header header{QString(), slipTableName(*screen), true};
     QPointer<OrderSend> self(this);
-    app.jobs().run(orderSendComponent, [&app, self, branchId = screen->branchId(), cancelled, context, taken,
+    app.jobs().run(orderSendComponent, [&app, self, branchId = screen->branchId(), cancelled, header, taken,
                                         done]() -> QCoro::Task<> {
-        const bool printed = co_await KitchenSlipPrinting::printCombinedCancellation(app, branchId, cancelled, context);
+        const bool printed = co_await KitchenSlipPrinting::printCombinedCancellation(app, branchId, cancelled, header);
         if (!printed)
             orderSendLog(QStringLiteral("⚠️ Background cancellation print error: a STORNO slip did not print"));
         if (self) {
@@ -336,7 +327,7 @@ QCoro::Task<> OrderSend::cancelAll(AppServices &app) {
             printedLines.append(line);
     }
     const QString branchId = screen->branchId();
-    const KitchenSlipPrinting::SlipContext context = slipContext(*screen, QString());
+    const StationSlips::Header header = slipHeader(*screen, QString());
     // The seat is cleared first: a STORNO slip for units that stay on the bill would have the
     // kitchen cancel what the guest still pays for.
     try {
@@ -349,8 +340,8 @@ QCoro::Task<> OrderSend::cancelAll(AppServices &app) {
         co_return;
     }
     if (!printedLines.isEmpty()) {
-        app.jobs().run(orderSendComponent, [&app, branchId, printedLines, context]() -> QCoro::Task<> {
-            co_await KitchenSlipPrinting::printFullCancellation(app, branchId, printedLines, context);
+        app.jobs().run(orderSendComponent, [&app, branchId, printedLines, header]() -> QCoro::Task<> {
+            co_await KitchenSlipPrinting::printFullCancellation(app, branchId, printedLines, header);
         });
     }
     OrderScreenView *shown = self ? _screen.ifShown() : nullptr;

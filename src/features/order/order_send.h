@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/models/pos_settings.h"
-#include "core/providers/current_staff_provider.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/order_screen_view.h"
 #include "shared/widgets/screen_link.h"
@@ -31,14 +30,6 @@ public:
     const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
     // Where a removal of printed units records them.
     QList<PendingCancellation> &pendingCancellations() { return _pendingCancellations; }
-
-    // What a slip path reads before it prints: the POS settings afresh and the staff member, at
-    // the same time. A staff member that cannot be read is none; each path names its fallback.
-    struct SlipInputs {
-        POSSettings settings;
-        CurrentStaff staff;
-    };
-    static QCoro::Task<SlipInputs> loadSlipInputs(AppServices &app, QString branchId);
 
     // The send: the "checkout" save, then the slips of the unprinted units (or, with the
     // monitor, none) and their marks, then the way out after an order; with nothing to send, the

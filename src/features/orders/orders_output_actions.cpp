@@ -13,7 +13,7 @@
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/receipt_link.h"
 #include "core/utils/log.h"
-#include "features/orders/order_reprint.h"
+#include "core/services/order_reprint.h"
 
 namespace {
 

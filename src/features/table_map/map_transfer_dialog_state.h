@@ -1,7 +1,8 @@
 #pragma once
 
-#include "features/table_map/map_transfer_rules.h"
 #include "core/dialogs/dialog_state.h"
+#include "core/models/table_label.h"
+#include "features/table_map/map_transfer_rules.h"
 
 #include <QHash>
 #include <QStringList>
@@ -32,7 +33,7 @@ public:
     MapTransferDialogState(QString sourceName, QList<MapTransfer::Group> groups, QHash<QString, bool> occupied,
                            QObject *parent = nullptr);
 
-    QString title() const { return QStringLiteral("Tisch ") + _sourceName + QStringLiteral(" umbuchen"); }
+    QString title() const { return tableLabel(_sourceName) + QStringLiteral(" umbuchen"); }
     QString searchText() const { return _searchText; }
     void setSearchText(const QString &text);
     bool showsTabs() const { return _groups.size() >= 2; }

@@ -1,5 +1,6 @@
 #include "features/table_map/seat_menu.h"
 
+#include "core/models/table_label.h"
 #include "core/routing/route_paths.h"
 #include "core/utils/ids.h"
 #include "features/table_map/cart_amounts.h"
@@ -10,7 +11,7 @@ namespace SeatMenu {
 Values values(const Seat &seat, const MapData &data) {
     const Cart *cart = SeatOccupancy::activeCartForSeat(seat.id, data);
     const QString amount = cartAmountText(cartItemsTotal(cart ? &cart->items : nullptr));
-    return Values{QStringLiteral("Tisch ") + seat.name, amount, QStringLiteral("Bezahlen (") + amount + QLatin1Char(')')};
+    return Values{tableLabel(seat.name), amount, QStringLiteral("Bezahlen (") + amount + QLatin1Char(')')};
 }
 
 QString checkoutLocation(const QString &branchId, const QString &seatId) {
@@ -19,7 +20,7 @@ QString checkoutLocation(const QString &branchId, const QString &seatId) {
 }
 
 QString deleteQuestion(const QString &seatName) {
-    return QStringLiteral("Möchtest du den Warenkorb von Tisch ") + seatName + QStringLiteral(" wirklich löschen?");
+    return QStringLiteral("Möchtest du den Warenkorb von ") + tableLabel(seatName) + QStringLiteral(" wirklich löschen?");
 }
 
 } // namespace SeatMenu

@@ -11,6 +11,7 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
 #include "core/error/snack_text.h"
+#include "core/models/table_label.h"
 #include "core/network/request_outcome.h"
 #include "core/providers/map_data_provider.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -82,7 +83,7 @@ QCoro::Task<> TableMapSeatActions::deleteCart(AppServices &app, Seat seat) {
     }
     if (activeMap(screen))
         showAppToastText(app.messages(),
-                         QStringLiteral("Warenkorb von Tisch ") + seat.name + QStringLiteral(" wurde gelöscht"),
+                         QStringLiteral("Warenkorb von ") + tableLabel(seat.name) + QStringLiteral(" wurde gelöscht"),
                          successGreen);
 }
 
@@ -137,10 +138,10 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
         app.mapDataProvider().invalidate(branchId);
         if (activeMap(screen))
             showAppToastText(app.messages(),
-                             QStringLiteral("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server. Tisch %1 wurde "
+                             QStringLiteral("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server. %1 wurde "
                                             "eventuell trotzdem auf %2 umgebucht – bitte beide Tische prüfen, bevor "
                                             "Sie erneut umbuchen.")
-                                 .arg(source.name, target.name),
+                                 .arg(tableLabel(source.name), target.name),
                              ErrorColors::red, std::chrono::seconds(10));
         co_return;
     }
@@ -150,7 +151,7 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
                                                         Ids::withoutSeatPrefix(source.id));
     if (activeMap(screen))
         showAppToastText(app.messages(),
-                         QStringLiteral("Tisch ") + source.name + QStringLiteral(" wurde auf ") + target.name +
+                         tableLabel(source.name) + QStringLiteral(" wurde auf ") + target.name +
                              QStringLiteral(" umgebucht"),
                          successGreen);
 }

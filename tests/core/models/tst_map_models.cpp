@@ -1,4 +1,5 @@
 #include "core/models/map_data.h"
+#include "core/models/table_label.h"
 #include "core/utils/json_reader.h"
 
 #include <QTest>
@@ -118,6 +119,22 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, initials);
         QCOMPARE(Staff::fromJson(parse(json)).initials(), initials);
+    }
+
+    // Titles and toasts name a table once, whether the backend calls it "12" or "Tisch 12".
+    void tableLabelSaysTischOnce_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("number") << "12" << "Tisch 12";
+        QTest::newRow("named Tisch") << "Tisch 12" << "Tisch 12";
+        QTest::newRow("lower case") << "tisch 3" << "tisch 3";
+        QTest::newRow("word alone") << "Tisch" << "Tisch";
+        QTest::newRow("other name") << "Theke" << "Tisch Theke";
+        QTest::newRow("word inside a name") << "Tischecke" << "Tisch Tischecke";
+    }
+    void tableLabelSaysTischOnce() {
+        QFETCH(QString, name);
+        QTEST(tableLabel(name), "label");
     }
 };
 

@@ -1,5 +1,4 @@
 #include "core/models/company_settings.h"
-#include "core/models/order_output_mode.h"
 #include "core/models/payment_method.h"
 #include "core/models/pos_settings.h"
 #include "core/utils/json_reader.h"
@@ -126,34 +125,6 @@ private slots:
         const std::optional<QString> resolved = PaymentMethod::fromJson(j).resolvedTerminalProvider();
         QCOMPARE(resolved.value_or(QString()), provider);
         QCOMPARE(resolved.has_value(), !provider.isEmpty());
-    }
-
-    // The two slip paths read the mode differently: after payment a blank or padded mode is read
-    // trimmed (blank as missing), the order screen's sends take it as stored.
-    void slipsPrintByModeReading_data() {
-        QTest::addColumn<QString>("mode"); // "-": none
-        QTest::addColumn<bool>("monitorEnabled");
-        QTest::addColumn<bool>("afterPayment");
-        QTest::addColumn<bool>("asStored");
-        QTest::newRow("monitor, any case") << "Monitor-Only" << false << false << false;
-        QTest::newRow("both") << "both" << true << true << true;
-        QTest::newRow("missing, monitor on") << "-" << true << false << false;
-        QTest::newRow("missing, monitor off") << "-" << false << true << true;
-        QTest::newRow("blank, monitor on") << "  " << true << false << true;
-        QTest::newRow("padded monitor") << " monitor " << false << false << true;
-        QTest::newRow("unknown prints") << "kitchen" << true << true << true;
-    }
-    void slipsPrintByModeReading() {
-        QFETCH(QString, mode);
-        QFETCH(bool, monitorEnabled);
-        QFETCH(bool, afterPayment);
-        QFETCH(bool, asStored);
-        POSSettings settings;
-        settings.monitorEnabled = monitorEnabled;
-        if (mode != "-")
-            settings.orderOutputMode = mode;
-        QCOMPARE(OrderOutputMode::printsSlips(settings), afterPayment);
-        QCOMPARE(OrderOutputMode::printsSlips(settings, OrderOutputMode::ModeReading::asStored), asStored);
     }
 };
 

@@ -1,6 +1,7 @@
 // What a booked checkout leaves behind, against the fake backend and recording printers: the
 // customer receipt read back from the printer's bytes, the kitchen and bar slips of units never
 // printed, the A4 invoice, the "Senden" dialog and the digital receipt link on each channel.
+#include "catalogue_edits.h"
 #include "core/config/api_config.h"
 #include "core/error/message_center.h"
 #include "core/platform/receipt_link_opener.h"
@@ -20,7 +21,7 @@
 #include "fake_raw_spooler.h"
 #include "fake_timer_source.h"
 #include "features/checkout/checkout_output.h"
-#include "features/checkout/checkout_receipt.h"
+#include "core/services/checkout_receipt.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/send_options_dialog_state.h"
 #include "scripted_windows_printers.h"
@@ -105,19 +106,6 @@ class TestCheckoutOutput : public QObject {
             carts.replace(i, cart);
         }
         backend().state().insert("carts", carts);
-    }
-    void setProductTax(const QString &productId, double tax) {
-        QJsonObject catalogue = backend().state().value("catalog").toObject();
-        QJsonArray products = catalogue.value("products").toArray();
-        for (qsizetype i = 0; i < products.size(); ++i) {
-            QJsonObject product = products[i].toObject();
-            if (product.value("id").toString() == productId) {
-                product.insert("tax", tax);
-                products.replace(i, product);
-            }
-        }
-        catalogue.insert("products", products);
-        backend().state().insert("catalog", catalogue);
     }
     // The branch's POS settings: output mode, monitor switch and the two station printers.
     void setPosSettings(const QJsonValue &mode, bool monitor, std::optional<quint16> kitchen,
@@ -409,7 +397,7 @@ private slots:
         list.replace(0, settings);
         backend().state().insert("posSettings", list);
         QVERIFY(printers.setRunning("kitchen", false));
-        setProductTax("p-schnitzel", 10);
+        setProductTax(backend(), "p-schnitzel", 10);
         addCart("t1", {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 2, 10),
                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         CheckoutScreenState *screen = open("t1");
@@ -445,7 +433,7 @@ private slots:
     }
 
     // Which units reach which slip after the payment. The kitchen printer answers on one port,
-    // the bar printer on another.
+    // the bar printer on another. (The output modes: tst_slip_roads.)
     void slipsOfUnprintedUnits_data() {
         QTest::addColumn<QJsonValue>("mode");
         QTest::addColumn<bool>("monitor");
@@ -457,13 +445,8 @@ private slots:
         QTest::addColumn<QStringList>("bar");
         const QJsonObject schnitzel = line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10);
         const QJsonObject weizen = line("p-weizen", "Hefeweizen 0,5 l", 5.2, 1, 20);
-        QTest::newRow("no mode, monitor off: printed")
-            << QJsonValue() << false << true << QJsonArray{schnitzel, weizen} << "active" << false
-            << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{"1x Hefeweizen 0,5 l"};
         QTest::newRow("both: printed") << QJsonValue("both") << true << true << QJsonArray{schnitzel} << "active"
                                        << false << QStringList{"1x Wiener Schnitzel vom Kalb"} << QStringList{};
-        QTest::newRow("monitor: none") << QJsonValue(" Monitor ") << false << true << QJsonArray{schnitzel, weizen}
-                                       << "active" << false << QStringList{} << QStringList{};
         QTest::newRow("open units only, fully printed skipped")
             << QJsonValue("printer-only") << false << true
             << QJsonArray{line("p-weizen", "Hefeweizen 0,5 l", 5.2, 3, 20, 1),
@@ -504,8 +487,8 @@ private slots:
         const quint16 kitchenPort = kitchenStation.start();
         const quint16 barPort = barStation.start();
         setPosSettings(mode, monitor, kitchenPrinter ? std::optional<quint16>(kitchenPort) : std::nullopt, barPort);
-        setProductTax("p-schnitzel", 10);
-        setProductTax("p-riesling", 13);
+        setProductTax(backend(), "p-schnitzel", 10);
+        setProductTax(backend(), "p-riesling", 13);
         addCart("t1", lines);
         CheckoutScreenState *screen = open("t1");
         CheckoutOutputValues values = screen->output().values();

@@ -85,16 +85,22 @@ protected:
         await(app().catalogueData().read());
     }
 
+    // The seat "/seat/<seatKey>" holding `lines` on the backend (no cart without lines).
+    void seatCart(const QJsonArray &lines, const QString &seatKey = QStringLiteral("t1"),
+                  const QString &status = QStringLiteral("active")) {
+        if (lines.isEmpty())
+            return;
+        QJsonArray carts = backend().state().value("carts").toArray();
+        carts.append(QJsonObject{{"id", "cart-" + seatKey}, {"seatId", "/seat/" + seatKey}, {"status", status},
+                                 {"createdAt", "x"}, {"updatedAt", "y"}, {"items", lines}});
+        backend().state().insert("carts", carts);
+    }
+
     // Signed in, the seat "/seat/<seatKey>" holding `lines` (no cart without lines), the screen
     // opened on its route page.
     OrderScreenState *open(const QJsonArray &lines, const QString &seatKey = QStringLiteral("t1")) {
         signIn();
-        if (!lines.isEmpty()) {
-            QJsonArray carts = backend().state().value("carts").toArray();
-            carts.append(QJsonObject{{"id", "cart-" + seatKey}, {"seatId", "/seat/" + seatKey}, {"status", "active"},
-                                     {"createdAt", "x"}, {"updatedAt", "y"}, {"items", lines}});
-            backend().state().insert("carts", carts);
-        }
+        seatCart(lines, seatKey);
         router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
         router->go(RoutePaths::order("mitte", seatKey));
         auto *state = new OrderScreenState(router.get());

@@ -311,21 +311,16 @@ private slots:
         QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 2);
     }
 
-    // Nothing to print (all printed, or the monitor shows the order): no slip, nothing marked,
-    // one "checkout" save; a total of exactly 0 goes through too.
+    // Nothing to print: no slip, nothing marked, one "checkout" save; a total of exactly 0 goes
+    // through too. (The output modes: tst_slip_roads.)
     void nothingPrintedBeforeCheckout_data() {
-        QTest::addColumn<QString>("mode");
         QTest::addColumn<QJsonArray>("lines");
-        QTest::newRow("all printed") << "printer-only"
-                                     << QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)};
-        QTest::newRow("monitor only") << "monitor-only"
-                                      << QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)};
-        QTest::newRow("total 0") << "printer-only" << QJsonArray{line("p-wasser", "Leitungswasser", 0, 1, 10, 1)};
+        QTest::newRow("all printed") << QJsonArray{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)};
+        QTest::newRow("total 0") << QJsonArray{line("p-wasser", "Leitungswasser", 0, 1, 10, 1)};
     }
     void nothingPrintedBeforeCheckout() {
-        QFETCH(QString, mode);
         QFETCH(QJsonArray, lines);
-        setPosSettings(mode, mode == "monitor-only");
+        setPosSettings("printer-only", false);
         OrderScreenState *state = open(lines);
         QTRY_VERIFY(!state->isLoadingCart());
         state->pay();

@@ -1,9 +1,9 @@
 // Sending to kitchen and bar against the fake backend and two fake printers: the "checkout" save,
 // the slips of each station, the marking of printed units, the messages and the way out; the
-// monitor-only and failing paths; a slip that did not print, held in its message until it
-// prints; STORNO slips of removed printed units; the full cancellation; the device lock; the
-// way back printing beside its save; and the marks against a guest's line that comes meanwhile
-// and against a save that lands late.
+// failing paths; a slip that did not print, held in its message until it prints; STORNO slips of
+// removed printed units; the full cancellation; the device lock; the way back printing beside its
+// save; and the marks against a guest's line that comes meanwhile and against a save that lands
+// late. Every output mode on each road: tst_slip_roads.
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/log.h"
@@ -209,35 +209,17 @@ private slots:
         QCOMPARE(printedOnCart(), QList<int>{2});
     }
 
-    // Monitor modes send without slips and mark at once; settings that cannot be read count as a
-    // failed print.
-    void monitorAndUnreadableSettings_data() {
-        QTest::addColumn<QJsonValue>("mode");
-        QTest::addColumn<bool>("monitor");
-        QTest::addColumn<bool>("settingsFail");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("putCount");
-        QTest::newRow("monitor-only") << QJsonValue("monitor-only") << false << false << "Bestellung an Küche gesendet" << 2;
-        QTest::newRow("monitor") << QJsonValue("Monitor") << false << false << "Bestellung an Küche gesendet" << 2;
-        QTest::newRow("no mode, monitor on") << QJsonValue() << true << false << "Bestellung an Küche gesendet" << 2;
-        QTest::newRow("settings 500") << QJsonValue("printer-only") << false << true
-                                      << "Druck fehlgeschlagen – bitte erneut senden" << 1;
-    }
-    void monitorAndUnreadableSettings() {
-        QFETCH(QJsonValue, mode);
-        QFETCH(bool, monitor);
-        QFETCH(bool, settingsFail);
-        QFETCH(QString, message);
-        QFETCH(int, putCount);
-        setPosSettings(mode, monitor);
+    // Settings that cannot be read say nothing of the branch's printers: the send counts as a
+    // failed print and marks nothing.
+    void unreadableSettingsMarkNothing() {
+        setPosSettings("printer-only", false);
         OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
         QTRY_VERIFY(!state->isLoadingCart());
-        if (settingsFail)
-            backend().setFault("/api/pos/settings", {500, 0, false, "{}"});
+        backend().setFault("/api/pos/settings", {500, 0, false, "{}"});
         state->sendOrder();
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-        QVERIFY2(messages.contains(message), qPrintable(messages.join(" | ")));
-        QCOMPARE(puts().size(), putCount);
+        QVERIFY2(messages.contains("Druck fehlgeschlagen – bitte erneut senden"), qPrintable(messages.join(" | ")));
+        QCOMPARE(puts().size(), 1);
         QVERIFY(itemLines(bar()).isEmpty());
     }
 

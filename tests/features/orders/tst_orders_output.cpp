@@ -15,7 +15,7 @@
 #include "fake_printer.h"
 #include "fake_process_runner.h"
 #include "fake_raw_spooler.h"
-#include "features/orders/order_reprint.h"
+#include "core/services/order_reprint.h"
 #include "features/orders/orders_screen_state.h"
 #include "scripted_windows_printers.h"
 #include "recording_print_dialog.h"

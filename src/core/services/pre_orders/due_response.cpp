@@ -46,10 +46,8 @@ DuePreOrder readPreOrder(const Json &json) {
     const JsonReader reader(json, QStringLiteral("items[]"));
     DuePreOrder preOrder;
     static const Json emptyObject = Json::object();
-    const Json &inner = reader.has(QStringLiteral("preOrder"))
-                            ? reader.requireObject(QStringLiteral("preOrder")).tree()
-                            : emptyObject;
-    const JsonReader details(inner, QStringLiteral("preOrder"));
+    const JsonValue given = reader.optionalObject(QStringLiteral("preOrder"));
+    const JsonReader details(given.is_object() ? given : JsonValue(emptyObject), QStringLiteral("preOrder"));
     preOrder.id = details.optionalString(QStringLiteral("id"));
     preOrder.scheduledFor = details.nullableString(QStringLiteral("scheduledFor"));
     preOrder.seatId = details.nullableString(QStringLiteral("seatId"));

@@ -1,6 +1,5 @@
-#include "features/checkout/checkout_receipt.h"
+#include "core/services/checkout_receipt.h"
 
-#include "core/services/printing/invoice_receipt.h"
 #include "core/services/printing/receipt_item_of.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/json_reader.h"
@@ -12,16 +11,9 @@ namespace CheckoutReceipt {
 
 namespace {
 
-const Json nullJson;
-
-// The object under `key`, or null when absent; another type fails.
-const Json &objectOf(const JsonReader &reader, const QString &key) {
-    return reader.has(key) ? reader.requireObject(key).tree() : nullJson;
-}
-
 // A checkout reply names its lines' totals only through quantity and unit price, books VAT
-// rates as fractions, may write its time without milliseconds, and may send a nameless
-// modifier, which is left out.
+// rates as fractions, may write its time without milliseconds, may send a nameless modifier,
+// which is left out, and a printer port with a fraction, which is cut off.
 InvoiceReceiptRules checkoutReplyRules() {
     return InvoiceReceiptRules{
         .context = QStringLiteral("checkout"),
@@ -31,6 +23,7 @@ InvoiceReceiptRules checkoutReplyRules() {
         .readsTaxRate = true,
         .dateWithoutMilliseconds = true,
         .modifierNameRequired = false,
+        .portTruncated = true,
     };
 }
 
@@ -52,8 +45,7 @@ QString paymentText(const Json &replyJson, const std::optional<QString> &methodN
 
 Job build(const Json &replyJson, const ScreenValues &screen, const QDateTime &now, const QString &serverAddress) {
     const JsonReader reply(replyJson, QStringLiteral("checkout"));
-    Job job;
-    job.receipt = readInvoiceReceipt(replyJson, checkoutReplyRules(), now);
+    Job job{readInvoiceReceipt(replyJson, checkoutReplyRules(), now), std::nullopt};
     CustomerReceipt &receipt = job.receipt;
     // A reply without lines prints the cart the screen booked.
     if (receipt.items.isEmpty() && screen.cart) {
@@ -71,20 +63,13 @@ Job build(const Json &replyJson, const ScreenValues &screen, const QDateTime &no
     if (voucherAmount > 0)
         receipt.voucher = ReceiptVoucher{voucherCode, voucherAmount};
 
-    const Json &printer = objectOf(reply, QStringLiteral("printer"));
-    if (printer.is_object()) {
-        const JsonReader values(printer, QStringLiteral("printer"));
-        job.printer.ipAddress = values.nullableString(QStringLiteral("ipAddress"));
-        job.printer.port = int(values.optionalTruncatedInt(QStringLiteral("port"), 9100));
-        job.printer.model = values.nullableString(QStringLiteral("model"));
-        if (job.printer.model)
-            job.usbModel = printerModelFromStorageValue(job.printer.model);
-    }
+    if (job.printer.model)
+        job.usbModel = printerModelFromStorageValue(job.printer.model);
 
     receipt.total = std::max(0.0, receipt.total);
     receipt.paymentMethod = paymentText(replyJson, screen.paymentMethodName);
     receipt.showTableName = !screen.isKioskMode;
-    const Json &company = objectOf(reply, QStringLiteral("companySettings"));
+    const JsonValue company = reply.optionalObject(QStringLiteral("companySettings"));
     if (company.is_object()) {
         const JsonReader settings(company, QStringLiteral("companySettings"));
         receipt.companyWebsite = settings.nullableString(QStringLiteral("website"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/print_job_routing.h"
 #include "core/services/printing/customer_receipt.h"
 #include "core/utils/json.h"
 
@@ -26,11 +27,19 @@ struct InvoiceReceiptRules {
     bool modifierNameRequired = true;
     // The staff name when the invoice's "staff" object names none.
     QString staffFallback = QStringLiteral("N/A");
+    // The printer's "port": any number with its fraction cut off, or only a whole number.
+    bool portTruncated = false;
+};
+
+// An invoice's customer receipt and the printer the invoice names for it.
+struct InvoiceReceiptJob {
+    CustomerReceipt receipt;
+    BackendPrinterValues printer; // the invoice's "printer"; without one no address and port 9100
 };
 
 // What every invoice gives its receipt: the lines, number, sums, time, signature, the branch's
-// header lines, table, staff and the customer's block. A missing value takes its default (no
-// lines, "N/A" as number, "Unbekannt" as table, sums 0, `now` as time); a present value of the
-// wrong type, or a time that does not parse, throws JsonReadError. What a path adds (payment,
-// voucher, logo, footer, whether the table is shown) it sets itself.
-CustomerReceipt readInvoiceReceipt(const Json &invoice, const InvoiceReceiptRules &rules, const QDateTime &now);
+// header lines, table, staff and the customer's block, and the receipt printer. A missing value
+// takes its default (no lines, "N/A" as number, "Unbekannt" as table, sums 0, `now` as time, port
+// 9100); a present value of the wrong type, or a time that does not parse, throws JsonReadError.
+// What a path adds (payment, voucher, logo, footer, whether the table is shown) it sets itself.
+InvoiceReceiptJob readInvoiceReceipt(const Json &invoice, const InvoiceReceiptRules &rules, const QDateTime &now);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/models/cart.h"
-#include "core/services/print_job_routing.h"
-#include "core/services/printing/customer_receipt.h"
+#include "core/services/invoice_receipt.h"
 #include "core/services/printing/printer_model.h"
 #include "core/utils/json.h"
 
@@ -23,9 +22,7 @@ struct ScreenValues {
     bool isKioskMode = false;
 };
 
-struct Job {
-    CustomerReceipt receipt;
-    BackendPrinterValues printer;
+struct Job : InvoiceReceiptJob {
     // The model of the reply's printer for the Windows printer; none: the station's own.
     std::optional<PrinterModel> usbModel;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/services/print_job_routing.h"
-#include "core/services/printing/customer_receipt.h"
+#include "core/services/invoice_receipt.h"
 #include "core/utils/json.h"
 
 #include <QDateTime>
@@ -14,10 +13,7 @@
 // and no logo, website or footer text is printed.
 namespace OrderReprint {
 
-struct Job {
-    CustomerReceipt receipt;
-    BackendPrinterValues printer;
-};
+using Job = InvoiceReceiptJob;
 
 // `now` dates an invoice without "createdAt".
 Job build(const Json &invoice, const QDateTime &now);

@@ -1,4 +1,4 @@
-#include "core/services/printing/invoice_receipt.h"
+#include "core/services/invoice_receipt.h"
 
 #include "core/services/printing/receipt_city_line.h"
 #include "core/utils/json_reader.h"
@@ -6,13 +6,6 @@
 #include <QStringList>
 
 namespace {
-
-const Json invoiceReceiptNothing;
-
-// The object under `key`, or null when absent; another type fails.
-const Json &invoiceObjectOf(const JsonReader &reader, const QString &key) {
-    return reader.has(key) ? reader.requireObject(key).tree() : invoiceReceiptNothing;
-}
 
 // Where a value inside the invoice is named in an error.
 QString invoicePath(const JsonReader &invoice, const InvoiceReceiptRules &rules, const QString &key) {
@@ -79,11 +72,25 @@ QDateTime invoiceTime(const JsonReader &invoice, const InvoiceReceiptRules &rule
     return time.toLocalTime();
 }
 
+BackendPrinterValues invoicePrinter(const JsonReader &invoice, const InvoiceReceiptRules &rules) {
+    BackendPrinterValues values;
+    const JsonValue printerJson = invoice.optionalObject(QStringLiteral("printer"));
+    if (!printerJson.is_object())
+        return values;
+    const JsonReader printer(printerJson, invoicePath(invoice, rules, QStringLiteral("printer")));
+    values.ipAddress = printer.nullableString(QStringLiteral("ipAddress"));
+    values.port = int(rules.portTruncated ? printer.optionalTruncatedInt(QStringLiteral("port"), 9100)
+                                          : printer.optionalInt(QStringLiteral("port"), 9100));
+    values.model = printer.nullableString(QStringLiteral("model"));
+    return values;
+}
+
 } // namespace
 
-CustomerReceipt readInvoiceReceipt(const Json &json, const InvoiceReceiptRules &rules, const QDateTime &now) {
+InvoiceReceiptJob readInvoiceReceipt(const Json &json, const InvoiceReceiptRules &rules, const QDateTime &now) {
     const JsonReader invoice(json, rules.context);
-    CustomerReceipt receipt;
+    InvoiceReceiptJob job;
+    CustomerReceipt &receipt = job.receipt;
     int index = 0;
     for (const Json &entry : invoice.optionalArray(QStringLiteral("items")))
         receipt.items.append(invoiceLine(entry, invoicePath(invoice, rules, QStringLiteral("items[%1]").arg(index++)), rules));
@@ -95,7 +102,7 @@ CustomerReceipt readInvoiceReceipt(const Json &json, const InvoiceReceiptRules &
     receipt.timestamp = invoiceTime(invoice, rules, now);
     receipt.qrCodeData = invoice.nullableString(QStringLiteral("qrCodeData"));
 
-    const Json &branchJson = invoiceObjectOf(invoice, QStringLiteral("branch"));
+    const JsonValue branchJson = invoice.optionalObject(QStringLiteral("branch"));
     if (branchJson.is_object()) {
         const JsonReader branch(branchJson, invoicePath(invoice, rules, QStringLiteral("branch")));
         receipt.companyName = branch.nullableString(QStringLiteral("name"));
@@ -105,16 +112,16 @@ CustomerReceipt readInvoiceReceipt(const Json &json, const InvoiceReceiptRules &
     }
     receipt.cityLine = buildCityLine(branchJson);
 
-    const Json &seat = invoiceObjectOf(invoice, QStringLiteral("seat"));
+    const JsonValue seat = invoice.optionalObject(QStringLiteral("seat"));
     receipt.tableName = seat.is_object() ? JsonReader(seat, invoicePath(invoice, rules, QStringLiteral("seat")))
                                                .optionalString(QStringLiteral("name"), QStringLiteral("Unbekannt"))
                                          : QStringLiteral("Unbekannt");
-    const Json &staff = invoiceObjectOf(invoice, QStringLiteral("staff"));
+    const JsonValue staff = invoice.optionalObject(QStringLiteral("staff"));
     receipt.staffName = staff.is_object() ? JsonReader(staff, invoicePath(invoice, rules, QStringLiteral("staff")))
                                                 .optionalString(QStringLiteral("name"), rules.staffFallback)
                                           : rules.staffFallback;
 
-    const Json &customerJson = invoiceObjectOf(invoice, QStringLiteral("customer"));
+    const JsonValue customerJson = invoice.optionalObject(QStringLiteral("customer"));
     if (customerJson.is_object()) {
         const JsonReader customer(customerJson, invoicePath(invoice, rules, QStringLiteral("customer")));
         receipt.customerName = invoiceJoined(customer, QStringLiteral("firstName"), QStringLiteral("lastName"));
@@ -123,5 +130,6 @@ CustomerReceipt readInvoiceReceipt(const Json &json, const InvoiceReceiptRules &
         receipt.customerCity = invoiceJoined(customer, QStringLiteral("zip"), QStringLiteral("city"));
         receipt.customerVatNumber = customer.nullableString(QStringLiteral("vatNumber"));
     }
-    return receipt;
+    job.printer = invoicePrinter(invoice, rules);
+    return job;
 }

@@ -1,0 +1,93 @@
+#include "core/services/station_slips.h"
+
+#include "core/services/printing_context.h"
+#include "core/utils/clock.h"
+
+#include <vector>
+
+namespace StationSlips {
+namespace {
+
+BackendPrinterValues stationPrinter(const POSSettings &settings, Station station) {
+    const std::optional<PrinterInfo> &printer = station == Station::kitchen ? settings.kitchenPrinter : settings.barPrinter;
+    return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
+}
+
+QCoro::Task<SlipOutcome> printStation(PrintingContext &printing, StationResult station) {
+    KitchenSlip slip = std::move(station.slip);
+    SlipTarget target = SlipTarget::stationChoice(std::move(station.printer));
+    co_return co_await printKitchenSlip(printing, std::move(slip), std::move(target));
+}
+
+} // namespace
+
+QString title(Station station, Kind kind) {
+    if (kind == Kind::cancellation)
+        return station == Station::kitchen ? QStringLiteral("*** STORNO KÜCHE ***") : QStringLiteral("*** STORNO THEKE ***");
+    return station == Station::kitchen ? QStringLiteral("KÜCHE") : QStringLiteral("THEKE");
+}
+
+QString tableName(const std::optional<QString> &seatName, const QString &routeSeatId) {
+    return seatName ? *seatName : QStringLiteral("Tisch ") + routeSeatId;
+}
+
+QList<Slip> compose(const QList<Line> &lines, const CatalogueData *catalogue, const Header &header, Sorting sorting,
+                    Kind kind, const QDateTime &now) {
+    const QDateTime time = now.toLocalTime();
+    Slip kitchen{Station::kitchen,
+                 KitchenSlip{{}, header.staffName, header.tableName, time, title(Station::kitchen, kind), header.showTableName},
+                 {}};
+    Slip bar{Station::bar,
+             KitchenSlip{{}, header.staffName, header.tableName, time, title(Station::bar, kind), header.showTableName},
+             {}};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        if (line.item.quantity <= 0)
+            continue;
+        const Product *product = SlipStation::productOf(catalogue, line.productId);
+        if (!sorting.withDeposits && SlipStation::isDepositArticle(product))
+            continue;
+        Slip &slip = SlipStation::stationOf(SlipStation::sortingRate(product, line.tax), sorting.routing) == Station::kitchen
+                         ? kitchen
+                         : bar;
+        slip.slip.items.append(line.item);
+        slip.lines.append(i);
+    }
+    QList<Slip> slips;
+    for (Slip *slip : {&kitchen, &bar}) {
+        if (!slip->slip.items.isEmpty())
+            slips.append(std::move(*slip));
+    }
+    return slips;
+}
+
+QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
+                                                  const CatalogueData *catalogue, Header header,
+                                                  SlipStation::Routing routing, StationOrder order) {
+    QList<StationResult> results;
+    const QList<Slip> slips =
+        compose(lines, catalogue, header, Sorting{routing, false}, Kind::order, printing.clock().now());
+    for (const Slip &slip : slips)
+        results.append(StationResult{slip.station, slip.slip, stationPrinter(settings, slip.station), slip.lines,
+                                     SlipOutcome::failed});
+    if (order == StationOrder::kitchenThenBar) {
+        for (StationResult &station : results) {
+            QCoro::Task<SlipOutcome> job = printStation(printing, station);
+            const SlipOutcome outcome = co_await std::move(job);
+            station.outcome = outcome;
+        }
+        co_return results;
+    }
+    // Both stations at the same time; each await a statement of its own (GCC 12 loses frames
+    // awaited inside && or ||).
+    std::vector<QCoro::Task<SlipOutcome>> jobs;
+    for (const StationResult &station : std::as_const(results))
+        jobs.push_back(printStation(printing, station));
+    for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
+        const SlipOutcome outcome = co_await std::move(jobs[i]);
+        results[i].outcome = outcome;
+    }
+    co_return results;
+}
+
+} // namespace StationSlips

@@ -1,0 +1,222 @@
+// Every road that prints kitchen and bar slips, against the fake backend and two fake printers
+// (kitchen and bar): the order screen's send, way back and pay step, and the checkout after
+// payment, each with every output mode and with the kitchen printer up or down. Each road sorts
+// by its own rule (the order screen: exactly 20 % to the bar; after payment: exactly 10 % to the
+// kitchen), reads the mode by its own rule (the order screen takes it as stored, the checkout
+// trimmed, a blank one as missing) and tells a slip that did not print in its own way.
+#include "catalogue_edits.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/checkout/checkout_screen_state.h"
+#include "order/order_road_fixture.h"
+
+#include <memory>
+
+namespace tst_slip_roads {
+
+using namespace OrderRoad;
+
+namespace {
+
+const QString sendRoad = QStringLiteral("send");
+const QString wayBackRoad = QStringLiteral("way back");
+const QString payRoad = QStringLiteral("pay step");
+const QString afterPaymentRoad = QStringLiteral("after payment");
+
+// The output mode as the branch's POS settings hold it, and whether each road prints by it.
+struct ModeCase {
+    const char *name;
+    QJsonValue mode; // null: none
+    bool monitorEnabled;
+    bool printsOnTheOrderScreen;
+    bool printsAfterPayment;
+};
+
+const QList<ModeCase> modeCases = {
+    {"printer-only", QJsonValue("printer-only"), false, true, true},
+    {"monitor-only", QJsonValue("monitor-only"), false, false, false},
+    {"both", QJsonValue("both"), true, true, true},
+    {"older printer, monitor on", QJsonValue("printer"), true, true, true},
+    {"older monitor, in capitals", QJsonValue("Monitor"), false, false, false},
+    {"missing, monitor on", QJsonValue(), true, false, false},
+    {"missing, monitor off", QJsonValue(), false, true, true},
+    {"empty, monitor on", QJsonValue(""), true, true, false},
+    {"padded monitor-only", QJsonValue(" monitor-only "), false, true, false},
+    {"unknown", QJsonValue("kitchen"), true, true, true},
+};
+
+// What one road leaves behind.
+struct Outcome {
+    QStringList kitchen;  // the kitchen printer's item lines
+    QStringList bar;      // the bar printer's
+    QList<int> unprinted; // units each line of the seat's cart still holds unprinted; none: the cart is not written
+    QString told;         // a message that tells of the slips; empty: none does
+};
+
+} // namespace
+} // namespace tst_slip_roads
+
+Q_DECLARE_METATYPE(tst_slip_roads::Outcome)
+
+namespace tst_slip_roads {
+namespace {
+
+struct RoadCase {
+    QString road;
+    Outcome printed;     // slips print, both printers up
+    Outcome kitchenDown; // slips print, the kitchen printer down
+    Outcome notPrinted;  // the monitor shows the order
+};
+
+const QString schnitzel = QStringLiteral("1x Wiener Schnitzel vom Kalb");
+const QString riesling = QStringLiteral("1x Riesling trocken 0,2 l");
+const QString pils = QStringLiteral("1x Pils vom Fass 0,5 l");
+const QString heldInTheMessage = QStringLiteral("Tisch 1: 1x Wiener Schnitzel vom Kalb, 1x Riesling trocken 0,2 l\n"
+                                                "Bitte Drucker prüfen und erneut drucken.");
+
+const QList<RoadCase> roadCases = {
+    {sendRoad,
+     {{schnitzel, riesling}, {pils}, {0, 0, 0}, "Küchen-/Thekenbon wird gedruckt..."},
+     {{}, {pils}, {1, 1, 0}, heldInTheMessage},
+     {{}, {}, {0, 0, 0}, "Bestellung an Küche gesendet"}},
+    {wayBackRoad,
+     {{schnitzel, riesling}, {pils}, {0, 0, 0}, ""},
+     {{}, {pils}, {1, 1, 0}, heldInTheMessage},
+     {{}, {}, {1, 1, 1}, ""}},
+    {payRoad,
+     {{schnitzel, riesling}, {pils}, {0, 0, 0}, ""},
+     {{}, {pils}, {1, 1, 0}, "Küchenbon nicht gedruckt – wird nach der Zahlung erneut gedruckt"},
+     {{}, {}, {1, 1, 1}, ""}},
+    {afterPaymentRoad,
+     {{schnitzel}, {riesling, pils}, {}, ""},
+     {{}, {riesling, pils}, {}, "Tisch 1: 1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."},
+     {{}, {}, {}, ""}},
+};
+
+} // namespace
+
+class TestSlipRoads : public OrderRoadFixture {
+    Q_OBJECT
+
+    std::unique_ptr<CheckoutScreenState> checkout;
+
+    // The units each line of the seat's cart holds unprinted, as the backend holds them.
+    QList<int> unprintedOnCart() {
+        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+            if (cart["id"].toString() != QStringLiteral("cart-t1"))
+                continue;
+            QList<int> unprinted;
+            for (const QJsonValue &item : cart["items"].toArray())
+                unprinted.append(item["quantity"].toInt() - item["printedQuantity"].toInt());
+            return unprinted;
+        }
+        return {};
+    }
+
+    // The order screen with one unit of each line new since the last slip, then its road.
+    void takeOrderScreenRoad(const QString &road, const QJsonArray &lines) {
+        OrderScreenState *state = open(lines);
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        for (int line = 0; line < lines.size(); ++line)
+            state->increaseLine(line);
+        QTRY_VERIFY(!state->isSaving());
+        if (road == sendRoad) {
+            state->sendOrder();
+            QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        } else if (road == wayBackRoad) {
+            state->backToMap();
+            QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        } else {
+            state->pay();
+            QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+            QTRY_VERIFY(!state->isProcessingPayment());
+        }
+    }
+
+    // The checkout of the seat's cart, sent from the order screen ("checkout"), paid in cash with
+    // the receipt printed.
+    void payOnTheCheckout(const QJsonArray &lines) {
+        signIn();
+        seatCart(lines, QStringLiteral("t1"), QStringLiteral("checkout"));
+        app().sharedPreferences().load();
+        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
+        router->go(RoutePaths::checkout("mitte", "u", "s", "t1"));
+        checkout = std::make_unique<CheckoutScreenState>();
+        checkout->setPage(router->currentPage());
+        checkout->bind(app());
+        QTRY_VERIFY(checkout->contentView() == QLatin1String("content") && checkout->seatRecord() &&
+                    checkout->selectedPaymentMethod());
+        backend().clearLog();
+        checkout->processPayment("print");
+        QTRY_VERIFY_WITH_TIMEOUT(checkout->checkoutSuccess(), 10000);
+    }
+
+private slots:
+    void init() { setUpRoad(); }
+    void cleanup() {
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        checkout.reset();
+        tearDownRoad();
+    }
+
+    void slipRoads_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("kitchenDown");
+        QTest::addColumn<QJsonValue>("mode");
+        QTest::addColumn<bool>("monitorEnabled");
+        QTest::addColumn<Outcome>("expected");
+        for (const RoadCase &road : roadCases) {
+            for (const bool kitchenDown : {false, true}) {
+                for (const ModeCase &mode : modeCases) {
+                    const bool prints = road.road == afterPaymentRoad ? mode.printsAfterPayment : mode.printsOnTheOrderScreen;
+                    const Outcome &expected = !prints ? road.notPrinted : kitchenDown ? road.kitchenDown : road.printed;
+                    QTest::addRow("%s, %s, %s", qPrintable(road.road), kitchenDown ? "kitchen down" : "all up", mode.name)
+                        << road.road << kitchenDown << mode.mode << mode.monitorEnabled << expected;
+                }
+            }
+        }
+    }
+    void slipRoads() {
+        QFETCH(QString, road);
+        QFETCH(bool, kitchenDown);
+        QFETCH(QJsonValue, mode);
+        QFETCH(bool, monitorEnabled);
+        QFETCH(Outcome, expected);
+        setPosSettings(mode, monitorEnabled);
+        // 10 % is food on both roads; 13 % goes to the kitchen on the order screen, to the bar
+        // after payment; 20 % is the bar's on both.
+        setProductTax(backend(), "p-schnitzel", 10);
+        setProductTax(backend(), "p-riesling", 13);
+        if (kitchenDown)
+            kitchen().close();
+        const bool onTheOrderScreen = road != afterPaymentRoad;
+        // On the order screen each line has one unit printed before and gets one new unit.
+        const int printedBefore = onTheOrderScreen ? 1 : 0;
+        const QJsonArray lines{line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, printedBefore),
+                               line("p-riesling", "Riesling trocken 0,2 l", 6.9, 1, 13, printedBefore),
+                               line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, printedBefore)};
+        if (onTheOrderScreen)
+            takeOrderScreenRoad(road, lines);
+        else
+            payOnTheCheckout(lines);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QTRY_COMPARE(kitchen().closedConnections(), expected.kitchen.isEmpty() ? 0 : 1);
+        QTRY_COMPARE(bar().closedConnections(), expected.bar.isEmpty() ? 0 : 1);
+
+        QCOMPARE(itemLines(kitchen()), expected.kitchen);
+        QCOMPARE(itemLines(bar()), expected.bar);
+        if (onTheOrderScreen)
+            QCOMPARE(unprintedOnCart(), expected.unprinted);
+        else
+            QVERIFY(backend().requestsTo(cartPath).isEmpty()); // after payment nothing is marked
+        const QStringList aboutTheOrder = messages.filter(QRegularExpression("Küche|Theke|Tisch 1:"));
+        if (expected.told.isEmpty())
+            QVERIFY2(aboutTheOrder.isEmpty(), qPrintable(aboutTheOrder.join(" | ")));
+        else
+            QVERIFY2(aboutTheOrder.contains(expected.told), qPrintable(aboutTheOrder.join(" | ")));
+    }
+};
+
+} // namespace tst_slip_roads
+
+QTEST_GUILESS_MAIN(tst_slip_roads::TestSlipRoads)
+#include "tst_slip_roads.moc"
