@@ -215,7 +215,7 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status, Carries 
             if (const AsyncValue<AuthState> &session = services.authState().value(); session.data)
                 selectedStaffId = session.data->selectedStaffId;
             const QString staffId = staff ? staff->id : selectedStaffId.value_or(user->id);
-            const QString staffName = staff ? staff->fullName() : QStringLiteral("POS User");
+            const QString staffName = staff ? staff->fullName() : unknownStaffName;
             const QString created = co_await services.cartService().createCart(_branchId, _prefixedSeatId, staffId, staffName);
             if (!_services)
                 co_return;

@@ -3,7 +3,6 @@
 #include "core/app_services.h"
 #include "core/network/app_error.h"
 #include "core/services/cart_service.h"
-#include "core/utils/job_runner.h"
 #include "features/order/cart_save_queue.h"
 #include "features/order/kitchen_send_rules.h"
 
