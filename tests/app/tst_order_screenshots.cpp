@@ -29,6 +29,21 @@
 
 namespace tst_order_screenshots {
 
+namespace {
+// Tisch 2's order screen, once its cart has loaded; null when it did not within 10 s.
+OrderScreenState *openTischTwo(ScreenshotApp &app) {
+    app.router()->go("/order/mitte/t2");
+    OrderScreenState *state = nullptr;
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            state = app.window()->findChild<OrderScreenState *>("orderState");
+            return state && !state->isLoadingCart() && state->seatName() == "Tisch 2";
+        },
+        10000);
+    return loaded ? state : nullptr;
+}
+} // namespace
+
 class TestOrderScreenshots : public QObject {
     Q_OBJECT
 
@@ -62,12 +77,9 @@ private slots:
         const QString suffix = QString::fromLatin1(QTest::currentDataTag());
         ScreenshotApp app;
         KPOS_VERIFY_DONE(app.start(QSize(1280, 800), dark, {{"device_show_all_categories", allCategories}}));
-        QQuickWindow *window = app.window();
         KPOS_VERIFY_DONE(app.enterMapWithSession());
-        app.router()->go("/order/mitte/t2");
-        OrderScreenState *state = nullptr;
-        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        OrderScreenState *state = openTischTwo(app);
+        QVERIFY(state);
         QTRY_COMPARE(state->catalogue()->presentation(), allCategories ? QStringLiteral("all") : QStringLiteral("tabs"));
 
         if (!dialog.isEmpty()) {
@@ -133,10 +145,8 @@ private slots:
         KPOS_VERIFY_DONE(app.start(size, dark));
         QQuickWindow *window = app.window();
         KPOS_VERIFY_DONE(app.signInAsAnna());
-        app.router()->go("/order/mitte/t2");
-        OrderScreenState *state = nullptr;
-        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        OrderScreenState *state = openTischTwo(app);
+        QVERIFY(state);
         // A pick of two beers, so the panel shows new units next to the printed ones; staff see
         // the beer once the catalogue has arrived, which may be after the cart.
         QTRY_VERIFY(state->catalogue()->productById("p-pils") != nullptr);
@@ -173,8 +183,10 @@ private slots:
         KPOS_VERIFY_DONE(app.save(shots, "order-tisch2-" + suffix));
         if (DialogState *open = dialogs.top())
             open->dismiss();
+        // The held send ends on the map: its save and its printed marks each read the cart and
+        // write it, four requests of 3 s.
         if (extra == "sending")
-            QTRY_VERIFY_WITH_TIMEOUT(app.router()->currentLocation() == "/map/mitte", 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(app.router()->currentLocation() == "/map/mitte", 20000);
         else
             QTRY_VERIFY(!state->isSaving());
     }
@@ -204,12 +216,9 @@ private slots:
         app.backend().state().insert("posSettings", settings);
         QVERIFY(printers.setRunning("kitchen", false));
         KPOS_VERIFY_DONE(app.start(size, false));
-        QQuickWindow *window = app.window();
         KPOS_VERIFY_DONE(app.signInAsAnna());
-        app.router()->go("/order/mitte/t2");
-        OrderScreenState *state = nullptr;
-        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        OrderScreenState *state = openTischTwo(app);
+        QVERIFY(state);
         QTRY_VERIFY(state->catalogue()->productById("p-maultaschen") != nullptr);
         state->catalogue()->tapProduct("p-maultaschen");
         state->catalogue()->tapProduct("p-kaiserschmarrn");
@@ -256,12 +265,9 @@ private slots:
         }
         app.backend().state().insert("carts", carts);
         KPOS_VERIFY_DONE(app.start(size, false));
-        QQuickWindow *window = app.window();
         KPOS_VERIFY_DONE(app.signInAsAnna());
-        app.router()->go("/order/mitte/t2");
-        OrderScreenState *state = nullptr;
-        QTRY_VERIFY((state = window->findChild<OrderScreenState *>("orderState")) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 10000);
+        OrderScreenState *state = openTischTwo(app);
+        QVERIFY(state);
         KPOS_VERIFY_DONE(app.save(shots, "order-hostile-" + suffix));
     }
 

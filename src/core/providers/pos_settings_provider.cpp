@@ -33,11 +33,6 @@ QCoro::Task<POSSettings> POSSettingsProvider::read() {
     co_return co_await _cache.read(*branchId);
 }
 
-QCoro::Task<POSSettings> POSSettingsProvider::readBranch(QString branchId) {
-    POSSettings settings = co_await _cache.read(branchId);
-    co_return settings;
-}
-
 QCoro::Task<POSSettings> POSSettingsProvider::readBranchRetryingFallback(QString branchId) {
     const AsyncValue<POSSettings> cached = _cache.peek(branchId);
     if (!cached.isLoading && cached.hasData() && cached.data->isFallback)

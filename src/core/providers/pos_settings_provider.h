@@ -26,13 +26,10 @@ public:
     void invalidate();
 
     // The same cache for a branch named by the caller, for background work that belongs to one
-    // branch whatever the screens show now (the pre-order printing).
-    QCoro::Task<POSSettings> readBranch(QString branchId);
-    // The same, but a stand-in left by a failed load (POSSettings::isFallback) is loaded again
-    // first: it knows no printers, and background work must not take that for the answer.
+    // branch whatever the screens show now (the pre-order printing). A stand-in left by a failed
+    // load (POSSettings::isFallback) is loaded again first: it knows no printers, and background
+    // work must not take that for the answer.
     QCoro::Task<POSSettings> readBranchRetryingFallback(QString branchId);
-    AsyncValue<POSSettings> peekBranch(const QString &branchId) const { return _cache.peek(branchId); }
-    void invalidateBranch(const QString &branchId) { _cache.invalidate(branchId); }
     // Loads every branch read so far again, keeping its value meanwhile (printer addresses that
     // may have changed).
     void invalidateAll() { _cache.invalidateAll(); }

@@ -58,6 +58,7 @@ public:
 
     // Tests shorten the bound.
     void setRequestLimit(std::chrono::milliseconds limit) { _requestLimit = limit; }
+    std::chrono::milliseconds requestLimit() const { return _requestLimit; }
 
 private:
     PlainHttpClient &_http;

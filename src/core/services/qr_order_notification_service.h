@@ -42,8 +42,6 @@ public:
 
     // "<cart id>_<product id>_<side ids joined with ,>".
     static QString lineKey(const Cart &cart, const CartItem &item);
-    // Units already announced per line key (tests).
-    Json notifiedQuantities() const { return _notified; }
 
 private:
     void _loadState();

@@ -3,11 +3,17 @@
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/providers/current_staff_provider.h"
+#include "core/network/request_outcome.h"
 #include "core/services/cart_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/with_timeout.h"
+#include "features/order/kitchen_send_rules.h"
+
+#include <QPointer>
 
 namespace {
 const QString cartSaveQueueComponent = QStringLiteral("OrderScreen");
@@ -17,6 +23,25 @@ void cartSaveQueueLog(const QString &message) { Log::line(cartSaveQueueComponent
 QString statusText(const std::optional<QString> &status) { return status.value_or(QStringLiteral("null")); }
 
 QCoro::Task<> settledEvent(std::shared_ptr<AsyncEvent> event) { co_await event->wait(); }
+
+// Counts printed units on the seat's cart as a job, which runs to its end after the screen has
+// gone; `told` hears how it went, a failure goes to the console after `failurePrefix`.
+void raisePrintedAsJob(AppServices &app, QString prefixedSeatId, QString cartId, SeatCartWrites::Raise raise,
+                       SeatCartWrites::MarkStatus status, std::function<void(SeatCartWrites::Raised)> told,
+                       QString failurePrefix) {
+    app.jobs().run(cartSaveQueueComponent, [services = QPointer<AppServices>(&app), prefixedSeatId, cartId, raise,
+                                            status, told, failurePrefix]() -> QCoro::Task<> {
+        if (!services)
+            co_return;
+        try {
+            const SeatCartWrites::Raised raised = co_await SeatCartWrites::of(*services).raisePrinted(
+                prefixedSeatId, cartId, raise, status, cartSaveQueueComponent);
+            told(raised);
+        } catch (...) {
+            cartSaveQueueLog(failurePrefix + exceptionText(std::current_exception()));
+        }
+    });
+}
 
 // The signed-in user: none while the session loads or after it failed.
 std::optional<User> signedInUser(AppServices &services) {
@@ -59,7 +84,6 @@ void CartSaveQueue::loadFailed() {
 void CartSaveQueue::screenGone(QList<LocalCartItem> finalLines) {
     _finalLines = std::move(finalLines);
     _lines = nullptr;
-    _readsFirst = nullptr;
     _keepUnseen = nullptr;
 }
 
@@ -69,46 +93,31 @@ QList<LocalCartItem> CartSaveQueue::currentLines() const {
     return _lines ? _lines() : QList<LocalCartItem>();
 }
 
-bool CartSaveQueue::readsFirst() const {
-    if (!_keepsUnseen)
-        return false;
-    if (_finalLines)
-        return true;
-    return _readsFirst && _readsFirst();
-}
-
-QCoro::Task<QList<LocalCartItem>> CartSaveQueue::linesWithUnseenKept(CartService &carts) {
-    cartSaveQueueLog(QStringLiteral("Reading the seat's cart before saving (not polling)..."));
-    const std::optional<Cart> seatCart = co_await carts.getCart(_prefixedSeatId);
-    if (!_services)
-        throw CartNotLoadedError(QStringLiteral("Die App wird beendet"));
-    // Another cart (or none) at the seat holds nothing this save could write away.
-    if (!seatCart || seatCart->id != _cartId)
-        co_return currentLines();
+QList<LocalCartItem> CartSaveQueue::withUnseenKept(const QList<CartItem> &remote) {
     UnseenCartLines::Merge merge;
     if (_finalLines) {
-        merge = UnseenCartLines::keepUnseen(*_finalLines, _knownLines, seatCart->items, nullptr);
+        merge = UnseenCartLines::keepUnseen(*_finalLines, _knownLines, remote, nullptr);
         _finalLines = merge.lines;
     } else if (_keepUnseen) {
-        merge = _keepUnseen(_knownLines, seatCart->items);
+        merge = _keepUnseen(_knownLines, remote);
     } else {
-        co_return currentLines();
+        return currentLines();
     }
     if (merge.keptUnits > 0)
         cartSaveQueueLog(QStringLiteral("Kept %1 unit(s) of the seat's cart this screen had not seen").arg(merge.keptUnits));
-    co_return merge.lines;
+    return merge.lines;
 }
 
-QCoro::Task<> CartSaveQueue::save(std::optional<QString> status) {
+QCoro::Task<> CartSaveQueue::save(std::optional<QString> status, Carries carries) {
     std::shared_ptr<CartSaveQueue> self = shared_from_this();
     ++_saveCount;
     cartSaveQueueLog(QStringLiteral("_saveCart called with %1 items, status: %2").arg(currentLines().size()).arg(statusText(status)));
     std::shared_ptr<Outcome> outcome;
-    if (!_queue.empty() && _queue.back().status == status) {
+    if (!_queue.empty() && _queue.back().status == status && _queue.back().carries == carries) {
         outcome = _queue.back().outcome; // the waiting save will send the newest lines anyway
     } else {
         outcome = std::make_shared<Outcome>();
-        _queue.push_back({status, outcome});
+        _queue.push_back({status, carries, outcome});
     }
     if (!_draining) {
         _draining = true;
@@ -124,7 +133,7 @@ QCoro::Task<> CartSaveQueue::drain(std::shared_ptr<CartSaveQueue> self) {
         Pending next = std::move(self->_queue.front());
         self->_queue.pop_front();
         try {
-            co_await self->performSave(next.status);
+            co_await self->performSave(next.status, next.carries);
         } catch (...) {
             next.outcome->error = std::current_exception();
         }
@@ -150,8 +159,38 @@ QCoro::Task<> CartSaveQueue::waitForLoad() {
     }
 }
 
-QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
+std::optional<SeatCartWrites::Write> CartSaveQueue::writeOf(const std::optional<Cart> &seatCart,
+                                                            const std::optional<QString> &status, Carries carries) {
+    if (!_services || !_cartId) {
+        cartSaveQueueLog(QStringLiteral("⚠️ The cart is no longer this seat's - not saving"));
+        return std::nullopt;
+    }
+    // The lines as they are now: taps made while the cart was being created or read go along.
+    // Another cart (or none) at the seat holds nothing this save could write away.
+    const QList<LocalCartItem> current =
+        seatCart && seatCart->id == *_cartId ? withUnseenKept(seatCart->items) : currentLines();
+    _sentAt = _services->clock().now();
+    if (current.isEmpty()) {
+        cartSaveQueueLog(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
+        return SeatCartWrites::Write{*_cartId, {}, status.value_or(QStringLiteral("completed"))};
+    }
+    cartSaveQueueLog(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
+    QList<CartItem> items = carries == Carries::acceptedUnits ? KitchenSendRules::markingItems(current) : toCartItems(current);
+    for (const CartItem &item : std::as_const(items))
+        cartSaveQueueLog(QStringLiteral("  - %1 x%2 @ €%3 (tax: %4%) [printed: %5]")
+                .arg(item.productName)
+                .arg(item.quantity)
+                .arg(item.price)
+                .arg(item.tax)
+                .arg(item.printedQuantity.value_or(0)));
+    cartSaveQueueLog(QStringLiteral("Calling cartService.updateCart..."));
+    _lastSaveTime = _sentAt;
+    return SeatCartWrites::Write{*_cartId, std::move(items), status};
+}
+
+QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status, Carries carries) {
     co_await waitForLoad();
+    _sentAt.reset();
     try {
         if (!_services)
             throw CartNotLoadedError(QStringLiteral("Die App wird beendet"));
@@ -163,12 +202,10 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
         }
         cartSaveQueueLog(QStringLiteral("User ID: ") + user->id);
 
-        const QList<LocalCartItem> lines = currentLines();
-        if (lines.isEmpty() && !_cartId) {
+        if (currentLines().isEmpty() && !_cartId) {
             cartSaveQueueLog(QStringLiteral("No items and no cart - nothing to save"));
             co_return;
         }
-        CartService &carts = services.cartService();
         if (!_cartId) {
             cartSaveQueueLog(QStringLiteral("⚠️ No currentCartId after loading - creating/finding cart via API..."));
             const CurrentStaff staff = co_await services.currentStaff().read();
@@ -178,54 +215,84 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status) {
             if (const AsyncValue<AuthState> &session = services.authState().value(); session.data)
                 selectedStaffId = session.data->selectedStaffId;
             const QString staffId = staff ? staff->id : selectedStaffId.value_or(user->id);
-            const QString staffName = staff ? staff->fullName() : QStringLiteral("POS User");
-            const QString created = co_await carts.createCart(_branchId, _prefixedSeatId, staffId, staffName);
+            const QString staffName = staff ? staff->fullName() : unknownStaffName;
+            const QString created = co_await services.cartService().createCart(_branchId, _prefixedSeatId, staffId, staffName);
             if (!_services)
                 co_return;
             _cartId = created;
             cartSaveQueueLog(QStringLiteral("Cart ID from API: %1 (staffId: %2, staffName: %3)").arg(*_cartId, staffId, staffName));
-        } else if (!lines.isEmpty()) {
+        } else if (!currentLines().isEmpty()) {
             cartSaveQueueLog(QStringLiteral("Using existing cart ID: ") + *_cartId);
         }
 
-        // The lines as they are now: taps made while the cart was being created or read go along.
-        QList<LocalCartItem> current = currentLines();
-        if (readsFirst()) {
-            current = co_await linesWithUnseenKept(carts);
-            if (!_services)
-                co_return;
-        }
-        if (current.isEmpty()) {
-            cartSaveQueueLog(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
-            co_await carts.updateCart(*_cartId, QList<CartItem>(), status.value_or(QStringLiteral("completed")));
-            if (!_services)
-                co_return;
-            _knownLines.clear();
+        const std::shared_ptr<CartSaveQueue> self = shared_from_this();
+        const SeatCartWrites::Build build = [self, status, carries](const std::optional<Cart> &seatCart) {
+            return self->writeOf(seatCart, status, carries);
+        };
+        const std::optional<SeatCartWrites::Written> written =
+            co_await SeatCartWrites::of(services).write(_prefixedSeatId, build, cartSaveQueueComponent);
+        if (!_services || !written)
+            co_return;
+        _knownLines = written->items;
+        if (written->items.isEmpty()) {
             cartSaveQueueLog(QStringLiteral("✅ Empty cart saved (completed)!"));
             co_return;
         }
-
-        cartSaveQueueLog(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
-        const QList<CartItem> items = toCartItems(current);
-        for (const CartItem &item : items)
-            cartSaveQueueLog(QStringLiteral("  - %1 x%2 @ €%3 (tax: %4%) [printed: %5]")
-                    .arg(item.productName)
-                    .arg(item.quantity)
-                    .arg(item.price)
-                    .arg(item.tax)
-                    .arg(item.printedQuantity.value_or(0)));
-        cartSaveQueueLog(QStringLiteral("Calling cartService.updateCart..."));
-        _lastSaveTime = services.clock().now();
-        const std::optional<QString> updatedAt = co_await carts.updateCart(*_cartId, items, status);
-        if (!_services)
-            co_return;
-        _knownLines = items;
         _lastKnownUpdatedAt =
-            updatedAt ? *updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
+            written->updatedAt ? *written->updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
         _lastSaveTime = _services->clock().now();
         cartSaveQueueLog(QStringLiteral("✅ Cart saved successfully! Updated at: ") + *_lastKnownUpdatedAt);
     } catch (...) {
-        cartSaveQueueLog(QStringLiteral("❌ ERROR saving cart: ") + exceptionText(std::current_exception()));
+        const std::exception_ptr error = std::current_exception();
+        cartSaveQueueLog(QStringLiteral("❌ ERROR saving cart: ") + exceptionText(error));
+        if (_sentAt && outcomeUnknown(error))
+            recheckAfter(*_sentAt);
         throw;
     }
+}
+
+void CartSaveQueue::recheckAfter(const QDateTime &sentAt) {
+    if (!_services)
+        return;
+    SeatCartWrites &writes = SeatCartWrites::of(*_services);
+    const QDateTime at = writes.recheckAt(sentAt);
+    cartSaveQueueLog(QStringLiteral("⚠️ No clear answer to the save: the seat's cart is read again at ") +
+                     at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss")));
+    writes.scheduleRecheck(this, at, [self = shared_from_this()] { self->writeBackPrintedMarks(); });
+}
+
+void CartSaveQueue::writeBackPrintedMarks() {
+    if (!_services || !_cartId)
+        return; // the cart went to another seat, or the run is ending
+    const QList<LocalCartItem> lines = currentLines();
+    const QString cartId = *_cartId;
+    raisePrintedAsJob(
+        *_services, _prefixedSeatId, cartId,
+        [lines](const QList<CartItem> &cart) { return UnseenCartLines::withOwnPrintedUnits(cart, lines); },
+        SeatCartWrites::MarkStatus::asStored,
+        [cartId](SeatCartWrites::Raised raised) {
+            if (raised == SeatCartWrites::Raised::written)
+                cartSaveQueueLog(QStringLiteral("⚠️ A late save had undone printed marks of cart %1: written back").arg(cartId));
+        },
+        QStringLiteral("❌ Could not check the printed marks of cart %1: ").arg(cartId));
+}
+
+void CartSaveQueue::countPrinted(QList<LocalCartItem> units) {
+    if (_finalLines)
+        _finalLines = KitchenSendRules::markPrinted(*_finalLines, units);
+    if (_services && _cartId)
+        markPrintedOnSeatCart(*_services, _prefixedSeatId, *_cartId, std::move(units));
+}
+
+void CartSaveQueue::markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
+                                          QList<LocalCartItem> units) {
+    raisePrintedAsJob(
+        app, std::move(prefixedSeatId), cartId,
+        [units](const QList<CartItem> &cart) { return KitchenSendRules::withPrintedUnits(cart, units); },
+        SeatCartWrites::MarkStatus::checkout,
+        [cartId](SeatCartWrites::Raised raised) {
+            if (raised == SeatCartWrites::Raised::otherCart)
+                cartSaveQueueLog(QStringLiteral("⚠️ Printed units not marked: the seat no longer holds cart ") + cartId);
+        },
+        QStringLiteral("❌ Could not mark the printed lines: "));
 }

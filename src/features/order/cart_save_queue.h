@@ -4,6 +4,7 @@
 #include "core/utils/async_event.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/unseen_cart_lines.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -16,7 +17,6 @@
 #include <optional>
 
 class AppServices;
-class CartService;
 
 // A save was asked for before the seat's lines were known (still loading, or the load failed):
 // saving then would replace whatever the backend holds for the seat.
@@ -39,14 +39,18 @@ public:
 
 // The order screen's backend copy of its seat's cart and the saves that keep it current.
 // Saves run one at a time: a save asked for while another runs waits in line and sends the lines
-// as they are when its turn comes; saves waiting in line with the same status go as one. So the
-// backend never gets an older set of lines after a newer one, and a seat without a cart gets
-// exactly one. Nothing is saved before the first load has told the seat's lines (or that there
-// are none). The queue outlives its screen while saves are left: those still go out with the
-// lines the screen had when it went.
-// A screen that is not polling its seat's cart sees nothing another device or a guest's QR order
-// adds meanwhile: before each of its saves the seat's cart is read, and lines the screen has
-// never seen are kept (UnseenCartLines), so the save does not write them away.
+// as they are when its turn comes; saves waiting in line alike go as one. So the backend never
+// gets an older set of lines after a newer one, and a seat without a cart gets exactly one.
+// Nothing is saved before the first load has told the seat's lines (or that there are none). The
+// queue outlives its screen while saves are left: those still go out with the lines the screen
+// had when it went.
+// Each save is a write of the seat's turn (SeatCartWrites): it reads the seat's cart first and
+// keeps what the screen has never seen (UnseenCartLines: a guest's QR line, another device's
+// line, units counted printed elsewhere), so the save does not write them away, whether or not
+// the screen polls (a polling screen holds its sync for seconds after each save).
+// A save that got no clear answer may still land later with older printed marks: the queue then
+// reads the seat's cart again once it can no longer arrive and writes back the printed marks of
+// its lines (the screen's, or its last ones), living on until then.
 class CartSaveQueue : public std::enable_shared_from_this<CartSaveQueue> {
 public:
     using LinesSource = std::function<QList<LocalCartItem>()>;
@@ -55,6 +59,8 @@ public:
     // screen's lines to save.
     using UnseenKeeper =
         std::function<UnseenCartLines::Merge(const QList<CartItem> &known, const QList<CartItem> &remote)>;
+    // The marking save of printed units carries the lines' accepted units; other saves never do.
+    enum class Carries { lines, acceptedUnits };
     static constexpr std::chrono::milliseconds defaultLoadWaitLimit{5000};
 
     // `prefixedSeatId`: the seat as the backend knows it ("/seat/..."); `branchId` as the route has it.
@@ -72,17 +78,11 @@ public:
         _knownLines.clear();
     }
 
-    // Whether saves read the seat's cart first (the screen is not polling it), and how what they
-    // find is kept on the screen. Without a keeper saves never read first.
-    // Once the screen has gone, nothing polls: every save left reads first.
-    void keepUnseenLines(std::function<bool()> readsFirst, UnseenKeeper keeper) {
-        _readsFirst = std::move(readsFirst);
-        _keepUnseen = std::move(keeper);
-        _keepsUnseen = true;
-    }
+    // How what a save finds on the seat's cart is kept on the screen. Without a keeper a save
+    // writes the screen's lines as they are.
+    void keepUnseenLines(UnseenKeeper keeper) { _keepUnseen = std::move(keeper); }
     // The seat's lines as this screen knows the backend holds them: set by the load, by each save
     // and by adopting another device's cart.
-    const QList<CartItem> &knownLines() const { return _knownLines; }
     void setKnownLines(QList<CartItem> lines) { _knownLines = std::move(lines); }
 
     // The first load of the seat's cart (and its retries after a failure).
@@ -91,14 +91,24 @@ public:
                        QList<CartItem> lines = {});
     void loadFailed();
     bool isLoading() const { return _load == Load::running; }
-    bool loadHasFailed() const { return _load == Load::failed; }
 
     // The screen has gone: saves still waiting send these lines.
     void screenGone(QList<LocalCartItem> finalLines);
 
     // Saves the whole cart, with the status when one is given. Completes once the backend has
     // answered this save (or the one it went with); raises that save's failure.
-    QCoro::Task<> save(std::optional<QString> status);
+    QCoro::Task<> save(std::optional<QString> status, Carries carries = Carries::lines);
+
+    // Units a slip printed when the screen may have gone: counted on the lines the queue keeps
+    // of the screen (a later re-check writes them back too) and raised on the seat's cart as it
+    // stands, as a job. The screen's own lines, while it is there, learn of them from its next
+    // save's read.
+    void countPrinted(QList<LocalCartItem> units);
+    // Counts `units` as printed on the seat's cart `cartId` as the backend holds it when the write
+    // goes out (read in the seat's turn, so what others changed meanwhile stays), as a job. Nothing
+    // when the seat holds another cart or none.
+    static void markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
+                                      QList<LocalCartItem> units);
 
     bool isSaving() const { return _draining; }
     // How many saves were asked for so far: a copy of the cart fetched before the count moved
@@ -113,26 +123,29 @@ private:
     };
     struct Pending {
         std::optional<QString> status;
+        Carries carries = Carries::lines;
         std::shared_ptr<Outcome> outcome;
     };
 
     static QCoro::Task<> drain(std::shared_ptr<CartSaveQueue> self);
-    QCoro::Task<> performSave(std::optional<QString> status);
+    QCoro::Task<> performSave(std::optional<QString> status, Carries carries);
     QCoro::Task<> waitForLoad();
     QList<LocalCartItem> currentLines() const;
-    bool readsFirst() const;
-    // Before a save of a screen that is not polling: the seat's cart read, and the lines to save
-    // with what the screen had never seen kept.
-    QCoro::Task<QList<LocalCartItem>> linesWithUnseenKept(CartService &carts);
+    // In the seat's turn, from the seat's cart as just read: the lines to save, with what the
+    // screen had never seen kept. None when the cart went to another seat meanwhile.
+    std::optional<SeatCartWrites::Write> writeOf(const std::optional<Cart> &seatCart,
+                                                 const std::optional<QString> &status, Carries carries);
+    QList<LocalCartItem> withUnseenKept(const QList<CartItem> &remote);
+    // After a save without a clear answer sent at `sentAt`.
+    void recheckAfter(const QDateTime &sentAt);
+    void writeBackPrintedMarks();
 
     QPointer<AppServices> _services;
     QString _branchId;
     QString _prefixedSeatId;
     LinesSource _lines;
     std::optional<QList<LocalCartItem>> _finalLines;
-    std::function<bool()> _readsFirst;
     UnseenKeeper _keepUnseen;
-    bool _keepsUnseen = false;
     QList<CartItem> _knownLines;
     std::chrono::milliseconds _loadWaitLimit;
 
@@ -141,6 +154,7 @@ private:
     std::optional<QString> _cartId;
     std::optional<QString> _lastKnownUpdatedAt;
     std::optional<QDateTime> _lastSaveTime;
+    std::optional<QDateTime> _sentAt; // when the running save's request went out
 
     std::deque<Pending> _queue;
     bool _draining = false;

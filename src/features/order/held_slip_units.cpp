@@ -3,9 +3,8 @@
 #include "core/app_services.h"
 #include "core/network/app_error.h"
 #include "core/services/cart_service.h"
-#include "core/utils/job_runner.h"
+#include "features/order/cart_save_queue.h"
 #include "features/order/kitchen_send_rules.h"
-#include "features/order/order_send.h"
 
 namespace {
 const QString heldSlipUnitsComponent = QStringLiteral("OrderScreen");
@@ -34,6 +33,6 @@ QCoro::Task<KitchenSlip> HeldSlipUnits::stillUnprinted(KitchenSlip slip) {
 QCoro::Task<> HeldSlipUnits::markPrinted() {
     if (!_app || _due.isEmpty() || !_cartId)
         co_return;
-    OrderSend::markPrintedOnSeatCart(*_app, _prefixedSeatId, *_cartId, _due);
+    CartSaveQueue::markPrintedOnSeatCart(*_app, _prefixedSeatId, *_cartId, _due);
     _due.clear();
 }

@@ -162,10 +162,6 @@ void OrderScreenState::cartGoneOnPay() {
 QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
-    if (_cartItems.isEmpty()) {
-        showSnackBarText(app.messages(), QStringLiteral("Warenkorb ist leer"), ErrorColors::red);
-        co_return;
-    }
     // The seat's gate, not the screen's: it outlives the screen, and this job, which marks the
     // outcome, may outlive the screen too.
     const CheckedFirstGuard gate(app, specialBookingCheckedFirst, _branchId, _seatId);

@@ -76,11 +76,10 @@ void OrderScreenState::start() {
     }
     _saves = std::make_shared<CartSaveQueue>(
         services(), _branchId, prefixedSeatId(), [this] { return _cartItems; }, _loadWaitLimit);
-    // A polling screen adopts what others add; one that does not poll reads before each save.
-    _saves->keepUnseenLines([this] { return !_presence->isPolling(); },
-                            [this](const QList<CartItem> &known, const QList<CartItem> &remote) {
-                                return takeUnseenLines(known, remote);
-                            });
+    // Each save reads the seat's cart first: what others added meanwhile stays and shows here.
+    _saves->keepUnseenLines([this](const QList<CartItem> &known, const QList<CartItem> &remote) {
+        return takeUnseenLines(known, remote);
+    });
 
     // 1. From the first opening on, views that fail to build show the plain error area.
     services().buildErrors().installPlainErrorView();
@@ -231,10 +230,6 @@ void OrderScreenState::openTransferDialog() {
 
 const QList<PendingCancellation> &OrderScreenState::pendingCancellations() const {
     return std::as_const(*_send).pendingCancellations();
-}
-
-void OrderScreenState::setPendingCancellations(QList<PendingCancellation> entries) {
-    _send->setPendingCancellations(std::move(entries));
 }
 
 bool OrderScreenState::isSending() const { return _send->isSending(); }

@@ -96,7 +96,6 @@ public:
     bool isSpecialBooking() const { return OrderRules::isSpecialBooking(_seatId); }
     // Asked afresh each time: a kiosk branch is known only once the seat information is in.
     bool isKioskMode() const override { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
-    bool isKioskBranch() const { return _isKioskBranch; }
 
     const std::optional<Seat> &seat() const override { return _seat; }
     QString seatName() const;
@@ -110,7 +109,6 @@ public:
     // The lines after a change; the caller saves them (saveCart).
     void setCartItems(QList<LocalCartItem> lines) override;
     const QList<PendingCancellation> &pendingCancellations() const;
-    void setPendingCancellations(QList<PendingCancellation> entries);
 
     std::optional<QString> currentCartId() const override;
     std::optional<QString> lastKnownUpdatedAt() const override;
@@ -239,8 +237,8 @@ private:
     // except on a deposit-return seat.
     QCoro::Task<> proceedToCheckout();
     // Books the special seat's cart as goods that left without a sale, clears the seat and
-    // goes to the map; a refused booking keeps the lines. The pay button only offers it with
-    // lines; the empty-cart guard stays for any later caller.
+    // goes to the map; a refused booking keeps the lines. Reached only through the pay button,
+    // which is offered only with lines.
     QCoro::Task<> submitSpecialBooking();
     // The voucher seat's reset, asked first.
     QCoro::Task<> resetVoucherSeat();
@@ -282,8 +280,8 @@ private:
     bool isMovingLines() const override { return _moves->isMovingLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
-    // Before a save while not polling: what the seat's cart holds that this screen never saw
-    // joins its lines (and its loaded copy, so it counts as no change of its own).
+    // Before each save: what the seat's cart holds that this screen never saw joins its lines
+    // (and its loaded copy, so it counts as no change of its own).
     UnseenCartLines::Merge takeUnseenLines(const QList<CartItem> &known, const QList<CartItem> &remote);
     // What the send and the moves use of the screen (OrderScreenView).
     QCoro::Task<> saveLines(std::optional<QString> status) override { return saveCart(std::move(status)); }

@@ -1,5 +1,5 @@
 // The order screen's paths to kitchen and bar: the send, the slips of the way back and of the pay
-// path, the STORNO slips of removed printed units, and the one write of printed marks.
+// path, the STORNO slips of removed printed units, and the printed marks their slips earn.
 #include "features/order/order_send.h"
 
 #include "core/app_services.h"
@@ -79,11 +79,6 @@ void OrderSend::setSending(bool on) {
     emit changed();
 }
 
-void OrderSend::setPendingCancellations(QList<PendingCancellation> entries) {
-    _pendingCancellations = std::move(entries);
-    emit changed();
-}
-
 QCoro::Task<> OrderSend::send(AppServices &app) {
     OrderScreenView *screen = _screen.ifExists();
     if (!screen || screen->isKioskMode() || screen->cartItems().isEmpty() || _isSending)
@@ -123,6 +118,7 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
         bool slipsHeld = false; // a failed slip stays on screen: it tells staff, no toast is needed
         const std::optional<QString> cartId = screen->currentCartId();
         const QString seat = screen->prefixedSeatId();
+        const std::shared_ptr<CartSaveQueue> saves = screen->saves(); // outlives the screen
         if (settings.isFallback) {
             // Settings that could not be read say nothing about the branch's printers: nothing
             // is marked printed, so the next send prints these units.
@@ -130,7 +126,7 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             printFailed = true;
         } else if (!OrderOutputMode::printsSlips(settings, OrderOutputMode::SlipRoad::orderScreen)) {
             if (cartId)
-                co_await markPrinted(app, cartId, sent);
+                co_await markPrinted(cartId, sent);
         } else {
             slipsPrinted = true;
             QCoro::Task<KitchenSlipPrinting::SlipRun> printing = KitchenSlipPrinting::printKitchenSlips(
@@ -142,13 +138,13 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             const QList<LocalCartItem> printedUnits = run.printedOf(sent);
             if (!self) {
                 // The screen went while its slips printed (its way back ran beside the send).
-                if (!printedUnits.isEmpty() && cartId)
-                    markPrintedOnSeatCart(app, seat, *cartId, printedUnits);
+                if (!printedUnits.isEmpty())
+                    saves->countPrinted(printedUnits);
                 holdFailedSlips(app, run, seat, cartId);
                 co_return;
             }
             if (!printedUnits.isEmpty() && cartId)
-                co_await markPrinted(app, cartId, printedUnits);
+                co_await markPrinted(cartId, printedUnits);
             // Shown after the marks are written, so a reprint from it reads them.
             holdFailedSlips(app, run, seat, cartId);
             printFailed = !run.allPrinted();
@@ -182,56 +178,21 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
     }
 }
 
-QCoro::Task<> OrderSend::writePrintedMarks(AppServices &app, std::shared_ptr<CartSaveQueue> saves, QString cartId,
-                                           QList<CartItem> marked) {
-    try {
-        const std::optional<QString> updatedAt =
-            co_await app.cartService().updateCart(cartId, std::move(marked), QStringLiteral("checkout"));
-        if (saves)
-            saves->setLastKnownUpdatedAt(updatedAt);
-    } catch (...) {
-        orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
-    }
-}
-
-void OrderSend::markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
-                                      QList<LocalCartItem> units) {
-    // One cart's markings one after another: each starts from what the one before wrote.
-    const QString turn = QStringLiteral("printed-marks:") + cartId;
-    const QPointer<AppServices> services(&app);
-    app.jobs().runInTurn(turn, orderSendComponent, [services, prefixedSeatId, cartId, units]() -> QCoro::Task<> {
-        if (!services)
-            co_return;
-        try {
-            const std::optional<Cart> cart = co_await services->cartService().getCart(prefixedSeatId);
-            if (!services)
-                co_return;
-            if (!cart || cart->id != cartId) {
-                orderSendLog(QStringLiteral("⚠️ Printed units not marked: the seat no longer holds cart ") + cartId);
-                co_return;
-            }
-            QList<CartItem> marked = KitchenSendRules::withPrintedUnits(cart->items, units);
-            if (marked == cart->items)
-                co_return; // a send counted them meanwhile
-            co_await writePrintedMarks(*services, nullptr, cartId, std::move(marked));
-        } catch (...) {
-            orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
-        }
-    });
-}
-
-QCoro::Task<> OrderSend::markPrinted(AppServices &app, std::optional<QString> cartId, QList<LocalCartItem> printed) {
-    QPointer<OrderSend> self(this);
+QCoro::Task<> OrderSend::markPrinted(std::optional<QString> cartId, QList<LocalCartItem> printed) {
     OrderScreenView *screen = _screen.ifExists();
     if (!screen)
         co_return;
-    if (cartId) {
-        QList<CartItem> marked = KitchenSendRules::markingItems(KitchenSendRules::markPrinted(screen->cartItems(), printed));
-        co_await writePrintedMarks(app, screen->saves(), *cartId, std::move(marked));
-        if (!self || !(screen = _screen.ifShown()))
-            co_return;
-    }
     screen->setCartItems(KitchenSendRules::markPrinted(screen->cartItems(), printed));
+    if (!cartId)
+        co_return;
+    // A save like the screen's others: it reads the seat's cart first, so a guest's line that
+    // arrived since the send's save stays.
+    const std::shared_ptr<CartSaveQueue> saves = screen->saves(); // outlives the screen
+    try {
+        co_await saves->save(QStringLiteral("checkout"), CartSaveQueue::Carries::acceptedUnits);
+    } catch (...) {
+        orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
+    }
 }
 
 QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings settings, QString staffName) {
@@ -249,7 +210,7 @@ QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings setti
     const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
     if (!printedUnits.isEmpty()) {
         // No cart on the backend yet: the "checkout" save carries the marks.
-        co_await markPrinted(app, screen->currentCartId(), printedUnits);
+        co_await markPrinted(screen->currentCartId(), printedUnits);
     }
     if (!self || run.allPrinted() || !(screen = _screen.ifExists()))
         co_return;
@@ -298,10 +259,8 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
             orderSendLog(QStringLiteral("⚠️ Background kitchen print error: a slip did not print"));
         co_await saved->wait();
         const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
-        if (!printedUnits.isEmpty() && *saveWorked && saves->cartId()) {
-            QList<CartItem> marked = KitchenSendRules::markingItems(KitchenSendRules::markPrinted(lines, printedUnits));
-            co_await writePrintedMarks(app, saves, *saves->cartId(), std::move(marked));
-        }
+        if (!printedUnits.isEmpty() && *saveWorked)
+            saves->countPrinted(printedUnits);
         // Staff have left the table: each slip that did not print stays on screen until it
         // prints, after the marks above, so a reprint from it reads them.
         holdFailedSlips(app, run, seat, saves->cartId());

@@ -30,7 +30,6 @@ public:
     const QList<PendingCancellation> &pendingCancellations() const { return _pendingCancellations; }
     // Where a removal of printed units records them.
     QList<PendingCancellation> &pendingCancellations() { return _pendingCancellations; }
-    void setPendingCancellations(QList<PendingCancellation> entries);
 
     // The send: the "checkout" save, then the slips of the unprinted units (or, with the
     // monitor, none) and their marks, then the way out after an order; with nothing to send, the
@@ -51,13 +50,6 @@ public:
     // printed units and the way to the map.
     QCoro::Task<> cancelAll(AppServices &app);
 
-    // Counts `units` as printed on the seat's cart `cartId` as the backend holds it when the write
-    // goes out (read afresh, so what others changed meanwhile stays), as a job in that cart's turn:
-    // for the slips printed after their screen has gone. Nothing when the seat holds another cart
-    // or none.
-    static void markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
-                                      QList<LocalCartItem> units);
-
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
     // the entries leave the list once their print has ended, and the event is set then.
     std::shared_ptr<AsyncEvent> printPendingCancellations(AppServices &app);
@@ -66,14 +58,10 @@ signals:
     void changed();
 
 private:
-    // The units of `printed` count as printed: written to the backend's cart `cartId` and shown
-    // at once (also when the write fails). Without a cart the marks are only shown: the next save
-    // carries them.
-    QCoro::Task<> markPrinted(AppServices &app, std::optional<QString> cartId, QList<LocalCartItem> printed);
-    // The one write of printed marks: `marked` (the lines with their marks) with the status
-    // "checkout"; the saves, when given, learn the cart's new time. A failure is only logged.
-    static QCoro::Task<> writePrintedMarks(AppServices &app, std::shared_ptr<CartSaveQueue> saves, QString cartId,
-                                           QList<CartItem> marked);
+    // The units of `printed` count as printed: shown at once, then saved with the screen's lines
+    // (status "checkout"), also when the screen goes meanwhile. Without a cart the marks are only
+    // shown: the next save carries them. A failed save is only logged; the lines keep the marks.
+    QCoro::Task<> markPrinted(std::optional<QString> cartId, QList<LocalCartItem> printed);
     void dropPendingCancellations(const QList<PendingCancellation> &printed);
     void setSending(bool on);
 

@@ -68,7 +68,9 @@ Merge keepUnseen(const QList<LocalCartItem> &own, const QList<CartItem> &known, 
             LocalCartItem raised = merge.lines.at(ownIndex);
             if (newUnits > 0)
                 raised.quantity += newUnits;
-            const int printed = std::max(raised.printedUnits(), std::min(raised.quantity, remotePrinted));
+            const std::optional<int> knownPrinted =
+                knownIndex < 0 ? std::nullopt : std::optional(known.at(knownIndex).printedQuantity.value_or(0));
+            const int printed = printedToSave(raised.quantity, raised.printedUnits(), remotePrinted, knownPrinted);
             if (printed != raised.printedUnits())
                 raised.printedQuantity = printed;
             if (!CartLineCheck::isBookable(raised)) {
@@ -97,6 +99,24 @@ Merge keepUnseen(const QList<LocalCartItem> &own, const QList<CartItem> &known, 
     }
     merge.lines.append(appended);
     return merge;
+}
+
+int printedToSave(int quantity, int own, int remote, std::optional<int> known) {
+    const int counted = known && own < *known ? own + std::max(0, remote - *known) : std::max(own, remote);
+    return std::clamp(counted, 0, std::max(0, quantity));
+}
+
+QList<CartItem> withOwnPrintedUnits(QList<CartItem> remote, const QList<LocalCartItem> &own) {
+    QList<bool> ownPaired(own.size(), false);
+    for (CartItem &item : remote) {
+        const qsizetype ownIndex = pairFirst(own, ownPaired, identityOf(item));
+        if (ownIndex < 0)
+            continue;
+        const int printed = std::min(item.quantity, own.at(ownIndex).printedUnits());
+        if (printed > item.printedQuantity.value_or(0))
+            item.printedQuantity = printed;
+    }
+    return remote;
 }
 
 } // namespace UnseenCartLines

@@ -5,15 +5,17 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 struct CatalogueData;
 
-// A screen that is not told to poll its seat's cart does not see what a guest orders through the
-// QR page (or another device writes) while it is open, and its next whole-cart save would write
-// those lines away. Before such a save it reads the seat's cart and keeps what it has never seen:
-// what the backend holds beyond the cart as this screen last loaded, adopted or saved it (`known`).
-// Lines are told apart by product, the time they were added and their side ids; a line the
-// screen removed or changed since stays as the screen has it.
+// A screen does not see at once what a guest orders through the QR page (or another device
+// writes) while it is open: one that is not told to poll never, one that polls not for seconds
+// after its own save. Its next whole-cart save would write those lines away. Before each save it
+// reads the seat's cart and keeps what it has never seen: what the backend holds beyond the cart
+// as this screen last loaded, adopted or saved it (`known`). Lines are told apart by product, the
+// time they were added and their side ids; a line the screen removed or changed since stays as
+// the screen has it.
 namespace UnseenCartLines {
 
 struct Merge {
@@ -30,10 +32,21 @@ struct Merge {
 //   units raise the screen's line, or, when the screen removed or changed that line, come back
 //   as a line of their own; of these only the units printed elsewhere since count as printed;
 // - known, no more units: the screen's version stands (a line it removed is not brought back).
-// Wherever the screen still has the line, units the backend counts as printed (a QR slip from
-// the table map) count as printed here too, never above the line's quantity and never fewer
-// than before. `catalogue` gives kept lines their tax as a load would.
+// Wherever the screen still has the line, its printed units are printedToSave's. `catalogue`
+// gives kept lines their tax as a load would.
 Merge keepUnseen(const QList<LocalCartItem> &own, const QList<CartItem> &known, const QList<CartItem> &remote,
                  const CatalogueData *catalogue);
+
+// The printed units a save writes for a line the screen has: the larger of the screen's (`own`)
+// and the backend's (`remote`, a QR slip from the table map, a slip printed again from its
+// message), never above the line's `quantity`. Units the screen took off printed since it last
+// knew the backend's count (`known`: removed or moved) stay off: then only what others counted
+// printed since is added.
+int printedToSave(int quantity, int own, int remote, std::optional<int> known);
+
+// The seat's cart as read (`remote`) with each line counted printed at least as far as the
+// screen's line of the same product, time and sides counts it (`own`), never above the cart
+// line's quantity: the printed marks a save that landed late may have written away.
+QList<CartItem> withOwnPrintedUnits(QList<CartItem> remote, const QList<LocalCartItem> &own);
 
 } // namespace UnseenCartLines

@@ -6,7 +6,6 @@
 
 #include "core/app_services.h"
 #include "core/error/message_center.h"
-#include "core/services/cart_service.h"
 #include "core/services/printer_provider.h"
 #include "core/services/printer_service.h"
 #include "core/services/qr_order_notification_service.h"
@@ -14,6 +13,7 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "features/table_map/qr_order_notice.h"
+#include "shared/cart/seat_cart_writes.h"
 
 namespace {
 const QString tableMapQrOrdersComponent = QStringLiteral("TableMapScreen");
@@ -63,9 +63,7 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
         const bool printed = co_await app.qrOrderNotifications().printQrOrder(order, *printer);
         if (!printed)
             co_return; // the units stay due for the table's next kitchen send
-        // One cart's markings run one after another, so none overwrites another's raise.
-        app.jobs().runInTurn(QStringLiteral("qr-printed:") + order.orderId, tableMapQrOrdersComponent,
-                             [&app, order] { return markQrItemsAsPrinted(app, order); });
+        app.jobs().run(tableMapQrOrdersComponent, [&app, order] { return markQrItemsAsPrinted(app, order); });
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
     }
@@ -73,18 +71,19 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
 
 QCoro::Task<> TableMapQrOrders::markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order) {
     try {
-        // The save replaces every line of the cart: it starts from the backend's copy of now, so
-        // a line another device added since the map loaded, or an earlier marking, stays.
-        const std::optional<Cart> cart = co_await app.cartService().getCart(order.seatId);
-        if (!cart || cart->id != order.orderId) {
+        // The save replaces every line of the cart: it starts from the backend's copy of now, read
+        // in the seat's turn, so a line another device or an order screen of this till added since
+        // the map loaded, or an earlier marking, stays. Nothing is written when nothing is left to
+        // count (a kitchen send printed the units meanwhile).
+        const QList<CartItem> printedNow = order.itemsToPrint;
+        const SeatCartWrites::Raise raise = [printedNow](const QList<CartItem> &lines) {
+            return QrOrderNotice::withPrintedUnits(lines, printedNow);
+        };
+        const SeatCartWrites::Raised raised = co_await SeatCartWrites::of(app).raisePrinted(
+            order.seatId, order.orderId, raise, SeatCartWrites::MarkStatus::asStored, tableMapQrOrdersComponent);
+        if (raised == SeatCartWrites::Raised::otherCart)
             Log::line(tableMapQrOrdersComponent, QStringLiteral("Error marking QR items as printed: the open cart of ") + order.seatId +
                                      QStringLiteral(" is no longer ") + order.orderId);
-            co_return;
-        }
-        const QList<CartItem> lines = QrOrderNotice::withPrintedUnits(cart->items, order.itemsToPrint);
-        if (lines == cart->items)
-            co_return; // nothing left to count, e.g. a kitchen send printed the units meanwhile
-        co_await app.cartService().updateCart(cart->id, lines, cart->status);
     } catch (...) {
         Log::line(tableMapQrOrdersComponent,
                   QStringLiteral("Error marking QR items as printed: ") + exceptionText(std::current_exception()));

@@ -26,7 +26,8 @@ public:
 
 private:
     static QCoro::Task<> printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
-    // The one write of the map to a seat's cart: the order's units counted as printed.
+    // The one write of the map to a seat's cart: the order's units counted as printed, in the
+    // seat's turn of SeatCartWrites.
     static QCoro::Task<> markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order);
 
     ScreenLink<TableMapView> _screen;

@@ -427,7 +427,8 @@ private slots:
 
     // Alone at the seat, the screen is not polling: a guest's QR line added meanwhile survives its
     // next save with its marks and shows here, while a line the screen removed stays removed, also
-    // on the save after. A polling screen saves without reading first.
+    // on the save after. A polling screen, whose sync holds off after each save, reads first too:
+    // a guest's line that came within that hold survives its next save.
     void unseenLineSurvivesSave() {
         useFakeTimers();
         poll = false;
@@ -470,10 +471,21 @@ private slots:
         poll = true;
         presenceRound(state);
         QVERIFY(state->isPolling());
+        changeBackendCart([](QJsonObject &cart) {
+            QJsonArray items = cart.value("items").toArray();
+            QJsonObject wine = line("p-wein", "Grüner Veltliner 0,25 l", 5.9, 1, 20);
+            wine.insert("orderedViaQR", true);
+            wine.insert("addedAt", "2026-12-14T18:06:00.000Z");
+            items.append(wine);
+            cart.insert("items", items);
+            cart.insert("updatedAt", "2026-12-14T18:06:00.000Z");
+        });
         backend().clearLog();
         await(state->saves()->save(std::nullopt));
-        QCOMPARE(requestCount(cartPath, "GET"), 0);
+        QCOMPARE(requestCount(cartPath, "GET"), 1);
         QCOMPARE(requestCount(cartPath, "PUT"), 1);
+        QCOMPARE(savedLines(), expected + QStringList{"p-wein x1 printed 0 qr"});
+        QCOMPARE(productIds(state), (QStringList{"p-pils", "p-cola", "p-wein"}));
     }
 
     // A save slower than the hold: the copy from before it is never adopted, so the line added
@@ -483,12 +495,22 @@ private slots:
         OrderScreenState *state = openSeat();
         QTRY_VERIFY(!state->isLoadingCart());
         QTRY_VERIFY(state->isPolling());
-        // Another device added a cola that this screen has not seen yet.
-        changeBackendCart([](QJsonObject &cart) {
-            QJsonArray items = cart.value("items").toArray();
-            items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
-            cart.insert("items", items);
-            cart.insert("updatedAt", "2026-12-14T12:00:01.000Z");
+        // Another device adds a cola that this screen has not seen yet, after its save read the
+        // seat's cart: the copy the sync reads lacks this screen's schnitzel.
+        backend().route("GET", cartPath, [this](const FakeRequest &request) {
+            const bool saving = requestCount(cartPath, "PUT") > 0;
+            QJsonObject found;
+            for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+                if (cart["seatId"].toString() == request.query.queryItemValue("seatId", QUrl::FullyDecoded))
+                    found = cart.toObject();
+            }
+            if (saving) {
+                QJsonArray items = found.value("items").toArray();
+                items.append(line("p-cola", "Cola 0,33 l", 3.6, 1, 20));
+                found.insert("items", items);
+                found.insert("updatedAt", "2026-12-14T12:00:01.000Z");
+            }
+            return FakeResponse::json(QJsonObject{{"cart", found}});
         });
         // This screen's save reaches the backend only when its reply comes back.
         QJsonArray pendingItems;

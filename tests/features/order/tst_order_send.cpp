@@ -1,12 +1,15 @@
 // Sending to kitchen and bar against the fake backend and two fake printers: the "checkout" save,
 // the slips of each station, the marking of printed units, the messages and the way out; the
 // failing paths; a slip that did not print, held in its message until it prints; STORNO slips of
-// removed printed units; the full cancellation; the device lock; and the way back printing
-// beside its save. Every output mode on each road: tst_slip_roads.
+// removed printed units; the full cancellation; the device lock; the way back printing beside its
+// save; and the marks against a guest's line that comes meanwhile and against a save that lands
+// late. Every output mode on each road: tst_slip_roads.
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/log.h"
+#include "fake_timer_source.h"
 #include "order_road_fixture.h"
+#include "shared/cart/seat_cart_writes.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -27,6 +30,23 @@ class TestOrderSend : public OrderRoadFixture {
             for (const QJsonValue &item : cart["items"].toArray())
                 printed.append(item["printedQuantity"].toInt());
             return printed;
+        }
+        return {};
+    }
+
+    // The seat's cart lines as the backend holds them: "<product> x<quantity> printed <units>".
+    QStringList storedLines(const QString &cartId = QStringLiteral("cart-t1")) {
+        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+            if (cart["id"].toString() != cartId)
+                continue;
+            QStringList lines;
+            for (const QJsonValue &item : cart["items"].toArray())
+                lines.append(QStringLiteral("%1 x%2 printed %3%4")
+                                 .arg(item["productId"].toString())
+                                 .arg(item["quantity"].toInt())
+                                 .arg(item["printedQuantity"].toInt())
+                                 .arg(item["orderedViaQR"].toBool() ? QStringLiteral(" qr") : QString()));
+            return lines;
         }
         return {};
     }
@@ -356,6 +376,92 @@ private slots:
         bar().setStalled(false);
         bar().close();
         QTRY_COMPARE_WITH_TIMEOUT(location(), QStringLiteral("/map/mitte"), 20000);
+    }
+
+    // A guest orders through the QR page while the send's slips print, after its "checkout" save:
+    // the save of the printed marks keeps the guest's line, unprinted, whether or not the screen
+    // polls (a polling screen holds its sync for seconds after each save).
+    void guestLineDuringTheSendKept_data() {
+        QTest::addColumn<bool>("polling");
+        QTest::newRow("alone at the table") << false;
+        QTest::newRow("polling") << true;
+    }
+    void guestLineDuringTheSendKept() {
+        QFETCH(bool, polling);
+        backend().state().insert("tablesTakeQrOrders", polling);
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_COMPARE(state->isPolling(), polling);
+        auto ordered = std::make_shared<bool>(false);
+        // The send reads the POS settings for its slips after its save.
+        connect(&backend(), &FakeBackend::requestReceived, this, [this, ordered](const FakeRequest &request) {
+            if (*ordered || request.path != QStringLiteral("/api/pos/settings") || puts().isEmpty())
+                return;
+            *ordered = true;
+            QJsonArray carts = backend().state().value("carts").toArray();
+            for (qsizetype i = 0; i < carts.size(); ++i) {
+                QJsonObject cart = carts.at(i).toObject();
+                if (cart.value("id").toString() != QStringLiteral("cart-t1"))
+                    continue;
+                QJsonArray items = cart.value("items").toArray();
+                QJsonObject cola = line("p-cola", "Cola 0,33 l", 3.6, 2, 20);
+                cola.insert("orderedViaQR", true);
+                cola.insert("addedAt", "2026-12-14T18:05:00.000Z");
+                items.append(cola);
+                cart.insert("items", items);
+                carts.replace(i, cart);
+            }
+            backend().state().insert("carts", carts);
+        });
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QVERIFY(*ordered);
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        QCOMPARE(storedLines(), (QStringList{"p-pils x1 printed 1", "p-cola x2 printed 0 qr"}));
+    }
+
+    // The send's "checkout" save held on the network past the till's limit (a proxy) lands after
+    // the send made again has printed the bar's slip and counted it printed, and writes the marks
+    // away. Once such a save can no longer arrive, the till reads the seat's cart again and writes
+    // them back: the next send prints no second slip.
+    void lateSaveDoesNotUndoThePrintedMarks() {
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fake.get();
+        app().useTimers(std::move(fake));
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        app().cartService().setRequestLimit(300ms);
+        backend().setFault(cartPath, FakeFault::heldUntilActedOn(), "PUT");
+        state->sendOrder();
+        QTRY_VERIFY(hasShown("Fehler beim Senden: Keine eindeutige Antwort vom Server. Es wurde kein Bon gedruckt, "
+                             "der Warenkorb bleibt, wie er ist – bitte erneut senden."));
+        backend().clearFault(cartPath);
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
+        QCOMPARE(printedOnCart(), QList<int>{1});
+
+        backend().actOnHeld();
+        QCOMPARE(printedOnCart(), QList<int>{0});
+        timers->advance(2 * 300ms + SeatCartWrites::recheckMargin - 100ms);
+        QTest::qWait(100);
+        QCOMPARE(printedOnCart(), QList<int>{0}); // such a save could still be on its way
+        timers->advance(200ms);
+        QTRY_COMPARE(printedOnCart(), QList<int>{1});
+        QTRY_COMPARE(app().jobs().pending(), 0);
+
+        OrderScreenState *again = open({});
+        QTRY_VERIFY(!again->isLoadingCart() && again->hasLines());
+        const qsizetype barJobs = bar().jobs().size(); // moving time on printed the due pre-orders
+        again->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(bar().jobs().size(), barJobs);
+        QCOMPARE(itemLines(bar()).count("1x Pils vom Fass 0,5 l"), 1);
     }
 
     // A backend that takes the "checkout" save and never answers: "Zurück" meanwhile says why it

@@ -1,7 +1,8 @@
-// What a screen that does not poll keeps of its seat's cart before a save, as a table: lines it
-// never saw (a guest's QR order) stay with their marks, lines it removed or changed stay as it has
-// them, a guest's second order on a known line adds only its new units, and units printed
-// elsewhere count as printed without ever being counted twice.
+// What a screen keeps of its seat's cart before a save, as a table: lines it never saw (a guest's
+// QR order) stay with their marks, lines it removed or changed stay as it has them, a guest's
+// second order on a known line adds only its new units, and units printed elsewhere count as
+// printed without ever being counted twice, while printed units the screen took off stay off.
+// Then the marks a late save wrote away, written back from the screen's lines.
 #include "features/order/unseen_cart_lines.h"
 
 #include <QTest>
@@ -129,6 +130,12 @@ private slots:
             << "p-pils 1/0 t0" << "p-pils 2/0 t0" << "p-pils 2/2 t0" << "p-pils 1/1 t0" << 0;
         QTest::newRow("printed units are never lowered")
             << "p-pils 2/2 t0" << "p-pils 2/0 t0" << "p-pils 2/0 t0" << "p-pils 2/2 t0" << 0;
+        QTest::newRow("nor by a late save that wrote older marks")
+            << "p-pils 1/1 t0" << "p-pils 1/1 t0" << "p-pils 1/0 t0" << "p-pils 1/1 t0" << 0;
+        QTest::newRow("printed units the screen took off stay off, also with units added after")
+            << "p-pils 3/1 t0" << "p-pils 3/3 t0" << "p-pils 3/3 t0" << "p-pils 3/1 t0" << 0;
+        QTest::newRow("beside them, units printed elsewhere since count")
+            << "p-pils 3/1 t0" << "p-pils 3/2 t0" << "p-pils 3/3 t0" << "p-pils 3/2 t0" << 0;
         QTest::newRow("lines alike pair one to one")
             << "p-bier 1/0 t0, p-bier 1/0 t0" << "p-bier 1/0 t0, p-bier 1/0 t0"
             << "p-bier 1/0 t0, p-bier 1/0 t0, p-bier 1/0 t0" << "p-bier 1/0 t0, p-bier 1/0 t0, p-bier 1/0 t0" << 1;
@@ -149,6 +156,30 @@ private slots:
         QCOMPARE(textOf(merge.lines), expected);
         QCOMPARE(merge.keptUnits, keptUnits);
         QVERIFY(merge.refusedNames.isEmpty());
+    }
+
+    void withOwnPrintedUnits_data() {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("marks written away come back") << "p-pils 1/0 t0" << "p-pils 1/1 t0" << "p-pils 1/1 t0";
+        QTest::newRow("never above the cart line's quantity") << "p-pils 1/0 t0" << "p-pils 3/3 t0" << "p-pils 1/1 t0";
+        QTest::newRow("never lowered") << "p-pils 2/2 t0" << "p-pils 2/0 t0" << "p-pils 2/2 t0";
+        QTest::newRow("lines the screen does not have stay as they are")
+            << "p-pils 1/0 t0, p-cola 1/0 t5 qr" << "p-pils 1/1 t0" << "p-pils 1/1 t0, p-cola 1/0 t5 qr";
+        QTest::newRow("a line added at another time is another line") << "p-pils 1/0 t7" << "p-pils 1/1 t0"
+                                                                      << "p-pils 1/0 t7";
+        QTest::newRow("lines alike pair one to one") << "p-bier 1/0 t0, p-bier 1/0 t0" << "p-bier 1/1 t0"
+                                                     << "p-bier 1/1 t0, p-bier 1/0 t0";
+    }
+    void withOwnPrintedUnits() {
+        QFETCH(QString, remote);
+        QFETCH(QString, own);
+        QFETCH(QString, expected);
+        QList<LocalCartItem> result;
+        for (const CartItem &item : UnseenCartLines::withOwnPrintedUnits(cartItems(remote), localLines(own)))
+            result.append(LocalCartItem::fromCartItem(item, nullptr));
+        QCOMPARE(textOf(result), expected);
     }
 
     // A line the screen could not book is left out and named, as on a load; the rest is kept.

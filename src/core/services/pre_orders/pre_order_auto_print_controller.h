@@ -45,7 +45,6 @@ public:
 
     const QString &branchId() const { return _branchId; }
     bool isRunning() const { return _timer != nullptr; }
-    bool isDisposed() const { return _disposed; }
     bool isBusy() const { return _busy; }
     // Slots whose printing (and marking) has started and not yet ended.
     QSet<QString> inFlightKeys() const { return _inFlight; }

@@ -20,12 +20,6 @@ QByteArray EscPosGenerator::reset() {
     return QByteArray("\x1B\x40", 2);
 }
 
-QByteArray EscPosGenerator::styleChanges(const EscPosStyle &style) {
-    QByteArray out;
-    appendStyleChanges(out, style);
-    return out;
-}
-
 void EscPosGenerator::appendStyleChanges(QByteArray &out, const EscPosStyle &style) {
     if (style.align != _remembered.align) {
         const char digit = style.align == EscPosAlign::left     ? '0'

@@ -64,7 +64,6 @@ public:
     const EscPosStyle &rememberedStyle() const { return _remembered; }
 
 private:
-    QByteArray styleChanges(const EscPosStyle &style);
     void appendStyleChanges(QByteArray &out, const EscPosStyle &style);
     EscPosStyle _remembered;
 };

@@ -1,0 +1,99 @@
+#include "shared/cart/seat_cart_writes.h"
+
+#include "core/app_services.h"
+#include "core/network/app_error.h"
+#include "core/services/cart_service.h"
+#include "core/utils/async_event.h"
+#include "core/utils/clock.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/timer_source.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <exception>
+
+namespace {
+// What a write job hands back to the one who asked for it.
+struct SeatCartWriteOutcome {
+    AsyncEvent done;
+    std::optional<SeatCartWrites::Written> written;
+    std::exception_ptr error;
+};
+
+QString seatCartTurn(const QString &prefixedSeatId) { return QStringLiteral("seat-cart:") + prefixedSeatId; }
+} // namespace
+
+SeatCartWrites::SeatCartWrites(AppServices &app) : QObject(&app), _app(app) {}
+
+SeatCartWrites &SeatCartWrites::of(AppServices &app) {
+    // A child of the services: it lives as long as the run's services and no screen owns it.
+    if (auto *writes = app.findChild<SeatCartWrites *>(QString(), Qt::FindDirectChildrenOnly))
+        return *writes;
+    return *new SeatCartWrites(app);
+}
+
+QCoro::Task<std::optional<SeatCartWrites::Written>> SeatCartWrites::write(QString prefixedSeatId, Build build,
+                                                                          QString component) {
+    auto outcome = std::make_shared<SeatCartWriteOutcome>();
+    const QPointer<AppServices> services(&_app);
+    _app.jobs().runInTurn(seatCartTurn(prefixedSeatId), component,
+                          [services, prefixedSeatId, build, outcome]() -> QCoro::Task<> {
+                              try {
+                                  if (!services)
+                                      throw AppError(QStringLiteral("Die App wird beendet"));
+                                  const std::optional<Cart> seatCart =
+                                      co_await services->cartService().getCart(prefixedSeatId);
+                                  if (!services)
+                                      throw AppError(QStringLiteral("Die App wird beendet"));
+                                  const std::optional<Write> toSend = build(seatCart);
+                                  if (toSend) {
+                                      const std::optional<QString> updatedAt = co_await services->cartService().updateCart(
+                                          toSend->cartId, toSend->items, toSend->status);
+                                      outcome->written = Written{toSend->items, updatedAt};
+                                  }
+                              } catch (...) {
+                                  outcome->error = std::current_exception();
+                              }
+                              outcome->done.set();
+                          });
+    co_await outcome->done.wait();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return outcome->written;
+}
+
+QCoro::Task<SeatCartWrites::Raised> SeatCartWrites::raisePrinted(QString prefixedSeatId, QString cartId, Raise raise,
+                                                                 MarkStatus status, QString component) {
+    auto raised = std::make_shared<Raised>(Raised::otherCart);
+    const Build build = [cartId, raise, status, raised](const std::optional<Cart> &seatCart) -> std::optional<Write> {
+        if (!seatCart || seatCart->id != cartId)
+            return std::nullopt;
+        QList<CartItem> lines = raise(seatCart->items);
+        if (lines == seatCart->items) {
+            *raised = Raised::unchanged;
+            return std::nullopt;
+        }
+        *raised = Raised::written;
+        return Write{cartId, std::move(lines),
+                     status == MarkStatus::checkout ? QStringLiteral("checkout") : seatCart->status};
+    };
+    co_await write(prefixedSeatId, build, component);
+    co_return *raised;
+}
+
+QDateTime SeatCartWrites::recheckAt(const QDateTime &sentAt) const {
+    const std::chrono::milliseconds limit = _app.cartService().requestLimit();
+    return sentAt.addMSecs(2 * limit.count() + std::chrono::milliseconds(recheckMargin).count());
+}
+
+void SeatCartWrites::scheduleRecheck(const void *owner, const QDateTime &at, std::function<void()> recheck) {
+    const qint64 left = std::max<qint64>(0, _app.clock().now().msecsTo(at));
+    _rechecks.insert(owner, std::shared_ptr<TimerHandle>(_app.timers().singleShot(
+                                std::chrono::milliseconds(left), [this, owner, recheck = std::move(recheck)] {
+                                    // The fired timer is let go on a later turn, never inside its
+                                    // own call.
+                                    QMetaObject::invokeMethod(
+                                        this, [fired = _rechecks.take(owner)] {}, Qt::QueuedConnection);
+                                    recheck();
+                                })));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/models/cart.h"
+#include "core/models/cart_item.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppServices;
+class TimerHandle;
+
+// The one way a seat's cart is written in this run: the order screen's saves (CartSaveQueue), the
+// printed marks of slips printed after their screen has gone or again from their message, and the
+// table map's QR marks. A seat's writes run one at a time, each in the seat's turn: it reads the
+// seat's cart, builds what it writes from that copy and sends it, so no write starts from a copy
+// that another write of this till has changed since. Every write job runs to its end after its
+// caller has gone.
+// The save request carries no version, so a save that went out cannot be called back: one held on
+// the network may still land after later ones and write older printed marks. A writer that got no
+// clear answer re-reads the seat's cart once such a save can no longer arrive (recheckAt) and
+// writes back the marks it knows; one held longer than that can still undo them.
+class SeatCartWrites : public QObject {
+    Q_OBJECT
+public:
+    // Added to twice the cart request's limit before the re-read after an unclear save.
+    static constexpr std::chrono::seconds recheckMargin{5};
+
+    // What a write sends: the whole line list of the cart `cartId`, with `status` when given.
+    struct Write {
+        QString cartId;
+        QList<CartItem> items;
+        std::optional<QString> status;
+    };
+    struct Written {
+        QList<CartItem> items;
+        std::optional<QString> updatedAt;
+    };
+    // Builds the write from the seat's cart as just read (none: the seat has no open cart); no
+    // write when it gives none. Runs on the UI thread, between the read and the save.
+    using Build = std::function<std::optional<Write>(const std::optional<Cart> &seatCart)>;
+    // The lines of the seat's cart with more units counted as printed.
+    using Raise = std::function<QList<CartItem>(const QList<CartItem> &lines)>;
+    enum class MarkStatus { checkout, asStored };
+    enum class Raised { written, unchanged, otherCart };
+
+    // One per AppServices, made when first asked for.
+    static SeatCartWrites &of(AppServices &app);
+
+    // In the seat's turn: reads the seat's cart, builds the write and sends it. Nothing is sent
+    // when the build gives nothing (then no result). Raises the read's or the save's failure.
+    QCoro::Task<std::optional<Written>> write(QString prefixedSeatId, Build build, QString component);
+
+    // In the seat's turn: the lines of the seat's cart `cartId` as read, raised by `raise`, saved
+    // with "checkout" or the status they have when anything changed. Another cart at the seat, or
+    // none, is left alone. Raises the read's or the save's failure.
+    QCoro::Task<Raised> raisePrinted(QString prefixedSeatId, QString cartId, Raise raise, MarkStatus status,
+                                     QString component);
+
+    // When a save sent at `sentAt` that got no clear answer can no longer land: the backend is
+    // given as long again as the till waited for it, and a margin.
+    QDateTime recheckAt(const QDateTime &sentAt) const;
+    // Runs `recheck` at `at`; `owner`'s earlier one is replaced. Held here, so it ends with the run.
+    void scheduleRecheck(const void *owner, const QDateTime &at, std::function<void()> recheck);
+
+private:
+    explicit SeatCartWrites(AppServices &app);
+
+    AppServices &_app;
+    QHash<const void *, std::shared_ptr<TimerHandle>> _rechecks;
+};
