@@ -159,6 +159,7 @@ private slots:
         shot("07-no-staff");
         tap("otherBranchButton");
         waitFor("/select-branch");
+        settle(1200); // the branch page slides in over the staff page: tapped once it is in place
         tap("branch-/branch/mitte");
         waitFor("/select-staff");
         settle(1200);

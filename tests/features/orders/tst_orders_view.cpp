@@ -201,9 +201,13 @@ private slots:
                      QStringList({"Rechnung RE-1041 stornieren und den Tisch wieder öffnen?"}));
         shot(window, "orders-dialog-restore-" + theme);
         dialogs.top<RestoreInvoiceDialogState>()->cancel();
-        clickVisible(window.contentItem(), "action_changePayment"); // the first tap loads the methods
-        QTRY_VERIFY(env.services().orderHistoryPaymentMethods().peek().hasData());
+        // The cancel's dialog has loaded the payment methods, or the first tap loads them.
+        const bool methodsLoaded = env.services().orderHistoryPaymentMethods().peek().hasData();
         clickVisible(window.contentItem(), "action_changePayment");
+        if (!methodsLoaded) {
+            QTRY_VERIFY(env.services().orderHistoryPaymentMethods().peek().hasData());
+            clickVisible(window.contentItem(), "action_changePayment");
+        }
         QTRY_VERIFY(dialogs.top<ChangePaymentDialogState>());
         QTRY_COMPARE(visibleTexts(window.contentItem(), "paymentDialogCurrent"), QStringList({"Aktuelle Zahlungsart: Bar"}));
         shot(window, "orders-dialog-payment-" + theme);
