@@ -5,10 +5,11 @@
 # "Tisch 3" to the checkout and back, "Tisch 2" paid, ...) against a Release tree with
 # KELVARION_FRAME_TIMING=1, prints the app's "[FrameTiming] " lines among the lines that tell
 # which screen they belong to, and sums up the UI thread's CPU time per frame for each way onto
-# the order screen (the first of the run apart), onto the checkout and onto the kitchen monitor,
-# and each way back to the map: the first frame after the tap or page change, and the heaviest of
-# the frames after it within 700 ms (and while parts are still made). Needs what the walk needs
-# (xvfb-run, dbus-run-session, xdotool, python3-pyatspi).
+# the order screen (the first of the run and the return from the checkout apart), onto the
+# checkout and onto the kitchen monitor, and each way back to the map (also apart: by the back
+# arrow, after "Absenden", after a payment): the first frame after the tap or page change, and
+# the heaviest of the frames after it within 700 ms (and while parts are still made). Needs what
+# the walk needs (xvfb-run, dbus-run-session, xdotool, python3-pyatspi).
 # Usage: measure-frames.sh <release build dir> [walks, default 1]
 set -euo pipefail
 build=$(cd "${1:?release build directory}" && pwd)
@@ -34,20 +35,24 @@ WRAPPER
 done
 python3 - "$summary" <<'SUMMARY'
 import re, statistics, sys
-rows = {"order, first of the run": [], "order, later": [], "back to the map": [], "checkout": [],
-        "kitchen monitor": []}
+rows = {"order, first of the run": [], "order, later": [], "order, from the checkout": [],
+        "back to the map": [], "map, by its back arrow": [], "map, after a send": [], "map, after a payment": [],
+        "checkout": [], "kitchen monitor": []}
 for line in open(sys.argv[1]):
     if line.strip() == "walk":
-        maps, orders = 0, 0
+        maps, orders, previous = 0, 0, None
         continue
-    match = re.search(r"page change to (order|map|checkout|monitor)\)?: \d+ in [\d.]+ ms; UI-thread CPU the first ([\d.]+) ms, "
-                      r"the heaviest after it ([\d.]+) ms", line)
+    match = re.search(r"(input \()?page change to (order|map|checkout|monitor)\)?: \d+ in [\d.]+ ms; "
+                      r"UI-thread CPU the first ([\d.]+) ms, the heaviest after it ([\d.]+) ms", line)
     if not match:
         continue
-    page, values = match.group(1), (float(match.group(2)), float(match.group(3)))
+    tapped, page, values = bool(match.group(1)), match.group(2), (float(match.group(3)), float(match.group(4)))
     if page == "order":
         orders += 1
-        rows["order, first of the run" if orders == 1 else "order, later"].append(values)
+        if previous == "checkout":
+            rows["order, from the checkout"].append(values)
+        else:
+            rows["order, first of the run" if orders == 1 else "order, later"].append(values)
     elif page == "checkout":
         rows["checkout"].append(values)
     elif page == "monitor":
@@ -56,6 +61,11 @@ for line in open(sys.argv[1]):
         maps += 1
         if maps > 1:  # the first map of a walk is built after signing in; the others are ways back
             rows["back to the map"].append(values)
+            # A tap on the back arrow, or the page change that follows a send's or payment's reply
+            way = "map, by its back arrow" if tapped else "map, after a payment" if previous == "checkout" \
+                else "map, after a send"
+            rows[way].append(values)
+    previous = page
 print("[Frames] UI-thread CPU per frame in ms: the first frame after the tap or page change, and the")
 print("[Frames] heaviest of the frames after it")
 for name, values in rows.items():
@@ -64,7 +74,7 @@ for name, values in rows.items():
     firsts = [v[0] for v in values]
     heaviest = [v[1] for v in values]
     over = sum(1 for first, rest in values if max(first, rest) > 16.0)
-    print("[Frames] %-24s n=%-3d first %.1f-%.1f (median %.1f), heaviest after it %.1f-%.1f (median %.1f), "
+    print("[Frames] %-27s n=%-3d first %.1f-%.1f (median %.1f), heaviest after it %.1f-%.1f (median %.1f), "
           "%d with a frame over 16 ms"
           % (name, len(values), min(firsts), max(firsts), statistics.median(firsts), min(heaviest), max(heaviest),
              statistics.median(heaviest), over))
