@@ -37,6 +37,8 @@ ApplicationWindow {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
+        // The views that left during the transition are destroyed once it has ended.
+        onBusyChanged: if (!busy) Qt.callLater(app.sweepStaleViews)
 
         property Transition defaultPushEnter
         property Transition defaultPopExit
@@ -87,6 +89,7 @@ ApplicationWindow {
         function onStackChanged() { Qt.callLater(app.syncStack) }
     }
     onRouterChanged: {
+        viewsLeave(0)
         stack.clear(StackView.Immediate)
         dropKeptMap()
         syncStack()
@@ -104,8 +107,11 @@ ApplicationWindow {
     }
     property Item keptMap: null
     property string keptMapLocation: ""
-    // Kept views replaced while still in the stack or its exit transition: destroyed once the
-    // StackView has given them back.
+    // Views that have left the stack, or are leaving it, destroyed once the StackView has given
+    // them back and stopped moving: the kept map when replaced, and every page's view. The
+    // StackView would destroy a view it made itself as soon as its page left from under the top
+    // (the order screen below the checkout when the payment leads to the map), within the first
+    // frame of the way on; each view is therefore made here and destroyed after the transition.
     property var staleViews: []
 
     function dropKeptMap() {
@@ -117,12 +123,42 @@ ApplicationWindow {
     }
 
     function sweepStaleViews() {
+        if (stack.busy)
+            return
         staleViews = staleViews.filter(view => {
+            // Gone already: a view the StackView made itself (where this window could not).
+            if (!view)
+                return false
             if (view.parent !== keptViews)
                 return true
             view.destroy()
             return false
         })
+    }
+
+    // The views of the pages from `depth` up leave the stack: destroyed once given back. The kept
+    // map stays for its next visit.
+    function viewsLeave(depth) {
+        const leaving = []
+        for (let i = depth; i < stack.depth; ++i) {
+            const view = stack.get(i, StackView.DontLoad)
+            if (view && view !== keptMap)
+                leaving.push(view)
+        }
+        staleViews = staleViews.concat(leaving)
+    }
+
+    // A page's view, made here so that the StackView does not destroy it (see staleViews). Made at
+    // the stack's size and kept at it, also once given back: the StackView would give it its
+    // implicit size, and it would lay itself out anew just before it goes.
+    function pageView(screen) {
+        const properties = Object.assign({ width: stack.width, height: stack.height }, screen.properties)
+        const view = screen.component.createObject(keptViews, properties)
+        if (!view)
+            return null
+        view.width = Qt.binding(() => stack.width)
+        view.height = Qt.binding(() => stack.height)
+        return view
     }
 
     // The order screen's types, loaded while the map is idle: the first opening of a run would
@@ -185,6 +221,7 @@ ApplicationWindow {
                 break
             ++kept
         }
+        viewsLeave(kept)
         if (kept < stack.depth) {
             const top = stack.currentItem
             stack.popExit = top && top.page && top.page.name === "order" ? orderExit : stack.defaultPopExit
@@ -195,7 +232,7 @@ ApplicationWindow {
         for (let i = kept; i < pages.length; ++i) {
             const isOrder = pages[i].name === "order"
             const made = pages[i].name === "map" ? mapViewFor(pages[i]) : { screen: screenFor(pages[i]) }
-            const view = made.view
+            const view = made.view || pageView(made.screen)
             const screen = made.screen
             if (i === 0) {
                 stack.replaceEnter = isOrder ? orderEnter : stack.defaultReplaceEnter

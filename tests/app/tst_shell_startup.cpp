@@ -9,6 +9,7 @@
 #include "core/error/build_error_presenter.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_router_provider.h"
+#include "core/routing/route_paths.h"
 #include "core/routing/route_session.h"
 #include "core/utils/log.h"
 #include "shared/widgets/dialog_share_sheet.h"
@@ -21,6 +22,7 @@
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -50,6 +52,16 @@ QString shownLocation(AppStartup &startup) {
 int stackDepth(AppStartup &startup) {
     QObject *stack = pageStack(startup);
     return stack ? stack->property("depth").toInt() : -1;
+}
+bool stackBusy(AppStartup &startup) {
+    QObject *stack = pageStack(startup);
+    return stack && stack->property("busy").toBool();
+}
+// The page at `location` on screen, its transition over.
+QQuickItem *settledScreen(AppStartup &startup, const QString &location) {
+    if (!QTest::qWaitFor([&] { return shownLocation(startup) == location && !stackBusy(startup); }))
+        return nullptr;
+    return currentScreen(startup);
 }
 } // namespace
 
@@ -293,6 +305,58 @@ private slots:
         QMetaObject::invokeMethod(button, "clicked");
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
         QTest::qWait(400); // let transitions finish over pages being deleted
+        QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
+    }
+
+    // A page's view stays until the way on has ended, also one that leaves from under the top (the
+    // order screen below the checkout when the payment leads to the map): destroying it took the
+    // first frame of that way. Then every view that left is destroyed, none kept but the map's.
+    void pageViewsGoOnceTheirWayHasEnded() {
+        AppStartup startup(options("{\"server_url\": \"http://127.0.0.1:9\"}", true));
+        QVERIFY(startup.run());
+        AppServices &services = *startup.services();
+        RouteSession full;
+        full.hasUser = true;
+        full.selectedBranchId = "/branch/abc";
+        full.selectedStaffId = "s1";
+        services.setRouteSession(new FixedRouteSessionSource(full));
+        const QString mapLocation = RoutePaths::map("abc");
+        const QString orderLocation = RoutePaths::order("abc", "t1");
+        const QString checkoutLocation = RoutePaths::checkout("abc", "u1", "s1", "t1");
+        QPointer<QQuickItem> map = settledScreen(startup, mapLocation);
+        QVERIFY(map);
+
+        // Paid: from the checkout straight to the map.
+        AppRouter *router = services.routerProvider().router();
+        router->push(orderLocation);
+        QPointer<QQuickItem> order = settledScreen(startup, orderLocation);
+        router->push(checkoutLocation);
+        QPointer<QQuickItem> checkout = settledScreen(startup, checkoutLocation);
+        QVERIFY(order && checkout);
+        router->go(mapLocation);
+        QTRY_VERIFY(stackBusy(startup));
+        QVERIFY2(order && checkout, "a view destroyed on its way out");
+        QTRY_VERIFY2(!order && !checkout, "a view kept after its way out");
+        QCOMPARE(settledScreen(startup, mapLocation), map.data());
+
+        // Back from the checkout to the order screen, which stays.
+        router->push(orderLocation);
+        order = settledScreen(startup, orderLocation);
+        router->push(checkoutLocation);
+        checkout = settledScreen(startup, checkoutLocation);
+        QVERIFY(order && checkout);
+        router->pop();
+        QTRY_VERIFY(stackBusy(startup));
+        QVERIFY2(checkout, "the checkout destroyed on its way out");
+        QTRY_VERIFY2(!checkout, "the checkout kept after its way out");
+        QCOMPARE(settledScreen(startup, orderLocation), order.data());
+
+        // A new router drops every page, the kept map too.
+        RouteSession other = full;
+        other.selectedBranchId = "/branch/xyz";
+        services.setRouteSession(new FixedRouteSessionSource(other));
+        QVERIFY(settledScreen(startup, RoutePaths::map("xyz")));
+        QTRY_VERIFY2(!order && !map, "a view of the old router kept");
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
 };
