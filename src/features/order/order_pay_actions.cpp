@@ -234,11 +234,13 @@ void OrderScreenState::resetVoucherCart() {
 QCoro::Task<> OrderScreenState::resetVoucherSeat() {
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
-    const std::optional<QVariant> answer = co_await app.dialogs().open(std::make_unique<ConfirmDialogState>(
+    std::unique_ptr<DialogState> dialog = std::make_unique<ConfirmDialogState>(
         QStringLiteral("Warenkorb zurücksetzen?"),
         QStringLiteral("Es werden ") + QString::number(_cartItems.size()) +
-            QStringLiteral(" Artikel auf dem Gutscheinverkauf gelöscht. Diese Aktion kann nicht rückgängig gemacht werden."),
-        QStringLiteral("Abbrechen"), QStringLiteral("Zurücksetzen"), true));
+            QStringLiteral(" Artikel auf dem Gutscheinverkauf gelöscht. Diese Aktion kann nicht "
+                           "rückgängig gemacht werden."),
+        QStringLiteral("Abbrechen"), QStringLiteral("Zurücksetzen"), true);
+    const std::optional<QVariant> answer = co_await app.dialogs().open(std::move(dialog));
     if (!self || !answer || !isShown())
         co_return;
     try {
