@@ -87,3 +87,13 @@ QCoro::Task<> CartService::clearSeat(QString seatId) {
     Log::line(QStringLiteral("CartService"), QStringLiteral("clearSeat: cleared ") + asText(r.value(QStringLiteral("count"))) +
                                                  QStringLiteral(" carts for ") + prefixed);
 }
+
+bool isCartGone(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CartGoneError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

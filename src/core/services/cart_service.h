@@ -22,6 +22,9 @@ public:
     using ServiceError::ServiceError;
 };
 
+// Whether `error` is a CartGoneError.
+bool isCartGone(const std::exception_ptr &error);
+
 // Reads, creates, saves and clears the open cart of a seat over plain HTTP. Ids travel as the
 // callers give them, except clearSeat, which puts "/seat/" in front of a bare key itself.
 // Every status but 200 fails with "Failed to <action>: <status>"; nothing is retried.

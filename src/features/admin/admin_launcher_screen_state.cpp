@@ -36,10 +36,13 @@ QCoro::Task<> AdminLauncherScreenState::_openInExternalBrowser() {
             throw AppError(QStringLiteral("Kein Browser konnte die Adresse öffnen."));
         if (!self || !self->isShown())
             co_return;
-        const std::optional<QVariant> closedBy = co_await services.dialogs().open(std::make_unique<InfoDialogState>(
+        std::unique_ptr<DialogState> dialog = std::make_unique<InfoDialogState>(
             QStringLiteral("Administration"),
-            QStringLiteral("Die Administration wurde in Ihrem Browser geöffnet.\n\nSie können dieses Fenster schließen."),
-            QStringLiteral("Schließen"), true));
+            QStringLiteral("Die Administration wurde in Ihrem Browser geöffnet.\n\nSie können "
+                           "dieses Fenster schließen."),
+            QStringLiteral("Schließen"), true);
+        const std::optional<QVariant> closedBy =
+            co_await services.dialogs().open(std::move(dialog));
         // "Schließen" also closes the page; a tap outside closes only the notice.
         if (self && closedBy && closedBy->toBool())
             self->popPage();

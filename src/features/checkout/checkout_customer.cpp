@@ -39,8 +39,9 @@ QCoro::Task<> CheckoutScreenState::_showCustomerSelectionDialog() {
         co_await customers.loadCustomers();
     if (!self || !isShown())
         co_return;
-    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::make_unique<CustomerSelectionDialogState>(
-        customers, app.dialogs(), app.messages(), _selectedCustomerId));
+    std::unique_ptr<DialogState> dialog = std::make_unique<CustomerSelectionDialogState>(
+        customers, app.dialogs(), app.messages(), _selectedCustomerId);
+    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::move(dialog));
     if (!self || !chosen)
         co_return;
     const QVariant id = chosen->toMap().value(QStringLiteral("customerId"));

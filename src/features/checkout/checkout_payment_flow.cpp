@@ -206,10 +206,11 @@ QString CheckoutScreenState::heldCardChargeText() const {
 
 QCoro::Task<> CheckoutScreenState::_confirmLeaveWithHeldCharge() {
     QPointer<CheckoutScreenState> self(this);
-    const std::optional<QVariant> answer = co_await services().dialogs().open(std::make_unique<ConfirmDialogState>(
+    std::unique_ptr<DialogState> dialog = std::make_unique<ConfirmDialogState>(
         QStringLiteral("Zahlung nicht gebucht"),
-        QStringLiteral("Kartenzahlung erfolgt, aber nicht gebucht. Trotzdem verlassen?"), QStringLiteral("Bleiben"),
-        QStringLiteral("Verlassen"), true));
+        QStringLiteral("Kartenzahlung erfolgt, aber nicht gebucht. Trotzdem verlassen?"),
+        QStringLiteral("Bleiben"), QStringLiteral("Verlassen"), true);
+    const std::optional<QVariant> answer = co_await services().dialogs().open(std::move(dialog));
     if (!answer || !self || !isShown() || !cardChargeHeld() || _isProcessing)
         co_return;
     // What staff need to book it in the back office.
@@ -231,7 +232,8 @@ void CheckoutScreenState::showSendOptions() {
 
 QCoro::Task<> CheckoutScreenState::_showSendOptions() {
     QPointer<CheckoutScreenState> self(this);
-    const std::optional<QVariant> mode = co_await services().dialogs().open(std::make_unique<SendOptionsDialogState>());
+    std::unique_ptr<DialogState> dialog = std::make_unique<SendOptionsDialogState>();
+    const std::optional<QVariant> mode = co_await services().dialogs().open(std::move(dialog));
     if (!mode || !self || !isShown())
         co_return;
     processPayment(mode->toString());

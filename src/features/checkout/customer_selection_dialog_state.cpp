@@ -68,8 +68,9 @@ void CustomerSelectionDialogState::openNewCustomerForm() {
                 .logComponent = QStringLiteral("NewCustomer"),
                 .sendsEmptyNames = true,
             };
-            const std::optional<QVariant> created = co_await dialogs.open(
-                std::make_unique<NewCustomerDialogState>(form, customers.service(), messages));
+            std::unique_ptr<DialogState> dialog =
+                std::make_unique<NewCustomerDialogState>(form, customers.service(), messages);
+            const std::optional<QVariant> created = co_await dialogs.open(std::move(dialog));
             if (created && created->toBool())
                 co_await customers.loadCustomers();
             if (self)

@@ -216,8 +216,9 @@ QCoro::Task<> ClosingScreenState::_showCreateTurnoverDialog() {
     if (!isShown() || _isCreating)
         co_return;
     QPointer<ClosingScreenState> self(this);
-    const std::optional<QVariant> result = co_await services().dialogs().open(
-        std::make_unique<CreateTurnoverDialogState>(_selectedDate.toString(QStringLiteral("dd.MM.yyyy"))));
+    std::unique_ptr<DialogState> dialog = std::make_unique<CreateTurnoverDialogState>(
+        _selectedDate.toString(QStringLiteral("dd.MM.yyyy")));
+    const std::optional<QVariant> result = co_await services().dialogs().open(std::move(dialog));
     if (!result || !self || !isShown() || _isCreating)
         co_return;
     co_await _createTurnover(result->toString() == CreateTurnoverDialogState::print);

@@ -67,8 +67,9 @@ QCoro::Task<> CartMoves::split(AppServices &app) {
     // Until this path ends the cart sync leaves the lines alone: the picks name lines by position.
     _isSplitOpen = true;
     emit changed();
-    const std::optional<QVariant> answer =
-        co_await app.dialogs().open(std::make_unique<SplitBillDialogState>(screen->cartItems()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<SplitBillDialogState>(screen->cartItems());
+    const std::optional<QVariant> answer = co_await app.dialogs().open(std::move(dialog));
     if (!self)
         co_return;
     if (answer && answer->canConvert<SplitDialogResult>() && _screen.shown()) {

@@ -143,8 +143,8 @@ QCoro::Task<> OrderScreenState::addToCart(Product product, int quantity) {
 
 QCoro::Task<> OrderScreenState::showQuantityDialog(Product product) {
     QPointer<OrderScreenState> self(this);
-    const std::optional<QVariant> result =
-        co_await services().dialogs().open(std::make_unique<QuantityPadDialogState>(product));
+    std::unique_ptr<DialogState> dialog = std::make_unique<QuantityPadDialogState>(product);
+    const std::optional<QVariant> result = co_await services().dialogs().open(std::move(dialog));
     if (!self || !result || !isShown())
         co_return;
     const std::optional<QuantityPadResult> pad = QuantityPadResult::fromVariant(*result);
@@ -165,8 +165,9 @@ QCoro::Task<> OrderScreenState::showQuantityDialog(Product product) {
 }
 
 QCoro::Task<std::optional<FlexiblePriceResult>> OrderScreenState::showFlexiblePriceDialog(Product product) {
-    const std::optional<QVariant> result =
-        co_await services().dialogs().open(std::make_unique<FlexiblePriceDialogState>(product, services().messages()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<FlexiblePriceDialogState>(product, services().messages());
+    const std::optional<QVariant> result = co_await services().dialogs().open(std::move(dialog));
     if (!result)
         co_return std::nullopt;
     co_return FlexiblePriceResult::fromVariant(*result);

@@ -40,17 +40,6 @@ const QString orderPayActionsComponent = QStringLiteral("OrderScreen");
 
 void orderPayActionsLog(const QString &message) { Log::line(orderPayActionsComponent, message); }
 
-// The pay step's save was refused because the seat's cart is gone.
-bool orderPayActionsCartGone(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CartGoneError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // What to check when the special booking's reply leaves open whether the backend booked it. A
 // special booking is no invoice: "Rechnungen" never lists it.
 const QString specialBookingMayHaveHappened =
@@ -137,8 +126,8 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
         const std::exception_ptr error = std::current_exception();
         orderPayActionsLog(QStringLiteral("❌ Error on the way to checkout: ") + exceptionText(error));
         if (self && self->isShown()) {
-            if (orderPayActionsCartGone(error))
-                cartGoneOnPay();
+            if (isCartGone(error))
+                cartGone();
             else
                 ErrorHandler::showErrorSnackBar(app.messages(), error);
         }
@@ -146,7 +135,7 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
     }
 }
 
-void OrderScreenState::cartGoneOnPay() {
+void OrderScreenState::cartGone() {
     AppServices &app = services();
     if (app.unsettledPayments().checkCartGone(_branchId, _seatId)) {
         orderPayActionsLog(QStringLiteral("Cart of seat %1 gone: a payment of the seat is checked").arg(_seatId));
@@ -234,11 +223,13 @@ void OrderScreenState::resetVoucherCart() {
 QCoro::Task<> OrderScreenState::resetVoucherSeat() {
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
-    const std::optional<QVariant> answer = co_await app.dialogs().open(std::make_unique<ConfirmDialogState>(
+    std::unique_ptr<DialogState> dialog = std::make_unique<ConfirmDialogState>(
         QStringLiteral("Warenkorb zurücksetzen?"),
         QStringLiteral("Es werden ") + QString::number(_cartItems.size()) +
-            QStringLiteral(" Artikel auf dem Gutscheinverkauf gelöscht. Diese Aktion kann nicht rückgängig gemacht werden."),
-        QStringLiteral("Abbrechen"), QStringLiteral("Zurücksetzen"), true));
+            QStringLiteral(" Artikel auf dem Gutscheinverkauf gelöscht. Diese Aktion kann nicht "
+                           "rückgängig gemacht werden."),
+        QStringLiteral("Abbrechen"), QStringLiteral("Zurücksetzen"), true);
+    const std::optional<QVariant> answer = co_await app.dialogs().open(std::move(dialog));
     if (!self || !answer || !isShown())
         co_return;
     try {

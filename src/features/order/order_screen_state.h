@@ -273,7 +273,6 @@ private:
     // The pay step's save found the seat's cart gone: a payment of the seat whose reply was lost
     // may have booked it. Its check runs (the screen waits for it), or without one the cart is
     // read again.
-    void cartGoneOnPay();
     void watchBrowserInputs();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
@@ -289,6 +288,7 @@ private:
     void goOnAfterOrder() override;
     void dropLines() override;
     void reloadCartAfterLostReply() override;
+    void cartGone() override;
     void openCheckout(const QString &location) override { push(location); }
     void leaveTo(const QString &location) override { go(location); }
 

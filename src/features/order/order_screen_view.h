@@ -38,6 +38,9 @@ public:
     // again by seat id, and its id (or none) and lines replace the local ones before any save could
     // write the old lines back, into this seat's cart or into one that now belongs to another seat.
     virtual void reloadCartAfterLostReply() = 0;
+    // A save was answered 404: the seat's cart was paid, cleared or moved meanwhile. Staff are
+    // told, and the seat is read again (or its payment, if one is being checked, settles it).
+    virtual void cartGone() = 0;
     // The way back: saves a changed cart, then to the table map.
     virtual QCoro::Task<> leaveToMap() = 0;
     // After an order: staff selection on devices that lock after each order, else the table map.

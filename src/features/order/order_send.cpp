@@ -165,10 +165,12 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
         orderSendLog(QStringLiteral("❌ Error sending to kitchen: ") + exceptionText(error));
         if (!self)
             co_return;
-        if (_screen.shown()) {
+        if (OrderScreenView *here = _screen.ifShown()) {
             // Slips print only after the "checkout" save has been answered, so nothing was printed
             // and sending again prints each unit once, whether or not the save reached the backend.
-            if (outcomeUnknown(error))
+            if (isCartGone(error))
+                here->cartGone();
+            else if (outcomeUnknown(error))
                 showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + KitchenSendRules::unknownOutcomeHint,
                                  sendFailureRed, std::chrono::seconds(8));
             else

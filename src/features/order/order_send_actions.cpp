@@ -71,9 +71,11 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
 
 QCoro::Task<> OrderScreenState::showClearCartDialog() {
     QPointer<OrderScreenState> self(this);
-    const std::optional<QVariant> answer = co_await services().dialogs().open(std::make_unique<ConfirmDialogState>(
-        QStringLiteral("Warenkorb löschen?"), QStringLiteral("Möchten Sie den gesamten Warenkorb wirklich löschen?"),
-        QStringLiteral("Abbrechen"), QStringLiteral("Stornieren"), true));
+    std::unique_ptr<DialogState> dialog = std::make_unique<ConfirmDialogState>(
+        QStringLiteral("Warenkorb löschen?"),
+        QStringLiteral("Möchten Sie den gesamten Warenkorb wirklich löschen?"),
+        QStringLiteral("Abbrechen"), QStringLiteral("Stornieren"), true);
+    const std::optional<QVariant> answer = co_await services().dialogs().open(std::move(dialog));
     if (!self || !answer || !isShown())
         co_return;
     co_await _send->cancelAll(services());

@@ -39,8 +39,9 @@ QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order,
     // What is to be given back is told after the cancellation, by the methods' kinds; they load
     // while staff choose the reason.
     app.orderHistoryPaymentMethods().ensureLoaded();
-    const std::optional<QVariant> reason =
-        co_await app.dialogs().open(std::make_unique<CancelInvoiceDialogState>(order.fullInvoiceNumber()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<CancelInvoiceDialogState>(order.fullInvoiceNumber());
+    const std::optional<QVariant> reason = co_await app.dialogs().open(std::move(dialog));
     // Blanks count as a reason and go as typed; an empty field sends nothing.
     if (!reason || reason->toString().isEmpty() || !shown(screen))
         co_return;
@@ -98,8 +99,9 @@ QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> OrdersScreenState::
 QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
     if (!shown(screen) || screen->_isRestoring)
         co_return;
-    const std::optional<QVariant> confirmed =
-        co_await app.dialogs().open(std::make_unique<RestoreInvoiceDialogState>(order.fullInvoiceNumber()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<RestoreInvoiceDialogState>(order.fullInvoiceNumber());
+    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::move(dialog));
     if (!confirmed || !confirmed->toBool() || !shown(screen))
         co_return;
     co_await restoreInvoice(app, std::move(order), screen);
@@ -149,8 +151,9 @@ void OrdersScreenState::changePaymentTapped(const Order &order) {
 
 QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, Order order, QStringList methods,
                                                          QPointer<OrdersScreenState> screen) {
-    const std::optional<QVariant> chosen = co_await app.dialogs().open(
-        std::make_unique<ChangePaymentDialogState>(order.fullInvoiceNumber(), order.paymentMethod, methods));
+    std::unique_ptr<DialogState> dialog = std::make_unique<ChangePaymentDialogState>(
+        order.fullInvoiceNumber(), order.paymentMethod, methods);
+    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::move(dialog));
     if (!chosen || chosen->toString().isEmpty() || !shown(screen))
         co_return;
     co_await changePaymentMethod(app, order.id, chosen->toString(), screen);

@@ -123,8 +123,9 @@ QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
     QStringList selection;
     if (const std::optional<QString> signedIn = selectedStaffIdOf(app.authState().value()))
         selection.append(*signedIn);
-    const std::optional<QVariant> result = co_await app.dialogs().open(
-        std::make_unique<CreateShiftClosureDialogState>(staff, _branchId, selection));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<CreateShiftClosureDialogState>(staff, _branchId, selection);
+    const std::optional<QVariant> result = co_await app.dialogs().open(std::move(dialog));
     if (!result || !self || !isShown())
         co_return;
     const QVariantMap choice = result->toMap();

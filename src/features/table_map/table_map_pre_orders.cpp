@@ -84,8 +84,9 @@ QCoro::Task<> TableMapPreOrders::pickDate(AppServices &app) {
     const QDate last = app.clock().now().addDays(pickableDaysAhead).date();
     // A stored date that does not parse opens the picker on today.
     const QDate initial = PreOrderFilter::filterDate(_timeFilter).value_or(today);
-    const std::optional<QVariant> picked =
-        co_await app.dialogs().open(std::make_unique<PreOrderDatePickerState>(firstPickableDate, last, initial));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<PreOrderDatePickerState>(firstPickableDate, last, initial);
+    const std::optional<QVariant> picked = co_await app.dialogs().open(std::move(dialog));
     TableMapView *map = activeMap(screen);
     if (!picked || !map)
         co_return;
@@ -135,6 +136,8 @@ QCoro::Task<> TableMapPreOrders::openSeat(AppServices &app, QString branchId, Se
 }
 
 QCoro::Task<> TableMapPreOrders::showDetails(AppServices &app, Seat seat) {
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<PreOrderDetailsDialogState>(seat, app.clock().now());
     if (activeMap(_screen))
-        co_await app.dialogs().open(std::make_unique<PreOrderDetailsDialogState>(seat, app.clock().now()));
+        co_await app.dialogs().open(std::move(dialog));
 }

@@ -43,8 +43,9 @@ void TableMapSeatActions::showSeatMenu(AppServices &app, const Seat &seat, const
 
 QCoro::Task<> TableMapSeatActions::seatMenu(AppServices &app, Seat seat, MapDataProvider::Value data) {
     const ScreenLink<TableMapView> screen = _screen;
-    const std::optional<QVariant> chosen =
-        co_await app.dialogs().open(std::make_unique<SeatMenuState>(SeatMenu::values(seat, *data)));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<SeatMenuState>(SeatMenu::values(seat, *data));
+    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::move(dialog));
     TableMapView *map = activeMap(screen);
     if (!chosen || !map)
         co_return;
@@ -62,9 +63,10 @@ QCoro::Task<> TableMapSeatActions::seatMenu(AppServices &app, Seat seat, MapData
 
 QCoro::Task<> TableMapSeatActions::confirmDeleteCart(AppServices &app, Seat seat) {
     const ScreenLink<TableMapView> screen = _screen;
-    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::make_unique<ConfirmDialogState>(
-        QStringLiteral("Warenkorb löschen?"), SeatMenu::deleteQuestion(seat.name), QStringLiteral("Abbrechen"),
-        QStringLiteral("Löschen"), true));
+    std::unique_ptr<DialogState> dialog = std::make_unique<ConfirmDialogState>(
+        QStringLiteral("Warenkorb löschen?"), SeatMenu::deleteQuestion(seat.name),
+        QStringLiteral("Abbrechen"), QStringLiteral("Löschen"), true);
+    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::move(dialog));
     if (confirmed && activeMap(screen))
         co_await deleteCart(app, seat);
 }
@@ -97,8 +99,10 @@ QCoro::Task<> TableMapSeatActions::transferDialog(AppServices &app, Seat source,
     std::optional<Cart> sourceCart;
     if (const Cart *cart = MapTransfer::fallbackCart(source, *data))
         sourceCart = *cart;
-    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::make_unique<MapTransferDialogState>(
-        source.name, MapTransfer::groups(candidates, data->sections), MapTransfer::occupiedFlags(candidates, *data)));
+    std::unique_ptr<DialogState> dialog = std::make_unique<MapTransferDialogState>(
+        source.name, MapTransfer::groups(candidates, data->sections),
+        MapTransfer::occupiedFlags(candidates, *data));
+    const std::optional<QVariant> chosen = co_await app.dialogs().open(std::move(dialog));
     TableMapView *map = activeMap(screen);
     if (!chosen || !map)
         co_return;
@@ -169,8 +173,9 @@ QCoro::Task<> TableMapSeatActions::createCustomer(AppServices &app, QString bran
         .logComponent = QStringLiteral("MapNewCustomer"),
         .namesByType = true,
     };
-    const std::optional<QVariant> created = co_await app.dialogs().open(
-        std::make_unique<NewCustomerDialogState>(form, app.customerService(), app.messages()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<NewCustomerDialogState>(form, app.customerService(), app.messages());
+    const std::optional<QVariant> created = co_await app.dialogs().open(std::move(dialog));
     // The new customer's seat shows once the backend lists it.
     if (created && created->toBool())
         app.mapDataProvider().invalidate(branchId);

@@ -24,8 +24,9 @@ QCoro::Task<> TableMapScreenState::_showSpecialBookingsDialog() {
     if (!active())
         co_return;
     QPointer<TableMapScreenState> self(this);
-    const std::optional<QVariant> seatId =
-        co_await services().dialogs().open(std::make_unique<SpecialBookingsDialogState>(specialSeats()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<SpecialBookingsDialogState>(specialSeats());
+    const std::optional<QVariant> seatId = co_await services().dialogs().open(std::move(dialog));
     if (seatId && self && self->active())
         go(SpecialBookings::dialogRoute(_branchId, seatId->toString()));
 }

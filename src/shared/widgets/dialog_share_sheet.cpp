@@ -5,8 +5,8 @@
 #include "shared/widgets/share_dialog_state.h"
 
 QCoro::Task<> DialogShareSheet::share(QString text, QString subject) {
-    const std::optional<QVariant> result =
-        co_await _dialogs.open(std::make_unique<ShareDialogState>(subject, text));
+    std::unique_ptr<DialogState> dialog = std::make_unique<ShareDialogState>(subject, text);
+    const std::optional<QVariant> result = co_await _dialogs.open(std::move(dialog));
     if (result && result->toString() == QLatin1String("copy"))
         _clipboard().setText(text);
 }

@@ -153,8 +153,9 @@ QCoro::Task<> PosSidebarDrawerScreenState::_clockOut() {
     AppServices &app = services();
     TimeTrackingNotifier &clock = app.timeTrackingProvider();
     QPointer<PosSidebarDrawerScreenState> self(this);
-    const std::optional<QVariant> answer =
-        co_await app.dialogs().open(std::make_unique<ClockOutDialogState>(clock.formattedDuration()));
+    std::unique_ptr<DialogState> dialog =
+        std::make_unique<ClockOutDialogState>(clock.formattedDuration());
+    const std::optional<QVariant> answer = co_await app.dialogs().open(std::move(dialog));
     if (!answer)
         co_return;
     co_await clock.clockOut(answer->toInt());

@@ -464,6 +464,24 @@ private slots:
         QCOMPARE(itemLines(bar()).count("1x Pils vom Fass 0,5 l"), 1);
     }
 
+    // The table was paid or cleared on another till: "Absenden" says so in German, prints nothing
+    // and shows the seat as it now stands.
+    void cartGoneOnTheSend() {
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        backend().state().insert("carts", QJsonArray()); // closed on another till
+        state->sendOrder();
+        QTRY_VERIFY(!state->isSending());
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_VERIFY(hasShown("Der Warenkorb dieses Tisches ist nicht mehr offen (bezahlt, geleert oder umgebucht). "
+                             "Er wurde neu geladen."));
+        QVERIFY2(!messages.join(" | ").contains("Fehler"), qPrintable(messages.join(" | ")));
+        QCOMPARE(state->cartItemCount(), 0);
+        QVERIFY(itemLines(bar()).isEmpty());
+        QCOMPARE(location(), RoutePaths::order("mitte", "t1"));
+    }
+
     // A backend that takes the "checkout" save and never answers: "Zurück" meanwhile says why it
     // waits; the send ends at the cart requests' limit with the message, nothing printed or
     // marked, the lines as they were, and then "Zurück" leaves the seat.
