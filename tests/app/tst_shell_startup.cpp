@@ -58,6 +58,15 @@ bool stackBusy(AppStartup &startup) {
     return stack && stack->property("busy").toBool();
 }
 // The page at `location` on screen, its transition over.
+// Signed in, the branch and staff chosen: the rules lead to that branch's map.
+void signedInAt(AppServices &services, const QString &branchId) {
+    RouteSession full;
+    full.hasUser = true;
+    full.selectedBranchId = branchId;
+    full.selectedStaffId = "s1";
+    services.setRouteSession(new FixedRouteSessionSource(full));
+}
+
 QQuickItem *settledScreen(AppStartup &startup, const QString &location) {
     if (!QTest::qWaitFor([&] { return shownLocation(startup) == location && !stackBusy(startup); }))
         return nullptr;
@@ -256,11 +265,7 @@ private slots:
         AppStartup startup(options("{\"server_url\": \"http://127.0.0.1:9\"}", true));
         QVERIFY(startup.run());
         AppServices &services = *startup.services();
-        RouteSession full;
-        full.hasUser = true;
-        full.selectedBranchId = "/branch/abc";
-        full.selectedStaffId = "s1";
-        services.setRouteSession(new FixedRouteSessionSource(full));
+        signedInAt(services, "/branch/abc");
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
 
         AppRouter *router = services.routerProvider().router();
@@ -315,11 +320,7 @@ private slots:
         AppStartup startup(options("{\"server_url\": \"http://127.0.0.1:9\"}", true));
         QVERIFY(startup.run());
         AppServices &services = *startup.services();
-        RouteSession full;
-        full.hasUser = true;
-        full.selectedBranchId = "/branch/abc";
-        full.selectedStaffId = "s1";
-        services.setRouteSession(new FixedRouteSessionSource(full));
+        signedInAt(services, "/branch/abc");
         const QString mapLocation = RoutePaths::map("abc");
         const QString orderLocation = RoutePaths::order("abc", "t1");
         const QString checkoutLocation = RoutePaths::checkout("abc", "u1", "s1", "t1");
@@ -352,9 +353,7 @@ private slots:
         QCOMPARE(settledScreen(startup, orderLocation), order.data());
 
         // A new router drops every page, the kept map too.
-        RouteSession other = full;
-        other.selectedBranchId = "/branch/xyz";
-        services.setRouteSession(new FixedRouteSessionSource(other));
+        signedInAt(services, "/branch/xyz");
         QVERIFY(settledScreen(startup, RoutePaths::map("xyz")));
         QTRY_VERIFY2(!order && !map, "a view of the old router kept");
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
