@@ -37,8 +37,10 @@ QByteArray startXServer(QProcess &server, const QString &size) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return {};
-    // A display of its own, on a number the server picks and writes out.
-    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", size + "x24"});
+    // A display of its own, on a number the server picks and writes out. Without "-noreset" the
+    // server resets whenever its last client leaves, and a client connecting meanwhile (the app,
+    // while the test looked for its window) is turned away.
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", size + "x24"});
     if (!server.waitForStarted(5000) ||
         !QTest::qWaitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; }, 10000))
         return {};
