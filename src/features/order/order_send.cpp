@@ -99,15 +99,17 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
         }
         const QList<LocalCartItem> unprinted = KitchenSendRules::sendList(screen->cartItems());
         const QString branchId = screen->branchId();
-        co_await screen->saveLines(QStringLiteral("checkout"));
+        const std::optional<QString> sendStatus = QStringLiteral("checkout");
+        co_await screen->saveLines(sendStatus);
         if (!self || !(screen = _screen.ifExists()))
             co_return;
         // The save took over what the backend counts as printed and this screen had not seen (a
         // slip printed again from its message, a QR slip): those units are not sent twice.
         const QList<LocalCartItem> sent = KitchenSendRules::stillUnprinted(unprinted, toCartItems(screen->cartItems()));
 
-        const SlipInputs::Values inputs = co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(),
-                                                                    branchId, signedInUserName(app));
+        const QString staffFallback = signedInUserName(app);
+        const SlipInputs::Values inputs =
+            co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(), branchId, staffFallback);
         if (!self || !(screen = _screen.ifExists()))
             co_return;
         const POSSettings &settings = inputs.settings;
@@ -191,7 +193,8 @@ QCoro::Task<> OrderSend::markPrinted(std::optional<QString> cartId, QList<LocalC
     // arrived since the send's save stays.
     const std::shared_ptr<CartSaveQueue> saves = screen->saves(); // outlives the screen
     try {
-        co_await saves->save(QStringLiteral("checkout"), CartSaveQueue::Carries::acceptedUnits);
+        const std::optional<QString> marksStatus = QStringLiteral("checkout");
+        co_await saves->save(marksStatus, CartSaveQueue::Carries::acceptedUnits);
     } catch (...) {
         orderSendLog(QStringLiteral("❌ Could not mark the printed lines: ") + exceptionText(std::current_exception()));
     }
@@ -212,7 +215,8 @@ QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings setti
     const QList<LocalCartItem> printedUnits = run.printedOf(KitchenSendRules::sendList(lines));
     if (!printedUnits.isEmpty()) {
         // No cart on the backend yet: the "checkout" save carries the marks.
-        co_await markPrinted(screen->currentCartId(), printedUnits);
+        const std::optional<QString> cartId = screen->currentCartId();
+        co_await markPrinted(cartId, printedUnits);
     }
     if (!self || run.allPrinted() || !(screen = _screen.ifExists()))
         co_return;
@@ -241,8 +245,9 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
     OrderScreenView *screen = _screen.ifExists();
     if (!screen)
         co_return false;
-    const SlipInputs::Values inputs = co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(),
-                                                                screen->branchId(), unknownStaffName);
+    const QString branchId = screen->branchId();
+    const SlipInputs::Values inputs =
+        co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(), branchId, unknownStaffName);
     if (!self || !(screen = _screen.ifShown()))
         co_return false;
     printPendingCancellations(app);

@@ -53,7 +53,8 @@ QCoro::Task<> TableMapSeatActions::seatMenu(AppServices &app, Seat seat, MapData
     if (action == SeatMenu::transfer) {
         co_await transferDialog(app, seat, data);
     } else if (action == SeatMenu::log) {
-        co_await BonierProtokollScreen::show(app, seat.id, seat.name, map->branchId());
+        const QString branchId = map->branchId();
+        co_await BonierProtokollScreen::show(app, seat.id, seat.name, branchId);
     } else if (action == SeatMenu::pay) {
         map->goTo(SeatMenu::checkoutLocation(map->branchId(), seat.id));
     } else if (action == SeatMenu::remove) {
@@ -109,7 +110,8 @@ QCoro::Task<> TableMapSeatActions::transferDialog(AppServices &app, Seat source,
     const QString targetId = chosen->toString();
     for (const Seat &target : candidates) {
         if (target.id == targetId) {
-            co_await transferCart(app, map->branchId(), source, target, sourceCart);
+            const QString branchId = map->branchId();
+            co_await transferCart(app, branchId, source, target, sourceCart);
             co_return;
         }
     }
