@@ -184,7 +184,7 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
             screen.setProcessing(false);
     };
     if (!reloaded) {
-        const QDateTime at = app.clock().now().addMSecs(CheckoutPendingBookings::reloadRetryDelay.count());
+        const QDateTime at = app.clock().now().addMSecs(std::chrono::milliseconds(CheckoutPendingBookings::reloadRetryDelay).count());
         waitUntil(at, CheckoutBookingCheck::reloadFailedWaitText(booking.prefix, booking.why,
                                                                   at.toLocalTime().time(), booking.specialBooking));
         co_return;

@@ -318,6 +318,10 @@ private slots:
         QVERIFY2(toast().contains("\nDer Warenkorb des Tisches konnte nicht gelesen werden. Um "), qPrintable(toast()));
         QVERIFY(checkout->bookingUncertain());
         QCOMPARE(checkouts(), 1);
+        // The till looks again by itself only after its pause, not at once and over and over.
+        timers->advance(14s);
+        QTest::qWait(300); // a look begun would have reached the backend
+        QCOMPARE(cartReloads(), 1);
 
         // The next tap looks again and books nothing.
         checkout->processPayment("print");
