@@ -34,4 +34,13 @@ QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider 
     }
 }
 
+QCoro::Task<Values> read(POSSettingsService &settings, CurrentStaffProvider &staff, QString branchId,
+                         QString staffFallback) {
+    return read(settings, staff, std::move(branchId), std::move(staffFallback), FailureNote());
+}
+
+QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider &catalogue) {
+    return catalogueOrNone(catalogue, FailureNote());
+}
+
 } // namespace SlipInputs

@@ -25,10 +25,14 @@ struct Values {
 // time. Each road names its own `staffFallback` for when no staff member is selected or the staff
 // cannot be read (the send: the signed-in user; the other roads: `unknownStaffName`).
 QCoro::Task<Values> read(POSSettingsService &settings, CurrentStaffProvider &staff, QString branchId,
-                         QString staffFallback, FailureNote onStaffFailure = {});
+                         QString staffFallback, FailureNote onStaffFailure);
+// The same without a note of a staff failure (made here, not inside the caller's await).
+QCoro::Task<Values> read(POSSettingsService &settings, CurrentStaffProvider &staff, QString branchId,
+                         QString staffFallback);
 
 // The catalogue the lines are sorted by; none when it cannot be read, and the lines then go by
 // their own rates.
-QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider &catalogue, FailureNote onFailure = {});
+QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider &catalogue, FailureNote onFailure);
+QCoro::Task<CatalogueDataProvider::Value> catalogueOrNone(CatalogueDataProvider &catalogue);
 
 } // namespace SlipInputs

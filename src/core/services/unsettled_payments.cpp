@@ -1,11 +1,9 @@
 #include "core/services/unsettled_payments.h"
 
-namespace {
-QString unsettledPaymentsLastSegment(const QString &id) { return id.mid(id.lastIndexOf(QLatin1Char('/')) + 1); }
-} // namespace
+#include "core/utils/ids.h"
 
 QString UnsettledPayments::keyOf(const QString &branch, const QString &seat) {
-    return unsettledPaymentsLastSegment(branch) + QLatin1Char('/') + unsettledPaymentsLastSegment(seat);
+    return Ids::branchKey(branch) + QLatin1Char('/') + Ids::branchKey(seat);
 }
 
 bool UnsettledPayments::isUnsettled(const QString &branch, const QString &seat) const {

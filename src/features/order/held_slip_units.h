@@ -23,8 +23,6 @@ public:
     QCoro::Task<KitchenSlip> stillUnprinted(KitchenSlip slip) override;
     QCoro::Task<> markPrinted() override;
 
-    const QList<LocalCartItem> &lines() const { return _lines; }
-
 private:
     QPointer<AppServices> _app;
     QString _prefixedSeatId;

@@ -270,9 +270,6 @@ private:
     void watchCatalogue();
     // Follows the seat's payment check: settled, the seat's cart is read again.
     void watchPaymentCheck();
-    // The pay step's save found the seat's cart gone: a payment of the seat whose reply was lost
-    // may have booked it. Its check runs (the screen waits for it), or without one the cart is
-    // read again.
     void watchBrowserInputs();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
@@ -288,6 +285,8 @@ private:
     void goOnAfterOrder() override;
     void dropLines() override;
     void reloadCartAfterLostReply() override;
+    // A save found the seat's cart gone: a payment of the seat whose reply was lost may have
+    // booked it. Its check runs (the screen waits for it), or without one the cart is read again.
     void cartGone() override;
     void openCheckout(const QString &location) override { push(location); }
     void leaveTo(const QString &location) override { go(location); }

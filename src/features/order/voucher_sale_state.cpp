@@ -195,9 +195,9 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         once.sendOnce = true;
         send = gate.begin();
         sentAt = app.clock().now();
-        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/voucher/sell"),
-                                                              VoucherSaleRules::saleBody(sale, branchId, staff),
-                                                              once);
+        const QString salePath = QStringLiteral("/api/pos/voucher/sell");
+        const Json body = VoucherSaleRules::saleBody(sale, branchId, staff);
+        const HttpReply reply = co_await app.apiClient().post(salePath, body, once);
         // A 2xx this till cannot read: the voucher may be sold.
         if (reply.statusCode != 200 || !reply.data.is_object())
             throw OutcomeUnknownError(QStringLiteral("Voucher sale failed"));
