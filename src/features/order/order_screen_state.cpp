@@ -383,6 +383,13 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
     }
     if (_isProcessingPayment)
         return;
+    // The lines wait for the payment's check, which reads the seat again once settled: the way
+    // back sends, prints and saves nothing meanwhile (each would be refused), it only leaves.
+    if (paymentBeingChecked()) {
+        services().mapDataProvider().invalidate(_branchId);
+        go(RoutePaths::map(_branchId));
+        return;
+    }
     switch (OrderRules::decideBack(trigger, !_cartItems.isEmpty(), isSending(), hasCartChanged())) {
     case OrderRules::BackAction::send:
         runTask(_send->send(services()), orderScreenStateComponent);

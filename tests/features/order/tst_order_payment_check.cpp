@@ -3,6 +3,7 @@
 // no edits (nothing of it reaches the backend), "Bezahlen" starts nothing, and once the check
 // settles the screen reads the seat's cart again, stays where it is, and the outcome stays until
 // confirmed. A save that then finds the seat's cart gone runs the same check and is never an error.
+#include "core/services/unsettled_payments.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/order_service.h"
 #include "fake_timer_source.h"
@@ -141,6 +142,36 @@ private slots:
         QCOMPARE(checkouts(), 1);
         QCOMPARE(invoicesOfT1(), bookedLate ? 1 : 0);
         QVERIFY2(!anErrorShowed(), qPrintable(messages.join(" | ")));
+    }
+
+    // Lines changed and not saved (the seat's cart gone) when a payment of the seat comes under
+    // check: the ways back leave at once, with no send, save or error, and the
+    // lines wait for the check's reading of the seat.
+    void theWayBackLeavesDuringTheCheck_data() {
+        QTest::addColumn<bool>("unprinted");
+        QTest::newRow("all printed") << false;
+        QTest::newRow("a unit not yet sent") << true;
+    }
+    void theWayBackLeavesDuringTheCheck() {
+        QFETCH(bool, unprinted);
+        OrderScreenState *order = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, unprinted ? 1 : 2)});
+        QTRY_VERIFY(!order->isLoadingCart() && order->seat());
+        backend().setFault(cartPath, FakeFault::answering(404), "PUT"); // paid on another till
+        order->removeLine(0);
+        QTRY_COMPARE(int(puts().size()), 1);
+        QTRY_VERIFY(order->hasCartChanged() && !order->isSaving());
+        app().unsettledPayments().markUnsettled("mitte", "t1");
+        QTRY_VERIFY(order->paymentBeingChecked());
+        messages.clear();
+        const int savesBefore = int(puts().size());
+
+        order->backButton();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        await(order->settled());
+        QCOMPARE(int(puts().size()), savesBefore);
+        QVERIFY2(!anErrorShowed(), qPrintable(messages.join(" | ")));
+        QVERIFY2(!messages.join(" | ").contains("Fehler"), qPrintable(messages.join(" | ")));
+        app().unsettledPayments().markSettled("mitte", "t1");
     }
 
     // The check found the units open; the held request is booked after all. "Bezahlen" then finds
