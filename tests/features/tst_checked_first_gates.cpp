@@ -13,6 +13,8 @@
 #include "shared/pin/pin_dialog_state.h"
 #include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/confirm_dialog_state.h"
+#include "shared/widgets/info_dialog_state.h"
+#include "shared/widgets/checked_first_guard.h"
 
 namespace tst_checked_first_gates {
 
@@ -119,6 +121,35 @@ private slots:
         app().sharedPreferences().load();
     }
     void cleanup() { tearDownRoad(); }
+
+    // Staff come back while the last send is still on its way: there is nothing to check yet, so
+    // they are told to wait and nothing is sent; "Geprüft" given meanwhile does not count for it,
+    // nor does a later send's proven outcome.
+    void aSendStillOnItsWayCannotBeChecked() {
+        CheckedFirstGates &gates = CheckedFirstGates::of(app());
+        const CheckedFirstGuard gate(app(), CheckedFirstForm{QStringLiteral("expense"), QStringLiteral("die Ausgabe"),
+                                                             QStringLiteral("in der „Administration“")},
+                                     QStringLiteral("/branch/mitte"));
+        const QString key = CheckedFirstGates::keyOf(QStringLiteral("expense"), QStringLiteral("mitte"));
+        const quint64 first = gate.begin();
+        QVERIFY(gate.mustAsk() && gates.isSending(key));
+
+        QCoro::Task<bool> asking = gate.askChecked(app().dialogs());
+        QTRY_VERIFY(app().dialogs().top<InfoDialogState>());
+        QCOMPARE(app().dialogs().top<InfoDialogState>()->text(), CheckedFirstGuard::stillSendingText(gate.form()));
+        app().dialogs().top<InfoDialogState>()->close(true);
+        QVERIFY(!await(std::move(asking)));
+
+        gate.checked(); // as if confirmed meanwhile
+        QVERIFY(gate.mustAsk());
+        const quint64 second = gate.begin();
+        gate.settle(second);
+        QVERIFY(gate.mustAsk()); // the first is still open
+        gate.ended(first);       // its reply lost
+        QVERIFY(gate.mustAsk() && !gates.isSending(key));
+        gate.checked();
+        QVERIFY(!gate.mustAsk());
+    }
 
     // Booked and answered after staff left: the seat is freed all the same, and nothing is open.
     void specialBookingAnsweredAfterLeaving() {

@@ -227,7 +227,7 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
     // outcome, may outlive the screen too.
     const CheckedFirstGuard gate(app, ExpenseForm::checkedFirst, _branchId);
     if (gate.mustAsk()) {
-        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), gate.form());
+        const bool checked = co_await gate.askChecked(app.dialogs());
         if (!self || !isShown())
             co_return;
         if (!checked) {
@@ -264,8 +264,10 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
                 // An expense is recorded once: the request is never resent.
                 ApiClient::Options once;
                 once.sendOnce = true;
-                co_await app.apiClient().post(expensePath, ExpenseForm::requestBody(expense), once);
+                const Json body = ExpenseForm::requestBody(expense);
+                co_await app.apiClient().post(expensePath, body, once);
             } catch (...) {
+                gate.ended(send);
                 outcomeIsUnknown = outcomeUnknown(std::current_exception());
                 if (!outcomeIsUnknown)
                     gate.settle(send);

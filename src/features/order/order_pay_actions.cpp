@@ -155,7 +155,7 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     // outcome, may outlive the screen too.
     const CheckedFirstGuard gate(app, specialBookingCheckedFirst, _branchId, _seatId);
     if (gate.mustAsk()) {
-        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), gate.form());
+        const bool checked = co_await gate.askChecked(app.dialogs());
         if (!self || !checked || !isShown())
             co_return;
         gate.checked();
@@ -178,7 +178,8 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         ApiRequestOptions once;
         once.sendOnce = true;
         send = gate.begin();
-        const HttpReply reply = co_await app.apiClient().post(QStringLiteral("/api/pos/special-order"), body, once);
+        const QString specialOrderPath = QStringLiteral("/api/pos/special-order");
+        const HttpReply reply = co_await app.apiClient().post(specialOrderPath, body, once);
         // Another 2xx than 200 is an answer this till cannot read: the goods may be booked.
         if (reply.statusCode != 200)
             throw OutcomeUnknownError(QStringLiteral("Failed to submit special booking"));
@@ -186,6 +187,8 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(error));
+        if (send)
+            gate.ended(send);
         if (send && !outcomeUnknown(error))
             gate.settle(send);
         if (!self || !self->isShown())

@@ -164,7 +164,7 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     // outcome, may outlive the screen too.
     const CheckedFirstGuard gate(app, voucherSaleCheckedFirst, _context.branchId);
     if (gate.mustAsk()) {
-        const bool checked = co_await CheckedFirstGuard::askChecked(app.dialogs(), gate.form());
+        const bool checked = co_await gate.askChecked(app.dialogs());
         if (!self || !isShown())
             co_return;
         if (!checked) {
@@ -215,6 +215,8 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(error));
+        if (send)
+            gate.ended(send);
         if (send && outcomeUnknown(error))
             unknown = error;
         else if (send)

@@ -2,6 +2,8 @@
 
 #include "core/app_services.h"
 
+#include <algorithm>
+
 CheckedFirstGates &CheckedFirstGates::of(AppServices &app) {
     // A child of the services: it lives as long as the run's services and no screen owns it.
     if (auto *gates = app.findChild<CheckedFirstGates *>(QString(), Qt::FindDirectChildrenOnly))
@@ -16,12 +18,32 @@ QString CheckedFirstGates::keyOf(const QString &form, const QString &branchId, c
     return key;
 }
 
+bool CheckedFirstGates::isSending(const QString &key) const {
+    const QSet<quint64> open = _open.value(key);
+    return std::any_of(open.cbegin(), open.cend(), [this](quint64 send) { return _running.contains(send); });
+}
+
 quint64 CheckedFirstGates::begin(const QString &key) {
-    _open.insert(key, ++_lastSend);
+    _open[key].insert(++_lastSend);
+    _running.insert(_lastSend);
     return _lastSend;
 }
 
 void CheckedFirstGates::settle(const QString &key, quint64 send) {
-    if (_open.value(key) == send)
-        _open.remove(key);
+    _running.remove(send);
+    const auto found = _open.find(key);
+    if (found == _open.end())
+        return;
+    found->remove(send);
+    if (found->isEmpty())
+        _open.erase(found);
+}
+
+void CheckedFirstGates::checked(const QString &key) {
+    const auto found = _open.find(key);
+    if (found == _open.end())
+        return;
+    found->removeIf([this](quint64 send) { return !_running.contains(send); });
+    if (found->isEmpty())
+        _open.erase(found);
 }

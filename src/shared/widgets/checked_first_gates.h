@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class AppServices;
@@ -18,17 +19,23 @@ public:
     static QString keyOf(const QString &form, const QString &branchId, const QString &seatId = QString());
 
     // A send at `key` ran without a proven outcome, or still runs.
-    bool isOpen(const QString &key) const { return _open.contains(key); }
+    bool isOpen(const QString &key) const { return !_open.value(key).isEmpty(); }
+    // A send at `key` is still on its way: nothing can be checked yet.
+    bool isSending(const QString &key) const;
     // A send begins: its outcome stays open until `settle` with the number returned.
     quint64 begin(const QString &key);
-    // The reply proved the outcome (booked, or refused). A later send's outcome stays open.
+    // Its request ended without a proven outcome: it stays open, and can now be checked.
+    void ended(quint64 send) { _running.remove(send); }
+    // The reply proved the outcome (booked, or refused). Other sends' outcomes stay open.
     void settle(const QString &key, quint64 send);
-    // Staff checked and said to send again.
-    void checked(const QString &key) { _open.remove(key); }
+    // Staff checked and said to send again: the sends that have ended count as checked, one still
+    // on its way does not.
+    void checked(const QString &key);
 
 private:
     explicit CheckedFirstGates(QObject *parent) : QObject(parent) {}
 
-    QHash<QString, quint64> _open;
+    QHash<QString, QSet<quint64>> _open; // per key, the sends whose outcome is not proven
+    QSet<quint64> _running;              // the sends whose request has not ended
     quint64 _lastSend = 0;
 };

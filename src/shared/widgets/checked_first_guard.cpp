@@ -3,6 +3,7 @@
 #include "core/dialogs/dialog_service.h"
 #include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/confirm_dialog_state.h"
+#include "shared/widgets/info_dialog_state.h"
 
 CheckedFirstGuard::CheckedFirstGuard(AppServices &app, CheckedFirstForm form, const QString &branchId,
                                      const QString &seatId)
@@ -18,6 +19,11 @@ void CheckedFirstGuard::checked() const {
 
 quint64 CheckedFirstGuard::begin() const { return _gates ? _gates->begin(_key) : 0; }
 
+void CheckedFirstGuard::ended(quint64 send) const {
+    if (_gates)
+        _gates->ended(send);
+}
+
 void CheckedFirstGuard::settle(quint64 send) const {
     if (_gates)
         _gates->settle(_key, send);
@@ -29,11 +35,23 @@ QString CheckedFirstGuard::questionText(const CheckedFirstForm &form) {
         .arg(form.what, form.whereToCheck);
 }
 
-QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs, const CheckedFirstForm &form) {
-    // Made before the first wait: `form` is the caller's and need not outlive the question.
-    auto question = std::make_unique<ConfirmDialogState>(QStringLiteral("Zuerst prüfen"), questionText(form),
-                                                         QStringLiteral("Abbrechen"),
-                                                         QStringLiteral("Geprüft, erneut senden"), false);
+QString CheckedFirstGuard::stillSendingText(const CheckedFirstForm &form) {
+    return QStringLiteral("Das letzte Senden läuft noch: ob %1 gebucht wird, steht erst nach der Antwort fest. Bitte "
+                          "kurz warten, dann %2 prüfen und nur erneut senden, wenn die Buchung dort fehlt.")
+        .arg(form.what, form.whereToCheck);
+}
+
+QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs) const {
+    // Made before the first wait: the guard is the caller's and need not outlive the question.
+    if (_gates && _gates->isSending(_key)) {
+        std::unique_ptr<DialogState> notice = std::make_unique<InfoDialogState>(
+            QStringLiteral("Bitte warten"), stillSendingText(_form), QStringLiteral("OK"), true);
+        co_await dialogs.open(std::move(notice));
+        co_return false;
+    }
+    std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
+        QStringLiteral("Zuerst prüfen"), questionText(_form), QStringLiteral("Abbrechen"),
+        QStringLiteral("Geprüft, erneut senden"), false);
     const std::optional<QVariant> answer = co_await dialogs.open(std::move(question));
     co_return answer.has_value();
 }

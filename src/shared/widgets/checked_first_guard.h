@@ -33,14 +33,19 @@ public:
     void checked() const;
     // A send begins; its outcome stays open until `settle` with the number returned.
     quint64 begin() const;
+    // Its request ended, the outcome unproven or not: from now on it can be checked.
+    void ended(quint64 send) const;
     // Its reply proved the outcome: booked, or refused.
     void settle(quint64 send) const;
 
-    // Asks staff whether they checked; true only for "Geprüft, erneut senden". The form may be
-    // gone when the answer comes: the caller looks, and opens the gate (`checked`) only to send.
-    static QCoro::Task<bool> askChecked(DialogService &dialogs, const CheckedFirstForm &form);
+    // Asks staff whether they checked; true only for "Geprüft, erneut senden". While the last
+    // send is still on its way there is nothing to check yet: staff are told to wait, and the
+    // answer is false. The form may be gone when the answer comes: the caller looks, and opens
+    // the gate (`checked`) only to send.
+    QCoro::Task<bool> askChecked(DialogService &dialogs) const;
 
     static QString questionText(const CheckedFirstForm &form);
+    static QString stillSendingText(const CheckedFirstForm &form);
 
 private:
     QPointer<CheckedFirstGates> _gates; // gone with the services at the end of the run
