@@ -183,32 +183,25 @@ private slots:
         env.insert("KELVARION_CONFIG_FILE", work.filePath("none.json"));
         env.insert("KELVARION_PREFS_FILE", work.filePath("prefs.json"));
         env.insert("XDG_RUNTIME_DIR", work.path());
+        QProcess server;
+        const QByteArray display = startXServer(server, QStringLiteral("1024x768"));
+        QVERIFY2(!display.isEmpty(), "Xvfb named no display");
+        env.insert("DISPLAY", QString::fromLatin1(display));
+        QProcess till;
+        till.setProcessEnvironment(env);
+        till.setProcessChannelMode(QProcess::MergedChannels);
+        till.start(app, {});
+        QVERIFY(till.waitForStarted());
         QRect shown;
-        QString console;
-        // Other X servers come and go on a shared machine (the app once found its display gone
-        // before it connected): an app that ended before showing is started again, at most twice.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            QProcess server;
-            const QByteArray display = startXServer(server, QStringLiteral("1024x768"));
-            QVERIFY2(!display.isEmpty(), "Xvfb named no display");
-            env.insert("DISPLAY", QString::fromLatin1(display));
-            QProcess till;
-            till.setProcessEnvironment(env);
-            till.setProcessChannelMode(QProcess::MergedChannels);
-            till.start(app, {});
-            QVERIFY(till.waitForStarted());
-            const bool settled = QTest::qWaitFor([&] {
-                shown = largestShownWindow(display);
-                return shown == QRect(0, 0, 1024, 768) || till.state() != QProcess::Running;
-            }, 30000);
-            const bool endedEarly = settled && till.state() != QProcess::Running;
-            till.kill();
-            till.waitForFinished();
-            console = QString::fromUtf8(till.readAll());
-            stopXServer(server);
-            if (!endedEarly)
-                break;
-        }
+        const bool settled = QTest::qWaitFor([&] {
+            shown = largestShownWindow(display);
+            return shown == QRect(0, 0, 1024, 768) || till.state() != QProcess::Running;
+        }, 30000);
+        Q_UNUSED(settled); // the window's place below says what came of it
+        till.kill();
+        till.waitForFinished();
+        const QString console = QString::fromUtf8(till.readAll());
+        stopXServer(server);
         QVERIFY2(shown == QRect(0, 0, 1024, 768),
                  qPrintable(QStringLiteral("the window is %1,%2 %3×%4; the app wrote:\n%5")
                                 .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(console)));
