@@ -11,11 +11,16 @@ constexpr qsizetype outcomeUnknownMessageMaxBackendText = 200;
 
 } // namespace
 
-QString outcomeUnknownText(const QString &prefix, const QString &hint, const std::exception_ptr &error) {
-    QString text = prefix + hint;
+QString readableBackendWords(const std::exception_ptr &error) {
     QString own = backendMessage(error).simplified();
     if (own.size() > outcomeUnknownMessageMaxBackendText)
         own = own.left(outcomeUnknownMessageMaxBackendText - 1) + QChar(0x2026);
+    return own;
+}
+
+QString outcomeUnknownText(const QString &prefix, const QString &hint, const std::exception_ptr &error) {
+    QString text = prefix + hint;
+    const QString own = readableBackendWords(error);
     if (!own.isEmpty())
         text += QStringLiteral("\nMeldung des Servers: ") + own;
     return text;

@@ -14,6 +14,8 @@ class MessageCenter;
 // (backendMessage), cut to a readable length, when it sent any. Never the transport's English
 // text or a gateway's page.
 QString outcomeUnknownText(const QString &prefix, const QString &hint, const std::exception_ptr &error);
+// The backend's own words (backendMessage) on one line, cut to a readable length; "" without any.
+QString readableBackendWords(const std::exception_ptr &error);
 
 // Shown at once, before any message waiting or shown, and until staff close it ("OK"): the hint
 // is long and must be read before anything is sent again. Red, like every failed booking.

@@ -1,5 +1,6 @@
 #include "features/checkout/checkout_booking_check.h"
 
+#include "core/error/outcome_unknown_message.h"
 #include "core/network/request_failure.h"
 #include "core/network/request_outcome.h"
 #include "core/services/order_service.h"
@@ -111,7 +112,7 @@ QString reason(const std::exception_ptr &error) {
 FailureWords failureWords(const std::exception_ptr &error) {
     FailureWords why;
     why.reason = reason(error);
-    if (const QString words = backendMessage(error); !words.isEmpty() && !why.reason.contains(words))
+    if (const QString words = readableBackendWords(error); !words.isEmpty() && !why.reason.contains(words))
         why.serverWords = words;
     return why;
 }

@@ -120,6 +120,10 @@ private slots:
         QTest::newRow("cut reply with words") << "unknown with words" << false << false
                                               << head + "Die Antwort des Servers kam nicht vollständig oder nicht "
                                                         "lesbar an." + lookAgain + "\nMeldung des Servers: Datenbank";
+        QTest::newRow("a dump cut to one readable line")
+            << "503 with a dump" << false << false
+            << head + "Der Server hat mit einem Fehler geantwortet." + lookAgain + "\nMeldung des Servers: " +
+                   QString("at x ").repeated(60).simplified().left(199) + QChar(0x2026);
         QTest::newRow("cart not read") << "502" << true << false
                                        << head + "Der Server hat mit einem Fehler geantwortet.\nDer Warenkorb des "
                                                  "Tisches konnte nicht gelesen werden. Um 18:31:05 Uhr prüft die "
@@ -139,6 +143,10 @@ private slots:
             error = failedWith(502, "{}");
         else if (failure == "503 with words")
             error = failedWith(503, "{\"error\":\"Wartung\"}");
+        else if (failure == "503 with a dump") {
+            const QByteArray dump = "{\"error\":\"" + QByteArray("at x\\n").repeated(60) + "\"}";
+            error = failedWith(503, dump.constData());
+        }
         else
             error = std::make_exception_ptr(OutcomeUnknownError("cut", "Datenbank", 200));
         const CheckoutBookingCheck::FailureWords why = CheckoutBookingCheck::failureWords(error);
