@@ -1,4 +1,5 @@
 #include "core/app_services.h"
+#include "core/utils/recheck_timers.h"
 
 #include "core/platform/clipboard.h"
 #include "core/platform/share_sheet.h"
@@ -92,6 +93,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
            [this]() -> BluetoothPrinterService & { return bluetoothPrinterService(); }},
           this)),
       _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
+      _rechecks(new RecheckTimers(
+          *_clock, [this]() -> TimerSource & { return timers(); }, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
       _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),

@@ -72,6 +72,7 @@ class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
+class RecheckTimers;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -140,6 +141,9 @@ public:
     // The payments whose outcome is still being checked, per seat (kept by the checkout, heeded
     // by the seat's order screen).
     UnsettledPayments &unsettledPayments() { return *_unsettledPayments; }
+    // The one re-read timer of requests whose outcome is unknown (saves, payments, moves,
+    // corrections, closures, voucher sales), keyed per road and place.
+    RecheckTimers &rechecks() { return *_rechecks; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
     CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
@@ -289,6 +293,7 @@ private:
     PrintingContext *_printing; // after every piece it refers to
     CurrentBranchId *_currentBranchId;
     UnsettledPayments *_unsettledPayments;
+    RecheckTimers *_rechecks;
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;

@@ -4,6 +4,7 @@
 #include "core/providers/map_data_provider.h"
 #include "core/services/unsettled_payments.h"
 #include "core/utils/clock.h"
+#include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_booking.h"
 #include "features/checkout/checkout_rules.h"
 
@@ -56,7 +57,7 @@ void CheckoutPendingBookings::settleAsNotMade(const QString &branch, const QStri
         return;
     _notMade.insert(key, *it);
     _open.remove(key);
-    _rechecks.remove(key);
+    _app.rechecks().cancel(recheckKeyOf(branch, seat));
     settled(branch, seat);
 }
 
@@ -64,7 +65,7 @@ void CheckoutPendingBookings::forget(const QString &branch, const QString &seat)
     const QString key = keyOf(branch, seat);
     const bool wasOpen = _open.remove(key) > 0;
     _notMade.remove(key);
-    _rechecks.remove(key);
+    _app.rechecks().cancel(recheckKeyOf(branch, seat));
     if (wasOpen)
         settled(branch, seat);
 }
@@ -77,14 +78,5 @@ bool CheckoutPendingBookings::claimFound(const QString &branch, const QString &s
 
 void CheckoutPendingBookings::scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking,
                                               const QDateTime &at, std::function<void()> recheck) {
-    const QString key = keyOf(booking.data.branch, booking.data.seat);
-    const qint64 left = std::max<qint64>(0, app.clock().now().msecsTo(at));
-    _rechecks.insert(key, std::shared_ptr<TimerHandle>(app.timers().singleShot(
-                              std::chrono::milliseconds(left), [this, key, recheck = std::move(recheck)] {
-                                  // The fired timer is let go on a later turn, never inside its own
-                                  // call; the re-check may schedule a new one meanwhile.
-                                  QMetaObject::invokeMethod(
-                                      this, [fired = _rechecks.take(key)] {}, Qt::QueuedConnection);
-                                  recheck();
-                              })));
+    app.rechecks().schedule(recheckKeyOf(booking.data.branch, booking.data.seat), at, std::move(recheck));
 }

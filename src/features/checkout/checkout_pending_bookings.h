@@ -74,11 +74,13 @@ public:
 private:
     explicit CheckoutPendingBookings(AppServices &app);
     static QString keyOf(const QString &branch, const QString &seat);
+    static QString recheckKeyOf(const QString &branch, const QString &seat) {
+        return QStringLiteral("checkout|") + keyOf(branch, seat);
+    }
     void settled(const QString &branch, const QString &seat);
 
     AppServices &_app;
 
     QHash<QString, CheckoutUncertainBooking> _open;
     QHash<QString, CheckoutUncertainBooking> _notMade;
-    QHash<QString, std::shared_ptr<TimerHandle>> _rechecks;
 };

@@ -6,6 +6,7 @@
 #include "core/utils/async_event.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
+#include "core/utils/recheck_timers.h"
 #include "core/utils/timer_source.h"
 
 #include <QPointer>
@@ -82,18 +83,10 @@ QCoro::Task<SeatCartWrites::Raised> SeatCartWrites::raisePrinted(QString prefixe
 }
 
 QDateTime SeatCartWrites::recheckAt(const QDateTime &sentAt) const {
-    const std::chrono::milliseconds limit = _app.cartService().requestLimit();
-    return sentAt.addMSecs(2 * limit.count() + std::chrono::milliseconds(recheckMargin).count());
+    return RecheckTimers::recheckAt(sentAt, _app.cartService().requestLimit());
 }
 
 void SeatCartWrites::scheduleRecheck(const void *owner, const QDateTime &at, std::function<void()> recheck) {
-    const qint64 left = std::max<qint64>(0, _app.clock().now().msecsTo(at));
-    _rechecks.insert(owner, std::shared_ptr<TimerHandle>(_app.timers().singleShot(
-                                std::chrono::milliseconds(left), [this, owner, recheck = std::move(recheck)] {
-                                    // The fired timer is let go on a later turn, never inside its
-                                    // own call.
-                                    QMetaObject::invokeMethod(
-                                        this, [fired = _rechecks.take(owner)] {}, Qt::QueuedConnection);
-                                    recheck();
-                                })));
+    const QString key = QStringLiteral("seat-cart-save|%1").arg(quintptr(owner), 0, 16);
+    _app.rechecks().schedule(key, at, std::move(recheck));
 }

@@ -15,7 +15,6 @@
 #include <optional>
 
 class AppServices;
-class TimerHandle;
 
 // The one way a seat's cart is written in this run: the order screen's saves (CartSaveQueue), the
 // printed marks of slips printed after their screen has gone or again from their message, and the
@@ -30,9 +29,6 @@ class TimerHandle;
 class SeatCartWrites : public QObject {
     Q_OBJECT
 public:
-    // Added to twice the cart request's limit before the re-read after an unclear save.
-    static constexpr std::chrono::seconds recheckMargin{5};
-
     // What a write sends: the whole line list of the cart `cartId`, with `status` when given.
     struct Write {
         QString cartId;
@@ -67,12 +63,11 @@ public:
     // When a save sent at `sentAt` that got no clear answer can no longer land: the backend is
     // given as long again as the till waited for it, and a margin.
     QDateTime recheckAt(const QDateTime &sentAt) const;
-    // Runs `recheck` at `at`; `owner`'s earlier one is replaced. Held here, so it ends with the run.
+    // Runs `recheck` at `at` on the run's re-read timer; `owner`'s earlier one is replaced.
     void scheduleRecheck(const void *owner, const QDateTime &at, std::function<void()> recheck);
 
 private:
     explicit SeatCartWrites(AppServices &app);
 
     AppServices &_app;
-    QHash<const void *, std::shared_ptr<TimerHandle>> _rechecks;
 };

@@ -7,6 +7,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "fake_timer_source.h"
 #include "order_road_fixture.h"
 #include "shared/cart/seat_cart_writes.h"
@@ -447,7 +448,7 @@ private slots:
 
         backend().actOnHeld();
         QCOMPARE(printedOnCart(), QList<int>{0});
-        timers->advance(2 * 300ms + SeatCartWrites::recheckMargin - 100ms);
+        timers->advance(2 * 300ms + RecheckTimers::margin - 100ms);
         QTest::qWait(100);
         QCOMPARE(printedOnCart(), QList<int>{0}); // such a save could still be on its way
         timers->advance(200ms);
