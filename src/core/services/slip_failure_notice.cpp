@@ -29,19 +29,27 @@ void showAgain(const QPointer<MessageCenter> &messages, const QPointer<PrintingC
         show(Links{*messages, *printing, *jobs}, std::move(failed), hint);
 }
 
+const QString claimKeptHint = QStringLiteral("Der Tisch zählt diese Positionen schon als gedruckt; „Erneut drucken“ "
+                                             "druckt sie trotzdem. Bitte Drucker prüfen.");
+
 QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext> printing,
                       QPointer<JobRunner> jobs, FailedSlip failed) {
     if (!printing)
         co_return;
     const std::shared_ptr<HeldUnits> held = failed.held;
+    std::shared_ptr<void> turn;
     if (held) {
-        // A send or the checkout may have printed these units since the message came.
+        // A send, the checkout or another till may have printed these units since the message
+        // came: what is still unprinted is claimed on the cart before it prints.
+        QCoro::Task<std::shared_ptr<void>> entering = held->enterTurn();
+        turn = co_await std::move(entering);
         KitchenSlip asFailed = failed.slip;
         try {
-            KitchenSlip due = co_await held->stillUnprinted(std::move(asFailed));
+            QCoro::Task<KitchenSlip> claiming = held->claim(std::move(asFailed));
+            KitchenSlip due = co_await std::move(claiming);
             failed.slip = std::move(due);
         } catch (...) {
-            Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": the table's cart could not be read: ") +
+            Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": the table's cart could not be read or written: ") +
                                                       exceptionText(std::current_exception()));
             showAgain(messages, printing, jobs, std::move(failed),
                       QStringLiteral("Der Warenkorb des Tisches konnte nicht gelesen werden – bitte Verbindung prüfen "
@@ -57,8 +65,13 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
                                     ToastType::Info, std::chrono::seconds(4));
             co_return;
         }
-        if (!printing)
-            co_return;
+    }
+    if (!printing) {
+        if (held) {
+            QCoro::Task<bool> releasing = held->release();
+            co_await std::move(releasing);
+        }
+        co_return;
     }
     // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
     printing->networkPrinting().availability().forgetFailures();
@@ -69,15 +82,28 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
                                                                        : QStringLiteral(": still not printed")));
     if (!printed) {
-        showAgain(messages, printing, jobs, std::move(failed));
+        QString hint;
+        if (held) {
+            QCoro::Task<bool> releasing = held->release();
+            const bool released = co_await std::move(releasing);
+            if (!released) {
+                failed.held = std::make_shared<ClaimedUnits>();
+                hint = claimKeptHint;
+            }
+        }
+        showAgain(messages, printing, jobs, std::move(failed), hint);
         co_return;
     }
-    if (held)
-        co_await held->markPrinted();
     if (messages)
         messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
 }
 } // namespace
+
+QCoro::Task<std::shared_ptr<void>> ClaimedUnits::enterTurn() { co_return std::shared_ptr<void>(); }
+
+QCoro::Task<KitchenSlip> ClaimedUnits::claim(KitchenSlip slip) { co_return slip; }
+
+QCoro::Task<bool> ClaimedUnits::release() { co_return false; }
 
 QString title(Station station) { return stationSlipName(station) + QStringLiteral(" nicht gedruckt"); }
 

@@ -21,17 +21,31 @@ namespace SlipFailureNotice {
 using Station = SlipStation::Station;
 
 // The units of a seat's open cart that a slip did not print (the order screen's send and way
-// back): they stay unprinted on the cart, where a later send or the checkout may print them
-// before staff use the message. The reprint prints only what the cart still holds unprinted, and
-// counts that as printed once the slip is out, so the kitchen never gets a unit twice.
+// back, a QR order): the reprint claims them on the cart before it prints, so that no send, no
+// checkout and no other till prints them too, and gives the claim back when the slip fails again.
 class HeldUnits {
 public:
     virtual ~HeldUnits() = default;
-    // The slip cut down to the units the cart holds unprinted now; no items: none are left.
-    // Throws when the cart cannot be read.
-    virtual QCoro::Task<KitchenSlip> stillUnprinted(KitchenSlip slip) = 0;
-    // The units of the slip stillUnprinted gave last count as printed on the cart. Never throws.
-    virtual QCoro::Task<> markPrinted() = 0;
+    // Waits for the seat's print turn: a send of the seat prints and marks its units before or
+    // after the reprint, never beside it. The turn lasts while the pass is held (none: no turn).
+    virtual QCoro::Task<std::shared_ptr<void>> enterTurn() = 0;
+    // The slip cut down to the units the cart holds unprinted now, counted as printed there
+    // before the slip prints; no items: none are left. Throws when the cart cannot be read or
+    // written.
+    virtual QCoro::Task<KitchenSlip> claim(KitchenSlip slip) = 0;
+    // The claimed slip did not print: the units count as unprinted again, on the same cart only.
+    // False when that could not be written: the cart then counts them as printed, and only the
+    // message still holds them. Never throws.
+    virtual QCoro::Task<bool> release() = 0;
+};
+
+// Units claimed on the cart whose slip did not print and whose claim could not be given back:
+// the message alone holds them, so its reprint prints them as they are.
+class ClaimedUnits final : public HeldUnits {
+public:
+    QCoro::Task<std::shared_ptr<void>> enterTurn() override;
+    QCoro::Task<KitchenSlip> claim(KitchenSlip slip) override;
+    QCoro::Task<bool> release() override;
 };
 
 struct FailedSlip {

@@ -6,10 +6,11 @@ namespace {
 
 class QtTimerHandle final : public TimerHandle {
 public:
-    QtTimerHandle(std::chrono::milliseconds interval, bool single, std::function<void()> callback) {
+    QtTimerHandle(std::chrono::milliseconds interval, bool single, std::function<void()> callback,
+                  Qt::TimerType type = Qt::CoarseTimer) {
         _timer.setSingleShot(single);
         _timer.setInterval(interval);
-        _timer.setTimerType(Qt::CoarseTimer);
+        _timer.setTimerType(type);
         QObject::connect(&_timer, &QTimer::timeout, &_timer, std::move(callback));
         _timer.start();
     }
@@ -26,4 +27,8 @@ std::unique_ptr<TimerHandle> QtTimerSource::singleShot(std::chrono::milliseconds
 
 std::unique_ptr<TimerHandle> QtTimerSource::periodic(std::chrono::milliseconds interval, std::function<void()> tick) {
     return std::make_unique<QtTimerHandle>(interval, false, std::move(tick));
+}
+
+std::unique_ptr<TimerHandle> QtTimerSource::preciseSingleShot(std::chrono::milliseconds delay, std::function<void()> fire) {
+    return std::make_unique<QtTimerHandle>(delay, true, std::move(fire), Qt::PreciseTimer);
 }

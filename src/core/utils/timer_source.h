@@ -19,6 +19,12 @@ public:
                                                     std::function<void()> fire) = 0;
     virtual std::unique_ptr<TimerHandle> periodic(std::chrono::milliseconds interval,
                                                   std::function<void()> tick) = 0;
+    // As singleShot, but fired when asked: the plain timers are coarse, and Qt moves a coarse
+    // timer of seconds onto a whole or half second of the machine's clock, so a random delay
+    // would be pulled back onto the second.
+    virtual std::unique_ptr<TimerHandle> preciseSingleShot(std::chrono::milliseconds delay, std::function<void()> fire) {
+        return singleShot(delay, std::move(fire));
+    }
 };
 
 // QTimer underneath.
@@ -26,4 +32,5 @@ class QtTimerSource final : public TimerSource {
 public:
     std::unique_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay, std::function<void()> fire) override;
     std::unique_ptr<TimerHandle> periodic(std::chrono::milliseconds interval, std::function<void()> tick) override;
+    std::unique_ptr<TimerHandle> preciseSingleShot(std::chrono::milliseconds delay, std::function<void()> fire) override;
 };

@@ -2,9 +2,12 @@
 
 #include "core/app_services.h"
 #include "core/network/app_error.h"
-#include "core/services/cart_service.h"
-#include "features/order/cart_save_queue.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/log.h"
 #include "features/order/kitchen_send_rules.h"
+#include "shared/cart/seat_cart_writes.h"
+
+#include <memory>
 
 namespace {
 const QString heldSlipUnitsComponent = QStringLiteral("OrderScreen");
@@ -14,25 +17,66 @@ HeldSlipUnits::HeldSlipUnits(AppServices &app, QString prefixedSeatId, std::opti
                              QList<LocalCartItem> lines)
     : _app(&app), _prefixedSeatId(std::move(prefixedSeatId)), _cartId(std::move(cartId)), _lines(std::move(lines)) {}
 
-QCoro::Task<KitchenSlip> HeldSlipUnits::stillUnprinted(KitchenSlip slip) {
-    _due.clear();
+QCoro::Task<std::shared_ptr<void>> HeldSlipUnits::enterTurn() {
+    if (!_app)
+        co_return std::shared_ptr<void>();
+    QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering = SeatCartWrites::of(*_app).enterPrintTurn(_prefixedSeatId);
+    std::shared_ptr<TurnGate::Pass> pass = co_await std::move(entering);
+    co_return pass;
+}
+
+QCoro::Task<KitchenSlip> HeldSlipUnits::claim(KitchenSlip slip) {
+    _claimed.clear();
     if (!_app)
         throw AppError(QStringLiteral("Die App wird beendet"));
-    const std::optional<Cart> cart = co_await _app->cartService().getCart(_prefixedSeatId);
-    // Another cart at the seat (the guests paid, new ones sat down) holds none of these units.
-    if (cart && (!_cartId || cart->id == *_cartId)) {
-        _cartId = cart->id;
-        _due = KitchenSendRules::stillUnprinted(_lines, cart->items);
+    struct Claim {
+        QString cartId;
+        QList<LocalCartItem> units;
+    };
+    auto claim = std::make_shared<Claim>();
+    const SeatCartWrites::Build build = [lines = _lines, cartId = _cartId,
+                                         claim](const std::optional<Cart> &seatCart) -> std::optional<SeatCartWrites::Write> {
+        // Another cart at the seat (the guests paid, new ones sat down) holds none of these units.
+        if (!seatCart || (cartId && seatCart->id != *cartId))
+            return std::nullopt;
+        claim->cartId = seatCart->id;
+        claim->units = KitchenSendRules::stillUnprinted(lines, seatCart->items);
+        if (claim->units.isEmpty())
+            return std::nullopt;
+        return SeatCartWrites::Write{seatCart->id, KitchenSendRules::withPrintedUnits(seatCart->items, claim->units),
+                                     seatCart->status};
+    };
+    QCoro::Task<std::optional<SeatCartWrites::Written>> writing =
+        SeatCartWrites::of(*_app).write(_prefixedSeatId, build, heldSlipUnitsComponent);
+    co_await std::move(writing);
+    if (!claim->units.isEmpty()) {
+        _cartId = claim->cartId;
+        _claimed = claim->units;
     }
     slip.items.clear();
-    for (const LocalCartItem &line : std::as_const(_due))
+    for (const LocalCartItem &line : std::as_const(_claimed))
         slip.items.append(KitchenSendRules::slipItem(line, line.quantity));
     co_return slip;
 }
 
-QCoro::Task<> HeldSlipUnits::markPrinted() {
-    if (!_app || _due.isEmpty() || !_cartId)
-        co_return;
-    CartSaveQueue::markPrintedOnSeatCart(*_app, _prefixedSeatId, *_cartId, _due);
-    _due.clear();
+QCoro::Task<bool> HeldSlipUnits::release() {
+    if (_claimed.isEmpty())
+        co_return true;
+    if (!_app || !_cartId)
+        co_return false;
+    const QList<LocalCartItem> claimed = std::exchange(_claimed, {});
+    const SeatCartWrites::Raise giveBack = [claimed](const QList<CartItem> &lines) {
+        return KitchenSendRules::withUnitsUnprintedAgain(lines, claimed);
+    };
+    try {
+        QCoro::Task<SeatCartWrites::Raised> writing = SeatCartWrites::of(*_app).raisePrinted(
+            _prefixedSeatId, *_cartId, giveBack, SeatCartWrites::MarkStatus::asStored, heldSlipUnitsComponent);
+        // Another cart at the seat: the claimed units left with the old one, nothing to give back.
+        co_await std::move(writing);
+        co_return true;
+    } catch (...) {
+        Log::line(heldSlipUnitsComponent, QStringLiteral("❌ Could not give back the claimed units of a slip: ") +
+                                              exceptionText(std::current_exception()));
+        co_return false;
+    }
 }

@@ -114,6 +114,24 @@ QList<LocalCartItem> stillUnprinted(const QList<LocalCartItem> &held, QList<Cart
     return due;
 }
 
+QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> cart, const QList<LocalCartItem> &claimed) {
+    for (const LocalCartItem &line : claimed) {
+        int left = line.quantity;
+        // From the end: the claim counted its units after those printed before it.
+        for (auto item = cart.rbegin(); item != cart.rend() && left > 0; ++item) {
+            if (!sameLine(*item, line))
+                continue;
+            const int printed = item->printedQuantity.value_or(0);
+            const int taken = std::min(printed, left);
+            if (taken <= 0)
+                continue;
+            item->printedQuantity = printed - taken;
+            left -= taken;
+        }
+    }
+    return cart;
+}
+
 QList<CartItem> withPrintedUnits(QList<CartItem> cart, const QList<LocalCartItem> &printed) {
     for (const LocalCartItem &line : printed)
         countPrinted(cart, line, line.quantity);

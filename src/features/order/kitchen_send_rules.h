@@ -41,6 +41,9 @@ QList<LocalCartItem> stillUnprinted(const QList<LocalCartItem> &held, QList<Cart
 // `cart` with the units of `printed` counted as printed on its lines of the same product and
 // sides, in order, never above a line's quantity. Everything else of the lines stays as read.
 QList<CartItem> withPrintedUnits(QList<CartItem> cart, const QList<LocalCartItem> &printed);
+// `cart` with the units of `claimed` counted as unprinted again (a claimed slip that did not
+// print gives them back): as many as were claimed, never below none printed.
+QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> cart, const QList<LocalCartItem> &claimed);
 // The lines as the marking write sends them: as a save converts them, with the accepted units.
 QList<CartItem> markingItems(const QList<LocalCartItem> &lines);
 

@@ -25,6 +25,7 @@
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/kitchen_slip_printing.h"
 #include "features/order/order_screen_rules.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QPointer>
 
@@ -97,6 +98,14 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             co_await screen->leaveToMap();
             co_return;
         }
+        // The seat's print turn, held until the slips are out and marked: a reprint of this seat's
+        // slip from its message claims its units before or after, never between this save and
+        // these marks, so no unit prints twice on this till.
+        const QString turnSeat = screen->prefixedSeatId();
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering = SeatCartWrites::of(app).enterPrintTurn(turnSeat);
+        const std::shared_ptr<TurnGate::Pass> printTurn = co_await std::move(entering);
+        if (!self || !(screen = _screen.ifExists()))
+            co_return;
         const QList<LocalCartItem> unprinted = KitchenSendRules::sendList(screen->cartItems());
         const QString branchId = screen->branchId();
         const std::optional<QString> sendStatus = QStringLiteral("checkout");

@@ -68,4 +68,36 @@ QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &n
     return lines;
 }
 
+Claim claimUnits(const QList<CartItem> &lines, const QList<CartItem> &wanted) {
+    Claim claim{lines, {}};
+    for (const CartItem &item : wanted) {
+        const QList<CartItem> before = claim.lines;
+        claim.lines = withPrintedUnits(claim.lines, {item});
+        int counted = 0;
+        for (qsizetype i = 0; i < claim.lines.size(); ++i)
+            counted += claim.lines.at(i).printedQuantity.value_or(0) - before.at(i).printedQuantity.value_or(0);
+        if (counted > 0)
+            claim.claimed.append(item.copyWith(counted));
+    }
+    return claim;
+}
+
+QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> lines, const QList<CartItem> &claimed) {
+    for (const CartItem &item : claimed) {
+        int left = item.quantity;
+        const QString key = sideKey(item);
+        for (auto line = lines.rbegin(); line != lines.rend() && left > 0; ++line) {
+            if (!line->orderedViaQR.value_or(false) || line->productId != item.productId || sideKey(*line) != key)
+                continue;
+            const int printed = line->printedQuantity.value_or(0);
+            const int taken = std::min(printed, left);
+            if (taken <= 0)
+                continue;
+            *line = line->copyWith(std::nullopt, printed - taken);
+            left -= taken;
+        }
+    }
+    return lines;
+}
+
 } // namespace QrOrderNotice

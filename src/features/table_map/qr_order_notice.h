@@ -36,4 +36,18 @@ QString sideKey(const CartItem &item);
 // have to reach the kitchen), and units without room are dropped.
 QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems);
 
+// A claim of units before their slip prints: the lines with the wanted units counted as printed
+// (as withPrintedUnits does), and the units that found room, as items of `wanted` with their
+// quantity cut to what was counted (none left out: another device counted them first).
+struct Claim {
+    QList<CartItem> lines;
+    QList<CartItem> claimed;
+};
+Claim claimUnits(const QList<CartItem> &lines, const QList<CartItem> &wanted);
+
+// The lines with the units of `claimed` counted as unprinted again, on QR lines of the same
+// product and side key, from the last line, never below none printed: a claimed slip that did
+// not print gives back exactly what its claim counted.
+QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> lines, const QList<CartItem> &claimed);
+
 } // namespace QrOrderNotice

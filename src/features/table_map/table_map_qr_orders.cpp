@@ -1,7 +1,7 @@
 // QR orders on the table map: after each map data of a non-kiosk branch that the page has not
-// checked yet, the new QR units are signalled once, announced per table, printed per table on
-// the branch's printer (those another device has not printed and counted already), and, once a
-// slip is out, counted as printed on the backend.
+// checked yet, the new QR units are signalled once, announced per table, claimed on the backend
+// (counted as printed, as far as another device has not counted them already) and printed per
+// table on the branch's printer; a slip that did not print gives its claim back.
 #include "features/table_map/table_map_qr_orders.h"
 
 #include "core/app_services.h"
@@ -12,6 +12,7 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "features/table_map/qr_held_units.h"
 #include "features/table_map/qr_order_notice.h"
 #include "shared/cart/seat_cart_writes.h"
 
@@ -60,32 +61,35 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
             Log::line(tableMapQrOrdersComponent, QStringLiteral("No printer configured for QR order"));
             co_return;
         }
-        const bool printed = co_await app.qrOrderNotifications().printQrOrder(order, *printer);
-        if (!printed)
-            co_return; // the units stay due for the table's next kitchen send
-        app.jobs().run(tableMapQrOrdersComponent, [&app, order] { return markQrItemsAsPrinted(app, order); });
+        // In the seat's print turn, after any send or reprint of the seat on this till.
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering = SeatCartWrites::of(app).enterPrintTurn(order.seatId);
+        const std::shared_ptr<TurnGate::Pass> printTurn = co_await std::move(entering);
+        // The units are counted printed on the backend before the slip prints, in the seat's turn
+        // on the cart as it stands: another till that read the same map claims nothing after this
+        // one and prints nothing.
+        QCoro::Task<QList<CartItem>> claiming =
+            QrHeldUnits::claimOnCart(app, order.seatId, order.orderId, order.itemsToPrint);
+        const QList<CartItem> claimed = co_await std::move(claiming);
+        if (claimed.isEmpty()) {
+            Log::line(tableMapQrOrdersComponent, QStringLiteral("QR order for ") + order.tableName +
+                                                     QStringLiteral(" already printed by another device"));
+            co_return;
+        }
+        NewQrOrderInfo toPrint = order;
+        toPrint.itemsToPrint = claimed;
+        QCoro::Task<bool> printing = app.qrOrderNotifications().printQrOrder(toPrint, *printer);
+        const bool printed = co_await std::move(printing);
+        if (printed)
+            co_return;
+        // Not printed: the claim is given back, so the table's next kitchen send prints them.
+        QCoro::Task<bool> giving = QrHeldUnits::giveBack(app, order.seatId, order.orderId, claimed);
+        const bool givenBack = co_await std::move(giving);
+        Log::line(tableMapQrOrdersComponent,
+                  givenBack ? QStringLiteral("⚠️ QR slip for ") + order.tableName +
+                                  QStringLiteral(" not printed: its units count as unprinted again")
+                            : QStringLiteral("❌ QR slip for ") + order.tableName +
+                                  QStringLiteral(" not printed, and its units still count as printed"));
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
-    }
-}
-
-QCoro::Task<> TableMapQrOrders::markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order) {
-    try {
-        // The save replaces every line of the cart: it starts from the backend's copy of now, read
-        // in the seat's turn, so a line another device or an order screen of this till added since
-        // the map loaded, or an earlier marking, stays. Nothing is written when nothing is left to
-        // count (a kitchen send printed the units meanwhile).
-        const QList<CartItem> printedNow = order.itemsToPrint;
-        const SeatCartWrites::Raise raise = [printedNow](const QList<CartItem> &lines) {
-            return QrOrderNotice::withPrintedUnits(lines, printedNow);
-        };
-        const SeatCartWrites::Raised raised = co_await SeatCartWrites::of(app).raisePrinted(
-            order.seatId, order.orderId, raise, SeatCartWrites::MarkStatus::asStored, tableMapQrOrdersComponent);
-        if (raised == SeatCartWrites::Raised::otherCart)
-            Log::line(tableMapQrOrdersComponent, QStringLiteral("Error marking QR items as printed: the open cart of ") + order.seatId +
-                                     QStringLiteral(" is no longer ") + order.orderId);
-    } catch (...) {
-        Log::line(tableMapQrOrdersComponent,
-                  QStringLiteral("Error marking QR items as printed: ") + exceptionText(std::current_exception()));
     }
 }

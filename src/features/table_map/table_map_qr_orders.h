@@ -11,8 +11,8 @@
 class AppServices;
 
 // QR orders on the table map, a part of the map: the new QR units of each map data the map has
-// not checked yet are announced per table, printed per table on the branch's printer and, once a
-// slip is out, counted as printed on the backend. It holds nothing itself: the notification
+// not checked yet are announced per table, claimed on the backend and then printed per table on
+// the branch's printer. It holds nothing itself: the notification
 // service records what was announced, and the prints and their marks are jobs that run to their
 // end after the map has gone.
 class TableMapQrOrders : public QObject {
@@ -25,10 +25,9 @@ public:
     void check(AppServices &app, const MapDataProvider::Value &data);
 
 private:
+    // The order's units claimed on the seat's cart (counted as printed, in the seat's turn of
+    // SeatCartWrites), then printed; a slip that did not print gives its claim back.
     static QCoro::Task<> printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
-    // The one write of the map to a seat's cart: the order's units counted as printed, in the
-    // seat's turn of SeatCartWrites.
-    static QCoro::Task<> markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order);
 
     ScreenLink<TableMapView> _screen;
 };

@@ -18,8 +18,10 @@
 #include "features/table_map/table_map_qr_orders.h"
 #include "features/table_map/table_map_seat_actions.h"
 
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString tableMapScreenStateComponent = QStringLiteral("TableMapScreen");
@@ -296,10 +298,26 @@ void TableMapScreenState::startAutoRefresh() {
     if (_refreshTimer || _left)
         return;
     _autoRefreshActive = true;
+    scheduleRefresh();
+}
+
+std::chrono::milliseconds TableMapScreenState::refreshDelay(std::chrono::milliseconds interval, double share) {
+    const double factor = 0.9 + 0.2 * std::clamp(share, 0.0, 1.0);
+    return std::chrono::milliseconds(std::llround(double(interval.count()) * factor));
+}
+
+void TableMapScreenState::scheduleRefresh() {
     // A tick does not wait for an earlier load: the cache applies only the newest one.
-    _refreshTimer = services().timers().periodic(_refreshInterval, [this] {
+    const std::chrono::milliseconds delay = refreshDelay(_refreshInterval, QRandomGenerator::global()->generateDouble());
+    _refreshTimer = services().timers().preciseSingleShot(delay, [this] {
+        if (!_autoRefreshActive)
+            return;
         if (active())
             services().mapDataProvider().invalidate(_branchId);
+        // The fired timer is replaced by the next one here; it is let go on a later turn.
+        QMetaObject::invokeMethod(this, [fired = std::shared_ptr<TimerHandle>(std::move(_refreshTimer))] {},
+                                  Qt::QueuedConnection);
+        scheduleRefresh();
     });
 }
 

@@ -83,7 +83,14 @@ class TableMapScreenState : public ScreenState, private TableMapView {
     Q_PROPERTY(QVariantMap floorPlan READ floorPlan NOTIFY changed)
 
 public:
+    // Each refresh waits the interval less a tenth, plus a random share of a fifth of it (4.5 to
+    // 5.5 s): tills started together, whose timers would otherwise fall in the same millisecond all
+    // evening, read and print a guest's QR order at different moments.
     static constexpr std::chrono::milliseconds defaultRefreshInterval{5000};
+    // The wait before the next refresh: `interval` × (0.9 + 0.2 × `share`), `share` in [0, 1].
+    static std::chrono::milliseconds refreshDelay(std::chrono::milliseconds interval, double share);
+    // The longest wait of a refresh at the default interval.
+    static constexpr std::chrono::milliseconds refreshAtTheLatest{defaultRefreshInterval * 11 / 10};
     static constexpr std::chrono::milliseconds defaultWorkingTimeInterval{60000};
     // Runs one turn after a build on map data of a non-kiosk branch that this page has not
     // checked before. Unless a test puts its own in, it looks for new QR orders there.
@@ -238,6 +245,7 @@ private:
     QVariantList buildTabs() const;
     QVariantList buildSections() const;
     void updateLists();
+    void scheduleRefresh();
     QVariantList buildSpecialBookingCards() const;
     void updateSpecialBookingCards();
     QCoro::Task<> _loadLogo();

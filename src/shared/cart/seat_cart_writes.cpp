@@ -82,6 +82,11 @@ QCoro::Task<SeatCartWrites::Raised> SeatCartWrites::raisePrinted(QString prefixe
     co_return *raised;
 }
 
+QCoro::Task<std::shared_ptr<TurnGate::Pass>> SeatCartWrites::enterPrintTurn(QString prefixedSeatId) {
+    QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering = _printTurns.enter(prefixedSeatId);
+    co_return co_await std::move(entering);
+}
+
 QDateTime SeatCartWrites::recheckAt(const QDateTime &sentAt) const {
     return RecheckTimers::recheckAt(sentAt, _app.cartService().requestLimit());
 }

@@ -2,6 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/cart_item.h"
+#include "core/utils/turn_gate.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -60,6 +61,10 @@ public:
     QCoro::Task<Raised> raisePrinted(QString prefixedSeatId, QString cartId, Raise raise, MarkStatus status,
                                      QString component);
 
+    // The seat's print turn: a send's slips with their marks and a reprint's claim, print and
+    // give-back run one after another on this till, never beside each other.
+    QCoro::Task<std::shared_ptr<TurnGate::Pass>> enterPrintTurn(QString prefixedSeatId);
+
     // When a save sent at `sentAt` that got no clear answer can no longer land: the backend is
     // given as long again as the till waited for it, and a margin.
     QDateTime recheckAt(const QDateTime &sentAt) const;
@@ -70,4 +75,5 @@ private:
     explicit SeatCartWrites(AppServices &app);
 
     AppServices &_app;
+    TurnGate _printTurns;
 };

@@ -162,6 +162,49 @@ private slots:
         QCOMPARE(printedOnCart(), (QList<int>{before + 1, before + 1}));
     }
 
+    // "Erneut drucken" and "Absenden" of the same seat at the same time, in both orders: the one
+    // that comes second waits for the seat's print turn and finds the units printed, so the
+    // kitchen gets one slip (the reprint claims its units on the cart before it prints).
+    void reprintAndSendOfOneSeatPrintOnce_data() {
+        QTest::addColumn<bool>("reprintFirst");
+        QTest::newRow("send, then the reprint") << false;
+        QTest::newRow("reprint, then the send") << true;
+    }
+    void reprintAndSendOfOneSeatPrintOnce() {
+        QFETCH(bool, reprintFirst);
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        const quint16 kitchenPort = kitchen().serverPort();
+        kitchen().close();
+        state->sendOrder();
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        MessageCenter &center = app().messages();
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
+        env->clock().advanceMs(21000); // past the kitchen printer's pause
+        app().networkPrinting().transport().tcpSettleDelay = 1s; // each slip takes its time
+
+        OrderScreenState *again = open({});
+        QTRY_VERIFY(!again->isLoadingCart() && again->hasLines());
+        // The second starts while the first one's slip is at the printer.
+        if (reprintFirst) {
+            center.pressAction();
+            QTRY_VERIFY(!kitchen().jobs().isEmpty());
+            again->sendOrder();
+        } else {
+            again->sendOrder();
+            QTRY_VERIFY(!kitchen().jobs().isEmpty());
+            center.pressAction();
+        }
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE_WITH_TIMEOUT(app().jobs().pending(), 0, 10000);
+        QTest::qWait(300); // a second slip, were there one, would be on its way by now
+        QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
+        QCOMPARE(printedOnCart(), QList<int>{1});
+    }
+
     // The screen gone while its send's slips print: the bar's units still count as printed on the
     // seat's cart, and the kitchen's slip still stays on screen with its items.
     void screenGoneWhileItsSlipsPrint() {

@@ -20,6 +20,7 @@
 #include "fake_timer_source.h"
 #include "features/table_map/qr_order_notice.h"
 #include "features/table_map/table_map_screen_state.h"
+#include "shared/cart/seat_cart_writes.h"
 #include "recording_haptics.h"
 #include "test_env.h"
 
@@ -236,7 +237,7 @@ class TestTableMapQrOrders : public QObject {
     void refresh(AppServices &services, FakeTimerSource &tillTimers) {
         const int before = mapLoads();
         const MapDataProvider::Value shown = mapDataOf(services).data.value_or(nullptr);
-        tillTimers.advance(5s);
+        tillTimers.advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_VERIFY(mapLoads() > before); // a saved marking may reload the map as well
         // The request reaching the backend is not its answer: wait until the new data is in.
         QTRY_VERIFY(!mapDataOf(services).isLoading && mapDataOf(services).data.value_or(nullptr) != shown);
@@ -366,10 +367,52 @@ private slots:
         delete map;
     }
 
-    // A marking the backend refuses leaves the units unprinted on the cart, but no till prints
-    // them again and again: each prints what its own memory finds new once. (A till that has
-    // not seen them yet cannot know of the slip: the backend shows them unprinted.)
-    void aFailedMarkingPrintsNoMore() {
+    // Two tills whose maps both read the guest's new unit before either claims it (their refreshes
+    // fell in the same moment): the backend takes the first till's claim, read and write, before
+    // the second's read, so the second finds the unit counted and prints nothing. One slip.
+    void twoTillsThatReadTogetherPrintOnce() {
+        seedBranch();
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 1)});
+        announcedBefore({{"c4_p-cola_", 1}});
+        std::unique_ptr<OtherTill> second = otherTill();
+        second->services->preferences().setString(QrOrderNotificationService::preferenceKey,
+                                                  QStringLiteral("{\"c4_p-cola_\":1}"));
+        TableMapScreenState *map = openMapSettled();
+        openMapOn(*second);
+        settleBoth(*second);
+        QCOMPARE(printer->jobs().size(), 0);
+
+        // Both refreshes fall in the same moment, so both maps read the guest's unit as new. The
+        // second till's claim waits behind a print of its own at that seat until the first till's
+        // claim is written.
+        auto held = std::make_shared<std::shared_ptr<TurnGate::Pass>>();
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering =
+            SeatCartWrites::of(*second->services).enterPrintTurn(QStringLiteral("/seat/b1-4"));
+        *held = QCoro::waitFor(std::move(entering));
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 1)});
+        const int loads = mapLoads();
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
+        second->timers->advance(TableMapScreenState::refreshAtTheLatest);
+        QTRY_VERIFY(mapLoads() >= loads + 2);
+        QTRY_COMPARE(messages().message(), QStringLiteral("1 Artikel"));
+        QTRY_COMPARE(second->services->messages().message(), QStringLiteral("1 Artikel"));
+        QTRY_COMPARE(printer->jobs().size(), 1);
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 2);
+        LogCapture log;
+        held->reset(); // the second till's claim goes on
+        QTRY_COMPARE(second->services->jobs().pending(), 0);
+        settleBoth(*second);
+        QCOMPARE(printer->jobs().size(), 1);
+        QVERIFY(log.contains("[TableMapScreen] QR order for Tisch 4 already printed by another device"));
+        QCOMPARE(cartRequests("PUT").size(), 1);
+        delete map;
+    }
+
+    // A claim the backend refuses prints nothing: the slip is only printed once its units count
+    // as printed on the cart. No till tries again and again: each claims what its own memory
+    // finds new once.
+    void aRefusedClaimPrintsNothing() {
         seedBranch();
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
         announcedBefore({{"c4_p-cola_", 1}});
@@ -383,18 +426,17 @@ private slots:
         backend().setFault(cartPath, FakeFault::answering(500), "PUT");
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 0)});
         refresh();
-        QTRY_COMPARE(printer->jobs().size(), 1);
         QTRY_COMPARE(cartRequests("PUT").size(), 1);
-        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
         refresh(*second);
-        QTRY_COMPARE(printer->jobs().size(), 2);
+        QTRY_COMPARE(cartRequests("PUT").size(), 2);
         for (int round = 0; round < 3; ++round) {
             refresh();
             refresh(*second);
         }
         settleBoth(*second);
-        QCOMPARE(printer->jobs().size(), 2);
+        QCOMPARE(printer->jobs().size(), 0);
         QCOMPARE(cartRequests("PUT").size(), 2);
+        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
         delete map;
     }
 
@@ -447,10 +489,15 @@ private slots:
         TableMapScreenState *map = openMapSettled();
 
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 3, 2)});
-        timers->advance(5s); // the first slip starts
+        timers->advance(TableMapScreenState::refreshAtTheLatest); // the first slip starts
         QTRY_COMPARE(printer->jobs().size(), 1);
-        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 4, 2)});
-        timers->advance(5s); // the second starts while the first is still at the printer
+        // A fourth Cola on the cart as it stands (the first claim is written before its slip).
+        QJsonArray grown = storedCart("c4")["items"].toArray();
+        QJsonObject cola = grown.at(0).toObject();
+        cola.insert("quantity", 4);
+        grown.replace(0, cola);
+        putCart("c4", "/seat/b1-4", grown);
+        timers->advance(TableMapScreenState::refreshAtTheLatest); // the second starts while the first is still at the printer
         QTRY_COMPARE(printer->jobs().size(), 2);
         // Meanwhile a waiter adds a Pils on another device, to the cart as it stands (the first
         // raise may already be saved).
@@ -482,11 +529,12 @@ private slots:
         QTest::addColumn<QString>("consoleLine");
         QTest::newRow("no printer for the branch") << "no printer" << 0 << 0
                                                    << "[TableMapScreen] No printer configured for QR order";
-        QTest::newRow("printer port closed") << "port closed" << 0 << 0 << "Connection refused";
-        QTest::newRow("save answered 500") << "put 500" << 1 << 1
-                                           << "[TableMapScreen] Error marking QR items as printed: Failed to update cart: 500";
-        QTest::newRow("cart paid meanwhile") << "cart gone" << 1 << 0
-                                             << "[TableMapScreen] Error marking QR items as printed: the open cart of /seat/b1-4 is no longer c4";
+        // The claim is written, the slip fails, the claim is given back.
+        QTest::newRow("printer port closed") << "port closed" << 0 << 2 << "Connection refused";
+        QTest::newRow("claim answered 500") << "put 500" << 0 << 1
+                                            << "[TableMapScreen] Error printing QR order: Failed to update cart: 500";
+        // Claimed before the guest paid: the slip prints.
+        QTest::newRow("cart paid meanwhile") << "cart gone" << 1 << 1 << "[QrOrderNotification] Printed order for Tisch 4";
     }
     void failuresStayOnTheConsole() {
         QFETCH(QString, failure);

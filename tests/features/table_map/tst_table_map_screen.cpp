@@ -140,9 +140,9 @@ private slots:
         QVERIFY(!prefs().contains(TableMapPreferenceKeys::roomGroup)); // a fallback is never stored
         QVERIFY(!prefs().contains(TableMapPreferenceKeys::section));
 
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(gets(), 3);
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(gets(), 4);
 
         router->go("/orders/b1");
@@ -192,7 +192,7 @@ private slots:
         QTRY_COMPARE(hookRuns, 2);
         QTRY_COMPARE(gets(), 3);
         env->backend().clearFault(mapPath);
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(gets(), 4);
     }
 
@@ -223,19 +223,19 @@ private slots:
         QTRY_COMPARE(gets(), 2);
 
         env->backend().setFault(mapPath, FakeFault::answering(503));
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(map->view(), QStringLiteral("error"));
         QVERIFY(!map->errorInfo().title.isEmpty());
         QVERIFY(map->errorInfo().isRetryable);
         QVERIFY(log.contains("[TableMapScreen] Error: "));
         QVERIFY(log.contains("[TableMapScreen] Stack: "));
 
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(gets(), 4);
         QCOMPARE(map->view(), QStringLiteral("error"));
 
         env->backend().clearFault(mapPath);
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(map->view(), QStringLiteral("map"));
     }
 
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(hookRuns, kioskFlag ? 0 : 1);
         QCOMPARE(router->pages().size(), 1); // replaced, not pushed
         const int before = gets();
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTest::qWait(50);
         QCOMPARE(gets(), before);
     }
@@ -493,7 +493,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(seen.size(), 2);
 
-        timers->advance(5s);
+        timers->advance(TableMapScreenState::refreshAtTheLatest);
         QTRY_COMPARE(seen.size(), 3);
         QCOMPARE(seen.last()->branch.id, QStringLiteral("/branch/b1"));
     }
