@@ -130,7 +130,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
            [settings = _posSettingsProvider](QString branchId) {
                return settings->readBranchRetryingFallback(std::move(branchId));
            },
-           [this]() -> TimerSource & { return timers(); }},
+           [this]() -> TimerSource & { return timers(); }, *_messages, *_jobs},
           this)),
       _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
       _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {

@@ -15,10 +15,6 @@ namespace SlipFailureNotice {
 namespace {
 const QString slipFailureNoticeComponent = QStringLiteral("SlipFailure");
 
-QString stationSlipName(Station station) {
-    return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
-}
-
 QString tableOf(const KitchenSlip &slip) {
     return slip.tableName.isEmpty() || !slip.showTableName ? QString() : QStringLiteral(" (") + slip.tableName + QLatin1Char(')');
 }
@@ -51,7 +47,7 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
         if (failed.slip.items.isEmpty()) {
             Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": nothing left unprinted, not printed again"));
             if (messages)
-                messages->showToast(stationSlipName(failed.station) + tableOf(failed.slip) +
+                messages->showToast(slipName(failed.station) + tableOf(failed.slip) +
                                         QStringLiteral(" nicht erneut gedruckt: die Positionen sind bereits gedruckt, "
                                                        "bezahlt oder entfernt"),
                                     ToastType::Info, std::chrono::seconds(4));
@@ -64,6 +60,18 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     printing->networkPrinting().availability().forgetFailures();
     KitchenSlip slip = failed.slip;
     SlipTarget target = SlipTarget::stationChoice(failed.printer);
+    if (failed.findTarget) {
+        QCoro::Task<std::optional<SlipTarget>> finding = failed.findTarget();
+        std::optional<SlipTarget> found = co_await std::move(finding);
+        if (!found) {
+            Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": still no printer"));
+            showAgain(messages, printing, jobs, std::move(failed));
+            co_return;
+        }
+        target = std::move(*found);
+    }
+    if (!printing)
+        co_return;
     const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
     const bool printed = outcome == SlipOutcome::printed;
     Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
@@ -75,11 +83,15 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     if (held)
         co_await held->markPrinted();
     if (messages)
-        messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
+        messages->showToast(slipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
 }
 } // namespace
 
-QString title(Station station) { return stationSlipName(station) + QStringLiteral(" nicht gedruckt"); }
+QString slipName(Station station) {
+    return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
+}
+
+QString title(Station station) { return slipName(station) + QStringLiteral(" nicht gedruckt"); }
 
 QString itemsText(const KitchenSlip &slip) {
     QStringList items;
@@ -91,10 +103,13 @@ QString itemsText(const KitchenSlip &slip) {
 }
 
 void show(Links links, FailedSlip failed, const QString &hint) {
-    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) + QStringLiteral(" – ") +
+    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) +
+                                              (failed.origin.isEmpty() ? QString() : QStringLiteral(" (") + failed.origin + QLatin1Char(')')) +
+                                              QStringLiteral(" – ") +
                                               itemsText(failed.slip));
     SnackBar notice;
-    notice.title = title(failed.station);
+    notice.title = title(failed.station) + (failed.origin.isEmpty() ? QString() : QStringLiteral(" – ") + failed.origin);
+    notice.topic = failed.topic;
     notice.text = itemsText(failed.slip) + QLatin1Char('\n') +
                   (hint.isEmpty() ? QStringLiteral("Bitte Drucker prüfen und erneut drucken.") : hint);
     notice.icon = QStringLiteral("print_disabled");
@@ -103,7 +118,11 @@ void show(Links links, FailedSlip failed, const QString &hint) {
     const QPointer<PrintingContext> printing(&links.printing);
     const QPointer<JobRunner> jobs(&links.jobs);
     notice.action = SnackBarAction{QStringLiteral("Erneut drucken"), [messages, printing, jobs, failed] {
-                                       if (jobs)
+                                       if (!jobs)
+                                           return;
+                                       if (failed.printAgain)
+                                           jobs->run(slipFailureNoticeComponent, failed.printAgain);
+                                       else
                                            jobs->run(slipFailureNoticeComponent, [messages, printing, jobs, failed] {
                                                return reprint(messages, printing, jobs, failed);
                                            });

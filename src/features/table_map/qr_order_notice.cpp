@@ -47,7 +47,11 @@ QString sideKey(const CartItem &item) {
     return ids.join(QLatin1Char(','));
 }
 
-QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems) {
+namespace {
+// Spreads each new item's units over the QR lines with room, as withPrintedUnits tells; gives
+// how many units of each new item found room.
+QList<int> spreadQrUnits(QList<CartItem> &lines, const QList<CartItem> &newItems) {
+    QList<int> placed;
     for (const CartItem &newItem : newItems) {
         int left = newItem.quantity;
         const QString key = sideKey(newItem);
@@ -64,8 +68,25 @@ QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &n
             line = line.copyWith(std::nullopt, printed + taken);
             left -= taken;
         }
+        placed.append(std::max(0, newItem.quantity - left));
     }
+    return placed;
+}
+} // namespace
+
+QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems) {
+    spreadQrUnits(lines, newItems);
     return lines;
+}
+
+QList<CartItem> stillUnprinted(QList<CartItem> lines, const QList<CartItem> &newItems) {
+    const QList<int> placed = spreadQrUnits(lines, newItems);
+    QList<CartItem> due;
+    for (qsizetype i = 0; i < newItems.size(); ++i) {
+        if (placed[i] > 0)
+            due.append(newItems[i].copyWith(placed[i]));
+    }
+    return due;
 }
 
 } // namespace QrOrderNotice

@@ -36,4 +36,8 @@ QString sideKey(const CartItem &item);
 // have to reach the kitchen), and units without room are dropped.
 QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems);
 
+// The new items cut to the units their QR lines still hold unprinted (a kitchen send may have
+// printed some since), spread as withPrintedUnits spreads them; items without any are left out.
+QList<CartItem> stillUnprinted(QList<CartItem> lines, const QList<CartItem> &newItems);
+
 } // namespace QrOrderNotice

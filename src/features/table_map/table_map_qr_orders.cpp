@@ -1,7 +1,8 @@
 // QR orders on the table map: after each map data of a non-kiosk branch that the page has not
 // checked yet, the new QR units are signalled once, announced per table, printed per table on
 // the branch's printer (those another device has not printed and counted already), and, once a
-// slip is out, counted as printed on the backend.
+// slip is out, counted as printed on the backend. A slip that finds no printer or does not print
+// is told in the staying slip message, whose "Erneut drucken" prints the units still unprinted.
 #include "features/table_map/table_map_qr_orders.h"
 
 #include "core/app_services.h"
@@ -12,11 +13,23 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "core/services/slip_failure_notice.h"
+#include "features/table_map/qr_held_units.h"
 #include "features/table_map/qr_order_notice.h"
 #include "shared/cart/seat_cart_writes.h"
 
 namespace {
 const QString tableMapQrOrdersComponent = QStringLiteral("TableMapScreen");
+
+QCoro::Task<std::optional<SlipTarget>> qrSlipTarget(QPointer<AppServices> services, QString branchId) {
+    if (!services)
+        co_return std::nullopt;
+    const std::optional<PrinterService> printer =
+        co_await services->printerProviders().branchPrinterServiceProvider(branchId);
+    if (!printer)
+        co_return std::nullopt;
+    co_return SlipTarget::givenPrinter(*printer);
+}
 } // namespace
 
 TableMapQrOrders::TableMapQrOrders(ScreenState &screen, TableMapView &view) : QObject(&screen), _screen(screen, view) {}
@@ -58,15 +71,32 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
             co_await app.printerProviders().branchPrinterServiceProvider(branchId);
         if (!printer) {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("No printer configured for QR order"));
+            tellQrSlipNotPrinted(app, branchId, order);
             co_return;
         }
         const bool printed = co_await app.qrOrderNotifications().printQrOrder(order, *printer);
-        if (!printed)
-            co_return; // the units stay due for the table's next kitchen send
+        if (!printed) {
+            // The units stay due for the table's next kitchen send; staff are told now.
+            tellQrSlipNotPrinted(app, branchId, order);
+            co_return;
+        }
         app.jobs().run(tableMapQrOrdersComponent, [&app, order] { return markQrItemsAsPrinted(app, order); });
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
+        tellQrSlipNotPrinted(app, branchId, order);
     }
+}
+
+void TableMapQrOrders::tellQrSlipNotPrinted(AppServices &app, const QString &branchId, const NewQrOrderInfo &order) {
+    SlipFailureNotice::FailedSlip failed{SlipFailureNotice::Station::kitchen,
+                                         app.qrOrderNotifications().slipOf(order), {},
+                                         std::make_shared<QrHeldUnits>(app, order)};
+    failed.origin = QStringLiteral("QR-Bestellung");
+    failed.topic = QStringLiteral("qr-slip ") + order.orderId + QLatin1Char(' ') + order.seatId;
+    // The printer the QR slips take, asked anew at the reprint: staff may have set one since.
+    const QPointer<AppServices> services(&app);
+    failed.findTarget = [services, branchId] { return qrSlipTarget(services, branchId); };
+    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(failed));
 }
 
 QCoro::Task<> TableMapQrOrders::markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order) {

@@ -29,6 +29,8 @@ private:
     // The one write of the map to a seat's cart: the order's units counted as printed, in the
     // seat's turn of SeatCartWrites.
     static QCoro::Task<> markQrItemsAsPrinted(AppServices &app, NewQrOrderInfo order);
+    // The staying slip message for a QR slip that found no printer or did not print.
+    static void tellQrSlipNotPrinted(AppServices &app, const QString &branchId, const NewQrOrderInfo &order);
 
     ScreenLink<TableMapView> _screen;
 };

@@ -1,7 +1,7 @@
 // QR orders on the table map against the fake backend and a fake printer: the notice per table,
 // the kitchen slip, the printed units counted on the backend (only QR lines, never above their
-// quantity, on the backend's copy of now, one marking of a cart after another), the failures that
-// stay on the console, "Anzeigen", kiosk branches, a map left before its check, a map dropped in
+// quantity, on the backend's copy of now, one marking of a cart after another), a slip that did
+// not print told to staff, the marking failures that stay on the console, "Anzeigen", kiosk branches, a map left before its check, a map dropped in
 // the signal's pause, and the demo's guest order.
 #include "core/app_services.h"
 #include "core/error/error_handler.h"
@@ -108,6 +108,18 @@ class TestTableMapQrOrders : public QObject {
         append("sections", {QJsonObject{{"id", "b1-gastraum"}, {"name", "Gastraum"}, {"branch", "/branch/b1"}}});
         append("seats", {QJsonObject{{"id", "/seat/b1-4"}, {"name", "Tisch 4"}, {"section", "b1-gastraum"}},
                          QJsonObject{{"id", "/seat/b1-5"}, {"name", "Tisch 5"}, {"section", "b1-gastraum"}}});
+    }
+
+    void moveBranchPrinterTo(quint16 port) {
+        QJsonArray branches = backend().state().value("branches").toArray();
+        for (qsizetype i = 0; i < branches.size(); ++i) {
+            QJsonObject branch = branches.at(i).toObject();
+            if (branch["id"].toString() == QLatin1String("/branch/b1")) {
+                branch["printer"] = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}};
+                branches.replace(i, branch);
+            }
+        }
+        backend().state()["branches"] = branches;
     }
 
     void putCart(const QString &id, const QString &seatId, const QJsonArray &items, const QString &status = "checkout") {
@@ -473,35 +485,67 @@ private slots:
         delete map;
     }
 
-    // A slip that cannot be printed, or a save the backend refuses, stays on the console: the
-    // notice shows all the same, and nothing else is said.
-    void failuresStayOnTheConsole_data() {
+    // A slip that finds no printer or does not print is told in the staying slip message over
+    // the notice; its "Erneut drucken" asks for the branch's printer anew, prints the units the
+    // cart still holds unprinted and counts them. With no printer still, the message comes again.
+    void aSlipThatDoesNotPrintIsTold_data() {
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<int>("slips");
-        QTest::addColumn<int>("puts");
         QTest::addColumn<QString>("consoleLine");
-        QTest::newRow("no printer for the branch") << "no printer" << 0 << 0
-                                                   << "[TableMapScreen] No printer configured for QR order";
-        QTest::newRow("printer port closed") << "port closed" << 0 << 0 << "Connection refused";
-        QTest::newRow("save answered 500") << "put 500" << 1 << 1
-                                           << "[TableMapScreen] Error marking QR items as printed: Failed to update cart: 500";
-        QTest::newRow("cart paid meanwhile") << "cart gone" << 1 << 0
-                                             << "[TableMapScreen] Error marking QR items as printed: the open cart of /seat/b1-4 is no longer c4";
+        QTest::newRow("no printer for the branch") << "no printer" << "[TableMapScreen] No printer configured for QR order";
+        QTest::newRow("printer port closed") << "port closed" << "[QrOrderNotification] ❌ Order not printed for Tisch 4";
     }
-    void failuresStayOnTheConsole() {
+    void aSlipThatDoesNotPrintIsTold() {
         QFETCH(QString, failure);
-        QFETCH(int, slips);
-        QFETCH(int, puts);
         QFETCH(QString, consoleLine);
-        QJsonObject printerRecord;
-        if (failure == "no printer")
-            printerRecord = QJsonObject{{"ipAddress", ""}};
+        QJsonObject printerRecord{{"ipAddress", ""}};
         if (failure == "port closed") {
             FakePrinter closed;
             QVERIFY(closed.start() != 0);
             printerRecord = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", closed.serverPort()}};
         } // closed here
         seedBranch(false, printerRecord);
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        LogCapture log;
+        TableMapScreenState *map = openMapSettled();
+        QVERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
+        QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        QCOMPARE(messages().message(), QStringLiteral("Tisch 4: 1x Cola\nBitte Drucker prüfen und erneut drucken."));
+        QCOMPARE(messages().actionLabel(), QStringLiteral("Erneut drucken"));
+        QCOMPARE(messages().waiting(), 1); // the guest's notice comes back after it
+        QCOMPARE(cartRequests("PUT").size(), 0);
+
+        // The branch's printer is up again (a failed print reads the branch's details anew).
+        moveBranchPrinterTo(printer->serverPort());
+        messages().pressAction();
+        settle();
+        if (failure == "no printer") { // the branch's details are kept: still none
+            QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+            QCOMPARE(printer->jobs().size(), 0);
+        } else {
+            QTRY_COMPARE(printer->closedConnections(), 1);
+            QVERIFY(slip(0).join('\n').contains("1x Cola"));
+            QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 1);
+            QCOMPARE(messages().message(), QStringLiteral("Küchenbon wurde gedruckt"));
+        }
+        delete map;
+    }
+
+    // A save the backend refuses after the slip is out stays on the console: the notice shows
+    // all the same, and nothing else is said.
+    void markingFailuresStayOnTheConsole_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("puts");
+        QTest::addColumn<QString>("consoleLine");
+        QTest::newRow("save answered 500") << "put 500" << 1
+                                           << "[TableMapScreen] Error marking QR items as printed: Failed to update cart: 500";
+        QTest::newRow("cart paid meanwhile") << "cart gone" << 0
+                                             << "[TableMapScreen] Error marking QR items as printed: the open cart of /seat/b1-4 is no longer c4";
+    }
+    void markingFailuresStayOnTheConsole() {
+        QFETCH(QString, failure);
+        QFETCH(int, puts);
+        QFETCH(QString, consoleLine);
+        seedBranch();
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
         if (failure == "put 500")
             backend().setFault(cartPath, FakeFault{500, 0, false, {}}, "PUT");
@@ -516,7 +560,7 @@ private slots:
         TableMapScreenState *map = openMapSettled();
         QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
         QCOMPARE(messages().waiting(), 0);
-        QTRY_COMPARE(int(printer->jobs().size()), slips);
+        QTRY_COMPARE(int(printer->jobs().size()), 1);
         QCOMPARE(int(cartRequests("PUT").size()), puts);
         QVERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
         if (failure != "cart gone")
@@ -536,15 +580,7 @@ private slots:
 
         FakePrinter moved;
         QVERIFY(moved.start() != 0);
-        QJsonArray branches = backend().state().value("branches").toArray();
-        for (qsizetype i = 0; i < branches.size(); ++i) {
-            QJsonObject branch = branches.at(i).toObject();
-            if (branch["id"].toString() == QLatin1String("/branch/b1")) {
-                branch["printer"] = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", moved.serverPort()}, {"model", "tm-m30"}};
-                branches.replace(i, branch);
-            }
-        }
-        backend().state()["branches"] = branches;
+        moveBranchPrinterTo(moved.serverPort());
         printer->close();
 
         putCart("c5", "/seat/b1-5", {qrLine("p-pils", "Pils", 1, 0)});
