@@ -265,7 +265,7 @@ private slots:
                 return QStringLiteral("failed");
             if (!fresh.spooler->jobs().isEmpty())
                 return QStringLiteral("usb");
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 return stationPrinter.jobs().size() > stationBefore || devicePrinter.jobs().size() > deviceBefore;
             }, 5000);
             return stationPrinter.jobs().size() > stationBefore ? QStringLiteral("station") : QStringLiteral("device");

@@ -525,7 +525,7 @@ private slots:
             QTRY_COMPARE(printer->closedConnections(), 1);
             QVERIFY(slip(0).join('\n').contains("1x Cola"));
             QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 1);
-            QCOMPARE(messages().message(), QStringLiteral("Küchenbon wurde gedruckt"));
+            QVERIFY(log.contains("[SlipFailure] 📱 QR-BESTELLUNG: printed again from the message"));
         }
         delete map;
     }

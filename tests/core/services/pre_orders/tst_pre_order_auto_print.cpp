@@ -14,6 +14,7 @@
 #include "core/services/pre_orders/pre_order_auto_print_service.h"
 #include "core/services/pre_orders/pre_order_slip_texts.h"
 #include "core/error/message_center.h"
+#include "core/utils/job_runner.h"
 #include "core/services/printer_preference_keys.h"
 #include "core/services/printer_preference_writers.h"
 #include "core/services/printer_preferences.h"
