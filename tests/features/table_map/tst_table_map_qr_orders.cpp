@@ -522,7 +522,7 @@ private slots:
             QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
             QCOMPARE(printer->jobs().size(), 0);
         } else {
-            QTRY_COMPARE(printer->closedConnections(), 1);
+            QTRY_VERIFY2(printer->closedConnections() == 1, qPrintable(log.lines().join("\n")));
             QVERIFY(slip(0).join('\n').contains("1x Cola"));
             QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 1);
             QVERIFY(log.contains("[SlipFailure] 📱 QR-BESTELLUNG: printed again from the message"));
