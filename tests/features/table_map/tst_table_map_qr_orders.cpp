@@ -498,11 +498,12 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, consoleLine);
         QJsonObject printerRecord{{"ipAddress", ""}};
-        if (failure == "port closed") {
-            FakePrinter closed;
-            QVERIFY(closed.start() != 0);
-            printerRecord = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", closed.serverPort()}};
-        } // closed here
+        FakePrinter down; // the branch's printer, off until the test turns it on
+        QVERIFY(down.start() != 0);
+        const quint16 port = down.serverPort();
+        down.close();
+        if (failure == "port closed")
+            printerRecord = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}};
         seedBranch(false, printerRecord);
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
         LogCapture log;
@@ -514,19 +515,19 @@ private slots:
         QCOMPARE(messages().waiting(), 1); // the guest's notice comes back after it
         QCOMPARE(cartRequests("PUT").size(), 0);
 
-        // The branch's printer is up again (a failed print reads the branch's details anew).
-        moveBranchPrinterTo(printer->serverPort());
+        QVERIFY(down.start(port) != 0); // the printer is on again
         messages().pressAction();
         settle();
-        if (failure == "no printer") { // the branch's details are kept: still none
+        if (failure == "no printer") { // the branch still names none: the message again
             QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
-            QCOMPARE(printer->jobs().size(), 0);
+            QCOMPARE(down.jobs().size(), 0);
         } else {
-            QTRY_VERIFY2(printer->closedConnections() == 1, qPrintable(log.lines().join("\n")));
-            QVERIFY(slip(0).join('\n').contains("1x Cola"));
+            QTRY_COMPARE(down.closedConnections(), 1);
+            QVERIFY(decodeEscPosJob(down.jobs().at(0)).join('\n').contains("1x Cola"));
             QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 1);
             QVERIFY(log.contains("[SlipFailure] 📱 QR-BESTELLUNG: printed again from the message"));
         }
+        QCOMPARE(printer->jobs().size(), 0);
         delete map;
     }
 
