@@ -66,15 +66,21 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
                                                  QStringLiteral(" already printed by another device"));
         co_return;
     }
+    // The job may outlive the run's services (the app closing during a slow print).
+    const QPointer<AppServices> alive(&app);
     try {
         const std::optional<PrinterService> printer =
             co_await app.printerProviders().branchPrinterServiceProvider(branchId);
+        if (!alive)
+            co_return;
         if (!printer) {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("No printer configured for QR order"));
             tellQrSlipNotPrinted(app, branchId, order);
             co_return;
         }
         const bool printed = co_await app.qrOrderNotifications().printQrOrder(order, *printer);
+        if (!alive)
+            co_return;
         if (!printed) {
             // The units stay due for the table's next kitchen send; staff are told now.
             tellQrSlipNotPrinted(app, branchId, order);
@@ -83,7 +89,8 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
         app.jobs().run(tableMapQrOrdersComponent, [&app, order] { return markQrItemsAsPrinted(app, order); });
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
-        tellQrSlipNotPrinted(app, branchId, order);
+        if (alive)
+            tellQrSlipNotPrinted(app, branchId, order);
     }
 }
 
