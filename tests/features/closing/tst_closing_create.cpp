@@ -308,13 +308,15 @@ private slots:
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("backendText");
-        QTest::newRow("lost reply, print") << FakeFault::droppedAfterActing() << false << true << true << QString();
-        QTest::newRow("lost reply") << FakeFault::droppedAfterActing() << false << false << true << QString();
-        QTest::newRow("stored after the limit, print") << FakeFault::heldUntilActedOn() << true << true << true << QString();
-        QTest::newRow("stored after the limit") << FakeFault::heldUntilActedOn() << true << false << true << QString();
+        QTest::addColumn<bool>("listFailsOnce"); // the first re-read cannot read the list
+        QTest::newRow("lost reply, print") << FakeFault::droppedAfterActing() << false << true << true << QString() << false;
+        QTest::newRow("lost reply") << FakeFault::droppedAfterActing() << false << false << true << QString() << false;
+        QTest::newRow("stored after the limit, print") << FakeFault::heldUntilActedOn() << true << true << true << QString() << false;
+        QTest::newRow("stored after the limit") << FakeFault::heldUntilActedOn() << true << false << true << QString() << false;
         QTest::newRow("gateway error with the backend's text")
-            << FakeFault::errorAfterActing(503, "Wartung") << false << true << true << "\nMeldung des Servers: Wartung";
-        QTest::newRow("never stored") << FakeFault::heldUntilActedOn() << false << true << false << QString();
+            << FakeFault::errorAfterActing(503, "Wartung") << false << true << true << "\nMeldung des Servers: Wartung" << false;
+        QTest::newRow("never stored") << FakeFault::heldUntilActedOn() << false << true << false << QString() << false;
+        QTest::newRow("list unreadable at first") << FakeFault::droppedAfterActing() << false << true << true << QString() << true;
     }
     void settledByRereading() {
         QFETCH(FakeFault, fault);
@@ -322,6 +324,7 @@ private slots:
         QFETCH(bool, print);
         QFETCH(bool, stored);
         QFETCH(QString, backendText);
+        QFETCH(bool, listFailsOnce);
         auto fake = std::make_unique<FakeTimerSource>(&env->clock());
         FakeTimerSource *timers = fake.get();
         env->services().useTimers(std::move(fake));
@@ -375,7 +378,23 @@ private slots:
         QCOMPARE(requests(createPath), 1);
         QCOMPARE(jobs(), 0);
 
-        timers->advance(std::chrono::milliseconds(100));
+        if (listFailsOnce) {
+            // Nothing is known yet: the wait stays and the list is read again 15 s later.
+            backend().setFault(historyPath, FakeFault::answering(500), "GET");
+            const int reads = requests(historyPath);
+            timers->advance(std::chrono::milliseconds(100));
+            QTRY_COMPARE(requests(historyPath), reads + 1);
+            QTRY_COMPARE(state->createHeldText(),
+                         QStringLiteral("Der letzte Tagesabschluss wird noch geprüft – bitte bis 12:00:20 Uhr warten"));
+            QVERIFY(!messages().message().startsWith("Geprüft"));
+            backend().clearFault(historyPath);
+            timers->advance(std::chrono::seconds(14));
+            QTest::qWait(50);
+            QCOMPARE(requests(historyPath), reads + 1);
+            timers->advance(std::chrono::seconds(1));
+        } else {
+            timers->advance(std::chrono::milliseconds(100));
+        }
         if (stored) {
             const QString found = QStringLiteral("Geprüft: Der Tagesabschluss 14.12.2026 von Anna Berger wurde erstellt.");
             const QString paperNote = print ? QStringLiteral(" Sein Bon wurde gedruckt.")
@@ -404,6 +423,21 @@ private slots:
             state->showCreateTurnoverDialog();
             dialog()->dismiss();
         }
+    }
+
+    // Without the stored closings read just before the send, a lost reply could not be settled.
+    void nothingSentWithoutTheStoredClosings() {
+        signInAnna();
+        auto state = open();
+        backend().setFault(historyPath, FakeFault::answering(500), "GET");
+        create(*state, true);
+        const QString message = messages().message();
+        QVERIFY2(message.startsWith("Fehler beim Erstellen: Exception: Die bisherigen Abschlüsse konnten nicht gelesen "
+                                    "werden (") &&
+                     message.endsWith("). Es wurde nichts erstellt."),
+                 qPrintable(message));
+        QCOMPARE(requests(createPath), 0);
+        QVERIFY(state->createHeldText().isEmpty());
     }
 
     void closedDuringTheRequest() {
