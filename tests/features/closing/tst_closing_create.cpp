@@ -449,7 +449,15 @@ private slots:
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
+        // Opened again while the request still runs: its button only says to wait.
+        auto again = open();
+        QCOMPARE(again->createHeldText(), QStringLiteral("Der letzte Tagesabschluss wird noch erstellt – bitte warten"));
+        again->showCreateTurnoverDialog();
+        await(again->settled());
+        QVERIFY(dialogs().top() == nullptr);
+        messages().clear();
         QTest::qWait(1500); // past the answer
+        QVERIFY(again->createHeldText().isEmpty());
         QVERIFY(!messages().showing());
         QCOMPARE(requests(dayPath), 1);
         QCOMPARE(requests(historyPath), 2); // only the list read before the send
