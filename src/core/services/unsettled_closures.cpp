@@ -20,6 +20,14 @@ QString UnsettledClosures::timeText(const QDateTime &at) {
     return at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString UnsettledClosures::heldText(const QString &closure, const QDateTime &until, const QDateTime &now) {
+    if (!until.isValid())
+        return QStringLiteral("Der letzte %1 wird noch erstellt – bitte warten").arg(closure);
+    if (until <= now)
+        return QStringLiteral("Der letzte %1 wird noch geprüft – bitte warten").arg(closure);
+    return QStringLiteral("Der letzte %1 wird noch geprüft – bitte bis %2 Uhr warten").arg(closure, timeText(until));
+}
+
 QString UnsettledClosures::keyOf(Kind kind, const QString &branch) {
     return (kind == Kind::dayClosing ? QStringLiteral("closure-day|") : QStringLiteral("closure-shift|")) +
            Ids::branchKey(branch);

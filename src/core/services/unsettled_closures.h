@@ -36,6 +36,9 @@ public:
 
     // A re-read time as staff read it: "14:02:05", local time.
     static QString timeText(const QDateTime &at);
+    // What a create button says while the last closure (`closure`: "Tagesabschluss") is on its
+    // way (`until` invalid) or being checked.
+    static QString heldText(const QString &closure, const QDateTime &until, const QDateTime &now);
 
     // The wait's key, also its re-read's: the kind and the branch's last segment.
     static QString keyOf(Kind kind, const QString &branch);

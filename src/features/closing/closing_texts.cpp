@@ -13,12 +13,7 @@ QString mayHaveHappened(const QString &recheckTime) {
 }
 
 QString held(const QDateTime &until, const QDateTime &now) {
-    if (!until.isValid())
-        return QStringLiteral("Der letzte Tagesabschluss wird noch erstellt – bitte warten");
-    if (until <= now)
-        return QStringLiteral("Der letzte Tagesabschluss wird noch geprüft – bitte warten");
-    return QStringLiteral("Der letzte Tagesabschluss wird noch geprüft – bitte bis %1 Uhr warten")
-        .arg(UnsettledClosures::timeText(until));
+    return UnsettledClosures::heldText(QStringLiteral("Tagesabschluss"), until, now);
 }
 
 } // namespace ClosingCreateTexts

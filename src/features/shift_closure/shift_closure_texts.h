@@ -23,12 +23,7 @@ inline QString mayHaveHappened(const QString &recheckTime) {
 // What the create button says while the last creation is on its way or being checked; `until`
 // invalid while it is on its way.
 inline QString held(const QDateTime &until, const QDateTime &now) {
-    if (!until.isValid())
-        return QStringLiteral("Der letzte Zwischenabschluss wird noch erstellt – bitte warten");
-    if (until <= now)
-        return QStringLiteral("Der letzte Zwischenabschluss wird noch geprüft – bitte warten");
-    return QStringLiteral("Der letzte Zwischenabschluss wird noch geprüft – bitte bis %1 Uhr warten")
-        .arg(UnsettledClosures::timeText(until));
+    return UnsettledClosures::heldText(QStringLiteral("Zwischenabschluss"), until, now);
 }
 
 } // namespace ShiftClosureTexts
