@@ -96,8 +96,8 @@ QString invoiceLine(const Order &order) {
 }
 
 QString doubleBookingText(const std::optional<Order> &again, const QString &againNumber, const QList<Order> &late) {
-    QString text = QStringLiteral("Möglicherweise doppelt gebucht: Die erste Anfrage wurde verspätet doch noch "
-                                  "gebucht, nachdem die Zahlung erneut gebucht war.\nErneut gebucht: ") +
+    QString text = QStringLiteral("Möglicherweise doppelt gebucht: Die erste Anfrage wurde nach der erneuten "
+                                  "Zahlung doch noch gebucht.\nErneut gebucht: ") +
                    (again ? invoiceLine(*again) : againNumber);
     for (const Order &order : late)
         text += QStringLiteral("\nVerspätet gebucht: ") + invoiceLine(order);
