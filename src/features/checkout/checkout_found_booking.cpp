@@ -22,6 +22,7 @@
 #include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_check_message.h"
+#include "features/checkout/checkout_late_landing.h"
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
@@ -48,19 +49,14 @@ QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, Checkou
     const QList<Order> &orders = read.orders;
     const QString seat = CheckoutRules::lastSegment(booking.data.seat);
     const qint64 cents = std::llround(booking.data.grossTotal * 100);
-    // The backend dates its invoices to the second.
-    const QDateTime sent = booking.sentAt.addMSecs(-booking.sentAt.time().msec());
+    CheckoutLateLanding::Request request;
+    request.seat = seat;
+    request.totalCents = cents;
+    request.sentAt = booking.sentAt;
     QList<Order> matches;
     for (const Order &order : orders) {
-        if (CheckoutRules::lastSegment(order.seatId) != seat || order.isCanceled ||
-            std::llround(order.total * 100) != cents)
-            continue;
-        try {
-            if (order.createdAtDate() >= sent)
-                matches.append(order);
-        } catch (const DateFormatError &) {
-            // An invoice without a readable date cannot be told from an older one.
-        }
+        if (CheckoutLateLanding::mayBeInvoiceOf(order, request))
+            matches.append(order);
     }
     checkoutFoundBookingLog(QStringLiteral("Invoices of seat %1 since %2 with total %3: %4")
                                 .arg(seat, booking.sentAt.toString(Qt::ISODate), QString::number(cents))
@@ -102,7 +98,9 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     } catch (...) {
         checkoutFoundBookingLog(QStringLiteral("Order history not read: ") + exceptionText(std::current_exception()));
     }
-    if (!order)
+    if (order)
+        CheckoutPendingBookings::of(app).ownInvoice(data.branch, data.seat, order->id, order->fullInvoiceNumber());
+    else
         problems.append(CheckoutBookingCheck::invoiceNotFoundText);
 
     // "Erneut einlösen" of a redemption that failed, as the message's action.
