@@ -117,23 +117,23 @@ private slots:
 
     void aFoundBookingPrintsTheReceiptTheReplyWouldHavePrinted() {
         addCart("t1");
-        addCart("t2");
+        addCart("t3");
         const QStringList normal = payAndPrint("t1");
         QVERIFY(!QTest::currentTestFailed());
 
         backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
-        const QStringList found = payAndPrint("t2");
+        const QStringList found = payAndPrint("t3");
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(backend().requestsTo(checkoutPath).size(), 2);
         const QJsonObject invoice = backend().state().value("orders").toArray().first().toObject();
-        QCOMPARE(invoice.value("seatId").toString(), QStringLiteral("/seat/t2"));
+        QCOMPARE(invoice.value("seatId").toString(), QStringLiteral("/seat/t3"));
 
         // The same VAT lines, one per rate, as the normal checkout's receipt of the same cart.
         const QStringList vat = vatLines(normal);
         QCOMPARE(vat.size(), 3);
         QVERIFY2(vat.first().startsWith("MwSt gesamt"), qPrintable(vat.join('|')));
         QVERIFY2(vat.at(1).startsWith("MwSt 10%") && vat.at(2).startsWith("MwSt 20%"), qPrintable(vat.join('|')));
-        QCOMPARE(vatLines(found), vat);
+        QCOMPARE(vatLines(found).join(" | "), vat.join(" | "));
 
         // The invoice's number and signature, and the company's website and footer.
         const QString paper = found.join('\n');
