@@ -2,8 +2,9 @@
 // invoice; here the order history does: the one invoice of the seat, created since the booking
 // went out, with the booking's total. Against it the applied voucher is spent, the cash drawer
 // opens for cash, the slips of units never printed go out and the chosen output is made: the
-// receipt as the reply would have printed it, the rest as the order history makes it. What cannot be done is said in the check's one message, which stays
-// until staff close it, never beside a success view.
+// receipt as the reply would have printed it, the rest as the order history makes it. What
+// cannot be done is said in the check's one message, which stays until staff close it, never
+// beside a success view.
 #include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"

@@ -34,7 +34,9 @@ QString voucherSaleCheckKey(const QString &branchId) {
     return CheckedFirstGates::keyOf(VoucherSaleCheck::gateForm().id, branchId);
 }
 
-QString voucherSaleCheckClock(const QDateTime &at) { return at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss")); }
+QString voucherSaleCheckClock(const QDateTime &at) {
+    return at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+}
 
 // The one message about the sale being checked: a newer word on it takes the older one's place.
 void voucherSaleCheckTell(AppServices &app, const QString &branchId, const QString &text, const QColor &colour,
@@ -133,8 +135,13 @@ void keepOpen(AppServices &app, const PendingVoucherSale &sale) {
                                   "einmal nach. Bis dahin wird nichts erneut gesendet.")
                        .arg(until));
     app.rechecks().schedule(voucherSaleCheckKey(sale.branchId), at, [services, sale] {
-        services->jobs().run(voucherSaleCheckComponent, [services, sale] { return voucherSaleCheckAtTheTime(*services, sale); });
+        services->jobs().run(voucherSaleCheckComponent,
+                             [services, sale] { return voucherSaleCheckAtTheTime(*services, sale); });
     });
+}
+
+void tellUnknown(AppServices &app, const QString &branchId, const QString &text) {
+    voucherSaleCheckTell(app, branchId, text, ErrorColors::red, QStringLiteral("warning_amber"));
 }
 
 QCoro::Task<> handOver(AppServices &app, PendingVoucherSale sale, Json found) {

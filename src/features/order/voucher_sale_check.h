@@ -55,6 +55,10 @@ QDateTime settledAt(AppServices &app, const QDateTime &sentAt);
 // voucher's sale is looked for once more then.
 void keepOpen(AppServices &app, const PendingVoucherSale &sale);
 
+// The sale's outcome is unknown: `text` says what to check, red, until staff close it or the
+// next word on the sale takes its place.
+void tellUnknown(AppServices &app, const QString &branchId, const QString &text);
+
 // The sale found: its code in a message that stays, whatever screen is open, and its receipt,
 // whose outcome the message says.
 QCoro::Task<> handOver(AppServices &app, PendingVoucherSale sale, Json found);

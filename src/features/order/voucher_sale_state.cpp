@@ -244,8 +244,8 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
             // Settled off the screen, which staff may leave: the sale may still land.
             VoucherSaleCheck::keepOpen(app, pending);
             const QString hint = voucherSaleMayHaveHappened(type, VoucherSaleCheck::settledAt(app, sentAt));
-            showOutcomeUnknown(app.messages(),
-                               outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "), hint, unknown));
+            VoucherSaleCheck::tellUnknown(
+                app, branchId, outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "), hint, unknown));
         } else if (!gate.settle(send)) {
             // Another look has handed it over already.
         } else if (!self || !isShown()) {

@@ -9,8 +9,8 @@
 
 CheckedFirstGuard::CheckedFirstGuard(AppServices &app, CheckedFirstForm form, const QString &branchId,
                                      const QString &seatId)
-    : _gates(&CheckedFirstGates::of(app)), _clock(&app.clock()), _key(CheckedFirstGates::keyOf(form.id, branchId, seatId)),
-      _form(std::move(form)) {}
+    : _gates(&CheckedFirstGates::of(app)), _clock(&app.clock()),
+      _key(CheckedFirstGates::keyOf(form.id, branchId, seatId)), _form(std::move(form)) {}
 
 bool CheckedFirstGuard::mustAsk() const { return _gates && _gates->isOpen(_key); }
 
@@ -69,7 +69,7 @@ QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs) const {
         co_return true;
     if (held->lookAgain) {
         QCoro::Task<bool> looking = held->lookAgain();
-        if (co_await std::move(looking))
+        if (co_await std::move(looking) || !gates)
             co_return false;
     }
     std::unique_ptr<DialogState> wait = std::make_unique<InfoDialogState>(QStringLiteral("Bitte warten"),

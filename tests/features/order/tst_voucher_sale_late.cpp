@@ -120,6 +120,10 @@ private slots:
                  qPrintable(handedOver));
         QVERIFY2(handedOver.endsWith("\n✅ Bon wurde gedruckt"), qPrintable(handedOver));
         QCOMPARE(app().messages().actionLabel(), QStringLiteral("OK")); // stays until staff close it
+        // It took the place of the wait's message, which does not come back.
+        app().messages().dismiss();
+        QVERIFY2(!app().messages().message().contains("eventuell trotzdem verkauft"),
+                 qPrintable(app().messages().message()));
         QVERIFY2(paper().contains("Gutschein-Code: " + code), qPrintable(paper()));
         QVERIFY2(paper().contains("25,00"), qPrintable(paper()));
         QVERIFY(!gateOpen());
