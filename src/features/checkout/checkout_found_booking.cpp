@@ -1,9 +1,10 @@
 // A booking found in the seat's cart after its reply was lost. The reply would have named the
 // invoice; here the order history does: the one invoice of the seat, created since the booking
 // went out, with the booking's total. Against it the applied voucher is spent, the cash drawer
-// opens for cash, the slips of units never printed go out and the chosen output is made as the
-// order history makes it. What cannot be done is said in the check's one message, which stays
-// until staff close it, never beside a success view.
+// opens for cash, the slips of units never printed go out and the chosen output is made: the
+// receipt as the reply would have printed it, the rest as the order history makes it. What
+// cannot be done is said in the check's one message, which stays until staff close it, never
+// beside a success view.
 #include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"
@@ -11,6 +12,7 @@
 #include "core/error/error_info.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/providers/company_settings_provider.h"
 #include "core/platform/share_sheet.h"
 #include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
@@ -136,7 +138,7 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode))
+        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt))
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
         problems.append(CheckoutBookingCheck::outputMissingText);
@@ -170,13 +172,19 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         screen.redirectAfterCheckout(data.split);
 }
 
-QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode) {
+QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode,
+                                                     CheckoutReceipt::ScreenValues booked) {
     try {
         if (mode == QLatin1String("print")) {
+            // The receipt the lost reply would have printed: the stored invoice's number,
+            // signature and header, the booked lines with their VAT rates, the company's footer.
             const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
-            const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+            const std::optional<CompanySettings> company = co_await app.companySettingsProvider().read();
+            const CheckoutReceipt::Job job =
+                CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
             ReceiptTarget target;
             target.backend = job.printer;
+            target.windowsModel = job.usbModel;
             const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
             co_return result.printed.value_or(false);
         }
