@@ -73,6 +73,7 @@ class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
 class RecheckTimers;
+class PendingInvoiceCorrections;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -144,6 +145,9 @@ public:
     // The one re-read timer of requests whose outcome is unknown (saves, payments, moves,
     // corrections, closures, voucher sales), keyed per road and place.
     RecheckTimers &rechecks() { return *_rechecks; }
+    // The order history's corrections (cancel, restore, change of payment) that run or wait for
+    // their re-read, per invoice and kind, beyond the screen.
+    PendingInvoiceCorrections &invoiceCorrections() { return *_invoiceCorrections; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
     CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
@@ -294,6 +298,7 @@ private:
     CurrentBranchId *_currentBranchId;
     UnsettledPayments *_unsettledPayments;
     RecheckTimers *_rechecks;
+    PendingInvoiceCorrections *_invoiceCorrections; // after the re-read timer it schedules on
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;

@@ -1,7 +1,10 @@
 #include "features/orders/cancel_refunds.h"
 
+#include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
+#include "core/providers/order_history_payment_methods_provider.h"
+#include "core/utils/log.h"
 #include "core/utils/money.h"
 
 namespace CancelRefunds {
@@ -46,6 +49,18 @@ QList<Part> partsToGiveBack(const Order &order, const std::optional<QList<OrderH
             parts.append(Part{*kind, split.paymentMethod, split.amount});
     }
     return parts;
+}
+
+QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsOrNone(OrderHistoryPaymentMethodsProvider &methods) {
+    try {
+        QCoro::Task<QList<OrderHistoryPaymentMethod>> reading = methods.read();
+        QList<OrderHistoryPaymentMethod> list = co_await std::move(reading);
+        co_return list;
+    } catch (...) {
+        Log::line(QStringLiteral("OrdersScreen"),
+                  QStringLiteral("Could not tell card from cash payments: ") + caughtErrorText(std::current_exception()));
+    }
+    co_return std::nullopt;
 }
 
 QString title(const Order &order) {

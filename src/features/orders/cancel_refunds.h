@@ -3,11 +3,13 @@
 #include "core/models/order.h"
 #include "core/models/order_history_payment_method.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <optional>
 
 class MessageCenter;
+class OrderHistoryPaymentMethodsProvider;
 
 // What a cancelled invoice leaves staff to give back by hand. Cancelling books nothing back:
 // a card stays charged until it is refunded at the terminal, and a voucher stays used up until
@@ -34,6 +36,9 @@ struct Part {
 // be given back, in the invoice's order. `methods` is none when the payments list could not be
 // read.
 QList<Part> partsToGiveBack(const Order &order, const std::optional<QList<OrderHistoryPaymentMethod>> &methods);
+
+// The loaded payments list, to tell card from cash; none (logged) when it cannot be had.
+QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsOrNone(OrderHistoryPaymentMethodsProvider &methods);
 
 // "Rechnung RE-1051 storniert"
 QString title(const Order &order);

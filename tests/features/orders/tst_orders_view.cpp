@@ -282,7 +282,7 @@ private slots:
         window.resize(360, 700);
         QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/orders/OrderDetailPage.qml"));
         std::unique_ptr<QObject> object(
-            component.createWithInitialProperties({{"detail", OrdersViewModel::detail(order, false)}}));
+            component.createWithInitialProperties({{"detail", OrdersViewModel::detail(order, {})}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *page = qobject_cast<QQuickItem *>(object.get());
         page->setParentItem(window.contentItem());
