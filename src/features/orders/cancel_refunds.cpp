@@ -11,6 +11,8 @@ namespace CancelRefunds {
 
 namespace {
 
+const QString cancelRefundsComponent = QStringLiteral("OrdersScreen");
+
 std::optional<Kind> kindToGiveBack(const QString &method,
                                    const std::optional<QList<OrderHistoryPaymentMethod>> &methods) {
     // Known by its name, not by the payments list: the backend books it under this name
@@ -51,16 +53,25 @@ QList<Part> partsToGiveBack(const Order &order, const std::optional<QList<OrderH
     return parts;
 }
 
-QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsOrNone(OrderHistoryPaymentMethodsProvider &methods) {
+QCoro::Task<QList<Part>> toGiveBack(OrderHistoryPaymentMethodsProvider &methods, Order order) {
+    std::optional<QList<OrderHistoryPaymentMethod>> loaded;
     try {
         QCoro::Task<QList<OrderHistoryPaymentMethod>> reading = methods.read();
-        QList<OrderHistoryPaymentMethod> list = co_await std::move(reading);
-        co_return list;
+        loaded = co_await std::move(reading);
     } catch (...) {
-        Log::line(QStringLiteral("OrdersScreen"),
+        Log::line(cancelRefundsComponent,
                   QStringLiteral("Could not tell card from cash payments: ") + caughtErrorText(std::current_exception()));
     }
-    co_return std::nullopt;
+    const QList<Part> parts = partsToGiveBack(order, loaded);
+    if (!parts.isEmpty()) {
+        QStringList named;
+        for (const Part &part : parts)
+            named.append(part.method + QLatin1Char(' ') + Money::formatEuro(part.amount));
+        Log::line(cancelRefundsComponent, QStringLiteral("⚠️ Invoice ") + order.fullInvoiceNumber() +
+                                              QStringLiteral(" cancelled; to give back by hand: ") +
+                                              named.join(QStringLiteral(", ")));
+    }
+    co_return parts;
 }
 
 QString title(const Order &order) {

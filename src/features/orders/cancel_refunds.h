@@ -37,8 +37,9 @@ struct Part {
 // read.
 QList<Part> partsToGiveBack(const Order &order, const std::optional<QList<OrderHistoryPaymentMethod>> &methods);
 
-// The loaded payments list, to tell card from cash; none (logged) when it cannot be had.
-QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsOrNone(OrderHistoryPaymentMethodsProvider &methods);
+// What the cancelled invoice leaves to give back, by the payments list as loaded (none to be had
+// counts as unreadable); each part is logged.
+QCoro::Task<QList<Part>> toGiveBack(OrderHistoryPaymentMethodsProvider &methods, Order order);
 
 // "Rechnung RE-1051 storniert"
 QString title(const Order &order);

@@ -20,7 +20,6 @@
 #include "core/services/cart_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "core/utils/money.h"
 #include "core/utils/recheck_timers.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/cancel_refunds.h"
@@ -97,17 +96,9 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString branchId,
     // Cancelling books nothing back, neither to a card nor to a voucher. What staff must give
     // back by hand is told even when they have left the screen meanwhile: the money is owed all
     // the same.
-    QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsRead =
-        CancelRefunds::methodsOrNone(app.orderHistoryPaymentMethods());
-    const std::optional<QList<OrderHistoryPaymentMethod>> methods = co_await std::move(methodsRead);
-    const QList<CancelRefunds::Part> refunds = CancelRefunds::partsToGiveBack(order, methods);
+    QCoro::Task<QList<CancelRefunds::Part>> reading = CancelRefunds::toGiveBack(app.orderHistoryPaymentMethods(), order);
+    const QList<CancelRefunds::Part> refunds = co_await std::move(reading);
     if (!refunds.isEmpty()) {
-        QStringList named;
-        for (const CancelRefunds::Part &part : refunds)
-            named.append(part.method + QLatin1Char(' ') + Money::formatEuro(part.amount));
-        Log::line(ordersCorrectionActionsComponent, QStringLiteral("⚠️ Invoice ") + order.fullInvoiceNumber() +
-                                                        QStringLiteral(" cancelled; to give back by hand: ") +
-                                                        named.join(QStringLiteral(", ")));
         CancelRefunds::show(app.messages(), order, refunds);
         co_return;
     }

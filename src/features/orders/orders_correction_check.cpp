@@ -10,7 +10,6 @@
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
-#include "core/utils/money.h"
 #include "features/orders/cancel_refunds.h"
 #include "features/orders/orders_correction_texts.h"
 
@@ -70,17 +69,10 @@ QCoro::Task<> ordersCorrectionCheckTellLanded(AppServices &app, UnsettledInvoice
     QColor colour = successGreen;
     QString icon = QStringLiteral("check_circle");
     if (correction.kind == InvoiceCorrectionKind::cancel) {
-        QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> reading =
-            CancelRefunds::methodsOrNone(app.orderHistoryPaymentMethods());
-        const std::optional<QList<OrderHistoryPaymentMethod>> methods = co_await std::move(reading);
-        const QList<CancelRefunds::Part> refunds = CancelRefunds::partsToGiveBack(order, methods);
+        QCoro::Task<QList<CancelRefunds::Part>> reading =
+            CancelRefunds::toGiveBack(app.orderHistoryPaymentMethods(), order);
+        const QList<CancelRefunds::Part> refunds = co_await std::move(reading);
         if (!refunds.isEmpty()) {
-            QStringList named;
-            for (const CancelRefunds::Part &part : refunds)
-                named.append(part.method + QLatin1Char(' ') + Money::formatEuro(part.amount));
-            Log::line(ordersCorrectionCheckComponent, QStringLiteral("⚠️ Invoice ") + correction.invoiceNumber +
-                                                          QStringLiteral(" cancelled; to give back by hand: ") +
-                                                          named.join(QStringLiteral(", ")));
             title = CancelRefunds::title(order);
             text += QLatin1Char('\n') + CancelRefunds::text(refunds);
             colour = ErrorColors::orange;

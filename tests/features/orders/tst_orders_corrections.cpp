@@ -73,13 +73,24 @@ class TestOrdersCorrections : public QObject {
     void openOrder(const QString &paymentMethod = "Bar") { openOrder(invoice("o1", paymentMethod)); }
     void openOrder(const QJsonObject &order) {
         backend().state().insert("orders", QJsonArray{order});
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
-        QVERIFY(state->hasSelection());
+        openScreen(state);
+    }
+    // A visit of the history of b1 with the first order open.
+    void openScreen(std::unique_ptr<OrdersScreenState> &screen) {
+        screen = std::make_unique<OrdersScreenState>();
+        screen->setBranchId("b1");
+        screen->bind(app());
+        QTRY_COMPARE(screen->viewState(), QStringLiteral("data"));
+        screen->selectFilter("all");
+        screen->selectOrder(0);
+        QVERIFY(screen->hasSelection());
+    }
+    // A change of payment needs the methods: the first tap of a run loads them.
+    void loadMethodsFor(const QString &action) {
+        if (action != "changePayment")
+            return;
+        state->runAction(action);
+        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
     }
     // Answers the correction's dialog as staff would: a preset reason, "Wiederherstellen", or the
     // fourth method ("Gutschein").
@@ -214,13 +225,7 @@ private slots:
         order.insert("total", total);
         if (!splits.isEmpty())
             order.insert("paymentSplits", splits);
-        backend().state().insert("orders", QJsonArray{order});
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
+        openOrder(order);
 
         state->runAction("cancel");
         QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
@@ -329,10 +334,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, path);
         openOrder();
-        if (action == "changePayment") {
-            state->runAction(action);
-            QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
-        }
+        loadMethodsFor(action);
         // Held until the taps below have surely come, on a loaded machine too.
         backend().setFault(path, FakeFault::delayed(2000), "POST");
         state->runAction(action);
@@ -342,12 +344,8 @@ private slots:
         state->runAction(action); // disabled: no dialog, nothing sent
         QVERIFY(!dialogs().top());
 
-        auto reopened = std::make_unique<OrdersScreenState>();
-        reopened->setBranchId("b1");
-        reopened->bind(app());
-        QTRY_COMPARE(reopened->viewState(), QStringLiteral("data"));
-        reopened->selectFilter("all");
-        reopened->selectOrder(0);
+        std::unique_ptr<OrdersScreenState> reopened;
+        openScreen(reopened);
         reopened->runAction(action);
         QVERIFY(!dialogs().top());
         QTRY_COMPARE(requests(path), 1);
@@ -391,8 +389,7 @@ private slots:
 
     void unknownCurrentMethodIsSentUnchanged() {
         openOrder("Scheck");
-        state->runAction("changePayment");
-        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
+        loadMethodsFor("changePayment");
         state->runAction("changePayment");
         QTRY_VERIFY(dialogs().top<ChangePaymentDialogState>());
         QCOMPARE(dialogs().top<ChangePaymentDialogState>()->selectedIndex(), -1);
@@ -456,17 +453,8 @@ private slots:
         QJsonObject order = invoice("o1");
         order.insert("items", QJsonArray{QJsonObject{{"productName", "Apfelschorle"}, {"quantity", 2},
                                                      {"unitPrice", 3.5}, {"total", 7.0}, {"taxRate", 0.19}}});
-        backend().state().insert("orders", QJsonArray{order});
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
-        if (action == "changePayment") {
-            state->runAction(action); // the methods load first
-            QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
-        }
+        openOrder(order);
+        loadMethodsFor(action);
         app().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         backend().setFault(path, fault, "POST");
         const int unitsBefore = unitsOnSeat(backend().state(), "t4");
@@ -511,48 +499,52 @@ private slots:
     void heldCorrectionIsSettledBeforeItRepeats_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("paidWith");
         QTest::addColumn<bool>("landed");
         QTest::addColumn<QString>("waitText");
         QTest::addColumn<QString>("outcome");
         const QString wait = "Die letzte %1 von RE-2024017 wird noch geprüft – bitte bis 12:00:05 Uhr warten";
         QTest::newRow("restore, landed late")
-            << "restore" << restorePath << true << wait.arg("Wiederherstellung")
+            << "restore" << restorePath << "Bar" << true << wait.arg("Wiederherstellung")
             << "Geprüft: Die Wiederherstellung von RE-2024017 ist angekommen – die Rechnung ist storniert und ihr "
                "Tisch wieder geöffnet.";
         QTest::newRow("restore, not landed")
-            << "restore" << restorePath << false << wait.arg("Wiederherstellung")
+            << "restore" << restorePath << "Bar" << false << wait.arg("Wiederherstellung")
             << "Geprüft: Die Wiederherstellung von RE-2024017 ist nicht angekommen – die Rechnung ist nicht storniert. "
                "Sie kann erneut wiederhergestellt werden.";
         QTest::newRow("cancel, landed late")
-            << "cancel" << cancelPath << true << wait.arg("Stornierung")
+            << "cancel" << cancelPath << "Bar" << true << wait.arg("Stornierung")
             << "Geprüft: Die Stornierung von RE-2024017 ist angekommen – die Rechnung ist storniert.";
+        // What the cancellation leaves to give back is part of its outcome.
+        QTest::newRow("cancel of a card payment, landed late")
+            << "cancel" << cancelPath << "Karte" << true << wait.arg("Stornierung")
+            << "Geprüft: Die Stornierung von RE-2024017 ist angekommen – die Rechnung ist storniert.\nDie Stornierung "
+               "bucht nichts zurück. Bitte erstatten:\n• Karte: 11,90 € am Kartenterminal";
         QTest::newRow("cancel, not landed")
-            << "cancel" << cancelPath << false << wait.arg("Stornierung")
+            << "cancel" << cancelPath << "Bar" << false << wait.arg("Stornierung")
             << "Geprüft: Die Stornierung von RE-2024017 ist nicht angekommen – die Rechnung ist nicht storniert. Sie "
                "kann erneut storniert werden.";
         QTest::newRow("change of payment, landed late")
-            << "changePayment" << changePaymentPath << true << wait.arg("Änderung der Zahlungsart")
+            << "changePayment" << changePaymentPath << "Bar" << true << wait.arg("Änderung der Zahlungsart")
             << "Geprüft: Die Änderung der Zahlungsart von RE-2024017 ist angekommen – die Zahlungsart ist jetzt "
                "„Gutschein“.";
         QTest::newRow("change of payment, not landed")
-            << "changePayment" << changePaymentPath << false << wait.arg("Änderung der Zahlungsart")
+            << "changePayment" << changePaymentPath << "Bar" << false << wait.arg("Änderung der Zahlungsart")
             << "Geprüft: Die Änderung der Zahlungsart von RE-2024017 ist nicht angekommen – die Zahlungsart ist weiter "
                "„Bar“. Sie kann erneut geändert werden.";
     }
     void heldCorrectionIsSettledBeforeItRepeats() {
         QFETCH(QString, action);
         QFETCH(QString, path);
+        QFETCH(QString, paidWith);
         QFETCH(bool, landed);
         QFETCH(QString, waitText);
         QFETCH(QString, outcome);
         auto fakeTimers = std::make_unique<FakeTimerSource>(&env->clock());
         FakeTimerSource &timers = *fakeTimers;
         app().useTimers(std::move(fakeTimers));
-        openOrder();
-        if (action == "changePayment") {
-            state->runAction(action); // the methods load first
-            QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
-        }
+        openOrder(paidWith);
+        loadMethodsFor(action);
         app().apiClient().setTimeouts(5s, 400ms);
         backend().setFault(path, FakeFault::heldUntilActedOn(), "POST");
         const MessageCenter &messages = app().messages();
@@ -566,12 +558,7 @@ private slots:
 
         // Staff open the invoice again from the reloaded list (or a new visit of the history) and
         // tap the same correction: it only reads.
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
+        openScreen(state);
         QVERIFY(actionStates().contains(action)); // enabled: a tap says why it sends nothing
         const qsizetype listReads = 3; // the first screen's load and reload, this one's load
         QTRY_COMPARE(requests(ordersPath), listReads);
