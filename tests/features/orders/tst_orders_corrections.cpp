@@ -322,12 +322,13 @@ private slots:
         }
     }
 
-    // While a cancellation or a change of payment of the invoice runs, a second one of the kind
-    // cannot start, on this screen or on the history opened anew; once it has ended it can.
+    // While a correction of the invoice runs, a second one of the kind cannot start, on this
+    // screen or on the history opened anew; once it has ended it can.
     void oneCorrectionOfAKindAtATime_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("path");
         QTest::newRow("cancel") << "cancel" << cancelPath;
+        QTest::newRow("restore") << "restore" << restorePath;
         QTest::newRow("change of payment") << "changePayment" << changePaymentPath;
     }
     void oneCorrectionOfAKindAtATime() {
