@@ -6,6 +6,8 @@
 // trimmed, a blank one as missing) and tells a slip that did not print in its own way.
 #include "catalogue_edits.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/services/printer_preference_keys.h"
+#include "printing_station.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "order/order_road_fixture.h"
 
@@ -213,6 +215,55 @@ private slots:
             QVERIFY2(aboutTheOrder.isEmpty(), qPrintable(aboutTheOrder.join(" | ")));
         else
             QVERIFY2(aboutTheOrder.contains(expected.told), qPrintable(aboutTheOrder.join(" | ")));
+    }
+
+    // The device's own LAN printer (a restaurant that needs the drawer on its receipt printer)
+    // and the switch "Lokaler Drucker druckt auch Küche & Theke": on, every road's slips print
+    // on the device's printer; off, on the kitchen and bar printers of the POS settings.
+    void theSwitchAndTheDevicesOwnPrinter_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("switchOn");
+        for (const RoadCase &road : roadCases) {
+            for (const bool switchOn : {true, false})
+                QTest::addRow("%s, switch %s", qPrintable(road.road), switchOn ? "on" : "off") << road.road << switchOn;
+        }
+    }
+    void theSwitchAndTheDevicesOwnPrinter() {
+        QFETCH(QString, road);
+        QFETCH(bool, switchOn);
+        FakePrinter device;
+        QVERIFY(device.start() != 0);
+        namespace K = PrinterPreferenceKeys;
+        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
+                                               {K::printerConnectionType, "network"},
+                                               {K::printerIp, "127.0.0.1"},
+                                               {K::printerPort, device.serverPort()},
+                                               {K::localPrinterHandlesKitchenBar, switchOn}});
+        setPosSettings(QJsonValue("printer-only"), false);
+        setProductTax(backend(), "p-schnitzel", 10);
+        const bool afterPayment = road == afterPaymentRoad;
+        const int printedBefore = afterPayment ? 0 : 1;
+        const QJsonArray lines{line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, printedBefore),
+                               line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, printedBefore)};
+        if (afterPayment)
+            payOnTheCheckout(lines);
+        else
+            takeOrderScreenRoad(road, lines);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        // After payment the receipt prints on the device's printer, whatever the switch says.
+        const int receipts = afterPayment ? 1 : 0;
+        const int slipsOnTheStations = switchOn ? 0 : 1;
+        QTRY_COMPARE(device.closedConnections(), receipts + (switchOn ? 2 : 0));
+        QTRY_COMPARE(kitchen().closedConnections(), slipsOnTheStations);
+        QTRY_COMPARE(bar().closedConnections(), slipsOnTheStations);
+        if (switchOn) {
+            QVERIFY(itemLines(device).contains(schnitzel));
+            QVERIFY(itemLines(device).contains(pils));
+        } else {
+            QCOMPARE(itemLines(kitchen()), QStringList{schnitzel});
+            QCOMPARE(itemLines(bar()), QStringList{pils});
+        }
+        QVERIFY(messages.filter(QRegularExpression("nicht gedruckt")).isEmpty());
     }
 };
 

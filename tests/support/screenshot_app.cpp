@@ -40,6 +40,9 @@ QString ScreenshotApp::startBackend() {
     if (_backendStarted)
         return {};
     installDemoRoutes(_backend);
+    _printers = std::make_unique<DemoRecordingPrinters>(_dir.filePath(QStringLiteral("printouts")));
+    if (!_printers->start(_backend))
+        return QStringLiteral("the demo's printers could not listen");
     if (_backend.start() == 0)
         return QStringLiteral("the fake backend found no free port");
     _backendStarted = true;

@@ -2,6 +2,7 @@
 
 #include "app/app_startup.h"
 #include "core/routing/app_router.h"
+#include "demo_recording_printers.h"
 #include "fake_backend.h"
 
 #include <QJsonObject>
@@ -65,6 +66,9 @@ private:
 
     QTemporaryDir _dir;
     FakeBackend _backend;
+    // The demo's printers, as the demo runs them: due pre-orders and slips print somewhere
+    // rather than tell staff of a printer that is not there. A test may start its own.
+    std::unique_ptr<DemoRecordingPrinters> _printers;
     bool _backendStarted = false;
     std::unique_ptr<AppStartup> _startup;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app_services.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/utils/job_runner.h"
 #include "core/utils/task_tracker.h"
 
 #include <QCoreApplication>
@@ -27,5 +28,8 @@ void settleScreens(AppServices &services) {
         for (DialogState *dialog : open)
             dialog->dismiss();
     }
+    // Jobs run past their screens on purpose (a slip on its way to a printer): let them end.
+    if (!QTest::qWaitFor([&services] { return services.jobs().pending() == 0; }, 5000))
+        std::fprintf(stderr, "[Tests] %d job(s) still running after 5000 ms of teardown\n", services.jobs().pending());
     settleTrackedTasks();
 }

@@ -13,5 +13,6 @@ bool settleTrackedTasks(std::chrono::milliseconds bound = std::chrono::seconds(5
 
 // The end of a test's services, in the app's order but while every service still exists: the
 // running requests end (AppServices::close), the open dialogs end without a result as at the
-// dialog service's end (nobody would answer them), then settleTrackedTasks.
+// dialog service's end (nobody would answer them), the jobs end (bounded), then
+// settleTrackedTasks.
 void settleScreens(AppServices &services);

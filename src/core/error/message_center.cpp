@@ -100,6 +100,22 @@ void MessageCenter::clear() {
     }
 }
 
+void MessageCenter::withdraw(const QString &topic) {
+    if (topic.isEmpty())
+        return;
+    const bool shown = _current && _current->topic == topic;
+    Entry settled;
+    settled.topic = topic;
+    dropTopicOf(settled);
+    if (!shown)
+        return;
+    ++_serial;
+    if (_queue.empty())
+        emit currentChanged();
+    else
+        showNext();
+}
+
 void MessageCenter::dismiss() {
     if (!_current)
         return;

@@ -79,6 +79,9 @@ public:
     void showErrorSnackBar(const ErrorInfo &info);
     // Removes every message shown or waiting.
     void clear();
+    // Removes the message of `topic`, shown or waiting, when its matter has settled (a slip that
+    // printed after all); the next one waiting follows.
+    void withdraw(const QString &topic);
 
     // Closes the message shown; the next one waiting follows.
     Q_INVOKABLE void dismiss();

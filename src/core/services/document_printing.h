@@ -22,12 +22,12 @@ class PrintingContext;
 // ---- Kitchen, bar and cancellation slips ----
 
 enum class SlipRoute {
-    // The station's printer choice (built-in, Windows or Bluetooth printer when they handle
-    // kitchen and bar, else the network printer) for the station's printer in the POS settings.
-    // Without that printer's address nothing prints, not even on a local printer.
+    // The station's printer in the POS settings, or the device's own printer when it takes
+    // kitchen and bar slips (built-in, Windows, Bluetooth, else the printer selection's network
+    // printer). Without the station's printer address nothing prints, not even on a local printer.
     stationChoice,
-    // A network printer only: the backend's under backend printer settings, else the station's
-    // own network printer (background printing of pre-orders).
+    // A network printer only (background printing of pre-orders): the device's own LAN printer
+    // when it takes kitchen and bar slips, else the station's printer in the POS settings.
     networkOnly,
     // Straight to the given network printer, no choice.
     givenPrinter,

@@ -2,6 +2,7 @@
 
 #include "core/services/printer_selection_service.h"
 #include "core/services/printing_context.h"
+#include "core/services/slip_printer_rule.h"
 #include "core/services/sunmi_printer_service.h"
 #include "core/services/usb_printer_service.h"
 
@@ -15,10 +16,29 @@ SlipOutcome slipOutcomeOf(std::optional<bool> printed) {
     return *printed ? SlipOutcome::printed : SlipOutcome::failed;
 }
 
+// A network printer the slip's printer record names; none without an address.
+QCoro::Task<SlipOutcome> printSlipOnStationPrinter(PrintingContext &printing, KitchenSlip slip,
+                                                   BackendPrinterValues stationPrinter) {
+    if (!stationPrinter.ipAddress || stationPrinter.ipAddress->isEmpty())
+        co_return SlipOutcome::noPrinter;
+    const PrinterService printer(printing.networkPrinting(), *stationPrinter.ipAddress, stationPrinter.port,
+                                 printerModelFromStorageValue(stationPrinter.model));
+    const bool printed = co_await printer.printKitchenReceipt(slip);
+    co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
+}
+
 QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintingContext &printing, KitchenSlip slip,
                                                   BackendPrinterValues settingsPrinter) {
     if (!settingsPrinter.ipAddress)
         co_return SlipOutcome::noStationPrinter;
+    const QPointer<PrintingContext> alive(&printing);
+    const SlipPrinterRule::DevicePrinterSettings device =
+        co_await SlipPrinterRule::readDevicePrinterSettings(printing.selection());
+    if (!alive)
+        co_return SlipOutcome::failed;
+    if (SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::orderScreen, device) ==
+        SlipPrinterRule::SlipDestination::stationPrinter)
+        co_return co_await printSlipOnStationPrinter(printing, std::move(slip), std::move(settingsPrinter));
     PrintJobLayouts layouts;
     layouts.sunmi = [slip](SunmiPrinterService &printer) { return printer.printKitchenReceipt(slip); };
     layouts.usb = [slip](UsbPrinterService &printer, PrinterModel model) {
@@ -31,10 +51,17 @@ QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintingContext &printing, Kit
 }
 
 QCoro::Task<SlipOutcome> printSlipOnNetworkOnly(PrintingContext &printing, KitchenSlip slip,
-                                                BackendPrinterValues backend) {
+                                                BackendPrinterValues stationPrinter) {
     const QPointer<PrintingContext> alive(&printing);
-    const std::optional<SelectedNetworkPrinter> target =
-        co_await printing.selection().getNetworkPrinter(backend.ipAddress, backend.model, backend.port);
+    const SlipPrinterRule::DevicePrinterSettings device =
+        co_await SlipPrinterRule::readDevicePrinterSettings(printing.selection());
+    if (!alive)
+        co_return SlipOutcome::failed;
+    if (SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::preOrder, device) !=
+        SlipPrinterRule::SlipDestination::deviceNetworkPrinter)
+        co_return co_await printSlipOnStationPrinter(printing, std::move(slip), std::move(stationPrinter));
+    const std::optional<SelectedNetworkPrinter> target = co_await printing.selection().getNetworkPrinter(
+        stationPrinter.ipAddress, stationPrinter.model, stationPrinter.port);
     if (!alive)
         co_return SlipOutcome::failed;
     if (!target)

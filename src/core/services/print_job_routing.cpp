@@ -9,29 +9,24 @@ QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJ
     PrinterSelectionService &selection = printing.selection();
     const PrinterModel localModel = co_await printing.printerPreferences().printerModelProvider().read();
     const bool failedLocalPrintMovesOn = kind == PrintJobKind::voucherReceipt;
-    bool useLocal = true;
-    if (kind == PrintJobKind::kitchenOrBarSlip)
-        useLocal = co_await selection.localHandlesKitchenAndBar();
-    if (useLocal) {
-        if (SunmiPrinterService *sunmi = co_await selection.getSunmiIfSelected()) {
-            // Not a conditional expression around the await: GCC 12 mishandles awaits in its arms.
-            bool printed = false;
-            if (layouts.sunmi)
-                printed = co_await layouts.sunmi(*sunmi);
-            if (printed || (kind != PrintJobKind::closingReport && !failedLocalPrintMovesOn))
-                co_return printed;
-        }
-        if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
-            const bool printed = co_await layouts.usb(*usb, localModel);
+    if (SunmiPrinterService *sunmi = co_await selection.getSunmiIfSelected()) {
+        // Not a conditional expression around the await: GCC 12 mishandles awaits in its arms.
+        bool printed = false;
+        if (layouts.sunmi)
+            printed = co_await layouts.sunmi(*sunmi);
+        if (printed || (kind != PrintJobKind::closingReport && !failedLocalPrintMovesOn))
+            co_return printed;
+    }
+    if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
+        const bool printed = co_await layouts.usb(*usb, localModel);
+        if (printed || !failedLocalPrintMovesOn)
+            co_return printed;
+    }
+    if (kind != PrintJobKind::closingReport) {
+        if (BluetoothPrinterService *bluetooth = co_await selection.getBluetoothIfSelected()) {
+            const bool printed = co_await bluetooth->printTest();
             if (printed || !failedLocalPrintMovesOn)
                 co_return printed;
-        }
-        if (kind != PrintJobKind::closingReport) {
-            if (BluetoothPrinterService *bluetooth = co_await selection.getBluetoothIfSelected()) {
-                const bool printed = co_await bluetooth->printTest();
-                if (printed || !failedLocalPrintMovesOn)
-                    co_return printed;
-            }
         }
     }
     const std::optional<SelectedNetworkPrinter> network =

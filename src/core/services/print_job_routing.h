@@ -10,9 +10,9 @@
 
 class PrintingContext;
 
-// Which printout a job is: kitchen and bar slips use the station's own printers only when
-// local_printer_handles_kitchen_bar allows it; closing reports skip the Bluetooth kind and move
-// on from a failing built-in printer; voucher receipts move on from every failing local printer.
+// Which printout a job is: closing reports skip the Bluetooth kind and move on from a failing
+// built-in printer; voucher receipts move on from every failing local printer. A kitchen or bar
+// slip comes here only when the device's own printers take slips (slip_printer_rule.h).
 enum class PrintJobKind { kitchenOrBarSlip, receipt, closingReport, voucherReceipt };
 
 // The backend's printer for the job (its "printer" object or the POS settings' printer).

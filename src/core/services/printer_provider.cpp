@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
+#include "core/services/slip_printer_rule.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -43,8 +44,10 @@ PrinterProviders::PrinterProviders(ApiClient &apiClient, PrintingContext &printi
 
 QCoro::Task<std::optional<PrinterService>> PrinterProviders::branchPrinterServiceProvider(QString branchId) {
     PrinterPreferences &preferences = _printing.printerPreferences();
-    const bool backend = co_await preferences.useBackendPrinterSettingsProvider().read();
-    if (!backend) {
+    const SlipPrinterRule::DevicePrinterSettings device =
+        co_await SlipPrinterRule::readDevicePrinterSettings(_printing.selection());
+    if (SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::qrOrder, device) ==
+        SlipPrinterRule::SlipDestination::deviceNetworkPrinter) {
         co_await readLocalPrinter(preferences);
         co_return printerServiceProvider();
     }

@@ -22,7 +22,9 @@ public:
     // sign-in loads them again.
     KeyedCache<std::optional<Json>> &branchDetailsProvider() { return _branchDetails; }
 
-    // The branch's printer: the backend's under backend printer settings, else the local one.
+    // The printer of a QR order's slip: the device's own network printer when it is the device's
+    // printer and takes kitchen and bar slips, else the printer of the branch's details (none
+    // without its address). A device's Windows or Bluetooth printer never takes them.
     QCoro::Task<std::optional<PrinterService>> branchPrinterServiceProvider(QString branchId);
 
     // The local network printer from the stored address, port and model as far as they have

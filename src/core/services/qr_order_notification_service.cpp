@@ -147,15 +147,20 @@ QCoro::Task<> QrOrderNotificationService::playNotificationSound() {
     }
 }
 
+KitchenSlip QrOrderNotificationService::slipOf(const NewQrOrderInfo &info) const {
+    KitchenSlip slip;
+    for (const CartItem &item : info.itemsToPrint)
+        slip.items.append(receiptItemOf(item, item.quantity, ReceiptLineTotal::productOnly));
+    slip.staffName = QStringLiteral("QR-Code Gast");
+    slip.tableName = info.tableName;
+    slip.time = _printing.clock().now();
+    slip.title = QStringLiteral("📱 QR-BESTELLUNG");
+    return slip;
+}
+
 QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, const PrinterService &printer) {
     try {
-        KitchenSlip slip;
-        for (const CartItem &item : info.itemsToPrint)
-            slip.items.append(receiptItemOf(item, item.quantity, ReceiptLineTotal::productOnly));
-        slip.staffName = QStringLiteral("QR-Code Gast");
-        slip.tableName = info.tableName;
-        slip.time = _printing.clock().now();
-        slip.title = QStringLiteral("📱 QR-BESTELLUNG");
+        KitchenSlip slip = slipOf(info);
         SlipTarget target = SlipTarget::givenPrinter(printer);
         const SlipOutcome outcome = co_await printKitchenSlip(_printing, std::move(slip), std::move(target));
         const bool printed = outcome == SlipOutcome::printed;

@@ -3,6 +3,7 @@
 #include "core/models/cart.h"
 #include "core/models/seat.h"
 #include "core/services/new_qr_order_info.h"
+#include "core/services/printing/kitchen_slip.h"
 #include "core/utils/json.h"
 
 #include <QCoroTask>
@@ -39,6 +40,8 @@ public:
 
     // `itemsToPrint` as a kitchen slip for "QR-Code Gast". True only when the slip was sent.
     QCoro::Task<bool> printQrOrder(NewQrOrderInfo info, const PrinterService &printer);
+    // That slip, dated now by the printing clock.
+    KitchenSlip slipOf(const NewQrOrderInfo &info) const;
 
     // "<cart id>_<product id>_<side ids joined with ,>".
     static QString lineKey(const Cart &cart, const CartItem &item);

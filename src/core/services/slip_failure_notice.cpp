@@ -15,10 +15,6 @@ namespace SlipFailureNotice {
 namespace {
 const QString slipFailureNoticeComponent = QStringLiteral("SlipFailure");
 
-QString stationSlipName(Station station) {
-    return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
-}
-
 QString tableOf(const KitchenSlip &slip) {
     return slip.tableName.isEmpty() || !slip.showTableName ? QString() : QStringLiteral(" (") + slip.tableName + QLatin1Char(')');
 }
@@ -29,8 +25,6 @@ void showAgain(const QPointer<MessageCenter> &messages, const QPointer<PrintingC
         show(Links{*messages, *printing, *jobs}, std::move(failed), hint);
 }
 
-const QString claimKeptHint = QStringLiteral("Der Tisch zählt diese Positionen schon als gedruckt; „Erneut drucken“ "
-                                             "druckt sie trotzdem. Bitte Drucker prüfen.");
 
 QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext> printing,
                       QPointer<JobRunner> jobs, FailedSlip failed) {
@@ -59,43 +53,51 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
         if (failed.slip.items.isEmpty()) {
             Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": nothing left unprinted, not printed again"));
             if (messages)
-                messages->showToast(stationSlipName(failed.station) + tableOf(failed.slip) +
+                messages->showToast(slipName(failed.station) + tableOf(failed.slip) +
                                         QStringLiteral(" nicht erneut gedruckt: die Positionen sind bereits gedruckt, "
                                                        "bezahlt oder entfernt"),
                                     ToastType::Info, std::chrono::seconds(4));
             co_return;
         }
     }
-    if (!printing) {
-        if (held) {
-            QCoro::Task<bool> releasing = held->release();
-            co_await std::move(releasing);
+    std::optional<SlipTarget> target;
+    if (printing) {
+        // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
+        printing->networkPrinting().availability().forgetFailures();
+        target = SlipTarget::stationChoice(failed.printer);
+        if (failed.findTarget) {
+            QCoro::Task<std::optional<SlipTarget>> finding = failed.findTarget();
+            target = co_await std::move(finding);
+            if (!target)
+                Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": still no printer"));
         }
-        co_return;
     }
-    // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
-    printing->networkPrinting().availability().forgetFailures();
-    KitchenSlip slip = failed.slip;
-    SlipTarget target = SlipTarget::stationChoice(failed.printer);
-    const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
-    const bool printed = outcome == SlipOutcome::printed;
-    Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
-                                                                       : QStringLiteral(": still not printed")));
+    bool printed = false;
+    if (printing && target) {
+        KitchenSlip slip = failed.slip;
+        QCoro::Task<SlipOutcome> printingSlip = printKitchenSlip(*printing, std::move(slip), std::move(*target));
+        const SlipOutcome outcome = co_await std::move(printingSlip);
+        printed = outcome == SlipOutcome::printed;
+        Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
+                                                                           : QStringLiteral(": still not printed")));
+    }
     if (!printed) {
+        // The claim is given back, so a later send of the table may print the units; what cannot
+        // be given back stays with this message alone.
         QString hint;
         if (held) {
             QCoro::Task<bool> releasing = held->release();
             const bool released = co_await std::move(releasing);
             if (!released) {
                 failed.held = std::make_shared<ClaimedUnits>();
-                hint = claimKeptHint;
+                hint = claimKeptHint();
             }
         }
         showAgain(messages, printing, jobs, std::move(failed), hint);
         co_return;
     }
     if (messages)
-        messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
+        messages->showToast(slipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
 }
 } // namespace
 
@@ -105,7 +107,16 @@ QCoro::Task<KitchenSlip> ClaimedUnits::claim(KitchenSlip slip) { co_return slip;
 
 QCoro::Task<bool> ClaimedUnits::release() { co_return false; }
 
-QString title(Station station) { return stationSlipName(station) + QStringLiteral(" nicht gedruckt"); }
+QString claimKeptHint() {
+    return QStringLiteral("Der Tisch zählt diese Positionen schon als gedruckt; „Erneut drucken“ druckt sie trotzdem. "
+                          "Bitte Drucker prüfen.");
+}
+
+QString slipName(Station station) {
+    return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
+}
+
+QString title(Station station) { return slipName(station) + QStringLiteral(" nicht gedruckt"); }
 
 QString itemsText(const KitchenSlip &slip) {
     QStringList items;
@@ -117,10 +128,13 @@ QString itemsText(const KitchenSlip &slip) {
 }
 
 void show(Links links, FailedSlip failed, const QString &hint) {
-    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) + QStringLiteral(" – ") +
+    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) +
+                                              (failed.origin.isEmpty() ? QString() : QStringLiteral(" (") + failed.origin + QLatin1Char(')')) +
+                                              QStringLiteral(" – ") +
                                               itemsText(failed.slip));
     SnackBar notice;
-    notice.title = title(failed.station);
+    notice.title = title(failed.station) + (failed.origin.isEmpty() ? QString() : QStringLiteral(" – ") + failed.origin);
+    notice.topic = failed.topic;
     notice.text = itemsText(failed.slip) + QLatin1Char('\n') +
                   (hint.isEmpty() ? QStringLiteral("Bitte Drucker prüfen und erneut drucken.") : hint);
     notice.icon = QStringLiteral("print_disabled");
@@ -129,7 +143,11 @@ void show(Links links, FailedSlip failed, const QString &hint) {
     const QPointer<PrintingContext> printing(&links.printing);
     const QPointer<JobRunner> jobs(&links.jobs);
     notice.action = SnackBarAction{QStringLiteral("Erneut drucken"), [messages, printing, jobs, failed] {
-                                       if (jobs)
+                                       if (!jobs)
+                                           return;
+                                       if (failed.printAgain)
+                                           jobs->run(slipFailureNoticeComponent, failed.printAgain);
+                                       else
                                            jobs->run(slipFailureNoticeComponent, [messages, printing, jobs, failed] {
                                                return reprint(messages, printing, jobs, failed);
                                            });

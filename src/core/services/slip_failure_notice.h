@@ -1,12 +1,14 @@
 #pragma once
 
-#include "core/services/print_job_routing.h"
+#include "core/services/document_printing.h"
 #include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/slip_station.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class JobRunner;
 class MessageCenter;
@@ -54,6 +56,19 @@ struct FailedSlip {
     BackendPrinterValues printer; // the station's printer in the settings the slip was printed with
     // None: the slip's units are held nowhere else (after a payment, a kiosk order's pay step).
     std::shared_ptr<HeldUnits> held{};
+    // Where "Erneut drucken" sends the slip, asked again at each reprint (staff may have set a
+    // printer since); none from it: no printer found, the message again. Empty: the station's
+    // printer choice for `printer` (the order screen's and the checkout's slips).
+    std::function<QCoro::Task<std::optional<SlipTarget>>()> findTarget{};
+    // The road's own reprint in place of the one here: it prints, counts and tells the outcome
+    // itself (a due pre-order's slot prints through its poller, never beside a poll's print).
+    std::function<QCoro::Task<>()> printAgain{};
+    // Where the slip comes from when it is no table's order ("Vorbestellung für 19:30",
+    // "QR-Bestellung"), after the title; empty: none.
+    QString origin{};
+    // One message per slip: a newer one takes its place, and the road may withdraw it
+    // (MessageCenter::withdraw) once the slip printed after all. Empty: none.
+    QString topic{};
 };
 
 // What the message and its reprint use; all live for the run.
@@ -63,6 +78,10 @@ struct Links {
     JobRunner &jobs;
 };
 
+// The message's last line when a claimed slip did not print and its claim could not be given back.
+QString claimKeptHint();
+// "Küchenbon" / "Thekenbon".
+QString slipName(Station station);
 // "Küchenbon nicht gedruckt" / "Thekenbon nicht gedruckt".
 QString title(Station station);
 // "Tisch 5: 1x Wiener Schnitzel, 2x Pommes" (no table part when the slip shows no table).

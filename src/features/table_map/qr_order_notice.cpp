@@ -47,7 +47,11 @@ QString sideKey(const CartItem &item) {
     return ids.join(QLatin1Char(','));
 }
 
-QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems) {
+namespace {
+// Spreads each new item's units over the QR lines with room, as withPrintedUnits tells; gives
+// how many units of each new item found room.
+QList<int> spreadQrUnits(QList<CartItem> &lines, const QList<CartItem> &newItems) {
+    QList<int> placed;
     for (const CartItem &newItem : newItems) {
         int left = newItem.quantity;
         const QString key = sideKey(newItem);
@@ -64,20 +68,23 @@ QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &n
             line = line.copyWith(std::nullopt, printed + taken);
             left -= taken;
         }
+        placed.append(std::max(0, newItem.quantity - left));
     }
+    return placed;
+}
+} // namespace
+
+QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems) {
+    spreadQrUnits(lines, newItems);
     return lines;
 }
 
 Claim claimUnits(const QList<CartItem> &lines, const QList<CartItem> &wanted) {
     Claim claim{lines, {}};
-    for (const CartItem &item : wanted) {
-        const QList<CartItem> before = claim.lines;
-        claim.lines = withPrintedUnits(claim.lines, {item});
-        int counted = 0;
-        for (qsizetype i = 0; i < claim.lines.size(); ++i)
-            counted += claim.lines.at(i).printedQuantity.value_or(0) - before.at(i).printedQuantity.value_or(0);
-        if (counted > 0)
-            claim.claimed.append(item.copyWith(counted));
+    const QList<int> placed = spreadQrUnits(claim.lines, wanted);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (placed[i] > 0)
+            claim.claimed.append(wanted[i].copyWith(placed[i]));
     }
     return claim;
 }

@@ -1,7 +1,8 @@
 // QR orders on the table map: after each map data of a non-kiosk branch that the page has not
 // checked yet, the new QR units are signalled once, announced per table, claimed on the backend
 // (counted as printed, as far as another device has not counted them already) and printed per
-// table on the branch's printer; a slip that did not print gives its claim back.
+// table on the branch's printer; a slip that did not print gives its claim back and is told in
+// the staying slip message, whose "Erneut drucken" claims and prints the units still unprinted.
 #include "features/table_map/table_map_qr_orders.h"
 
 #include "core/app_services.h"
@@ -9,6 +10,7 @@
 #include "core/services/printer_provider.h"
 #include "core/services/printer_service.h"
 #include "core/services/qr_order_notification_service.h"
+#include "core/services/slip_failure_notice.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -18,6 +20,16 @@
 
 namespace {
 const QString tableMapQrOrdersComponent = QStringLiteral("TableMapScreen");
+
+QCoro::Task<std::optional<SlipTarget>> qrSlipTarget(QPointer<AppServices> services, QString branchId) {
+    if (!services)
+        co_return std::nullopt;
+    const std::optional<PrinterService> printer =
+        co_await services->printerProviders().branchPrinterServiceProvider(branchId);
+    if (!printer)
+        co_return std::nullopt;
+    co_return SlipTarget::givenPrinter(*printer);
+}
 } // namespace
 
 TableMapQrOrders::TableMapQrOrders(ScreenState &screen, TableMapView &view) : QObject(&screen), _screen(screen, view) {}
@@ -54,22 +66,35 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
                                                  QStringLiteral(" already printed by another device"));
         co_return;
     }
+    // The job may outlive the run's services (the app closing during a slow print).
+    const QPointer<AppServices> alive(&app);
+    // Until a claim is written, the message's reprint claims the order's units itself.
+    const auto unclaimed = [&app, &order] {
+        return std::make_shared<QrHeldUnits>(app, order.seatId, order.orderId, order.itemsToPrint);
+    };
     try {
         const std::optional<PrinterService> printer =
             co_await app.printerProviders().branchPrinterServiceProvider(branchId);
+        if (!alive)
+            co_return;
         if (!printer) {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("No printer configured for QR order"));
+            tellQrSlipNotPrinted(app, branchId, order, unclaimed());
             co_return;
         }
         // In the seat's print turn, after any send or reprint of the seat on this till.
         QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering = SeatCartWrites::of(app).enterPrintTurn(order.seatId);
         const std::shared_ptr<TurnGate::Pass> printTurn = co_await std::move(entering);
+        if (!alive)
+            co_return;
         // The units are counted printed on the backend before the slip prints, in the seat's turn
         // on the cart as it stands: another till that read the same map claims nothing after this
         // one and prints nothing.
         QCoro::Task<QList<CartItem>> claiming =
             QrHeldUnits::claimOnCart(app, order.seatId, order.orderId, order.itemsToPrint);
         const QList<CartItem> claimed = co_await std::move(claiming);
+        if (!alive)
+            co_return;
         if (claimed.isEmpty()) {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("QR order for ") + order.tableName +
                                                      QStringLiteral(" already printed by another device"));
@@ -79,17 +104,40 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
         toPrint.itemsToPrint = claimed;
         QCoro::Task<bool> printing = app.qrOrderNotifications().printQrOrder(toPrint, *printer);
         const bool printed = co_await std::move(printing);
-        if (printed)
+        if (!alive || printed)
             co_return;
-        // Not printed: the claim is given back, so the table's next kitchen send prints them.
+        // Not printed: the claim is given back, so the table's next kitchen send or the message
+        // prints the units; staff are told now.
         QCoro::Task<bool> giving = QrHeldUnits::giveBack(app, order.seatId, order.orderId, claimed);
         const bool givenBack = co_await std::move(giving);
-        Log::line(tableMapQrOrdersComponent,
-                  givenBack ? QStringLiteral("⚠️ QR slip for ") + order.tableName +
-                                  QStringLiteral(" not printed: its units count as unprinted again")
-                            : QStringLiteral("❌ QR slip for ") + order.tableName +
-                                  QStringLiteral(" not printed, and its units still count as printed"));
+        if (!alive)
+            co_return;
+        if (givenBack) {
+            Log::line(tableMapQrOrdersComponent, QStringLiteral("⚠️ QR slip for ") + order.tableName +
+                                                     QStringLiteral(" not printed: its units count as unprinted again"));
+            tellQrSlipNotPrinted(app, branchId, toPrint,
+                                 std::make_shared<QrHeldUnits>(app, order.seatId, order.orderId, claimed));
+        } else {
+            Log::line(tableMapQrOrdersComponent, QStringLiteral("❌ QR slip for ") + order.tableName +
+                                                     QStringLiteral(" not printed, and its units still count as printed"));
+            tellQrSlipNotPrinted(app, branchId, toPrint, std::make_shared<SlipFailureNotice::ClaimedUnits>(),
+                                 SlipFailureNotice::claimKeptHint());
+        }
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
+        if (alive)
+            tellQrSlipNotPrinted(app, branchId, order, unclaimed());
     }
+}
+
+void TableMapQrOrders::tellQrSlipNotPrinted(AppServices &app, const QString &branchId, const NewQrOrderInfo &order,
+                                            std::shared_ptr<SlipFailureNotice::HeldUnits> held, const QString &hint) {
+    SlipFailureNotice::FailedSlip failed{SlipFailureNotice::Station::kitchen,
+                                         app.qrOrderNotifications().slipOf(order), {}, std::move(held)};
+    failed.origin = QStringLiteral("QR-Bestellung");
+    failed.topic = QStringLiteral("qr-slip ") + order.orderId + QLatin1Char(' ') + order.seatId;
+    // The printer the QR slips take, asked anew at the reprint: staff may have set one since.
+    const QPointer<AppServices> services(&app);
+    failed.findTarget = [services, branchId] { return qrSlipTarget(services, branchId); };
+    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(failed), hint);
 }

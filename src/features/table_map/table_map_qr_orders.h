@@ -2,11 +2,13 @@
 
 #include "core/providers/map_data_provider.h"
 #include "core/services/new_qr_order_info.h"
+#include "core/services/slip_failure_notice.h"
 #include "features/table_map/table_map_view.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class AppServices;
 
@@ -28,6 +30,11 @@ private:
     // The order's units claimed on the seat's cart (counted as printed, in the seat's turn of
     // SeatCartWrites), then printed; a slip that did not print gives its claim back.
     static QCoro::Task<> printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
+    // The staying slip message for a QR slip that found no printer or did not print: `held` keeps
+    // its units (claimed again at the reprint, or, where the claim could not be given back, as
+    // they are, with `hint` saying so).
+    static void tellQrSlipNotPrinted(AppServices &app, const QString &branchId, const NewQrOrderInfo &order,
+                                     std::shared_ptr<SlipFailureNotice::HeldUnits> held, const QString &hint = {});
 
     ScreenLink<TableMapView> _screen;
 };

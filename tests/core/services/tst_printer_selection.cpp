@@ -1,4 +1,7 @@
+#include "core/services/document_printing.h"
+#include "core/services/network_printing.h"
 #include "core/services/print_job_routing.h"
+#include "core/services/slip_printer_rule.h"
 #include "core/services/printer_connection_state.h"
 #include "core/services/printer_preference_keys.h"
 #include "core/services/printer_preferences.h"
@@ -8,6 +11,7 @@
 #include "core/services/usb_printer_service.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
+#include "fake_printer.h"
 #include "printing_station.h"
 #include "scripted_windows_printers.h"
 #include "test_env.h"
@@ -178,40 +182,127 @@ private slots:
         QCOMPARE(networkJobs, 0);
     }
 
-    void kitchenSlipsAndTheLocalPrinters_data() {
-        QTest::addColumn<Keys>("stored");
-        QTest::addColumn<QString>("takenBy");
-        QTest::newRow("local network printer takes slips even when told not to")
-            << Keys{{K::useBackendPrinterSettings, false}, {K::printerConnectionType, "network"},
-                    {K::printerIp, "192.168.1.77"}, {K::localPrinterHandlesKitchenBar, false}}
-            << "192.168.1.77";
-        QTest::newRow("local usb, slips not for local printers: no printer")
-            << Keys{{K::useBackendPrinterSettings, false}, {K::printerConnectionType, "usb"},
-                    {K::usbPrinterDevice, "EPSON Kasse"}, {K::localPrinterHandlesKitchenBar, false}}
-            << "";
-        QTest::newRow("local usb handles slips") << Keys{{K::useBackendPrinterSettings, false}, {K::printerConnectionType, "usb"},
-                                                         {K::usbPrinterDevice, "EPSON Kasse"}}
-                                                 << "usb";
+    // Where a kitchen or bar slip goes: the branch's or the device's own printer settings, the
+    // switch "Lokaler Drucker druckt auch Küche & Theke" and the device's own printer kind. The
+    // order screen's slip (send, pay step, way back, after payment, their reprint) and a
+    // pre-order's slip print through the real routing on fake printers: the station's printer
+    // of the POS settings, the device's own LAN printer, a Windows printer. The QR slip's and the
+    // STORNO slip's choices are the rule's (the QR printer's providers are walked below).
+    void slipTargets_data() {
+        QTest::addColumn<bool>("branchSettings");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("orderSlip");
+        QTest::addColumn<QString>("preOrderSlip");
+        QTest::addColumn<int>("qrSlip");
+        using Destination = SlipPrinterRule::SlipDestination;
+        const int branch = int(Destination::branchPrinter), device = int(Destination::deviceNetworkPrinter);
+        struct Row {
+            bool branchSettings;
+            bool switchOn;
+            const char *type;
+            const char *orderSlip;
+            const char *preOrderSlip;
+            int qrSlip;
+        };
+        const Row rows[] = {
+            // The branch's printer settings: the switch changes nothing, a Windows printer saved
+            // with the type "usb" takes the order screen's slips as before.
+            {true, true, "network", "station", "station", branch},
+            {true, true, "usb", "usb", "station", branch},
+            {true, true, "bluetooth", "station", "station", branch},
+            {true, false, "network", "station", "station", branch},
+            {true, false, "usb", "station", "station", branch},
+            {true, false, "bluetooth", "station", "station", branch},
+            // The device's own printer; with the switch on the order screen's slips go to it
+            // (a Bluetooth printer never counts as connected: none), pre-order and QR slips
+            // only to a LAN printer.
+            {false, true, "network", "device", "device", device},
+            {false, true, "usb", "usb", "station", branch},
+            {false, true, "bluetooth", "none", "station", branch},
+            // Switched off: the station printers, whatever the device's kind.
+            {false, false, "network", "station", "station", branch},
+            {false, false, "usb", "station", "station", branch},
+            {false, false, "bluetooth", "station", "station", branch},
+        };
+        for (const Row &row : rows)
+            QTest::addRow("%s settings, switch %s, %s", row.branchSettings ? "branch" : "local",
+                          row.switchOn ? "on" : "off", row.type)
+                << row.branchSettings << row.switchOn << QString::fromLatin1(row.type)
+                << QString::fromLatin1(row.orderSlip) << QString::fromLatin1(row.preOrderSlip) << row.qrSlip;
     }
-    void kitchenSlipsAndTheLocalPrinters() {
-        QFETCH(Keys, stored);
-        QFETCH(QString, takenBy);
-        Station station(stored);
-        scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON Kasse")});
-        QString taken;
-        PrintJobLayouts layouts;
-        layouts.usb = [&taken](UsbPrinterService &, PrinterModel) -> QCoro::Task<bool> {
-            taken = QStringLiteral("usb");
-            co_return true;
+    void slipTargets() {
+        QFETCH(bool, branchSettings);
+        QFETCH(bool, switchOn);
+        QFETCH(QString, type);
+        QFETCH(QString, orderSlip);
+        QFETCH(QString, preOrderSlip);
+        QFETCH(int, qrSlip);
+        FakePrinter stationPrinter, devicePrinter;
+        QVERIFY(stationPrinter.start() != 0);
+        QVERIFY(devicePrinter.start() != 0);
+        const Keys stored{{K::useBackendPrinterSettings, branchSettings},
+                          {K::localPrinterHandlesKitchenBar, switchOn},
+                          {K::printerConnectionType, type},
+                          {K::printerIp, "127.0.0.1"},
+                          {K::printerPort, devicePrinter.serverPort()},
+                          {K::usbPrinterDevice, type == "usb" ? "EPSON Kasse" : ""}};
+        const BackendPrinterValues station{QStringLiteral("127.0.0.1"), QStringLiteral("tm-m30"),
+                                           stationPrinter.serverPort()};
+
+        const auto takenBy = [&](SlipTarget target) {
+            Station fresh(stored);
+            scriptWindowsPrinters(*fresh.runner, {QStringLiteral("EPSON Kasse")});
+            fresh.pieces.networkPrinting().transport().tcpSettleDelay = 10ms;
+            const int stationBefore = stationPrinter.jobs().size(), deviceBefore = devicePrinter.jobs().size();
+            const SlipOutcome outcome =
+                await(printKitchenSlip(fresh.pieces.printing(), KitchenSlip{{ReceiptItem{}}, "Anna", "Tisch 1",
+                                                                            QDateTime::currentDateTime(), "KÜCHE", true},
+                                       std::move(target)));
+            if (outcome == SlipOutcome::noPrinter)
+                return QStringLiteral("none");
+            if (outcome != SlipOutcome::printed)
+                return QStringLiteral("failed");
+            if (!fresh.spooler->jobs().isEmpty())
+                return QStringLiteral("usb");
+            (void)QTest::qWaitFor([&] {
+                return stationPrinter.jobs().size() > stationBefore || devicePrinter.jobs().size() > deviceBefore;
+            }, 5000);
+            return stationPrinter.jobs().size() > stationBefore ? QStringLiteral("station") : QStringLiteral("device");
         };
-        layouts.network = [&taken](const PrinterService &printer) -> QCoro::Task<bool> {
-            taken = printer.ipAddress();
-            co_return true;
-        };
-        const std::optional<bool> result = await(routePrintJob(
-            station.pieces.printing(), PrintJobKind::kitchenOrBarSlip, {QStringLiteral("192.168.1.40"), {}, 9100}, layouts));
-        QCOMPARE(result.has_value(), !takenBy.isEmpty());
-        QCOMPARE(taken, takenBy);
+        QCOMPARE(takenBy(SlipTarget::stationChoice(station)), orderSlip);
+        QCOMPARE(takenBy(SlipTarget::networkOnly(station)), preOrderSlip);
+
+        const SlipPrinterRule::DevicePrinterSettings device{branchSettings, type, switchOn};
+        QCOMPARE(int(SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::qrOrder, device)), qrSlip);
+        QCOMPARE(SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::cancellation, device),
+                 SlipPrinterRule::SlipDestination::stationPrinter);
+    }
+
+    // The QR slip's printer from the providers: the device's own LAN printer only while it takes
+    // kitchen and bar slips; otherwise the branch's printer, also under the device's own settings
+    // (a USB device with an old LAN address never prints there).
+    void theQrSlipsPrinter_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local LAN, switch on: the device's") << "network" << true << "192.168.1.77";
+        QTest::newRow("local LAN, switch off: the branch's") << "network" << false << "127.0.0.1";
+        QTest::newRow("local USB with an old address: the branch's") << "usb" << true << "127.0.0.1";
+        QTest::newRow("local Bluetooth: the branch's") << "bluetooth" << true << "127.0.0.1";
+    }
+    void theQrSlipsPrinter() {
+        QFETCH(QString, type);
+        QFETCH(bool, switchOn);
+        QFETCH(QString, address);
+        TestEnv env;
+        storePreferences(env.services().preferences(),
+                         {{K::useBackendPrinterSettings, false}, {K::printerConnectionType, type},
+                          {K::localPrinterHandlesKitchenBar, switchOn}, {K::printerIp, "192.168.1.77"}});
+        const std::optional<PrinterService> printer =
+            await(env.services().printerProviders().branchPrinterServiceProvider(QStringLiteral("mitte")));
+        QVERIFY(printer);
+        QCOMPARE(printer->ipAddress(), address);
     }
 };
 

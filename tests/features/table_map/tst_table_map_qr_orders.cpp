@@ -1,7 +1,7 @@
 // QR orders on the table map against the fake backend and a fake printer: the notice per table,
 // the kitchen slip, the printed units counted on the backend (only QR lines, never above their
-// quantity, on the backend's copy of now, one marking of a cart after another), the failures that
-// stay on the console, "Anzeigen", kiosk branches, a map left before its check, a map dropped in
+// quantity, on the backend's copy of now, one marking of a cart after another), a slip that did
+// not print told to staff, the marking failures that stay on the console, "Anzeigen", kiosk branches, a map left before its check, a map dropped in
 // the signal's pause, and the demo's guest order.
 #include "core/app_services.h"
 #include "core/error/error_handler.h"
@@ -11,6 +11,7 @@
 #include "core/routing/app_router.h"
 #include "core/services/network_printing.h"
 #include "core/services/qr_order_notification_service.h"
+#include "core/services/slip_failure_notice.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
@@ -109,6 +110,18 @@ class TestTableMapQrOrders : public QObject {
         append("sections", {QJsonObject{{"id", "b1-gastraum"}, {"name", "Gastraum"}, {"branch", "/branch/b1"}}});
         append("seats", {QJsonObject{{"id", "/seat/b1-4"}, {"name", "Tisch 4"}, {"section", "b1-gastraum"}},
                          QJsonObject{{"id", "/seat/b1-5"}, {"name", "Tisch 5"}, {"section", "b1-gastraum"}}});
+    }
+
+    void moveBranchPrinterTo(quint16 port) {
+        QJsonArray branches = backend().state().value("branches").toArray();
+        for (qsizetype i = 0; i < branches.size(); ++i) {
+            QJsonObject branch = branches.at(i).toObject();
+            if (branch["id"].toString() == QLatin1String("/branch/b1")) {
+                branch["printer"] = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}, {"model", "tm-m30"}};
+                branches.replace(i, branch);
+            }
+        }
+        backend().state()["branches"] = branches;
     }
 
     void putCart(const QString &id, const QString &seatId, const QJsonArray &items, const QString &status = "checkout") {
@@ -520,41 +533,75 @@ private slots:
         delete map;
     }
 
-    // A slip that cannot be printed, or a save the backend refuses, stays on the console: the
-    // notice shows all the same, and nothing else is said.
-    void failuresStayOnTheConsole_data() {
+    // A slip that finds no printer or does not print is told in the staying slip message over
+    // the notice; its "Erneut drucken" asks for the branch's printer anew, prints the units the
+    // cart still holds unprinted and counts them. With no printer still, the message comes again.
+    void aSlipThatDoesNotPrintIsTold_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("consoleLine");
+        QTest::addColumn<int>("puts"); // no printer: nothing claimed; a failed print: claimed, given back
+        QTest::newRow("no printer for the branch") << "no printer" << "[TableMapScreen] No printer configured for QR order" << 0;
+        QTest::newRow("printer port closed") << "port closed" << "[QrOrderNotification] ❌ Order not printed for Tisch 4" << 2;
+    }
+    void aSlipThatDoesNotPrintIsTold() {
+        QFETCH(QString, failure);
+        QFETCH(QString, consoleLine);
+        QFETCH(int, puts);
+        QJsonObject printerRecord{{"ipAddress", ""}};
+        FakePrinter down; // the branch's printer, off until the test turns it on
+        QVERIFY(down.start() != 0);
+        const quint16 port = down.serverPort();
+        down.close();
+        if (failure == "port closed")
+            printerRecord = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}};
+        seedBranch(false, printerRecord);
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
+        LogCapture log;
+        TableMapScreenState *map = openMapSettled();
+        QVERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
+        QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        QCOMPARE(messages().message(), QStringLiteral("Tisch 4: 1x Cola\nBitte Drucker prüfen und erneut drucken."));
+        QCOMPARE(messages().actionLabel(), QStringLiteral("Erneut drucken"));
+        QCOMPARE(messages().waiting(), 1); // the guest's notice comes back after it
+        QCOMPARE(int(cartRequests("PUT").size()), puts);
+        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
+
+        QVERIFY(down.start(port) != 0); // the printer is on again
+        messages().pressAction();
+        settle();
+        if (failure == "no printer") { // the branch still names none: the message again
+            QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+            QCOMPARE(down.jobs().size(), 0);
+        } else {
+            QTRY_COMPARE(down.closedConnections(), 1);
+            QVERIFY(decodeEscPosJob(down.jobs().at(0)).join('\n').contains("1x Cola"));
+            QTRY_COMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 1);
+            QVERIFY(log.contains("[SlipFailure] 📱 QR-BESTELLUNG: printed again from the message"));
+        }
+        QCOMPARE(printer->jobs().size(), 0);
+        delete map;
+    }
+
+    // A claim the backend refuses prints nothing and is told in the slip message; a guest who
+    // pays after the claim is written still gets the slip.
+    void claimFailures_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("slips");
-        QTest::addColumn<int>("puts");
         QTest::addColumn<QString>("consoleLine");
-        QTest::newRow("no printer for the branch") << "no printer" << 0 << 0
-                                                   << "[TableMapScreen] No printer configured for QR order";
-        // The claim is written, the slip fails, the claim is given back.
-        QTest::newRow("printer port closed") << "port closed" << 0 << 2 << "Connection refused";
-        QTest::newRow("claim answered 500") << "put 500" << 0 << 1
+        QTest::newRow("claim answered 500") << "put 500" << 0
                                             << "[TableMapScreen] Error printing QR order: Failed to update cart: 500";
-        // Claimed before the guest paid: the slip prints.
-        QTest::newRow("cart paid meanwhile") << "cart gone" << 1 << 1 << "[QrOrderNotification] Printed order for Tisch 4";
+        QTest::newRow("cart paid after the claim") << "cart gone" << 1 << "[QrOrderNotification] Printed order for Tisch 4";
     }
-    void failuresStayOnTheConsole() {
+    void claimFailures() {
         QFETCH(QString, failure);
         QFETCH(int, slips);
-        QFETCH(int, puts);
         QFETCH(QString, consoleLine);
-        QJsonObject printerRecord;
-        if (failure == "no printer")
-            printerRecord = QJsonObject{{"ipAddress", ""}};
-        if (failure == "port closed") {
-            FakePrinter closed;
-            QVERIFY(closed.start() != 0);
-            printerRecord = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", closed.serverPort()}};
-        } // closed here
-        seedBranch(false, printerRecord);
+        seedBranch();
         putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 1, 0)});
         if (failure == "put 500")
             backend().setFault(cartPath, FakeFault{500, 0, false, {}}, "PUT");
         if (failure == "cart gone") {
-            // The guest pays before the slip is out: the seat's open cart is another one.
+            // The guest pays while the slip prints: the seat's open cart is another one.
             connect(printer.get(), &QTcpServer::newConnection, this, [this] {
                 backend().state()["carts"] = QJsonArray{};
                 putCart("c9", "/seat/b1-4", {});
@@ -562,13 +609,49 @@ private slots:
         }
         LogCapture log;
         TableMapScreenState *map = openMapSettled();
-        QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
-        QCOMPARE(messages().waiting(), 0);
-        QTRY_COMPARE(int(printer->jobs().size()), slips);
-        QCOMPARE(int(cartRequests("PUT").size()), puts);
-        QVERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
-        if (failure != "cart gone")
+        QTRY_VERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
+        QCOMPARE(int(printer->jobs().size()), slips);
+        QCOMPARE(int(cartRequests("PUT").size()), 1);
+        if (slips == 0) {
+            QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
             QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
+        } else {
+            QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
+        }
+        delete map;
+    }
+
+    // A claimed slip that does not print while its claim cannot be given back either: the cart
+    // counts the units as printed, so no send prints them; the message holds them, says so, and
+    // its "Erneut drucken" prints them once the printer is on again.
+    void aClaimThatCannotBeGivenBackStaysWithTheMessage() {
+        FakePrinter down;
+        QVERIFY(down.start() != 0);
+        const quint16 port = down.serverPort();
+        down.close();
+        seedBranch(false, QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", port}});
+        putCart("c4", "/seat/b1-4", {qrLine("p-cola", "Cola", 2, 0)});
+        // The claim is written; every write after it is refused.
+        connect(&backend(), &FakeBackend::requestReceived, this, [this](const FakeRequest &request) {
+            if (request.method == "PUT" && request.path == cartPath)
+                QTimer::singleShot(0, this, [this] { backend().setFault(cartPath, FakeFault{500, 0, false, {}}, "PUT"); });
+        });
+        LogCapture log;
+        TableMapScreenState *map = openMapSettled();
+        QTRY_VERIFY(log.contains("[TableMapScreen] ❌ QR slip for Tisch 4 not printed, and its units still count as printed"));
+        QCOMPARE(cartRequests("PUT").size(), 2);
+        QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 2);
+        QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        QCOMPARE(messages().message(), QStringLiteral("Tisch 4: 2x Cola\n") + SlipFailureNotice::claimKeptHint());
+
+        QVERIFY(down.start(port) != 0);
+        messages().pressAction();
+        settle();
+        QTRY_COMPARE(down.closedConnections(), 1);
+        QVERIFY(decodeEscPosJob(down.jobs().at(0)).join('\n').contains("2x Cola"));
+        QCOMPARE(cartRequests("PUT").size(), 2); // nothing more to count
+        QVERIFY(messages().title() != QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        QVERIFY(log.contains("[SlipFailure] 📱 QR-BESTELLUNG: printed again from the message"));
         delete map;
     }
 
@@ -584,15 +667,7 @@ private slots:
 
         FakePrinter moved;
         QVERIFY(moved.start() != 0);
-        QJsonArray branches = backend().state().value("branches").toArray();
-        for (qsizetype i = 0; i < branches.size(); ++i) {
-            QJsonObject branch = branches.at(i).toObject();
-            if (branch["id"].toString() == QLatin1String("/branch/b1")) {
-                branch["printer"] = QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", moved.serverPort()}, {"model", "tm-m30"}};
-                branches.replace(i, branch);
-            }
-        }
-        backend().state()["branches"] = branches;
+        moveBranchPrinterTo(moved.serverPort());
         printer->close();
 
         putCart("c5", "/seat/b1-5", {qrLine("p-pils", "Pils", 1, 0)});

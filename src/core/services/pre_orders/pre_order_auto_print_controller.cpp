@@ -3,17 +3,32 @@
 #include "core/services/pre_orders/pre_order_auto_print_service.h"
 #include "core/services/pre_orders/pre_order_slip_texts.h"
 #include "core/network/api_client.h"
+#include "core/error/message_center.h"
 #include "core/services/document_printing.h"
+#include "core/services/network_printing.h"
+#include "core/services/printer_availability_cache.h"
 #include "core/services/printing_context.h"
+#include "core/services/slip_failure_notice.h"
 #include "core/utils/clock.h"
 #include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/timer_source.h"
 
 namespace {
 const QString preOrderAutoPrintControllerComponent = QStringLiteral("PreOrderAutoPrint");
+
+KitchenSlip preOrderSlipFor(const DuePreOrder &preOrder, const DueSlot &slot, const QDateTime &now) {
+    KitchenSlip slip;
+    slip.items = PreOrderSlipTexts::receiptItemsFor(slot);
+    slip.staffName = PreOrderSlipTexts::scheduledLabelFor(preOrder.scheduledFor).value_or(QStringLiteral("Auto-Druck"));
+    slip.tableName = PreOrderSlipTexts::headerLineFor(preOrder);
+    slip.time = now;
+    slip.title = PreOrderSlipTexts::titleFor(slot.slot);
+    return slip;
 }
+} // namespace
 
 PreOrderAutoPrintController::PreOrderAutoPrintController(PreOrderPrintingPieces pieces, QString branchId,
                                                          QObject *parent, std::chrono::milliseconds pollInterval)
@@ -100,7 +115,7 @@ void PreOrderAutoPrintController::_startSlot(const DuePreOrder &preOrder, const 
     if (_inFlight.contains(key))
         return;
     _inFlight.insert(key);
-    const SlotLinks links{&_pieces.printing, &_pieces.apiClient};
+    const SlotLinks links = slotLinks();
     runDetached(_runSlot(this, links, preOrder, slot, settings, key), preOrderAutoPrintControllerComponent);
 }
 
@@ -116,8 +131,77 @@ QCoro::Task<> PreOrderAutoPrintController::_runSlot(QPointer<PreOrderAutoPrintCo
         self->_inFlight.remove(key);
 }
 
+PreOrderAutoPrintController::SlotLinks PreOrderAutoPrintController::slotLinks() {
+    return SlotLinks{&_pieces.printing, &_pieces.apiClient, &_pieces.messages, &_pieces.jobs};
+}
+
+QString PreOrderAutoPrintController::messageTopic(const QString &key) const {
+    return QStringLiteral("pre-order-slip ") + _branchId + QLatin1Char(' ') + key;
+}
+
+QCoro::Task<> PreOrderAutoPrintController::_printAgain(QPointer<PreOrderAutoPrintController> self, DuePreOrder preOrder,
+                                                       DueSlot slot, POSSettings settings) {
+    if (!self)
+        co_return;
+    const QString key = inFlightKey(preOrder, slot);
+    // Whatever ends now shows the message again if the slot does not print.
+    self->_told.remove(key);
+    if (self->_inFlight.contains(key)) {
+        // A poll prints the slot this moment: a second slip beside it could reach the kitchen twice.
+        const SlipFailureNotice::Station station =
+            slot.slot == PreOrderPrintSlot::bar ? SlipFailureNotice::Station::bar : SlipFailureNotice::Station::kitchen;
+        self->_pieces.messages.showToast(SlipFailureNotice::slipName(station) +
+                                             QStringLiteral(" der Vorbestellung wird gerade gedruckt"),
+                                         ToastType::Info);
+        co_return;
+    }
+    self->_inFlight.insert(key);
+    const SlotLinks links = self->slotLinks();
+    // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
+    self->_pieces.printing.networkPrinting().availability().forgetFailures();
+    try {
+        co_await _printSlot(self, links, std::move(preOrder), std::move(slot), std::move(settings), true);
+    } catch (...) {
+        Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Erneut drucken fehlgeschlagen: ") +
+                                                            exceptionText(std::current_exception()));
+    }
+    if (self)
+        self->_inFlight.remove(key);
+}
+
+void PreOrderAutoPrintController::_tellOutcome(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
+                                               const DuePreOrder &preOrder, const DueSlot &slot,
+                                               const POSSettings &settings, bool printed, bool askedByStaff) {
+    if (!self || !links.messages || !links.printing || !links.jobs)
+        return;
+    const QString key = inFlightKey(preOrder, slot);
+    const SlipFailureNotice::Station station =
+        slot.slot == PreOrderPrintSlot::bar ? SlipFailureNotice::Station::bar : SlipFailureNotice::Station::kitchen;
+    if (printed) {
+        if (self->_told.remove(key))
+            links.messages->withdraw(self->messageTopic(key));
+        if (askedByStaff)
+            links.messages->showToast(SlipFailureNotice::slipName(station) + QStringLiteral(" wurde gedruckt"),
+                                      ToastType::Success);
+        return;
+    }
+    // Once per slot, not at every poll: the message stays until it is used or swiped aside.
+    if (self->_told.contains(key))
+        return;
+    self->_told.insert(key);
+    const std::optional<PrinterInfo> printer =
+        slot.slot == PreOrderPrintSlot::bar ? settings.barPrinter : settings.kitchenPrinter;
+    SlipFailureNotice::FailedSlip failed{station, preOrderSlipFor(preOrder, slot, links.printing->clock().now()),
+                                         printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{}};
+    failed.topic = self->messageTopic(key);
+    failed.origin = PreOrderSlipTexts::messageOriginFor(preOrder);
+    failed.printAgain = [self, preOrder, slot, settings] { return _printAgain(self, preOrder, slot, settings); };
+    SlipFailureNotice::show({*links.messages, *links.printing, *links.jobs}, std::move(failed));
+}
+
 QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
-                                                      DuePreOrder preOrder, DueSlot slot, POSSettings settings) {
+                                                      DuePreOrder preOrder, DueSlot slot, POSSettings settings,
+                                                      bool askedByStaff) {
     const QString slotText = preOrderPrintSlotText(slot.slot);
     const std::optional<PrinterInfo> printer =
         slot.slot == PreOrderPrintSlot::bar ? settings.barPrinter : settings.kitchenPrinter;
@@ -130,11 +214,11 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
         co_await _safeMarkPrinted(links.apiClient, preOrder.id, slot.printerId, slot.slot);
         co_return;
     }
-    const QString staffName = PreOrderSlipTexts::scheduledLabelFor(preOrder.scheduledFor)
-                                  .value_or(QStringLiteral("Auto-Druck"));
-    const bool printed = co_await _printViaSelectedPrinter(
-        links.printing, *printer, PreOrderSlipTexts::receiptItemsFor(slot), staffName,
-        PreOrderSlipTexts::headerLineFor(preOrder), PreOrderSlipTexts::titleFor(slot.slot));
+    if (!links.printing)
+        co_return;
+    KitchenSlip slip = preOrderSlipFor(preOrder, slot, links.printing->clock().now());
+    const bool printed = co_await _printViaSelectedPrinter(links.printing, *printer, std::move(slip));
+    _tellOutcome(self, links, preOrder, slot, settings, printed, askedByStaff);
     if (!printed) {
         Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("❌ ") + slotText + QStringLiteral(" fehlgeschlagen für ") + preOrder.id +
                                  QStringLiteral(" — wird beim nächsten Poll erneut versucht."));
@@ -147,17 +231,9 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
 }
 
 QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(QPointer<PrintingContext> printing,
-                                                                        PrinterInfo printer, QList<ReceiptItem> lines,
-                                                                        QString staffName, QString tableName,
-                                                                        QString title) {
+                                                                        PrinterInfo printer, KitchenSlip slip) {
     if (!printing)
         co_return false;
-    KitchenSlip slip;
-    slip.items = std::move(lines);
-    slip.staffName = std::move(staffName);
-    slip.tableName = std::move(tableName);
-    slip.time = printing->clock().now();
-    slip.title = std::move(title);
     SlipTarget target = SlipTarget::networkOnly(BackendPrinterValues::fromPrinterInfo(printer));
     const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
     if (outcome == SlipOutcome::noPrinter)

@@ -2,7 +2,7 @@
 
 #include "core/services/pre_orders/due_response.h"
 #include "core/models/pos_settings.h"
-#include "core/services/printing/receipt_item.h"
+#include "core/services/printing/kitchen_slip.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,6 +14,8 @@
 #include <memory>
 
 class ApiClient;
+class JobRunner;
+class MessageCenter;
 class PrintingContext;
 class TimerHandle;
 class TimerSource;
@@ -27,11 +29,16 @@ struct PreOrderPrintingPieces {
     std::function<QCoro::Task<POSSettings>(QString branchId)> branchSettings;
     // Asked for at each start: tests put timers of their own in place after start-up.
     std::function<TimerSource &()> timers;
+    // Where a slot that did not print is told, and where staff's "Erneut drucken" runs.
+    MessageCenter &messages;
+    JobRunner &jobs;
 };
 
 // Prints the due pre-orders of one branch in the background: the first poll 5 seconds after
 // start, then every 30 seconds until the app ends. Each due slot goes to the branch's kitchen or
-// bar printer and is reported printed only after the slip reached the printer.
+// bar printer and is reported printed only after the slip reached the printer. A slot that does
+// not print is told once in a staying message, which goes when a later poll prints the slot; its
+// "Erneut drucken" prints the slot at once, under the same in-flight key as a poll.
 class PreOrderAutoPrintController : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +66,8 @@ public:
 
     // "<pre-order id as received>#kitchen" or "...#bar".
     static QString inFlightKey(const DuePreOrder &preOrder, const DueSlot &slot);
+    // Slots whose failure message has been shown and that have not printed since.
+    QSet<QString> toldKeys() const { return _told; }
 
 private:
     QCoro::Task<> _poll();
@@ -69,14 +78,24 @@ private:
     struct SlotLinks {
         QPointer<PrintingContext> printing;
         QPointer<ApiClient> apiClient;
+        QPointer<MessageCenter> messages;
+        QPointer<JobRunner> jobs;
     };
+    SlotLinks slotLinks();
+    // Staff's "Erneut drucken": the slot now, unless a poll is printing it this moment.
+    static QCoro::Task<> _printAgain(QPointer<PreOrderAutoPrintController> self, DuePreOrder preOrder,
+                                     DueSlot slot, POSSettings settings);
+    // After a slot's print: its message goes when it printed, shows once when it did not.
+    static void _tellOutcome(QPointer<PreOrderAutoPrintController> self, SlotLinks links, const DuePreOrder &preOrder,
+                             const DueSlot &slot, const POSSettings &settings, bool printed, bool askedByStaff);
+    QString messageTopic(const QString &key) const;
     static QCoro::Task<> _runSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
                                   DuePreOrder preOrder, DueSlot slot, POSSettings settings, QString key);
     static QCoro::Task<> _printSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
-                                    DuePreOrder preOrder, DueSlot slot, POSSettings settings);
+                                    DuePreOrder preOrder, DueSlot slot, POSSettings settings,
+                                    bool askedByStaff = false);
     static QCoro::Task<bool> _printViaSelectedPrinter(QPointer<PrintingContext> printing, PrinterInfo printer,
-                                                      QList<ReceiptItem> lines, QString staffName,
-                                                      QString tableName, QString title);
+                                                      KitchenSlip slip);
     static QCoro::Task<> _safeMarkPrinted(QPointer<ApiClient> apiClient, QString preOrderId,
                                           QString printerId, PreOrderPrintSlot slot);
 
@@ -88,4 +107,5 @@ private:
     bool _disposed = false;
     bool _busy = false;
     QSet<QString> _inFlight;
+    QSet<QString> _told;
 };

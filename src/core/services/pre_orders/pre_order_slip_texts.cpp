@@ -31,6 +31,11 @@ std::optional<QString> scheduledLabelFor(const std::optional<QString> &scheduled
     return QStringLiteral("Für ") + time.toLocalTime().toString(QStringLiteral("HH:mm"));
 }
 
+QString messageOriginFor(const DuePreOrder &preOrder) {
+    const std::optional<QString> scheduled = scheduledLabelFor(preOrder.scheduledFor);
+    return scheduled ? QStringLiteral("Vorbestellung ") + scheduled->toLower() : QStringLiteral("Vorbestellung");
+}
+
 QString titleFor(PreOrderPrintSlot slot) {
     return slot == PreOrderPrintSlot::bar ? QStringLiteral("THEKE — VORBESTELLUNG")
                                           : QStringLiteral("KÜCHE — VORBESTELLUNG");

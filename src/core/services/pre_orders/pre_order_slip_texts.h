@@ -16,6 +16,9 @@ namespace PreOrderSlipTexts {
 QString headerLineFor(const DuePreOrder &preOrder);
 // "Für 09:05" in local time; none when the time is missing or unreadable.
 std::optional<QString> scheduledLabelFor(const std::optional<QString> &scheduledFor);
+// Where a slip that did not print comes from, in staff's message: "Vorbestellung für 09:05", or
+// "Vorbestellung" without a readable time.
+QString messageOriginFor(const DuePreOrder &preOrder);
 // "KÜCHE — VORBESTELLUNG" or "THEKE — VORBESTELLUNG".
 QString titleFor(PreOrderPrintSlot slot);
 QList<ReceiptItem> receiptItemsFor(const DueSlot &slot);

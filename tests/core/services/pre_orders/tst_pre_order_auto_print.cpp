@@ -13,6 +13,12 @@
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 #include "core/services/pre_orders/pre_order_auto_print_service.h"
 #include "core/services/pre_orders/pre_order_slip_texts.h"
+#include "core/error/message_center.h"
+#include "core/utils/job_runner.h"
+#include "core/services/printer_preference_keys.h"
+#include "core/services/printer_preference_writers.h"
+#include "core/services/printer_preferences.h"
+#include "printing_station.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -123,6 +129,31 @@ struct Station {
     QStringList paper(const FakePrinter &printer, int job = 0) const {
         return job < printer.jobs().size() ? decodeEscPosJob(printer.jobs().at(job)) : QStringList();
     }
+    // The device's own printer settings, before anything reads them.
+    void storeDevice(const QString &type, bool switchOn, const QString &address, quint16 port) {
+        namespace K = PrinterPreferenceKeys;
+        storePreferences(env.services().preferences(),
+                         {{K::useBackendPrinterSettings, false}, {K::printerConnectionType, type},
+                          {K::localPrinterHandlesKitchenBar, switchOn}, {K::printerIp, address}, {K::printerPort, port}});
+    }
+    // The device's own LAN printer set anew, as the settings screen does.
+    void moveDevicePrinterTo(quint16 port) {
+        savePrinterConfig(env.services().preferences(), QStringLiteral("127.0.0.1"), port);
+        env.services().printerPreferences().printerIpProvider().invalidate();
+        env.services().printerPreferences().printerPortProvider().invalidate();
+    }
+};
+
+// Every message shown, as "<title> | <text>".
+struct ShownMessages : QObject {
+    QStringList all;
+    explicit ShownMessages(MessageCenter &messages) {
+        QObject::connect(&messages, &MessageCenter::currentChanged, this, [this, &messages] {
+            if (messages.showing())
+                all.append(messages.title() + QStringLiteral(" | ") + messages.message());
+        });
+    }
+    qsizetype count(const QString &part) const { return all.filter(part).size(); }
 };
 
 } // namespace
@@ -450,6 +481,109 @@ private slots:
         station.setPreOrders({preOrder("/pre-order/42", {slot("kitchen", "pr-kueche", kitchenItems())})});
         QVERIFY(station.nextPoll());
         QCOMPARE(station.kitchen.jobs().size(), 1);
+    }
+
+    // Pre-order slips go to a network printer: the device's own LAN printer only while it takes
+    // kitchen and bar slips, otherwise the station's printer of the POS settings; a device with
+    // a Windows or Bluetooth printer prints them there too.
+    void theDevicesSettingsChooseTheNetworkPrinter_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<bool>("onTheDevice");
+        QTest::newRow("LAN, switch on: the device's") << "network" << true << true;
+        QTest::newRow("LAN, switch off: the kitchen's") << "network" << false << false;
+        QTest::newRow("USB, switch on: the kitchen's") << "usb" << true << false;
+        QTest::newRow("Bluetooth, switch on: the kitchen's") << "bluetooth" << true << false;
+    }
+    void theDevicesSettingsChooseTheNetworkPrinter() {
+        QFETCH(QString, type);
+        QFETCH(bool, switchOn);
+        QFETCH(bool, onTheDevice);
+        Station station;
+        FakePrinter device;
+        QVERIFY(device.start() != 0);
+        station.storeDevice(type, switchOn, QStringLiteral("127.0.0.1"), device.serverPort());
+        station.setPreOrders({preOrder("/pre-order/42", {slot("kitchen", "pr-kueche", kitchenItems())})});
+        QVERIFY(station.firstPoll());
+        QTRY_COMPARE(station.marks("42").size(), 1);
+        QCOMPARE(device.jobs().size(), onTheDevice ? 1 : 0);
+        QCOMPARE(station.kitchen.jobs().size(), onTheDevice ? 0 : 1);
+    }
+
+    // No printer for a due slot (the device's own LAN printer without an address): one staying
+    // message over three polls, which goes when a later poll prints the slot.
+    void aSlotWithoutAPrinterIsToldOnce() {
+        Station station;
+        FakePrinter device;
+        QVERIFY(device.start() != 0);
+        station.storeDevice(QStringLiteral("network"), true, QString(), 9100);
+        station.setPreOrders({preOrder("/pre-order/42", {slot("kitchen", "pr-kueche", kitchenItems())})});
+        MessageCenter &messages = station.env.services().messages();
+        ShownMessages shown(messages);
+        LogCapture log;
+
+        QVERIFY(station.firstPoll());
+        QVERIFY(station.nextPoll());
+        QVERIFY(station.nextPoll());
+        QCOMPARE(log.lines().filter("Kein Netzwerk-Drucker auflösbar").size(), 3);
+        QCOMPARE(shown.all, QStringList{"Küchenbon nicht gedruckt – Vorbestellung für 09:05 | Tisch 12: 2x "
+                                        "Zwiebelrostbraten\nBitte Drucker prüfen und erneut drucken."});
+        QVERIFY(messages.showing());
+        QCOMPARE(messages.actionLabel(), QStringLiteral("Erneut drucken"));
+        QCOMPARE(station.marks("42").size(), 0);
+
+        station.moveDevicePrinterTo(device.serverPort());
+        QVERIFY(station.nextPoll());
+        QTRY_COMPARE(station.marks("42").size(), 1);
+        QCOMPARE(device.jobs().size(), 1);
+        QVERIFY(!messages.showing()); // printed after all: the message went
+        QVERIFY(station.controller().toldKeys().isEmpty());
+    }
+
+    // "Erneut drucken" prints the slot under the poll's in-flight key: whichever starts second
+    // while the other runs prints nothing, so one slip reaches the kitchen and one mark the backend.
+    void printingAgainAndAPollPrintOneSlip_data() {
+        QTest::addColumn<bool>("staffFirst");
+        QTest::newRow("staff press first, a poll comes meanwhile") << true;
+        QTest::newRow("a poll prints, staff press meanwhile") << false;
+    }
+    void printingAgainAndAPollPrintOneSlip() {
+        QFETCH(bool, staffFirst);
+        Station station;
+        FakePrinter device;
+        QVERIFY(device.start() != 0);
+        station.storeDevice(QStringLiteral("network"), true, QString(), 9100);
+        station.setPreOrders({preOrder("/pre-order/42", {slot("kitchen", "pr-kueche", kitchenItems())})});
+        MessageCenter &messages = station.env.services().messages();
+        ShownMessages shown(messages);
+        QVERIFY(station.firstPoll());
+        QTRY_VERIFY(messages.showing() && messages.current()->action);
+        const std::function<void()> printAgain = messages.current()->action->onPressed;
+        station.moveDevicePrinterTo(device.serverPort());
+        // The mark answers late: the slot stays in flight after its slip is out.
+        FakeFault slowMark;
+        slowMark.delayMs = 1500;
+        station.env.backend().setFault(QStringLiteral("/api/pos/pre-orders/42/mark-printed"), slowMark);
+        const QString key = QStringLiteral("/pre-order/42#kitchen");
+
+        if (staffFirst) {
+            messages.pressAction();
+            QTRY_COMPARE(device.closedConnections(), 1);
+            QVERIFY(station.controller().inFlightKeys().contains(key));
+            station.timers->advance(30s); // the poll finds the slot in flight and leaves it
+        } else {
+            station.timers->advance(30s);
+            QTRY_COMPARE(device.closedConnections(), 1);
+            QVERIFY(station.controller().inFlightKeys().contains(key));
+            printAgain();
+            QTRY_VERIFY(shown.count("der Vorbestellung wird gerade gedruckt") == 1);
+        }
+        QVERIFY(station.settled());
+        QTRY_COMPARE(station.env.services().jobs().pending(), 0);
+        QCOMPARE(device.jobs().size(), 1);
+        QCOMPARE(station.marks("42").size(), 1);
+        QCOMPARE(shown.count("Küchenbon wurde gedruckt"), staffFirst ? 1 : 0);
+        QCOMPARE(shown.count("Küchenbon nicht gedruckt"), 1);
     }
 
     void disposedOrDroppedControllersNeverPoll() {
