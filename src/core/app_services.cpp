@@ -27,6 +27,7 @@
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_moves.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
@@ -93,6 +94,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
            [this]() -> BluetoothPrinterService & { return bluetoothPrinterService(); }},
           this)),
       _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
+      _unsettledMoves(new UnsettledMoves(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
