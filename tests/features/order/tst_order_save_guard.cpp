@@ -39,6 +39,17 @@ class TestOrderSaveGuard : public OrderRoadFixture {
         return {};
     }
 
+    // The slip lines of this seat's products on either station (the screen also starts printing
+    // the branch's due pre-orders, which are not this test's concern).
+    QStringList slipsOfTheSeat() {
+        QStringList lines;
+        for (const QString &text : itemLines(kitchen()) + itemLines(bar())) {
+            if (text.contains("Pils") || text.contains("Espresso"))
+                lines.append(text);
+        }
+        return lines;
+    }
+
     // cart-t1 is moved on to Tisch 30 behind the screen's back, as a late move would do it; with
     // `newCart`, another device opens a new cart at t1 after that.
     void cartLeavesTheSeat(bool newCart) {
@@ -80,6 +91,9 @@ private slots:
         QTRY_VERIFY(!state->isLoadingCart() && state->seat());
         if (seat == "emptied") {
             state->removeLine(0);
+            QTRY_COMPARE(state->cartItemCount(), 1);
+            QTRY_VERIFY(!state->isSaving());
+            state->removeLine(0);
             QTRY_VERIFY(storedCart("cart-t1").isEmpty()); // saved empty: "completed", gone from the seat
             QTRY_VERIFY(!state->isSaving());
             QCOMPARE(state->currentCartId(), std::nullopt);
@@ -108,7 +122,7 @@ private slots:
             QTRY_VERIFY(!state->isLoadingCart() && !state->isSending() && !state->isProcessingPayment());
             QVERIFY2(puts().isEmpty(), qPrintable(QJsonDocument(puts().value(0)).toJson()));
             QCOMPARE(storedCart("cart-t1"), movedOn);
-            QVERIFY(itemLines(kitchen()).isEmpty() && itemLines(bar()).isEmpty());
+            QVERIFY(slipsOfTheSeat().isEmpty());
             QVERIFY(location().startsWith("/order/mitte/t1"));
             QCOMPARE(state->currentCartId(),
                      seat == "other" ? std::optional<QString>("cart-other") : std::optional<QString>());
@@ -125,11 +139,10 @@ private slots:
             QCOMPARE(puts().last().value("cartId").toString(), cartId);
         } else if (action == "send") {
             QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
-            QTRY_VERIFY(!itemLines(bar()).isEmpty());
-            QCOMPARE(itemLines(bar()), QStringList{seat == "emptied" ? "1x Espresso" : "2x Pils vom Fass 0,5 l"});
+            QTRY_COMPARE(slipsOfTheSeat(), QStringList{seat == "emptied" ? "1x Espresso" : "2x Pils vom Fass 0,5 l"});
         } else {
             QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
-            QCOMPARE(itemLines(bar()), QStringList{seat == "emptied" ? "1x Espresso" : "2x Pils vom Fass 0,5 l"});
+            QCOMPARE(slipsOfTheSeat(), QStringList{seat == "emptied" ? "1x Espresso" : "2x Pils vom Fass 0,5 l"});
         }
         for (const QJsonObject &body : puts())
             QCOMPARE(body.value("cartId").toString(), cartId);

@@ -100,7 +100,8 @@ class TestTableMoveCheck : public OrderRoadFixture {
         QVERIFY(!app().dialogs().top<SeatPickerDialogState>());
         QCOMPARE(int(puts().size()), writes);
         QCOMPARE(operations(), 1);
-        QVERIFY(itemLines(kitchen()).isEmpty() && itemLines(bar()).isEmpty());
+        for (const QString &slip : itemLines(kitchen()) + itemLines(bar()))
+            QVERIFY2(!slip.contains("Pils") && !slip.contains("Espresso"), qPrintable(slip));
         QVERIFY(location().startsWith("/order/mitte/t1"));
     }
 
@@ -130,6 +131,8 @@ private slots:
         backend().setFault(operationsPath,
                            landed == "before" ? FakeFault::droppedAfterActing() : FakeFault::heldUntilActedOn());
         OrderScreenState *order = startTheMove(from);
+        QTRY_COMPARE(operations(), 1);
+        const int saves = int(puts().size()); // the order screen's save before its move
 
         if (landed == "before") {
             // The first re-read finds the cart gone from Tisch 1: no wait for the re-read time.
@@ -156,7 +159,7 @@ private slots:
         QVERIFY(!shown().autoCloseRunning());
         QCOMPARE(seatOf("cart-t1"), wasMoved ? QStringLiteral("/seat/t3") : QStringLiteral("/seat/t1"));
         QCOMPARE(operations(), 1);
-        QVERIFY(puts().isEmpty());
+        QCOMPARE(int(puts().size()), saves);
         // Both tables read again: the map data and the order screen, which stays.
         const auto mapSeatOfTheCart = [this] {
             const AsyncValue<MapDataProvider::Value> data = app().mapDataProvider().peek("mitte");
@@ -175,7 +178,7 @@ private slots:
 
         // The seat takes changes again, into its own cart or a new one.
         order->catalogue()->tapProduct("p-espresso");
-        QTRY_VERIFY(!puts().isEmpty());
+        QTRY_VERIFY(int(puts().size()) > saves);
         QTRY_VERIFY(!order->isSaving());
         QVERIFY(wasMoved ? puts().last().value("cartId").toString() != "cart-t1"
                          : puts().last().value("cartId").toString() == "cart-t1");
