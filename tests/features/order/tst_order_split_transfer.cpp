@@ -298,9 +298,10 @@ private slots:
         // By seat id only: after a transfer the screen's reload, the check's read and the reload
         // once it has settled.
         QTRY_VERIFY(!reloadsAfterTheMove().isEmpty());
-        QCOMPARE(QSet<QString>(reloadsAfterTheMove().cbegin(), reloadsAfterTheMove().cend()), QSet<QString>{"/seat/t1"});
+        const QStringList reloads = reloadsAfterTheMove();
+        QCOMPARE(QSet<QString>(reloads.cbegin(), reloads.cend()), QSet<QString>{"/seat/t1"});
         if (split)
-            QCOMPARE(reloadsAfterTheMove().size(), 1);
+            QCOMPARE(reloads.size(), 1);
         QCOMPARE(operations().size(), 1);
 
         // The screen follows the backend: the moved units are gone here, and so is the cart id
