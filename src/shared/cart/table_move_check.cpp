@@ -4,6 +4,7 @@
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
 #include "core/error/outcome_unknown_message.h"
+#include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
 #include "core/models/table_label.h"
 #include "core/network/api_client.h"
@@ -35,14 +36,7 @@ QString tableMoveCheckTopic(const TableMoveCheck::InDoubt &move) {
 
 void tableMoveCheckTell(AppServices &app, const TableMoveCheck::InDoubt &move, const QString &text,
                         const QColor &colour, const QString &icon) {
-    SnackBar snackBar;
-    snackBar.text = text;
-    snackBar.backgroundColor = colour;
-    snackBar.action = SnackBarAction{QStringLiteral("OK"), {}};
-    snackBar.icon = icon;
-    snackBar.title = tableLabel(move.sourceName);
-    snackBar.topic = tableMoveCheckTopic(move);
-    app.messages().showSnackBarFirst(snackBar);
+    showSettlingMessage(app.messages(), tableMoveCheckTopic(move), text, colour, icon, tableLabel(move.sourceName));
 }
 
 // The move's outcome: the seat is free again for changes, both tables are read again, and staff
