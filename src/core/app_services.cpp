@@ -28,6 +28,7 @@
 #include "core/providers/current_branch_id.h"
 #include "core/services/pending_invoice_corrections.h"
 #include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_moves.h"
 #include "core/services/unsettled_closures.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
@@ -95,6 +96,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
            [this]() -> BluetoothPrinterService & { return bluetoothPrinterService(); }},
           this)),
       _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
+      _unsettledMoves(new UnsettledMoves(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
       _unsettledClosures(new UnsettledClosures(*_rechecks, *_clock, *_jobs, this)),

@@ -72,6 +72,7 @@ class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
+class UnsettledMoves;
 class UnsettledClosures;
 class RecheckTimers;
 class PendingInvoiceCorrections;
@@ -143,6 +144,9 @@ public:
     // The payments whose outcome is still being checked, per seat (kept by the checkout, heeded
     // by the seat's order screen).
     UnsettledPayments &unsettledPayments() { return *_unsettledPayments; }
+    // The whole-table moves whose outcome is still being checked, per source seat (kept by the
+    // move's check, heeded by the seat's order screen and the map's seat menu).
+    UnsettledMoves &unsettledMoves() { return *_unsettledMoves; }
     // The one re-read timer of requests whose outcome is unknown (saves, payments, moves,
     // corrections, closures, voucher sales), keyed per road and place.
     RecheckTimers &rechecks() { return *_rechecks; }
@@ -301,6 +305,7 @@ private:
     PrintingContext *_printing; // after every piece it refers to
     CurrentBranchId *_currentBranchId;
     UnsettledPayments *_unsettledPayments;
+    UnsettledMoves *_unsettledMoves;
     RecheckTimers *_rechecks;
     UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
     PendingInvoiceCorrections *_invoiceCorrections; // after the re-read timer it schedules on

@@ -97,7 +97,7 @@ ColumnLayout {
             iconName: "call_split"
             label: "Splitten"
             tint: "#FB8C00"
-            enabled: bar.order.hasLines && !bar.order.paymentBeingChecked
+            enabled: bar.order.hasLines && !bar.order.seatOnHold
             busy: bar.order.runningMove === "split"
             onClicked: bar.order.openSplitDialog()
         }
@@ -111,7 +111,7 @@ ColumnLayout {
             iconName: "swap_horiz"
             label: "Umbuchen"
             tint: "#1E88E5"
-            enabled: bar.order.hasLines && !bar.order.paymentBeingChecked
+            enabled: bar.order.hasLines && !bar.order.seatOnHold
             busy: bar.order.runningMove === "transfer"
             onClicked: bar.order.openTransferDialog()
         }
@@ -125,7 +125,7 @@ ColumnLayout {
             iconName: "delete_outline"
             label: "Stornieren"
             tint: "#E53935"
-            enabled: bar.order.hasLines && !bar.order.paymentBeingChecked
+            enabled: bar.order.hasLines && !bar.order.seatOnHold
             onClicked: bar.order.clearCart()
         }
         CartActionButton {
@@ -154,7 +154,7 @@ ColumnLayout {
             tint: bar.order.isSpecialBooking ? "#5E35B1" : "#43A047"
             enabled: bar.order.canPay
             dimmed: !enabled
-            busy: bar.order.isProcessingPayment || bar.order.paymentBeingChecked
+            busy: bar.order.isProcessingPayment || bar.order.seatOnHold
             onClicked: bar.order.pay()
         }
     }

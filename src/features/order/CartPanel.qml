@@ -98,7 +98,7 @@ ColumnLayout {
                 iconName: "delete_outline"
                 label: "Stornieren"
                 tint: "#E53935"
-                enabled: panel.order.hasLines && !panel.order.paymentBeingChecked
+                enabled: panel.order.hasLines && !panel.order.seatOnHold
                 onClicked: panel.order.clearCart()
             }
             CartActionButton {
@@ -108,7 +108,7 @@ ColumnLayout {
                 iconName: "call_split"
                 label: "Splitten"
                 tint: "#FB8C00"
-                enabled: panel.order.hasLines && !panel.order.paymentBeingChecked
+                enabled: panel.order.hasLines && !panel.order.seatOnHold
                 busy: panel.order.runningMove === "split"
                 onClicked: panel.order.openSplitDialog()
             }
@@ -119,7 +119,7 @@ ColumnLayout {
                 iconName: "swap_horiz"
                 label: "Umbuchen"
                 tint: "#1E88E5"
-                enabled: panel.order.hasLines && !panel.order.paymentBeingChecked
+                enabled: panel.order.hasLines && !panel.order.seatOnHold
                 busy: panel.order.runningMove === "transfer"
                 onClicked: panel.order.openTransferDialog()
             }
@@ -147,7 +147,7 @@ ColumnLayout {
                 tint: panel.order.isSpecialBooking ? "#5E35B1" : "#43A047"
                 enabled: panel.order.canPay
                 dimmed: !enabled
-                busy: panel.order.isProcessingPayment || panel.order.paymentBeingChecked
+                busy: panel.order.isProcessingPayment || panel.order.seatOnHold
                 onClicked: panel.order.pay()
             }
         }

@@ -411,11 +411,11 @@ Page {
             }
         }
 
-        // While a payment of this seat is being checked, the lines take no change: everything
+        // While a payment or a move of this seat is being checked, the lines take no change: everything
         // under the header is dimmed and says so, and the header's ways back stay in reach.
         Rectangle {
             objectName: "paymentCheckLayer"
-            visible: order.paymentBeingChecked && screen.catalogueReady && !order.isLoadingCart
+            visible: order.seatOnHold && screen.catalogueReady && !order.isLoadingCart
             y: orderView.y + header.y + header.height
             width: parent.width
             height: parent.height - y
@@ -442,7 +442,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
-                        text: order.paymentCheckText
+                        text: order.seatHoldText
                         font.pixelSize: 18
                         font.bold: true
                     }

@@ -17,6 +17,8 @@
 #include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/cart_operations_service.h"
+#include "core/services/cart_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -25,6 +27,7 @@
 #include "features/order/order_screen_rules.h"
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
+#include "shared/cart/table_move_check.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -83,6 +86,12 @@ void CartMoves::showMoveFailure(AppServices &app, MoveRules::Move move, const st
     if (!screen)
         return;
     _isTransferring = false;
+    if (!moveSent && isCartGone(error)) {
+        // The save before the move found the cart gone from the seat: nothing to move from here.
+        emit changed();
+        screen->cartGone();
+        return;
+    }
     if (!moveSent || !outcomeUnknown(error)) {
         emit changed();
         showSnackBarText(app.messages(), MoveRules::failurePrefix(move) + caughtErrorText(error), ErrorColors::red);
@@ -148,6 +157,10 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
     const QString localCartKey = QStringLiteral("cart_") + screen->branchId() + QLatin1Char('_') + screen->seatId();
     const QString mapLocation = RoutePaths::map(screen->branchId());
     std::shared_ptr<CartSaveQueue> saves = screen->saves();
+    // What the check of a move without a clear answer needs, kept for when the screen has gone.
+    TableMoveCheck::InDoubt inDoubt{screen->branchId(), sourceSeatId,
+                                    screen->seat() ? screen->seat()->name : screen->seatId(), targetSeatName,
+                                    std::nullopt, QDateTime()};
 
     bool moveSent = false;
     try {
@@ -159,6 +172,8 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
             transferLog(QStringLiteral("Cart saved, proceeding with transfer"));
         }
         moveSent = true;
+        inDoubt.cartId = screen->currentCartId();
+        inDoubt.sentAt = app.clock().now();
         co_await app.cartOperationsService().transferTable(branchId, screen->currentCartId(),
                                                            screen->lastKnownUpdatedAt(), sourceSeatId, staffId,
                                                            targetSeatId);
@@ -168,6 +183,18 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
         const std::exception_ptr error = std::current_exception();
         transferLog(QStringLiteral("Error executing transfer: ") + exceptionText(error));
         transferLog(QStringLiteral("Stack trace: CartMoves::executeTransfer"));
+        if (moveSent && outcomeUnknown(error)) {
+            // The backend may still move the cart: the seat is held until that is known, whether
+            // or not this screen is still there.
+            TableMoveCheck::start(app, inDoubt, MoveRules::failurePrefix(MoveRules::Move::transfer), error);
+            if (self) {
+                _isTransferring = false;
+                emit changed();
+                if (OrderScreenView *here = _screen.ifShown())
+                    here->reloadCartAfterLostReply();
+            }
+            co_return;
+        }
         if (self)
             showMoveFailure(app, MoveRules::Move::transfer, error, moveSent, targetSeatName);
         co_return;

@@ -137,6 +137,18 @@ QCoro::Task<> CartSaveQueue::drain(std::shared_ptr<CartSaveQueue> self) {
         } catch (...) {
             next.outcome->error = std::current_exception();
         }
+        if (next.outcome->error && isCartGone(next.outcome->error)) {
+            // The saves waiting behind it were asked for against the same cart: none of them may
+            // go on to create a new cart with lines meant for the one that left.
+            for (Pending &waiting : self->_queue)
+                waiting.outcome->error = next.outcome->error;
+            std::deque<Pending> refused;
+            refused.swap(self->_queue);
+            next.outcome->done.set();
+            for (Pending &waiting : refused)
+                waiting.outcome->done.set();
+            continue;
+        }
         next.outcome->done.set();
     }
     self->_draining = false;
@@ -159,20 +171,16 @@ QCoro::Task<> CartSaveQueue::waitForLoad() {
     }
 }
 
-std::optional<SeatCartWrites::Write> CartSaveQueue::writeOf(const std::optional<Cart> &seatCart,
-                                                            const std::optional<QString> &status, Carries carries) {
-    if (!_services || !_cartId) {
-        cartSaveQueueLog(QStringLiteral("⚠️ The cart is no longer this seat's - not saving"));
+std::optional<SeatCartWrites::Write> CartSaveQueue::writeOf(const Cart &seatCart, const std::optional<QString> &status,
+                                                            Carries carries) {
+    if (!_services)
         return std::nullopt;
-    }
     // The lines as they are now: taps made while the cart was being created or read go along.
-    // Another cart (or none) at the seat holds nothing this save could write away.
-    const QList<LocalCartItem> current =
-        seatCart && seatCart->id == *_cartId ? withUnseenKept(seatCart->items) : currentLines();
+    const QList<LocalCartItem> current = withUnseenKept(seatCart.items);
     _sentAt = _services->clock().now();
     if (current.isEmpty()) {
         cartSaveQueueLog(QStringLiteral("Cart is empty - saving empty cart (removes from active carts)"));
-        return SeatCartWrites::Write{*_cartId, {}, status.value_or(QStringLiteral("completed"))};
+        return SeatCartWrites::Write{{}, status.value_or(QStringLiteral("completed"))};
     }
     cartSaveQueueLog(QStringLiteral("Converting %1 items to DTO...").arg(current.size()));
     QList<CartItem> items = carries == Carries::acceptedUnits ? KitchenSendRules::markingItems(current) : toCartItems(current);
@@ -185,8 +193,10 @@ std::optional<SeatCartWrites::Write> CartSaveQueue::writeOf(const std::optional<
                 .arg(item.printedQuantity.value_or(0)));
     cartSaveQueueLog(QStringLiteral("Calling cartService.updateCart..."));
     _lastSaveTime = _sentAt;
-    return SeatCartWrites::Write{*_cartId, std::move(items), status};
+    return SeatCartWrites::Write{std::move(items), status};
 }
+
+QStringList CartSaveQueue::unsavedUnits() const { return UnseenCartLines::unsavedUnits(currentLines(), _knownLines); }
 
 QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status, Carries carries) {
     co_await waitForLoad();
@@ -226,20 +236,31 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status, Carries 
         }
 
         const std::shared_ptr<CartSaveQueue> self = shared_from_this();
-        const SeatCartWrites::Build build = [self, status, carries](const std::optional<Cart> &seatCart) {
+        const SeatCartWrites::Build build = [self, status, carries](const Cart &seatCart) {
             return self->writeOf(seatCart, status, carries);
         };
-        const std::optional<SeatCartWrites::Written> written =
-            co_await SeatCartWrites::of(services).write(_prefixedSeatId, build, cartSaveQueueComponent);
-        if (!_services || !written)
+        const QString cartId = *_cartId;
+        const SeatCartWrites::Result result =
+            co_await SeatCartWrites::of(services).write(_prefixedSeatId, cartId, build, cartSaveQueueComponent);
+        if (!_services)
             co_return;
-        _knownLines = written->items;
-        if (written->items.isEmpty()) {
+        if (result.outcome == SeatCartWrites::Outcome::otherCart) {
+            cartSaveQueueLog(QStringLiteral("⚠️ The seat no longer holds cart %1 - nothing saved").arg(cartId));
+            throw CartLeftSeatError(QStringLiteral("Failed to update cart: the seat no longer holds ") + cartId);
+        }
+        if (!result.written)
+            co_return;
+        const SeatCartWrites::Written &written = *result.written;
+        _knownLines = written.items;
+        if (written.items.isEmpty()) {
             cartSaveQueueLog(QStringLiteral("✅ Empty cart saved (completed)!"));
+            // A completed cart has left the seat's open carts: the next line opens a new one.
+            if (status.value_or(QStringLiteral("completed")) == QStringLiteral("completed") && _cartId == cartId)
+                forgetCart();
             co_return;
         }
         _lastKnownUpdatedAt =
-            written->updatedAt ? *written->updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
+            written.updatedAt ? *written.updatedAt : _services->clock().now().toUTC().toString(Qt::ISODateWithMs);
         _lastSaveTime = _services->clock().now();
         cartSaveQueueLog(QStringLiteral("✅ Cart saved successfully! Updated at: ") + *_lastKnownUpdatedAt);
     } catch (...) {
@@ -248,6 +269,19 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status, Carries 
         if (_sentAt && outcomeUnknown(error))
             recheckAfter(*_sentAt);
         throw;
+    }
+}
+
+QCoro::Task<> CartSaveQueue::requireSeatCart() {
+    if (!_services || !_cartId)
+        co_return;
+    const std::shared_ptr<CartSaveQueue> self = shared_from_this();
+    const QString cartId = *_cartId;
+    const SeatCartWrites::Outcome outcome =
+        co_await SeatCartWrites::of(*_services).check(_prefixedSeatId, cartId, cartSaveQueueComponent);
+    if (outcome == SeatCartWrites::Outcome::otherCart) {
+        cartSaveQueueLog(QStringLiteral("⚠️ The seat no longer holds cart %1").arg(cartId));
+        throw CartLeftSeatError(QStringLiteral("Failed to update cart: the seat no longer holds ") + cartId);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/app_error.h"
+#include "core/services/cart_service.h"
 #include "core/utils/async_event.h"
 #include "features/order/local_cart_item.h"
 #include "features/order/unseen_cart_lines.h"
@@ -31,6 +32,19 @@ public:
     using AppError::AppError;
 };
 
+// A save found that the seat no longer holds the screen's cart (paid, emptied or moved to another
+// seat meanwhile): nothing was written. A cart-gone failure like the backend's 404 of a save.
+class CartLeftSeatError : public CartGoneError {
+public:
+    using CartGoneError::CartGoneError;
+};
+
+// A save asked for while a whole-table move of the seat is being checked (UnsettledMoves).
+class MoveBeingCheckedError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // A save found nobody signed in.
 class SignInRequiredError : public AppError {
 public:
@@ -48,6 +62,10 @@ public:
 // keeps what the screen has never seen (UnseenCartLines: a guest's QR line, another device's
 // line, units counted printed elsewhere), so the save does not write them away, whether or not
 // the screen polls (a polling screen holds its sync for seconds after each save).
+// A save never writes into a cart that has left the seat (SeatCartWrites refuses it): it fails with
+// CartLeftSeatError, and so do the saves waiting behind it, asked for against the same cart. A
+// cart this screen emptied (saved empty as "completed") is no cart any more: the next line makes
+// a new one.
 // A save that got no clear answer may still land later with older printed marks: the queue then
 // reads the seat's cart again once it can no longer arrive and writes back the printed marks of
 // its lines (the screen's, or its last ones), living on until then.
@@ -71,6 +89,9 @@ public:
     const std::optional<QString> &lastKnownUpdatedAt() const { return _lastKnownUpdatedAt; }
     void setLastKnownUpdatedAt(std::optional<QString> updatedAt) { _lastKnownUpdatedAt = std::move(updatedAt); }
     const std::optional<QDateTime> &lastSaveTime() const { return _lastSaveTime; }
+    // The units the screen holds that the backend did not hold as this queue last knew it
+    // ("1x Kleiner Brauner"): what would be lost if the seat's cart is read again now.
+    QStringList unsavedUnits() const;
     // The seat's cart was cleared on the backend: a later save makes a new one.
     void forgetCart() {
         _cartId.reset();
@@ -110,6 +131,10 @@ public:
     static void markPrintedOnSeatCart(AppServices &app, QString prefixedSeatId, QString cartId,
                                       QList<LocalCartItem> units);
 
+    // Fails with CartLeftSeatError when the seat no longer holds this queue's cart (read in the
+    // seat's turn, behind the saves of this till); nothing without a cart yet.
+    QCoro::Task<> requireSeatCart();
+
     bool isSaving() const { return _draining; }
     // How many saves were asked for so far: a copy of the cart fetched before the count moved
     // may miss lines that a save is writing.
@@ -131,10 +156,10 @@ private:
     QCoro::Task<> performSave(std::optional<QString> status, Carries carries);
     QCoro::Task<> waitForLoad();
     QList<LocalCartItem> currentLines() const;
-    // In the seat's turn, from the seat's cart as just read: the lines to save, with what the
-    // screen had never seen kept. None when the cart went to another seat meanwhile.
-    std::optional<SeatCartWrites::Write> writeOf(const std::optional<Cart> &seatCart,
-                                                 const std::optional<QString> &status, Carries carries);
+    // In the seat's turn, from the seat's cart as just read (still this screen's cart): the lines
+    // to save, with what the screen had never seen kept.
+    std::optional<SeatCartWrites::Write> writeOf(const Cart &seatCart, const std::optional<QString> &status,
+                                                 Carries carries);
     QList<LocalCartItem> withUnseenKept(const QList<CartItem> &remote);
     // After a save without a clear answer sent at `sentAt`.
     void recheckAfter(const QDateTime &sentAt);

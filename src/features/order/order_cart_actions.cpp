@@ -204,8 +204,12 @@ QCoro::Task<> OrderScreenState::applyAndSave() {
         // The change stays on the screen; the next save sends it again.
         const std::exception_ptr error = std::current_exception();
         Log::line(orderCartActionsComponent, QStringLiteral("❌ Could not save the cart: ") + exceptionText(error));
-        if (self && isShown())
-            ErrorHandler::showErrorSnackBar(services().messages(), error);
+        if (self && isShown()) {
+            if (isCartGone(error))
+                cartGone();
+            else
+                ErrorHandler::showErrorSnackBar(services().messages(), error);
+        }
     }
 }
 

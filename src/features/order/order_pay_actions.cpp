@@ -64,8 +64,8 @@ std::optional<QString> OrderScreenState::specialBookingType() const {
 }
 
 QCoro::Task<> OrderScreenState::proceedToCheckout() {
-    // A payment of the seat still being checked: its outcome first, nothing new.
-    if (_isProcessingPayment || paymentBeingChecked())
+    // A payment or move of the seat still being checked: its outcome first, nothing new.
+    if (_isProcessingPayment || seatOnHold())
         co_return;
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
@@ -94,6 +94,11 @@ QCoro::Task<> OrderScreenState::proceedToCheckout() {
             co_return;
 
         if (!_cartItems.isEmpty() && hasUnprintedUnits()) {
+            // No slip for a cart that has left the seat: its units may be another table's now.
+            std::shared_ptr<CartSaveQueue> saves = _saves;
+            co_await saves->requireSeatCart();
+            if (!self)
+                co_return;
             // Afresh, as the send does: printer addresses may have changed since the screen opened.
             const SlipInputs::Values inputs =
                 co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(), _branchId, unknownStaffName);
@@ -142,10 +147,11 @@ void OrderScreenState::cartGone() {
         return; // the screen shows the check and reloads once it has settled
     }
     orderPayActionsLog(QStringLiteral("Cart of seat %1 gone: reloading it").arg(_seatId));
+    // Named before the reload drops them: staff enter again what the guests still want.
+    const QStringList unsaved = _saves->unsavedUnits();
     reloadCartAfterLostReply();
-    app.messages().showToast(QStringLiteral("Der Warenkorb dieses Tisches ist nicht mehr offen (bezahlt, geleert oder "
-                                            "umgebucht). Er wurde neu geladen."),
-                             ToastType::Info, std::chrono::seconds(6));
+    app.messages().showToast(OrderRules::cartGoneText(unsaved), ToastType::Info,
+                             unsaved.isEmpty() ? std::chrono::seconds(6) : std::chrono::seconds(12));
 }
 
 QCoro::Task<> OrderScreenState::submitSpecialBooking() {

@@ -87,4 +87,13 @@ BackAction decideBack(BackTrigger trigger, bool hasLines, bool isSending, bool c
 
 bool isBackFling(double velocityX) { return velocityX < backFlingVelocity; }
 
+QString cartGoneText(const QStringList &unsavedUnits) {
+    QString text = QStringLiteral("Der Warenkorb dieses Tisches ist nicht mehr offen (bezahlt, geleert oder umgebucht). "
+                                  "Er wurde neu geladen.");
+    if (!unsavedUnits.isEmpty())
+        text += QStringLiteral(" Nicht gespeichert und nicht gedruckt: ") + unsavedUnits.join(QStringLiteral(", ")) +
+                QStringLiteral(" – bitte neu erfassen, falls noch gewünscht.");
+    return text;
+}
+
 } // namespace OrderRules

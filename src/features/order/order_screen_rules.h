@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct MapData;
 
@@ -45,5 +46,9 @@ BackAction decideBack(BackTrigger trigger, bool hasLines, bool isSending, bool c
 // A horizontal fling counts as "back" only when faster than this from right to left.
 inline constexpr double backFlingVelocity = -300;
 bool isBackFling(double velocityX);
+
+// What staff read when the seat's cart was found gone (paid, emptied or moved meanwhile) and the
+// seat was read again: with the units this screen had not saved, which no slip printed.
+QString cartGoneText(const QStringList &unsavedUnits);
 
 } // namespace OrderRules

@@ -17,6 +17,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
+#include "core/services/unsettled_moves.h"
 #include "core/services/unsettled_payments.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
@@ -86,7 +87,7 @@ void OrderScreenState::start() {
     watchCatalogue();
     watchBrowserInputs();
     watchCartPanelInputs();
-    watchPaymentCheck();
+    watchSeatHolds();
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
@@ -130,30 +131,47 @@ void OrderScreenState::watchCatalogue() {
     }
 }
 
-void OrderScreenState::watchPaymentCheck() {
-    _paymentWasChecked = paymentBeingChecked();
+void OrderScreenState::watchSeatHolds() {
+    _wasOnHold = seatOnHold();
     const QString key = UnsettledPayments::keyOf(_branchId, _seatId);
-    connect(&services().unsettledPayments(), &UnsettledPayments::seatChanged, this, [this, key](const QString &seat) {
+    const auto follow = [this, key](const QString &seat) {
         if (seat != key)
             return;
-        const bool checked = paymentBeingChecked();
-        const bool settled = _paymentWasChecked && !checked;
-        _paymentWasChecked = checked;
+        const bool onHold = seatOnHold();
+        const bool settled = _wasOnHold && !onHold;
+        _wasOnHold = onHold;
         emit changed();
-        // Booked or not, the seat's cart as the backend has it now. The outcome is the check's
-        // own message; the screen stays where it is.
+        // Booked, moved or not, the seat's cart as the backend has it now. The outcome is the
+        // check's own message; the screen stays where it is.
         if (settled && isShown()) {
-            orderScreenStateLog(QStringLiteral("Payment of seat %1 settled: reloading its cart").arg(_seatId));
+            orderScreenStateLog(QStringLiteral("Check of seat %1 settled: reloading its cart").arg(_seatId));
             reloadCartAfterLostReply();
         }
-    });
+    };
+    connect(&services().unsettledPayments(), &UnsettledPayments::seatChanged, this, follow);
+    connect(&services().unsettledMoves(), &UnsettledMoves::seatChanged, this, follow);
 }
 
 bool OrderScreenState::paymentBeingChecked() const {
     return isBound() && services().unsettledPayments().isUnsettled(_branchId, _seatId);
 }
 
-QString OrderScreenState::paymentCheckText() { return UnsettledPayments::checkingText; }
+bool OrderScreenState::moveBeingChecked() const {
+    return isBound() && services().unsettledMoves().isUnsettled(_branchId, _seatId);
+}
+
+QString OrderScreenState::seatHoldText() const {
+    if (paymentBeingChecked())
+        return UnsettledPayments::checkingText;
+    return isBound() ? services().unsettledMoves().waitText(_branchId, _seatId) : QString();
+}
+
+bool OrderScreenState::sayWhenMoveChecked() {
+    if (!moveBeingChecked())
+        return false;
+    services().messages().showToast(seatHoldText(), ToastType::Info, std::chrono::seconds(4));
+    return true;
+}
 
 void OrderScreenState::watchBrowserInputs() {
     _browser->setDepositReturn(isDepositReturn());
@@ -219,11 +237,15 @@ void OrderScreenState::reloadCartAfterLostReply() {
 }
 
 void OrderScreenState::openSplitDialog() {
+    if (isBound() && isShown() && sayWhenMoveChecked())
+        return;
     if (isBound() && isShown() && hasLines() && !isSplitOpen() && !paymentBeingChecked())
         runTask(_moves->split(services()), orderScreenStateComponent);
 }
 
 void OrderScreenState::openTransferDialog() {
+    if (isBound() && isShown() && sayWhenMoveChecked())
+        return;
     if (isBound() && isShown() && hasLines() && !paymentBeingChecked())
         runTask(_moves->transfer(services()), orderScreenStateComponent);
 }
@@ -319,8 +341,8 @@ QCoro::Task<> OrderScreenState::loadExistingCart() {
         orderScreenStateLog(QStringLiteral("_loadExistingCart: ✅ Loaded %1 items into state").arg(lines.size()));
         reportRefusedStoredLines(sifted.refusedNames);
 
-        // Not while a payment of the seat is checked: the reload after it does this.
-        if (cart->items.isEmpty() && !paymentBeingChecked() &&
+        // Not while a payment or move of the seat is checked: the reload after it does this.
+        if (cart->items.isEmpty() && !seatOnHold() &&
             (cart->status == QStringLiteral("active") || cart->status == QStringLiteral("checkout"))) {
             orderScreenStateLog(QStringLiteral("_loadExistingCart: Cart is empty but still active - marking as completed"));
             runTask(saveCart(QStringLiteral("completed")), orderScreenStateComponent);
@@ -357,6 +379,8 @@ QCoro::Task<> OrderScreenState::loadSeatInfo() {
 QCoro::Task<> OrderScreenState::saveCart(std::optional<QString> status) {
     if (paymentBeingChecked())
         throw PaymentBeingCheckedError(UnsettledPayments::checkingText);
+    if (moveBeingChecked())
+        throw MoveBeingCheckedError(seatHoldText());
     std::shared_ptr<CartSaveQueue> saves = _saves; // the queue outlives the screen
     co_await saves->save(std::move(status));
 }
@@ -383,9 +407,10 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
     }
     if (_isProcessingPayment)
         return;
-    // The lines wait for the payment's check, which reads the seat again once settled: the way
-    // back sends, prints and saves nothing meanwhile (each would be refused), it only leaves.
-    if (paymentBeingChecked()) {
+    // The lines wait for the payment's or the move's check, which reads the seat again once
+    // settled: the way back sends, prints and saves nothing meanwhile (each would be refused), it
+    // only leaves.
+    if (seatOnHold()) {
         services().mapDataProvider().invalidate(_branchId);
         go(RoutePaths::map(_branchId));
         return;

@@ -69,7 +69,9 @@ class OrderScreenState : public ScreenState, private SeatSyncScreen, private Ord
     Q_PROPERTY(QString payLabel READ payLabel NOTIFY pageChanged)
     Q_PROPERTY(bool isProcessingPayment READ isProcessingPayment NOTIFY changed)
     Q_PROPERTY(bool paymentBeingChecked READ paymentBeingChecked NOTIFY changed)
-    Q_PROPERTY(QString paymentCheckText READ paymentCheckText CONSTANT)
+    // A payment or a whole-table move of the seat is being checked: the screen takes no change.
+    Q_PROPERTY(bool seatOnHold READ seatOnHold NOTIFY changed)
+    Q_PROPERTY(QString seatHoldText READ seatHoldText NOTIFY changed)
     Q_PROPERTY(QString runningMove READ runningMove NOTIFY changed)
     // The voucher seat's own view.
     Q_PROPERTY(VoucherSaleState *voucherSale READ voucherSale CONSTANT)
@@ -129,8 +131,15 @@ public:
     // screen takes no edits, sends and pays nothing until the check has settled, and then reads
     // the seat's cart again. The ways back stay open.
     bool paymentBeingChecked() const;
-    bool takesNoEdits() const { return isEditingLocked() || paymentBeingChecked(); }
-    static QString paymentCheckText();
+    // A whole-table move of this seat whose reply did not prove whether the backend moved the
+    // cart is being checked (UnsettledMoves): a save could land in the cart after it has gone to
+    // the other table, so the screen takes no edits, sends, pays or moves nothing until the check
+    // has settled, and then reads the seat's cart again. The ways back stay open.
+    bool moveBeingChecked() const;
+    bool seatOnHold() const { return paymentBeingChecked() || moveBeingChecked(); }
+    // What the layer over the lines says while the seat is on hold.
+    QString seatHoldText() const;
+    bool takesNoEdits() const { return isEditingLocked() || seatOnHold(); }
 
     int cartItemCount() const { return OrderRules::cartItemCount(_cartItems); }
     double cartTotal() const { return OrderRules::cartTotal(_cartItems); }
@@ -145,7 +154,7 @@ public:
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
     bool canSend() const { return hasLines() && !takesNoEdits() && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring() && !paymentBeingChecked(); }
+    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring() && !seatOnHold(); }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
     QString runningMove() const { return _moves->runningMove(); }
     QString payLabel() const;
@@ -268,8 +277,10 @@ private:
     void reportRefusedStoredLines(const QStringList &names);
     void runPostFrameStep();
     void watchCatalogue();
-    // Follows the seat's payment check: settled, the seat's cart is read again.
-    void watchPaymentCheck();
+    // Follows the seat's payment check and move check: settled, the seat's cart is read again.
+    void watchSeatHolds();
+    // While a move of the seat is checked: says until when to wait (true), else false.
+    bool sayWhenMoveChecked();
     void watchBrowserInputs();
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
@@ -311,7 +322,7 @@ private:
     std::optional<Seat> _seat;
     bool _isKioskBranch = false;
     bool _isProcessingPayment = false;
-    bool _paymentWasChecked = false;
+    bool _wasOnHold = false;
 
     SeatPresenceSync *_presence;
     CartMoves *_moves;

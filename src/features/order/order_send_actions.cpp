@@ -7,6 +7,7 @@
 #include "core/error/error_handler.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
+#include "core/services/cart_service.h"
 #include "core/utils/async_event.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -55,8 +56,12 @@ QCoro::Task<> OrderScreenState::navigateBackToMap() {
             saved->set();
             const std::exception_ptr error = std::current_exception();
             orderSendActionsLog(QStringLiteral("❌ Could not save before leaving: ") + exceptionText(error));
-            if (self && isShown())
-                ErrorHandler::showErrorSnackBar(app.messages(), error);
+            if (self && isShown()) {
+                if (isCartGone(error))
+                    cartGone();
+                else
+                    ErrorHandler::showErrorSnackBar(app.messages(), error);
+            }
             co_return;
         }
     } else {

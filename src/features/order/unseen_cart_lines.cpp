@@ -2,6 +2,8 @@
 
 #include "features/order/cart_line_check.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -117,6 +119,34 @@ QList<CartItem> withOwnPrintedUnits(QList<CartItem> remote, const QList<LocalCar
             item.printedQuantity = printed;
     }
     return remote;
+}
+
+QStringList unsavedUnits(const QList<LocalCartItem> &own, const QList<CartItem> &known) {
+    // Raising a line gives it a new time, so lines are compared by product and sides only.
+    const auto productKey = [](const UnseenLineIdentity &identity) {
+        return identity.productId + QLatin1Char('|') + identity.sideIds.join(QLatin1Char(','));
+    };
+    QHash<QString, int> knownUnits;
+    for (const CartItem &item : known)
+        knownUnits[productKey(identityOf(item))] += item.quantity;
+    QStringList order;
+    QHash<QString, int> ownUnits;
+    QHash<QString, QString> names;
+    for (const LocalCartItem &line : own) {
+        const QString key = productKey(identityOf(line));
+        if (!ownUnits.contains(key)) {
+            order.append(key);
+            names.insert(key, line.productName);
+        }
+        ownUnits[key] += line.quantity;
+    }
+    QStringList unsaved;
+    for (const QString &key : std::as_const(order)) {
+        const int units = ownUnits.value(key) - knownUnits.value(key);
+        if (units > 0)
+            unsaved.append(QStringLiteral("%1x %2").arg(units).arg(names.value(key)));
+    }
+    return unsaved;
 }
 
 } // namespace UnseenCartLines

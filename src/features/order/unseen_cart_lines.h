@@ -49,4 +49,9 @@ int printedToSave(int quantity, int own, int remote, std::optional<int> known);
 // line's quantity: the printed marks a save that landed late may have written away.
 QList<CartItem> withOwnPrintedUnits(QList<CartItem> remote, const QList<LocalCartItem> &own);
 
+// The units the screen holds beyond what the backend held as it last knew it (`known`), by product
+// and sides, as staff read them ("1x Kleiner Brauner"), in the screen's order: what a save that
+// could not be written would lose.
+QStringList unsavedUnits(const QList<LocalCartItem> &own, const QList<CartItem> &known);
+
 } // namespace UnseenCartLines

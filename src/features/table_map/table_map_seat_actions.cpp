@@ -3,7 +3,8 @@
 // "Neuer Kunde". Each step after a wait checks that the map is still shown; requests already
 // sent run to their end either way. The map data reloads through the cart services' own change
 // hook after a clear or a transfer, never a second time from here; only a transfer whose reply
-// proves nothing reloads it from here.
+// proves nothing reloads it from here, and its check (TableMoveCheck) holds the seat until it knows
+// where the cart is.
 #include "features/table_map/table_map_seat_actions.h"
 
 #include "core/app_services.h"
@@ -17,6 +18,8 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
+#include "core/services/unsettled_moves.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -26,6 +29,7 @@
 #include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/map_transfer_rules.h"
 #include "features/table_map/seat_menu.h"
+#include "shared/cart/table_move_check.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -92,6 +96,11 @@ QCoro::Task<> TableMapSeatActions::deleteCart(AppServices &app, Seat seat) {
 
 QCoro::Task<> TableMapSeatActions::transferDialog(AppServices &app, Seat source, MapDataProvider::Value data) {
     const ScreenLink<TableMapView> screen = _screen;
+    if (TableMapView *map = activeMap(screen); map && app.unsettledMoves().isUnsettled(map->branchId(), source.id)) {
+        // A move of this seat may still land: a second one is not sent before that is known.
+        showAppToastText(app.messages(), app.unsettledMoves().waitText(map->branchId(), source.id), ErrorColors::orange);
+        co_return;
+    }
     const QList<Seat> candidates = MapTransfer::candidates(source, *data);
     if (candidates.isEmpty()) {
         showAppToastText(app.messages(), QStringLiteral("Keine Tische verfügbar"), ErrorColors::orange);
@@ -123,6 +132,8 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
     const std::optional<AuthState> &session = app.authState().value().data;
     const QString staffId = session ? session->selectedStaffId.value_or(QString()) : QString();
     bool transferSent = false;
+    TableMoveCheck::InDoubt inDoubt{branchId, Ids::withSeatPrefix(source.id), source.name, target.name, std::nullopt,
+                                    QDateTime()};
     try {
         // The backend's cart decides id and version; the map data's active cart stands in when
         // the backend has none.
@@ -131,6 +142,8 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
         const std::optional<QString> cartId = basis ? std::optional<QString>(basis->id) : std::nullopt;
         const std::optional<QString> version = basis ? std::optional<QString>(basis->updatedAt) : std::nullopt;
         transferSent = true;
+        inDoubt.cartId = cartId;
+        inDoubt.sentAt = app.clock().now();
         co_await app.cartOperationsService().transferTable(branchId, cartId, version, source.id, staffId, target.id);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -140,15 +153,10 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
                                  ErrorColors::red);
             co_return;
         }
-        // The backend may have moved the cart: the map shows where the lines are now.
+        // The backend may have moved the cart, or may still: the seat is held until that is
+        // known, whether or not the map is still shown, and the map shows where the lines are now.
         app.mapDataProvider().invalidate(branchId);
-        if (activeMap(screen))
-            showAppToastText(app.messages(),
-                             QStringLiteral("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server. %1 wurde "
-                                            "eventuell trotzdem auf %2 umgebucht – bitte beide Tische prüfen, bevor "
-                                            "Sie erneut umbuchen.")
-                                 .arg(tableLabel(source.name), target.name),
-                             ErrorColors::red, std::chrono::seconds(10));
+        TableMoveCheck::start(app, inDoubt, QStringLiteral("Fehler beim Umbuchen: "), error);
         co_return;
     }
     // A copy of the cart that order entry may have left on this device; a failure is of no

@@ -17,7 +17,7 @@ namespace {
 // What a write job hands back to the one who asked for it.
 struct SeatCartWriteOutcome {
     AsyncEvent done;
-    std::optional<SeatCartWrites::Written> written;
+    SeatCartWrites::Result result;
     std::exception_ptr error;
 };
 
@@ -33,12 +33,12 @@ SeatCartWrites &SeatCartWrites::of(AppServices &app) {
     return *new SeatCartWrites(app);
 }
 
-QCoro::Task<std::optional<SeatCartWrites::Written>> SeatCartWrites::write(QString prefixedSeatId, Build build,
-                                                                          QString component) {
+QCoro::Task<SeatCartWrites::Result> SeatCartWrites::write(QString prefixedSeatId, QString cartId, Build build,
+                                                          QString component) {
     auto outcome = std::make_shared<SeatCartWriteOutcome>();
     const QPointer<AppServices> services(&_app);
     _app.jobs().runInTurn(seatCartTurn(prefixedSeatId), component,
-                          [services, prefixedSeatId, build, outcome]() -> QCoro::Task<> {
+                          [services, prefixedSeatId, cartId, build, outcome]() -> QCoro::Task<> {
                               try {
                                   if (!services)
                                       throw AppError(QStringLiteral("Die App wird beendet"));
@@ -46,11 +46,13 @@ QCoro::Task<std::optional<SeatCartWrites::Written>> SeatCartWrites::write(QStrin
                                       co_await services->cartService().getCart(prefixedSeatId);
                                   if (!services)
                                       throw AppError(QStringLiteral("Die App wird beendet"));
-                                  const std::optional<Write> toSend = build(seatCart);
-                                  if (toSend) {
+                                  // The one place that refuses a cart that has left its seat.
+                                  if (!seatCart || seatCart->id != cartId) {
+                                      outcome->result.outcome = Outcome::otherCart;
+                                  } else if (const std::optional<Write> toSend = build(*seatCart)) {
                                       const std::optional<QString> updatedAt = co_await services->cartService().updateCart(
-                                          toSend->cartId, toSend->items, toSend->status);
-                                      outcome->written = Written{toSend->items, updatedAt};
+                                          cartId, toSend->items, toSend->status);
+                                      outcome->result = Result{Outcome::written, Written{toSend->items, updatedAt}};
                                   }
                               } catch (...) {
                                   outcome->error = std::current_exception();
@@ -60,26 +62,25 @@ QCoro::Task<std::optional<SeatCartWrites::Written>> SeatCartWrites::write(QStrin
     co_await outcome->done.wait();
     if (outcome->error)
         std::rethrow_exception(outcome->error);
-    co_return outcome->written;
+    co_return outcome->result;
+}
+
+QCoro::Task<SeatCartWrites::Outcome> SeatCartWrites::check(QString prefixedSeatId, QString cartId, QString component) {
+    const Build nothing = [](const Cart &) -> std::optional<Write> { return std::nullopt; };
+    const Result result = co_await write(std::move(prefixedSeatId), std::move(cartId), nothing, std::move(component));
+    co_return result.outcome;
 }
 
 QCoro::Task<SeatCartWrites::Raised> SeatCartWrites::raisePrinted(QString prefixedSeatId, QString cartId, Raise raise,
                                                                  MarkStatus status, QString component) {
-    auto raised = std::make_shared<Raised>(Raised::otherCart);
-    const Build build = [cartId, raise, status, raised](const std::optional<Cart> &seatCart) -> std::optional<Write> {
-        if (!seatCart || seatCart->id != cartId)
+    const Build build = [raise, status](const Cart &seatCart) -> std::optional<Write> {
+        QList<CartItem> lines = raise(seatCart.items);
+        if (lines == seatCart.items)
             return std::nullopt;
-        QList<CartItem> lines = raise(seatCart->items);
-        if (lines == seatCart->items) {
-            *raised = Raised::unchanged;
-            return std::nullopt;
-        }
-        *raised = Raised::written;
-        return Write{cartId, std::move(lines),
-                     status == MarkStatus::checkout ? QStringLiteral("checkout") : seatCart->status};
+        return Write{std::move(lines), status == MarkStatus::checkout ? QStringLiteral("checkout") : seatCart.status};
     };
-    co_await write(prefixedSeatId, build, component);
-    co_return *raised;
+    const Result result = co_await write(std::move(prefixedSeatId), std::move(cartId), build, std::move(component));
+    co_return result.outcome;
 }
 
 QCoro::Task<std::shared_ptr<TurnGate::Pass>> SeatCartWrites::enterPrintTurn(QString prefixedSeatId) {

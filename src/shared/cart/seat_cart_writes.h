@@ -30,9 +30,8 @@ class AppServices;
 class SeatCartWrites : public QObject {
     Q_OBJECT
 public:
-    // What a write sends: the whole line list of the cart `cartId`, with `status` when given.
+    // What a write sends: the whole line list of the cart, with `status` when given.
     struct Write {
-        QString cartId;
         QList<CartItem> items;
         std::optional<QString> status;
     };
@@ -40,20 +39,32 @@ public:
         QList<CartItem> items;
         std::optional<QString> updatedAt;
     };
-    // Builds the write from the seat's cart as just read (none: the seat has no open cart); no
-    // write when it gives none. Runs on the UI thread, between the read and the save.
-    using Build = std::function<std::optional<Write>(const std::optional<Cart> &seatCart)>;
+    // Builds the write from the cart as just read, which is still the seat's; no write when it
+    // gives none. Runs on the UI thread, between the read and the save.
+    using Build = std::function<std::optional<Write>(const Cart &seatCart)>;
     // The lines of the seat's cart with more units counted as printed.
     using Raise = std::function<QList<CartItem>(const QList<CartItem> &lines)>;
     enum class MarkStatus { checkout, asStored };
-    enum class Raised { written, unchanged, otherCart };
+    // How a write went: sent, nothing to send, or refused because the cart it was meant for is no
+    // longer the seat's (paid, emptied or moved to another seat; the seat holds another or none).
+    enum class Outcome { written, unchanged, otherCart };
+    using Raised = Outcome;
+    struct Result {
+        Outcome outcome = Outcome::unchanged;
+        std::optional<Written> written; // what was sent, when it was
+    };
 
     // One per AppServices, made when first asked for.
     static SeatCartWrites &of(AppServices &app);
 
-    // In the seat's turn: reads the seat's cart, builds the write and sends it. Nothing is sent
-    // when the build gives nothing (then no result). Raises the read's or the save's failure.
-    QCoro::Task<std::optional<Written>> write(QString prefixedSeatId, Build build, QString component);
+    // In the seat's turn: reads the seat's cart and, only while it is still `cartId`, builds the
+    // write from it and sends it. A cart that has left its seat is never written: it may belong
+    // to another table's bill by now. Raises the read's or the save's failure.
+    QCoro::Task<Result> write(QString prefixedSeatId, QString cartId, Build build, QString component);
+
+    // In the seat's turn: whether the seat still holds the cart `cartId` (otherCart when not);
+    // writes nothing. For a step that must not go on (print a slip) for a cart that left.
+    QCoro::Task<Outcome> check(QString prefixedSeatId, QString cartId, QString component);
 
     // In the seat's turn: the lines of the seat's cart `cartId` as read, raised by `raise`, saved
     // with "checkout" or the status they have when anything changed. Another cart at the seat, or

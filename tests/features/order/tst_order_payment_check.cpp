@@ -144,7 +144,7 @@ private slots:
         QVERIFY2(!anErrorShowed(), qPrintable(messages.join(" | ")));
     }
 
-    // Lines changed and not saved (the seat's cart gone) when a payment of the seat comes under
+    // Lines changed and not saved (the backend refused the save) when a payment of the seat comes under
     // check: the ways back leave at once, with no send, save or error, and the
     // lines wait for the check's reading of the seat.
     void theWayBackLeavesDuringTheCheck_data() {
@@ -156,7 +156,7 @@ private slots:
         QFETCH(bool, unprinted);
         OrderScreenState *order = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, unprinted ? 1 : 2)});
         QTRY_VERIFY(!order->isLoadingCart() && order->seat());
-        backend().setFault(cartPath, FakeFault::answering(404), "PUT"); // paid on another till
+        backend().setFault(cartPath, FakeFault::answering(409), "PUT");
         order->removeLine(0);
         QTRY_COMPARE(int(puts().size()), 1);
         QTRY_VERIFY(order->hasCartChanged() && !order->isSaving());

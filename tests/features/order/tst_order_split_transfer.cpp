@@ -284,13 +284,24 @@ private slots:
                     "verschoben. Der Warenkorb dieses Tisches wird neu geladen – bitte hier und an Tisch 2 prüfen, "
                     "bevor Sie erneut splitten."
                   : "Keine eindeutige Antwort vom Server. Der Warenkorb wurde eventuell trotzdem zu Tisch 3 "
-                    "umgebucht. Er wird für diesen Tisch neu geladen – bitte hier und an Tisch 3 prüfen, bevor Sie "
-                    "erneut umbuchen.";
+                    "umgebucht. Die Kasse prüft das bis ";
         QVERIFY2(shownWith(prefix).startsWith(prefix + hint), qPrintable(shownWith(prefix)));
+        if (!split) {
+            // The seat is read at once and found without the cart: the move is settled as made.
+            QTRY_COMPARE(shownWith("Geprüft: "),
+                         QStringLiteral("Geprüft: Der Warenkorb wurde zu Tisch 3 umgebucht. Tisch 1 ist jetzt frei."));
+            QTRY_VERIFY(!state->moveBeingChecked());
+        }
         QTRY_VERIFY(!state->isLoadingCart());
         QVERIFY(!state->isTransferring());
         QVERIFY(location().startsWith("/order/mitte/t1"));
-        QCOMPARE(reloadsAfterTheMove(), QStringList{"/seat/t1"});
+        // By seat id only: after a transfer the screen's reload, the check's read and the reload
+        // once it has settled.
+        QTRY_VERIFY(!reloadsAfterTheMove().isEmpty());
+        const QStringList reloads = reloadsAfterTheMove();
+        QCOMPARE(QSet<QString>(reloads.cbegin(), reloads.cend()), QSet<QString>{"/seat/t1"});
+        if (split)
+            QCOMPARE(reloads.size(), 1);
         QCOMPARE(operations().size(), 1);
 
         // The screen follows the backend: the moved units are gone here, and so is the cart id

@@ -199,35 +199,19 @@ private slots:
         QCOMPARE(map.mapLoads(), loads + 1);
     }
 
-    // A refusal keeps everything and reloads nothing; a 502 page after the backend acted may hide a
-    // move: the toast says so and the map reads where the lines are now.
-    void failedTransfer_data() {
-        QTest::addColumn<bool>("actedThenSpoilt");
-        QTest::addColumn<QString>("toast");
-        QTest::addColumn<int>("reloads");
-        QTest::newRow("refused") << false << "Fehler beim Umbuchen: The request returned an invalid status code of 409."
-                                 << 0;
-        QTest::newRow("502 after the move")
-            << true
-            << "Fehler beim Umbuchen: Keine eindeutige Antwort vom Server. Tisch 12 wurde eventuell trotzdem auf 14 "
-               "umgebucht – bitte beide Tische prüfen, bevor Sie erneut umbuchen."
-            << 1;
-    }
-    void failedTransfer() {
-        QFETCH(bool, actedThenSpoilt);
-        QFETCH(QString, toast);
-        QFETCH(int, reloads);
+    // A refusal keeps everything and reloads nothing. (A reply that proves nothing:
+    // tst_table_move_check.)
+    void refusedTransfer() {
         map.open();
         preferences().setString("cart_b1_12", "{}");
-        map.backend().setFault("/api/pos/cart-operations", actedThenSpoilt ? FakeFault::gatewayPageAfterActing()
-                                                                           : FakeFault::answering(409));
+        map.backend().setFault("/api/pos/cart-operations", FakeFault::answering(409));
         const int loads = map.mapLoads();
         openTransfer()->choose("/seat/14");
-        QTRY_COMPARE(map.toast(), toast);
+        QTRY_COMPARE(map.toast(), QStringLiteral("Fehler beim Umbuchen: The request returned an invalid status code of 409."));
         QCOMPARE(map.messages().current()->background, toastStyle(ToastType::Error).background);
         QVERIFY(preferences().contains("cart_b1_12"));
         map.settle();
-        QCOMPARE(map.mapLoads(), loads + reloads);
+        QCOMPARE(map.mapLoads(), loads);
     }
 
     // Without a backend cart the map data's active cart gives id and version, never an earlier
