@@ -2,6 +2,7 @@
 
 #include "core/app_services.h"
 #include "core/network/app_error.h"
+#include "core/services/cart_service.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/order/kitchen_send_rules.h"
@@ -29,29 +30,26 @@ QCoro::Task<KitchenSlip> HeldSlipUnits::claim(KitchenSlip slip) {
     _claimed.clear();
     if (!_app)
         throw AppError(QStringLiteral("Die App wird beendet"));
-    struct Claim {
-        QString cartId;
-        QList<LocalCartItem> units;
-    };
-    auto claim = std::make_shared<Claim>();
-    const SeatCartWrites::Build build = [lines = _lines, cartId = _cartId,
-                                         claim](const std::optional<Cart> &seatCart) -> std::optional<SeatCartWrites::Write> {
+    if (!_cartId) {
+        // The way back's save failed before it made a cart: whichever cart the seat holds now.
+        const std::optional<Cart> seatCart = co_await _app->cartService().getCart(_prefixedSeatId);
+        if (!_app)
+            throw AppError(QStringLiteral("Die App wird beendet"));
+        if (seatCart)
+            _cartId = seatCart->id;
+    }
+    if (_cartId) {
+        auto claimed = std::make_shared<QList<LocalCartItem>>();
+        const SeatCartWrites::Raise claim = [lines = _lines, claimed](const QList<CartItem> &cart) {
+            *claimed = KitchenSendRules::stillUnprinted(lines, cart);
+            return KitchenSendRules::withPrintedUnits(cart, *claimed);
+        };
         // Another cart at the seat (the guests paid, new ones sat down) holds none of these units.
-        if (!seatCart || (cartId && seatCart->id != *cartId))
-            return std::nullopt;
-        claim->cartId = seatCart->id;
-        claim->units = KitchenSendRules::stillUnprinted(lines, seatCart->items);
-        if (claim->units.isEmpty())
-            return std::nullopt;
-        return SeatCartWrites::Write{seatCart->id, KitchenSendRules::withPrintedUnits(seatCart->items, claim->units),
-                                     seatCart->status};
-    };
-    QCoro::Task<std::optional<SeatCartWrites::Written>> writing =
-        SeatCartWrites::of(*_app).write(_prefixedSeatId, build, heldSlipUnitsComponent);
-    co_await std::move(writing);
-    if (!claim->units.isEmpty()) {
-        _cartId = claim->cartId;
-        _claimed = claim->units;
+        QCoro::Task<SeatCartWrites::Raised> writing = SeatCartWrites::of(*_app).raisePrinted(
+            _prefixedSeatId, *_cartId, claim, SeatCartWrites::MarkStatus::asStored, heldSlipUnitsComponent);
+        const SeatCartWrites::Raised raised = co_await std::move(writing);
+        if (raised == SeatCartWrites::Raised::written)
+            _claimed = *claimed;
     }
     slip.items.clear();
     for (const LocalCartItem &line : std::as_const(_claimed))
