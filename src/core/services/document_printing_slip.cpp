@@ -16,13 +16,14 @@ SlipOutcome slipOutcomeOf(std::optional<bool> printed) {
 }
 
 QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintingContext &printing, KitchenSlip slip,
-                                                  BackendPrinterValues settingsPrinter) {
+                                                  BackendPrinterValues settingsPrinter,
+                                                  std::shared_ptr<SpoolerWait> wait) {
     if (!settingsPrinter.ipAddress)
         co_return SlipOutcome::noStationPrinter;
     PrintJobLayouts layouts;
     layouts.sunmi = [slip](SunmiPrinterService &printer) { return printer.printKitchenReceipt(slip); };
-    layouts.usb = [slip](UsbPrinterService &printer, PrinterModel model) {
-        return printer.printKitchenReceipt(slip, model);
+    layouts.usb = [slip, wait](UsbPrinterService &printer, PrinterModel model) {
+        return printer.printKitchenReceipt(slip, model, wait ? wait : SpoolerWait::create());
     };
     layouts.network = [slip](const PrinterService &printer) { return printer.printKitchenReceipt(slip); };
     const std::optional<bool> printed = co_await routePrintJob(printing, PrintJobKind::kitchenOrBarSlip,
@@ -49,7 +50,8 @@ QCoro::Task<SlipOutcome> printSlipOnNetworkOnly(PrintingContext &printing, Kitch
 QCoro::Task<SlipOutcome> printKitchenSlip(PrintingContext &printing, KitchenSlip slip, SlipTarget target) {
     // if/else rather than a switch: GCC 12 mis-compiles co_await inside switch cases.
     if (target.route == SlipRoute::stationChoice)
-        co_return co_await printSlipByStationChoice(printing, std::move(slip), std::move(target.backend));
+        co_return co_await printSlipByStationChoice(printing, std::move(slip), std::move(target.backend),
+                                                    std::move(target.spoolerWait));
     if (target.route == SlipRoute::networkOnly)
         co_return co_await printSlipOnNetworkOnly(printing, std::move(slip), std::move(target.backend));
     if (!target.printer)

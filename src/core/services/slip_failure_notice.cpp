@@ -63,13 +63,14 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
     printing->networkPrinting().availability().forgetFailures();
     KitchenSlip slip = failed.slip;
-    SlipTarget target = SlipTarget::stationChoice(failed.printer);
+    const std::shared_ptr<SpoolerWait> wait = SpoolerWait::create();
+    SlipTarget target = SlipTarget::stationChoice(failed.printer, wait);
     const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
     const bool printed = outcome == SlipOutcome::printed;
     Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
                                                                        : QStringLiteral(": still not printed")));
     if (!printed) {
-        showAgain(messages, printing, jobs, std::move(failed));
+        showAgain(messages, printing, jobs, std::move(failed), notReadyHint(wait->notReady()));
         co_return;
     }
     if (held)
@@ -78,6 +79,10 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
         messages->showToast(stationSlipName(failed.station) + QStringLiteral(" wurde gedruckt"), ToastType::Success);
 }
 } // namespace
+
+QString notReadyHint(const QString &notReady) {
+    return notReady.isEmpty() ? QString() : notReady + QStringLiteral(". Bitte Drucker prüfen und erneut drucken.");
+}
 
 QString title(Station station) { return stationSlipName(station) + QStringLiteral(" nicht gedruckt"); }
 

@@ -104,7 +104,7 @@ private:
     // road to show when it has said everything else.
     static QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
     redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId, QString invoiceNumber);
-    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
+    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash, std::shared_ptr<SpoolerWait> spoolerWait);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,
                                          QPointer<CheckoutBooking> self);
@@ -161,7 +161,8 @@ private:
     static QCoro::Task<> finishFoundBooking(AppServices &app, UncertainBooking booking, CheckoutProgressLink screen,
                                             QPointer<CheckoutBooking> self);
     // The output mode for the found invoice as the order history makes it; false when it failed.
-    static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode);
+    static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode,
+                                                std::shared_ptr<SpoolerWait> spoolerWait);
 
     AppServices *_app = nullptr;
     CheckoutProgress &_progress;

@@ -131,14 +131,14 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     }
 
     // The drawer as the reply would have opened it: staff give change from it.
-    co_await openCashDrawerIfNeeded(app, data.isCash);
+    co_await openCashDrawerIfNeeded(app, data.isCash, data.output.spoolerWait);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode))
+        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.spoolerWait))
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
         problems.append(CheckoutBookingCheck::outputMissingText);
@@ -172,13 +172,15 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         screen.redirectAfterCheckout(data.split);
 }
 
-QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode) {
+QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode,
+                                                      std::shared_ptr<SpoolerWait> spoolerWait) {
     try {
         if (mode == QLatin1String("print")) {
             const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
             const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
             ReceiptTarget target;
             target.backend = job.printer;
+            target.spoolerWait = spoolerWait;
             const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
             co_return result.printed.value_or(false);
         }

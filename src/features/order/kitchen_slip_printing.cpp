@@ -97,7 +97,7 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
                                           StationSlips::StationOrder::sideBySide);
         const QList<StationSlips::StationResult> results = co_await std::move(printing);
         for (const StationSlips::StationResult &result : results) {
-            StationSlip station{result.station, result.slip, result.printer, {}, result.outcome};
+            StationSlip station{result.station, result.slip, result.printer, {}, result.outcome, result.notReady};
             for (const qsizetype line : result.lines)
                 station.lines.append(carried[line]);
             run.stations.append(station);
