@@ -79,9 +79,16 @@ QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POS
     QList<StationResult> results;
     const QList<Slip> slips =
         compose(lines, catalogue, header, Sorting{routing, false}, Kind::order, printing.clock().now());
-    for (const Slip &slip : slips)
-        results.append(StationResult{slip.station, slip.slip, stationPrinter(settings, slip.station), slip.lines,
-                                     SlipOutcome::failed});
+    for (const Slip &slip : slips) {
+        // Member by member, not a braced aggregate: GCC 12 destroys the temporary of one built
+        // in a coroutine twice.
+        StationResult result;
+        result.station = slip.station;
+        result.slip = slip.slip;
+        result.printer = stationPrinter(settings, slip.station);
+        result.lines = slip.lines;
+        results.append(std::move(result));
+    }
     // Each station on the output's time, with a note of its own.
     QList<std::shared_ptr<SpoolerWait>> stationWaits;
     for (qsizetype i = 0; i < results.size(); ++i)
