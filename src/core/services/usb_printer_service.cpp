@@ -100,8 +100,10 @@ QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes, std::shared_ptr
         co_return false;
     }
     // The connection is read once; the job runs on with it whatever happens to the instance.
+    if (!wait)
+        wait = SpoolerWait::create();
     PrintJob job{&_runner, &_spooler, _platform, *_connectedPrinterName, _jobFileDirectory,
-                 _jobFileRemovalDelay, wait ? std::move(wait) : SpoolerWait::create()};
+                 _jobFileRemovalDelay, std::move(wait)};
     co_return co_await _printWindows(std::move(job), std::move(bytes));
 }
 
