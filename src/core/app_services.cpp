@@ -27,6 +27,7 @@
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
 #include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_closures.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
@@ -95,6 +96,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
+      _unsettledClosures(new UnsettledClosures(*_rechecks, *_clock, *_jobs, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
       _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),

@@ -72,6 +72,7 @@ class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
+class UnsettledClosures;
 class RecheckTimers;
 class UsbPrinterService;
 class SharedPreferencesProvider;
@@ -144,6 +145,9 @@ public:
     // The one re-read timer of requests whose outcome is unknown (saves, payments, moves,
     // corrections, closures, voucher sales), keyed per road and place.
     RecheckTimers &rechecks() { return *_rechecks; }
+    // The day closings and shift closures on their way or whose outcome is still being checked,
+    // per branch (kept beyond their screens, heeded by their create buttons).
+    UnsettledClosures &unsettledClosures() { return *_unsettledClosures; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
     CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
@@ -294,6 +298,7 @@ private:
     CurrentBranchId *_currentBranchId;
     UnsettledPayments *_unsettledPayments;
     RecheckTimers *_rechecks;
+    UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;
