@@ -74,6 +74,7 @@ class TimeTrackingService;
 class UnsettledPayments;
 class UnsettledClosures;
 class RecheckTimers;
+class PendingInvoiceCorrections;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -148,6 +149,9 @@ public:
     // The day closings and shift closures on their way or whose outcome is still being checked,
     // per branch (kept beyond their screens, heeded by their create buttons).
     UnsettledClosures &unsettledClosures() { return *_unsettledClosures; }
+    // The order history's corrections (cancel, restore, change of payment) that run or wait for
+    // their re-read, per invoice and kind, beyond the screen.
+    PendingInvoiceCorrections &invoiceCorrections() { return *_invoiceCorrections; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
     CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
@@ -299,6 +303,7 @@ private:
     UnsettledPayments *_unsettledPayments;
     RecheckTimers *_rechecks;
     UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
+    PendingInvoiceCorrections *_invoiceCorrections; // after the re-read timer it schedules on
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;
