@@ -59,7 +59,8 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
     printing->networkPrinting().availability().forgetFailures();
     KitchenSlip slip = failed.slip;
-    SlipTarget target = SlipTarget::stationChoice(failed.printer);
+    const std::shared_ptr<SpoolerWait> wait = SpoolerWait::create();
+    SlipTarget target = SlipTarget::stationChoice(failed.printer, wait);
     if (failed.findTarget) {
         QCoro::Task<std::optional<SlipTarget>> finding = failed.findTarget();
         std::optional<SlipTarget> found = co_await std::move(finding);
@@ -77,7 +78,7 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
                                                                        : QStringLiteral(": still not printed")));
     if (!printed) {
-        showAgain(messages, printing, jobs, std::move(failed));
+        showAgain(messages, printing, jobs, std::move(failed), notReadyHint(wait->notReady()));
         co_return;
     }
     if (held)
@@ -89,6 +90,10 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
 
 QString slipName(Station station) {
     return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
+}
+
+QString notReadyHint(const QString &notReady) {
+    return notReady.isEmpty() ? QString() : notReady + QStringLiteral(". Bitte Drucker prüfen und erneut drucken.");
 }
 
 QString title(Station station) { return slipName(station) + QStringLiteral(" nicht gedruckt"); }
