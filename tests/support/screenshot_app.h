@@ -3,6 +3,7 @@
 #include "app/app_startup.h"
 #include "core/routing/app_router.h"
 #include "fake_backend.h"
+#include "fixture_printers.h"
 
 #include <QJsonObject>
 #include <QSize>
@@ -57,14 +58,15 @@ public:
     // Back to the branch's map, with time for the requests the left page sends on leaving (an
     // order screen's presence leave) to be answered before the app goes.
     QString backToMap(const QString &branch = QStringLiteral("mitte"));
-    // Saves the window as <folder>/<name>.png once animations had `settleMs` to end.
-    QString save(const QString &folder, const QString &name, int settleMs = 900);
+    // Saves the window as <folder>/<name>.png once the picture holds still (animations ended).
+    QString save(const QString &folder, const QString &name);
 
 private:
     QString waitForLocation(const QString &expected);
 
     QTemporaryDir _dir;
     FakeBackend _backend;
+    FixturePrinters _printers;
     bool _backendStarted = false;
     std::unique_ptr<AppStartup> _startup;
 };
