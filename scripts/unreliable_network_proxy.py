@@ -19,6 +19,8 @@ rule:
                         the till gave up (a queue or a stalled database at peak time)
   drip                  the backend has answered; the answer reaches the till one byte every
                         --drip-seconds, never silent long enough for a silence limit
+  refuse-500            the backend never gets the request; the till gets "500" with a JSON
+                        error in German (a backend that refused the request and booked nothing)
 
 A rule names a method and a path ("*" for any method; a path ending in "*" matches by prefix) and
 optionally how many matching requests it spoils (the rest pass):
@@ -41,7 +43,9 @@ import threading
 import time
 import urllib.parse
 
-ACTIONS = ("pass", "drop-after-answer", "gateway-502", "cut-body", "hold", "hold-before-backend", "drip")
+ACTIONS = ("pass", "drop-after-answer", "gateway-502", "cut-body", "hold", "hold-before-backend", "drip",
+           "refuse-500")
+REFUSAL_BODY = '{"error":"Die Anfrage wurde nicht verarbeitet: interner Fehler."}'.encode("utf-8")
 GATEWAY_PAGE = (
     b"<html><head><title>502 Bad Gateway</title></head>"
     b"<body><h1>502 Bad Gateway</h1><p>The upstream server did not answer properly.</p></body></html>"
@@ -250,6 +254,13 @@ class Handler(socketserver.BaseRequestHandler):
                 path = urllib.parse.urlsplit(target).path
                 number, action = proxy.action_for(method, path)
                 proxy.log.line(f"#{number} {method} {target} from {peer} rule {action} body {proxy.log.body(body)}")
+                if action == "refuse-500":
+                    page = b"\r\n".join([b"HTTP/1.1 500 Internal Server Error",
+                                          b"Content-Type: application/json; charset=utf-8",
+                                          b"Content-Length: " + str(len(REFUSAL_BODY)).encode()])
+                    client.sendall(page + b"\r\n\r\n" + REFUSAL_BODY)
+                    proxy.log.line(f"#{number} refused with 500 and a JSON error; the backend never got it")
+                    continue
                 if action == "hold-before-backend":
                     proxy.log.line(f"#{number} held for {proxy.hold_seconds} s before the backend gets it")
                     time.sleep(proxy.hold_seconds)
