@@ -45,7 +45,8 @@ class TestOrdersView : public QObject {
     void shot(QQuickWindow &window, const QString &name) {
         if (shots.isEmpty())
             return;
-        QVERIFY(stillFrame(window).save( // the icon font, the layout and the sheet settledshots + "/" + name + ".png"));
+        // Once the icon font, the layout and the sheet have settled.
+        QVERIFY(stillFrame(window).save(shots + "/" + name + ".png"));
     }
 
     // The search field as staff type into it.
