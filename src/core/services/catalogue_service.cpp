@@ -2,7 +2,6 @@
 
 #include "core/config/api_config.h"
 #include "core/network/plain_http_client.h"
-#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "core/utils/off_ui_thread.h"
 
@@ -13,17 +12,9 @@ const QString cataloguePath = QStringLiteral("/api/pos/catalog");
 
 QCoro::Task<CatalogueData> CatalogueService::getCatalogue() {
     Log::line(catalogueServiceComponent, QStringLiteral("Fetching catalog from: ") + _config.baseUrl() + cataloguePath);
-    CatalogueData data;
-    try {
-        QByteArray body = co_await _http.getBody(cataloguePath, QStringLiteral("load catalog"));
-        auto read = [body = std::move(body)] { return CatalogueData::fromJson(JsonDocument::parse(body).root()); };
-        data = co_await readOffUiThread(std::move(read));
-    } catch (...) {
-        // The screen says it in German; the technical text is kept here.
-        Log::line(catalogueServiceComponent,
-                  QStringLiteral("❌ Error loading catalog: ") + exceptionText(std::current_exception()));
-        throw;
-    }
+    QByteArray body = co_await _http.getBody(cataloguePath, QStringLiteral("load catalog"));
+    auto read = [body = std::move(body)] { return CatalogueData::fromJson(JsonDocument::parse(body).root()); };
+    CatalogueData data = co_await readOffUiThread(std::move(read));
     Log::line(catalogueServiceComponent, QStringLiteral("Loaded %1 categories, %2 products, %3 meta-categories, %4 sides")
                              .arg(data.categories.size())
                              .arg(data.products.size())
