@@ -26,7 +26,9 @@
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/providers/current_branch_id.h"
+#include "core/services/pending_invoice_corrections.h"
 #include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_closures.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
@@ -95,6 +97,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
+      _unsettledClosures(new UnsettledClosures(*_rechecks, *_clock, *_jobs, this)),
+      _invoiceCorrections(new PendingInvoiceCorrections(*_rechecks, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
       _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),

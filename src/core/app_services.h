@@ -72,7 +72,9 @@ class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
+class UnsettledClosures;
 class RecheckTimers;
+class PendingInvoiceCorrections;
 class UsbPrinterService;
 class SharedPreferencesProvider;
 class RouteSessionSource;
@@ -144,6 +146,12 @@ public:
     // The one re-read timer of requests whose outcome is unknown (saves, payments, moves,
     // corrections, closures, voucher sales), keyed per road and place.
     RecheckTimers &rechecks() { return *_rechecks; }
+    // The day closings and shift closures on their way or whose outcome is still being checked,
+    // per branch (kept beyond their screens, heeded by their create buttons).
+    UnsettledClosures &unsettledClosures() { return *_unsettledClosures; }
+    // The order history's corrections (cancel, restore, change of payment) that run or wait for
+    // their re-read, per invoice and kind, beyond the screen.
+    PendingInvoiceCorrections &invoiceCorrections() { return *_invoiceCorrections; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
     CompanySettingsProvider &companySettingsProvider() { return *_companySettingsProvider; }
@@ -294,6 +302,8 @@ private:
     CurrentBranchId *_currentBranchId;
     UnsettledPayments *_unsettledPayments;
     RecheckTimers *_rechecks;
+    UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
+    PendingInvoiceCorrections *_invoiceCorrections; // after the re-read timer it schedules on
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;

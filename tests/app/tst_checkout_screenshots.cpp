@@ -1,6 +1,7 @@
 // Screenshots of the checkout of the demo's Tisch 2 for a look by eye: wide (at 1280×800 and
 // 1024×768) and narrow, light and dark, its processing and success views, the split editor, an
-// applied voucher, the customer dialog and the new-customer form. Skipped unless KPOS_SHOTS_DIR
+// applied voucher, the customer dialog and the new-customer form, the question before a seat is
+// booked again and the message of a late landing. Skipped unless KPOS_SHOTS_DIR
 // names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
 #include "visible_items.h"
@@ -10,6 +11,13 @@
 #include "shared/widgets/new_customer_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 #include "test_env.h"
+#include "core/error/message_center.h"
+#include "core/models/order.h"
+#include "core/network/api_client.h"
+#include "core/services/order_service.h"
+#include "features/checkout/checkout_check_message.h"
+#include "features/checkout/checkout_late_landing.h"
+#include "shared/widgets/confirm_dialog_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,6 +64,10 @@ private slots:
         QTest::newRow("newcustomer-light") << false << QSize(1280, 800) << "newcustomer";
         QTest::newRow("newcustomer-dark") << true << QSize(1280, 800) << "newcustomer";
         QTest::newRow("newcustomer-narrow-light") << false << QSize(700, 1000) << "newcustomer";
+        QTest::newRow("book-again-light") << false << QSize(1280, 800) << "book-again";
+        QTest::newRow("book-again-narrow-dark") << true << QSize(700, 1000) << "book-again";
+        QTest::newRow("late-landing-light") << false << QSize(1280, 800) << "late-landing";
+        QTest::newRow("late-landing-narrow-dark") << true << QSize(700, 1000) << "late-landing";
     }
     void tableTwo() {
         QFETCH(bool, dark);
@@ -87,6 +99,32 @@ private slots:
             state->setVoucherCodeText("GUT-2025-0001");
             state->validateVoucher();
             await(state->settled());
+        } else if (view == "book-again") {
+            // A booking the backend never saw, found not made at the re-read time (scaled down):
+            // the next "Bon drucken" asks first.
+            FakeFault lost;
+            lost.status = 504;
+            lost.noReply = true;
+            app.backend().setFault("/api/cart/checkout", lost);
+            app.services().orderService().setCheckoutLimit(std::chrono::milliseconds(300));
+            state->processPayment("print");
+            QTRY_VERIFY_WITH_TIMEOUT(state->bookingUncertain(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!state->bookingUncertain() && !state->isProcessing(), 15000);
+            app.services().messages().clear();
+            state->processPayment("print");
+            QTRY_VERIFY(app.services().dialogs().top<ConfirmDialogState>());
+        } else if (view == "late-landing") {
+            // The message of a late landing, with the demo's first invoice of Tisch 2 twice.
+            const HttpReply reply = await(app.services().apiClient().get("/api/pos/orders/mitte"));
+            const QList<Order> orders = Order::listFromReply(reply.data).orders;
+            QVERIFY(!orders.isEmpty());
+            CheckoutBookingData data;
+            data.branch = "mitte";
+            data.seat = "t2";
+            data.output.seatName = "Tisch 2";
+            CheckoutCheckMessage::tellLateLanding(
+                app.services().messages(), data,
+                CheckoutLateLanding::doubleBookingText(orders.first(), QString(), {orders.last()}));
         } else if (view == "customers" || view == "newcustomer") {
             state->showCustomerSelection();
             QTRY_VERIFY(app.services().dialogs().top<CustomerSelectionDialogState>());

@@ -8,6 +8,8 @@
 #include "features/closing/create_turnover_dialog_state.h"
 #include "screenshot_app.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/services/unsettled_closures.h"
+#include "core/utils/clock.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -49,6 +51,32 @@ private slots:
         dialogs.top()->dismiss();
         stillFrame(*app.window());
     }
+
+    // The create buttons while the branch's last closure is being checked: each says until when
+    // to wait.
+    void heldCreation() {
+        ScreenshotApp app;
+        anchorDemoDates(app.backend(), QDate::currentDate());
+        KPOS_VERIFY_DONE(app.start(QSize(1024, 768), false));
+        KPOS_VERIFY_DONE(app.enterMapWithSession());
+        UnsettledClosures &unsettled = app.services().unsettledClosures();
+        const QDateTime until = app.services().clock().now().addSecs(65);
+        for (const UnsettledClosures::Kind kind : {UnsettledClosures::Kind::dayClosing, UnsettledClosures::Kind::shiftClosure})
+            unsettled.settleAt(kind, "mitte", until, [] { return settledAtOnce(); });
+        app.router()->push("/closing/mitte");
+        ClosingScreenState *state = nullptr;
+        QTRY_VERIFY((state = app.window()->findChild<ClosingScreenState *>("closingState")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(state->createEnabled() && !state->createHeldText().isEmpty(), 10000);
+        KPOS_VERIFY_DONE(app.save(shots, "closing-create-held"));
+        app.router()->push("/shift-closure/mitte");
+        QTest::qWait(500);
+        KPOS_VERIFY_DONE(app.save(shots, "shift-closure-create-held"));
+        unsettled.release(UnsettledClosures::Kind::dayClosing, "mitte");
+        unsettled.release(UnsettledClosures::Kind::shiftClosure, "mitte");
+    }
+
+private:
+    static QCoro::Task<UnsettledClosures::Reread> settledAtOnce() { co_return UnsettledClosures::Reread::settled; }
 };
 
 } // namespace tst_closing_screenshots

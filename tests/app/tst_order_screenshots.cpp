@@ -3,13 +3,14 @@
 // its side groups, "Rostbraten" with plain sides), the cart sheet of the narrow layout, the
 // quantity pad, the price dialog, a send on its way, a send with the kitchen printer off (its slip
 // kept in the message) and the question before a full cancellation;
-// the voucher seat and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
+// the voucher seat, a voucher sale found after its reply was lost, and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
 // run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "demo_recording_printers.h"
 #include "screenshot_app.h"
 #include "visible_items.h"
 #include "core/app_services.h"
 #include "core/error/message_center.h"
+#include "core/network/api_client.h"
 #include "core/providers/catalogue_data_provider.h"
 #include "core/utils/detached.h"
 #include "features/order/flexible_price_dialog_state.h"
@@ -319,6 +320,35 @@ private slots:
             }
         }
         KPOS_VERIFY_DONE(app.save(shots, "order-special-" + suffix));
+    }
+
+    // A voucher sale the backend booked after the till stopped waiting, handed over on the map
+    // the staff went back to: its code in the message that stays, the receipt's outcome under it.
+    void voucherSaleFoundLate_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void voucherSaleFoundLate() {
+        QFETCH(QSize, size);
+        ScreenshotApp app;
+        KPOS_VERIFY_DONE(app.startBackend());
+        KPOS_VERIFY_DONE(app.start(size, false));
+        KPOS_VERIFY_DONE(app.signInAsAnna());
+        app.services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::seconds(1));
+        app.backend().setFault("/api/pos/voucher/sell", FakeFault::heldUntilActedOn(), "POST");
+        app.router()->go("/order/mitte/special-voucher-mitte");
+        OrderScreenState *state = nullptr;
+        QTRY_VERIFY((state = app.window()->findChild<OrderScreenState *>("orderState")) != nullptr);
+        VoucherSaleState *sale = state->voucherSale();
+        QTRY_VERIFY_WITH_TIMEOUT(sale->selectedPaymentMethod(), 10000);
+        sale->setAmountText("25");
+        sale->sell();
+        QTRY_VERIFY_WITH_TIMEOUT(!sale->isSellingVoucher(), 10000);
+        app.backend().actOnHeld();
+        KPOS_VERIFY_DONE(app.backToMap());
+        QTRY_VERIFY_WITH_TIMEOUT(app.services().messages().message().contains("Gutschein-Code: GUT-"), 20000);
+        KPOS_VERIFY_DONE(app.save(shots, "order-voucher-found-late-" + QString::fromLatin1(QTest::currentDataTag())));
     }
 };
 

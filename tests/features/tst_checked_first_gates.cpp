@@ -210,7 +210,9 @@ private slots:
         backend().clearFault(path);
         app().messages().clear();
 
-        // Another member of staff opens the form again: the send asks first, and names where to look.
+        // Another member of staff opens the form again, after the time the send could still land:
+        // the send asks first, and names where to look.
+        env->clock().advanceSeconds(66);
         await(app().authState().notifier().selectStaff("s-mehmet"));
         openForm(form);
         if (QTest::currentTestFailed())

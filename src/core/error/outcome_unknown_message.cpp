@@ -30,11 +30,25 @@ void showOutcomeUnknown(MessageCenter &messages, const QString &text) {
     showOutcomeUnknown(messages, text, SnackBarAction{QStringLiteral("OK"), {}});
 }
 
-void showOutcomeUnknown(MessageCenter &messages, const QString &text, SnackBarAction action) {
+namespace {
+
+void outcomeUnknownMessageShow(MessageCenter &messages, const QString &text, SnackBarAction action,
+                               const QString &topic) {
     SnackBar snackBar;
     snackBar.text = text;
     snackBar.backgroundColor = ErrorColors::red;
     snackBar.action = std::move(action);
     snackBar.icon = QStringLiteral("warning_amber");
+    snackBar.topic = topic;
     messages.showSnackBarFirst(snackBar);
+}
+
+} // namespace
+
+void showOutcomeUnknown(MessageCenter &messages, const QString &text, SnackBarAction action) {
+    outcomeUnknownMessageShow(messages, text, std::move(action), {});
+}
+
+void showOutcomeUnknownAbout(MessageCenter &messages, const QString &topic, const QString &text) {
+    outcomeUnknownMessageShow(messages, text, SnackBarAction{QStringLiteral("OK"), {}}, topic);
 }

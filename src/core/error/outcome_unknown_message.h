@@ -22,3 +22,6 @@ QString readableBackendWords(const std::exception_ptr &error);
 void showOutcomeUnknown(MessageCenter &messages, const QString &text);
 // The same with the one thing staff can do about it in place of "OK" ("Erneut einlösen").
 void showOutcomeUnknown(MessageCenter &messages, const QString &text, SnackBarAction action);
+// The same as the first word on a matter that the till checks later (`topic`, see
+// SnackBar::topic): the check's word takes its place.
+void showOutcomeUnknownAbout(MessageCenter &messages, const QString &topic, const QString &text);

@@ -79,4 +79,28 @@ Job build(const Json &replyJson, const ScreenValues &screen, const QDateTime &no
     return job;
 }
 
+Job buildFound(const Json &storedInvoice, const ScreenValues &screen, const std::optional<CompanySettings> &company,
+               const QDateTime &now, const QString &serverAddress) {
+    const JsonReader invoice(storedInvoice, QStringLiteral("order"));
+    Json reply = storedInvoice;
+    // A reply without lines prints the booked cart (see build).
+    if (screen.cart && !screen.cart->items.isEmpty())
+        reply.erase("items");
+    // A stored invoice names its staff also as a key of its own.
+    const QString staffName = invoice.optionalString(QStringLiteral("staffName"));
+    if (!reply.contains("staff") && !staffName.isEmpty()) {
+        Json staff = Json::object();
+        staff["name"] = staffName.toStdString();
+        reply["staff"] = std::move(staff);
+    }
+    reply.erase("companySettings");
+    if (company) {
+        Json settings = Json::object();
+        settings["website"] = toJson(company->website);
+        settings["receiptFooterText"] = toJson(company->receiptFooterText);
+        reply["companySettings"] = std::move(settings);
+    }
+    return build(reply, screen, now, serverAddress);
+}
+
 } // namespace CheckoutReceipt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/cart.h"
+#include "core/models/company_settings.h"
 #include "core/services/invoice_receipt.h"
 #include "core/services/printing/printer_model.h"
 #include "core/utils/json.h"
@@ -31,6 +32,15 @@ struct Job : InvoiceReceiptJob {
 // logo address. Throws JsonReadError for a value of the wrong type (a numeric "invoiceNumber")
 // or a "createdAt" that does not parse.
 Job build(const Json &reply, const ScreenValues &screen, const QDateTime &now, const QString &serverAddress);
+
+// The receipt of a booking whose reply was lost, once its invoice is found: the receipt the reply
+// would have printed, by the same build. The stored invoice (GET "/api/pos/order/<id>") gives
+// number, sums, time, signature, header, customer and printer as the reply would have. The lines
+// are those the booking was made from (`screen.cart`), with their VAT rates, which a stored
+// invoice's lines need not carry; only without them are the invoice's own lines read. Website
+// and footer come from `company`: only the lost reply carried them.
+Job buildFound(const Json &storedInvoice, const ScreenValues &screen, const std::optional<CompanySettings> &company,
+               const QDateTime &now, const QString &serverAddress);
 
 // "Bar €10,00 + Karte €15,50" for a split payment, else the chosen method or "Unbekannt".
 QString paymentText(const Json &reply, const std::optional<QString> &methodName);

@@ -8,11 +8,6 @@
 
 namespace {
 
-QCoro::Task<bool> printReceiptWithoutVerdict(PrinterService printer, CustomerReceipt receipt) {
-    co_await printer.printReceipt(std::move(receipt));
-    co_return true;
-}
-
 struct ReceiptTexts {
     QString printed;
     QString failed;
@@ -62,9 +57,11 @@ QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, Custo
         *used = ReceiptPrinterKindUsed::usb;
         return usb.printReceipt(receipt, model.value_or(localModel));
     };
-    layouts.network = [receipt, used, voucherSale](const PrinterService &network) {
+    // A voucher sale's screen says nothing of a failed network print; the result still tells
+    // the truth, for the road that hands over a sale found late.
+    layouts.network = [receipt, used](const PrinterService &network) {
         *used = ReceiptPrinterKindUsed::network;
-        return voucherSale ? printReceiptWithoutVerdict(network, receipt) : network.printReceipt(receipt);
+        return network.printReceipt(receipt);
     };
     const PrintJobKind kind = voucherSale ? PrintJobKind::voucherReceipt : PrintJobKind::receipt;
     ReceiptResult result;

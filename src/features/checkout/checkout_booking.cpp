@@ -70,6 +70,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         before = co_await cartBeforeBooking(app, data);
         sent = true;
         sentAt = app.clock().now();
+        CheckoutPendingBookings::of(app).bookingAgain(data);
         reply = co_await app.orderService().checkout(data.request);
     } catch (...) {
         failure = std::current_exception();
@@ -80,7 +81,9 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
     }
-    CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
+    CheckoutPendingBookings::of(app).booked(data, textMember(reply, "id"),
+                                            textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber"),
+                                            isSpecialOrderReply(reply));
     // A failed redemption is said last: about money, shown whether or not the screen still is,
     // and over the success view, never under the receipt's toast.
     std::optional<CheckoutVoucherRedemption::FailureMessage> voucherFailure;
@@ -187,7 +190,7 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
         co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
     }
-    CheckoutPendingBookings::of(app).forget(data.branch, data.seat);
+    CheckoutPendingBookings::of(app).booked(data, QString(), QString(), true);
     checkoutBookingLog(QStringLiteral("Special booking: isSpecialOrder %1, type %2")
             .arg(textMember(reply, "isSpecialOrder"), textMember(reply, "specialOrderType")));
     removeCartKey(app, cartKey);

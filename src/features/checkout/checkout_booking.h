@@ -160,8 +160,11 @@ private:
     // units never printed, the chosen output; one message for all of it (checkout_found_booking.cpp).
     static QCoro::Task<> finishFoundBooking(AppServices &app, UncertainBooking booking, CheckoutProgressLink screen,
                                             QPointer<CheckoutBooking> self);
-    // The output mode for the found invoice as the order history makes it; false when it failed.
-    static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode);
+    // The output mode for the found invoice: the receipt as the reply would have printed it, from
+    // the invoice and the `booked` lines, the rest as the order history makes it; false when it
+    // failed.
+    static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode,
+                                                CheckoutReceipt::ScreenValues booked);
 
     AppServices *_app = nullptr;
     CheckoutProgress &_progress;

@@ -18,6 +18,7 @@
 #include "core/utils/ids.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_check_message.h"
 #include "features/checkout/checkout_toast.h"
@@ -43,9 +44,8 @@ CheckoutBooking::UncertainBooking CheckoutBooking::uncertainBookingOf(AppService
         booking.paidUnits = data.request.splitItems;
     booking.sentAt = sentAt;
     // The caller gave up after one limit; a backend that still holds the request gets as long
-    // again. Only a read after that may call the booking not made.
-    const auto limit = app.orderService().checkoutLimit();
-    booking.settleNotBefore = sentAt.addMSecs(2 * limit.count());
+    // again, and the margin of every re-read. Only a read after that may call the booking not made.
+    booking.settleNotBefore = RecheckTimers::recheckAt(sentAt, app.orderService().checkoutLimit());
     return booking;
 }
 

@@ -226,6 +226,7 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         before = co_await cartBeforeBooking(app, booking);
         sent = true;
         sentAt = app.clock().now();
+        CheckoutPendingBookings::of(app).bookingAgain(booking);
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
         failure = std::current_exception();
@@ -242,7 +243,8 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         co_return;
     }
     // Booked: the charge is no longer open.
-    CheckoutPendingBookings::of(app).forget(booking.branch, booking.seat);
+    CheckoutPendingBookings::of(app).booked(booking, textMember(reply, "id"),
+                                            textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber"));
     if (self && self->_heldCardCharge) {
         self->_heldCardCharge.reset();
         emit self->changed();

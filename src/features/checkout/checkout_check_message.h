@@ -20,5 +20,11 @@ void tell(MessageCenter &messages, const CheckoutBookingData &booking, const QSt
 // The same with the one thing staff can do about it in place of "OK" ("Erneut einlösen").
 void tell(MessageCenter &messages, const CheckoutBookingData &booking, const QString &text, const QColor &colour,
           const QString &icon, SnackBarAction action);
+// In the place of the seat's message, closing by itself: the seat's payment has settled.
+void tellBriefly(MessageCenter &messages, const CheckoutBookingData &booking, const QString &text, const QColor &colour,
+                 const QString &icon);
+// A booking found late beside the one made again: a message of its own, never replaced by the
+// next check of the seat, staying until "OK".
+void tellLateLanding(MessageCenter &messages, const CheckoutBookingData &booking, const QString &text);
 
 } // namespace CheckoutCheckMessage

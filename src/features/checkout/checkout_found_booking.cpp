@@ -1,9 +1,10 @@
 // A booking found in the seat's cart after its reply was lost. The reply would have named the
 // invoice; here the order history does: the one invoice of the seat, created since the booking
 // went out, with the booking's total. Against it the applied voucher is spent, the cash drawer
-// opens for cash, the slips of units never printed go out and the chosen output is made as the
-// order history makes it. What cannot be done is said in the check's one message, which stays
-// until staff close it, never beside a success view.
+// opens for cash, the slips of units never printed go out and the chosen output is made: the
+// receipt as the reply would have printed it, the rest as the order history makes it. What
+// cannot be done is said in the check's one message, which stays until staff close it, never
+// beside a success view.
 #include "features/checkout/checkout_booking.h"
 
 #include "core/app_services.h"
@@ -11,6 +12,7 @@
 #include "core/error/error_info.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/providers/company_settings_provider.h"
 #include "core/platform/share_sheet.h"
 #include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
@@ -22,6 +24,7 @@
 #include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_check_message.h"
+#include "features/checkout/checkout_late_landing.h"
 #include "features/checkout/checkout_output.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
@@ -48,19 +51,14 @@ QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, Checkou
     const QList<Order> &orders = read.orders;
     const QString seat = CheckoutRules::lastSegment(booking.data.seat);
     const qint64 cents = std::llround(booking.data.grossTotal * 100);
-    // The backend dates its invoices to the second.
-    const QDateTime sent = booking.sentAt.addMSecs(-booking.sentAt.time().msec());
+    CheckoutLateLanding::Request request;
+    request.seat = seat;
+    request.totalCents = cents;
+    request.sentAt = booking.sentAt;
     QList<Order> matches;
     for (const Order &order : orders) {
-        if (CheckoutRules::lastSegment(order.seatId) != seat || order.isCanceled ||
-            std::llround(order.total * 100) != cents)
-            continue;
-        try {
-            if (order.createdAtDate() >= sent)
-                matches.append(order);
-        } catch (const DateFormatError &) {
-            // An invoice without a readable date cannot be told from an older one.
-        }
+        if (CheckoutLateLanding::mayBeInvoiceOf(order, request))
+            matches.append(order);
     }
     checkoutFoundBookingLog(QStringLiteral("Invoices of seat %1 since %2 with total %3: %4")
                                 .arg(seat, booking.sentAt.toString(Qt::ISODate), QString::number(cents))
@@ -102,7 +100,9 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     } catch (...) {
         checkoutFoundBookingLog(QStringLiteral("Order history not read: ") + exceptionText(std::current_exception()));
     }
-    if (!order)
+    if (order)
+        CheckoutPendingBookings::of(app).ownInvoice(data.branch, data.seat, order->id, order->fullInvoiceNumber());
+    else
         problems.append(CheckoutBookingCheck::invoiceNotFoundText);
 
     // "Erneut einlösen" of a redemption that failed, as the message's action.
@@ -138,7 +138,7 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode))
+        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt))
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
         problems.append(CheckoutBookingCheck::outputMissingText);
@@ -172,13 +172,19 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         screen.redirectAfterCheckout(data.split);
 }
 
-QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode) {
+QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode,
+                                                     CheckoutReceipt::ScreenValues booked) {
     try {
         if (mode == QLatin1String("print")) {
+            // The receipt the lost reply would have printed: the stored invoice's number,
+            // signature and header, the booked lines with their VAT rates, the company's footer.
             const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
-            const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+            const std::optional<CompanySettings> company = co_await app.companySettingsProvider().read();
+            const CheckoutReceipt::Job job =
+                CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
             ReceiptTarget target;
             target.backend = job.printer;
+            target.windowsModel = job.usbModel;
             const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
             co_return result.printed.value_or(false);
         }

@@ -12,7 +12,9 @@
 #include "core/utils/currency_text.h"
 #include "core/utils/log.h"
 #include "core/utils/timer_source.h"
+#include "features/checkout/checkout_late_landing.h"
 #include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_pending_bookings.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/send_options_dialog_state.h"
 #include "shared/widgets/confirm_dialog_state.h"
@@ -33,12 +35,42 @@ void CheckoutScreenState::processPayment(const QString &mode) {
         _booking->recheckUncertainBooking();
         return;
     }
+    // The seat's last booking was found not made, yet the backend may still book it late: a new
+    // one could book the same units twice, so staff look first.
+    if (CheckoutPendingBookings::of(services()).settledNotMade(_branch, _seat)) {
+        if (!_askingToBookAgain)
+            runTask(_askBeforeBookingAgain(mode), checkoutPaymentFlowComponent);
+        return;
+    }
+    _bookPayment(mode);
+}
+
+void CheckoutScreenState::_bookPayment(const QString &mode) {
     // The card was charged already: only the booking is repeated.
     if (cardChargeHeld()) {
         _booking->rebookHeldCardCharge(mode);
         return;
     }
     runTask(_processPayment(mode), checkoutPaymentFlowComponent);
+}
+
+QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode) {
+    QPointer<CheckoutScreenState> self(this);
+    _askingToBookAgain = true;
+    std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
+        CheckoutLateLanding::bookAgainTitle, CheckoutLateLanding::bookAgainQuestion, CheckoutLateLanding::cancelLabel,
+        CheckoutLateLanding::bookAgainLabel, false);
+    const std::optional<QVariant> answer = co_await services().dialogs().open(std::move(question));
+    if (!self)
+        co_return;
+    _askingToBookAgain = false;
+    if (!answer || !isShown() || _isProcessing)
+        co_return;
+    if (bookingUncertain()) {
+        _booking->recheckUncertainBooking();
+        co_return;
+    }
+    _bookPayment(mode);
 }
 
 void CheckoutScreenState::processSpecialOrder() {

@@ -6,6 +6,7 @@
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_booking_data.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppServices;
 
@@ -71,6 +73,26 @@ public:
     void scheduleRecheck(AppServices &app, const CheckoutUncertainBooking &booking, const QDateTime &at,
                          std::function<void()> recheck);
 
+    // A booking of a seat found not made may still be booked late; when the seat was booked again
+    // meanwhile, the till reads the order history once, this long after the first request was
+    // sent, and tells staff of a late invoice of it. Well after the re-read time (send + 65 s with
+    // the 30-s limit); a landing after this look is not seen.
+    static constexpr std::chrono::seconds lateLandingLook{120};
+
+    // A checkout of the seat goes out now. After the seat's last booking was found not made, this
+    // is that booking made again: the look for a late landing of the first is scheduled
+    // (checkout_late_landing_look.cpp, as the three below).
+    void bookingAgain(const CheckoutBookingData &data);
+    // A checkout of the seat proved booked by its reply (`invoiceId` and the number as staff read
+    // it, "RE-1002"; empty for a special booking): nothing of the seat is kept open, the invoice
+    // is the till's own, and a "noch nicht gebucht" message of the seat gives way.
+    void booked(const CheckoutBookingData &data, const QString &invoiceId, const QString &invoiceNumber,
+                bool specialBooking = false);
+    // An invoice of the seat this till knows as its own (a reply, or a booking found after its
+    // reply was lost): never taken for a late landing.
+    void ownInvoice(const QString &branch, const QString &seat, const QString &invoiceId,
+                    const QString &invoiceNumber);
+
 private:
     explicit CheckoutPendingBookings(AppServices &app);
     static QString keyOf(const QString &branch, const QString &seat);
@@ -79,8 +101,22 @@ private:
     }
     void settled(const QString &branch, const QString &seat);
 
+    // A booking found not made and made again: the first may still be booked late.
+    struct LateLandingWatch {
+        CheckoutUncertainBooking first;
+        // The seat's invoices this till got since, in order: the first is the booking made again.
+        QList<std::pair<QString, QString>> ownInvoices; // id, number as staff read it
+        // The last checkout of the seat sent while the first was kept as not made: until its
+        // reply is due, none of the till's own invoices may only mean that it is still on its way.
+        QDateTime lastSentAt;
+    };
+    static QString lookKeyOf(const QString &key) { return QStringLiteral("checkout-late|") + key; }
+    void scheduleLook(const QString &key, const QDateTime &at);
+    static QCoro::Task<> lookForLateLanding(AppServices &app, QString key);
+
     AppServices &_app;
 
     QHash<QString, CheckoutUncertainBooking> _open;
     QHash<QString, CheckoutUncertainBooking> _notMade;
+    QHash<QString, LateLandingWatch> _lateLandingWatches;
 };

@@ -200,6 +200,11 @@ private:
     CheckoutBookingData bookingData(const QString &mode) const override;
     CheckoutOutputValues outputValues() const override;
     QCoro::Task<> _processPayment(QString mode);
+    // From a tap that may book: the held card charge booked again, or the payment road.
+    void _bookPayment(const QString &mode);
+    // After the seat's last booking was found not made: "Geprüft, erneut buchen" books, "Abbrechen"
+    // nothing.
+    QCoro::Task<> _askBeforeBookingAgain(QString mode);
     QCoro::Task<> _processSpecialOrder();
     // After the success view's second (two after a split part): the order screen, the staff
     // selection (device lock) or the table map.
@@ -246,6 +251,8 @@ private:
     QList<PaymentSplitEntry> _paymentSplits;
     bool _isKioskMode = false;
     bool _isSpecialSeat = false;
+    // The question before booking again is open: a second tap asks nothing more.
+    bool _askingToBookAgain = false;
 
     // The pending waits of the two retried loads; gone with the screen.
     std::unique_ptr<TimerHandle> _cartWait;

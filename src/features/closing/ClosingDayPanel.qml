@@ -13,6 +13,8 @@ Pane {
     required property string dayState
     required property var panelData
     required property bool createEnabled
+    // Until when the last day closing of the branch is being checked; empty when it is not.
+    required property string heldText
     signal createClicked()
 
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
@@ -168,6 +170,18 @@ Pane {
                     }
                     Item { Layout.fillWidth: true }
                 }
+            }
+
+            Label {
+                objectName: "createHeldText"
+                visible: panel.heldText !== ""
+                Layout.fillWidth: true
+                text: panel.heldText
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 14
+                color: colours.orange
             }
         }
     }

@@ -76,6 +76,7 @@ Page {
             dayState: closing.dayState
             panelData: closing.dayPanel
             createEnabled: closing.createEnabled
+            heldText: closing.createHeldText
             onCreateClicked: closing.showCreateTurnoverDialog()
         }
 

@@ -11,8 +11,10 @@
 #include "core/network/request_outcome.h"
 #include "core/providers/closing_providers.h"
 #include "core/routing/route_page.h"
-#include "core/services/closing_receipt_printing.h"
-#include "core/services/printer_provider.h"
+#include "core/services/unsettled_closures.h"
+#include "core/error/settling_message.h"
+#include "core/utils/recheck_timers.h"
+#include "features/closing/turnover_receipt_printing.h"
 #include "core/utils/ids.h"
 #include "core/error/snack_text.h"
 #include "core/utils/log.h"
@@ -26,7 +28,6 @@
 namespace {
 const QString closingScreenStateComponent = QStringLiteral("Closing");
 const QString createPath = QStringLiteral("/api/pos/turnover/create");
-const QString closingTitle = QStringLiteral("TAGESABSCHLUSS");
 const QString noNewOrders = QStringLiteral("No new orders");
 const QColor errorRed(0xF4, 0x43, 0x36);
 
@@ -82,6 +83,8 @@ void ClosingScreenState::start() {
     for (KeyedCacheSignals *notifier : {providers.closingData().notifier(), providers.turnoverDetail().notifier(),
                                         providers.turnoverHistory().notifier()})
         connect(notifier, &KeyedCacheSignals::changed, this, [this] { watch(); });
+    // The branch's wait may begin or end while the screen is shown.
+    connect(&services().unsettledClosures(), &UnsettledClosures::changed, this, [this] { emit changed(); });
     watch();
 }
 
@@ -212,16 +215,52 @@ void ClosingScreenState::setCreating(bool creating) {
     emit changed();
 }
 
+QString ClosingScreenState::createHeldText() const {
+    if (!isBound())
+        return {};
+    const UnsettledClosures &unsettled = services().unsettledClosures();
+    if (!unsettled.isHeld(UnsettledClosures::Kind::dayClosing, _branchId))
+        return {};
+    return ClosingCreateTexts::held(unsettled.heldUntil(UnsettledClosures::Kind::dayClosing, _branchId),
+                                    services().clock().now());
+}
+
+bool ClosingScreenState::tellWhenHeld() {
+    const QString held = createHeldText();
+    if (held.isEmpty())
+        return false;
+    showAppToast(services().messages(), held, ToastType::Warning);
+    return true;
+}
+
 QCoro::Task<> ClosingScreenState::_showCreateTurnoverDialog() {
-    if (!isShown() || _isCreating)
+    if (!isShown() || _isCreating || tellWhenHeld())
         co_return;
     QPointer<ClosingScreenState> self(this);
     std::unique_ptr<DialogState> dialog = std::make_unique<CreateTurnoverDialogState>(
         _selectedDate.toString(QStringLiteral("dd.MM.yyyy")));
     const std::optional<QVariant> result = co_await services().dialogs().open(std::move(dialog));
-    if (!result || !self || !isShown() || _isCreating)
+    if (!result || !self || !isShown() || _isCreating || tellWhenHeld())
         co_return;
     co_await _createTurnover(result->toString() == CreateTurnoverDialogState::print);
+}
+
+QCoro::Task<QSet<QString>> ClosingScreenState::readStoredIds(AppServices &app, QString branchId) {
+    // Through the cache, so the list on screen is this read too.
+    KeyedCache<TurnoverHistory> &stored = app.closingProviders().turnoverHistory();
+    stored.invalidate(branchId);
+    TurnoverHistory history;
+    try {
+        history = co_await stored.read(branchId);
+    } catch (...) {
+        // Without it a lost reply could not be settled: nothing is sent.
+        throw AppError(QStringLiteral("Die bisherigen Abschlüsse konnten nicht gelesen werden (") +
+                       caughtErrorText(std::current_exception()) + QStringLiteral("). Es wurde nichts erstellt."));
+    }
+    QSet<QString> ids;
+    for (const TurnoverHistoryEntry &entry : history)
+        ids.insert(entry.id);
+    co_return ids;
 }
 
 QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool print) {
@@ -229,6 +268,8 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         co_return std::nullopt;
     QPointer<ClosingScreenState> self(this);
     AppServices &app = services();
+    UnsettledClosures &unsettled = app.unsettledClosures();
+    const QString branchId = _branchId;
     setCreating(true);
     std::optional<QString> turnoverId;
     std::exception_ptr failure;
@@ -242,19 +283,40 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         QString staffName = (user.firstName + QLatin1Char(' ') + user.lastName).trimmed();
         if (staffName.isEmpty())
             staffName = user.email;
+        SentDayClosing sent;
+        sent.branchId = branchId;
+        sent.date = formattedDate();
+        sent.staffName = staffName;
+        sent.print = print;
+        sent.before = co_await readStoredIds(app, branchId);
         Json body = Json::object();
-        body["date"] = toJson(formattedDate());
-        body["branchId"] = toJson(QString(_branchId).remove(Ids::branchPrefix));
+        body["date"] = toJson(sent.date);
+        body["branchId"] = toJson(QString(branchId).remove(Ids::branchPrefix));
         body["staffId"] = toJson(staffId);
         body["staffName"] = toJson(staffName);
         body["isAutomated"] = false;
         HttpReply reply;
+        // Another screen of the branch may have sent one while the list was read.
+        if (unsettled.isHeld(UnsettledClosures::Kind::dayClosing, branchId)) {
+            if (self && isShown()) {
+                tellWhenHeld();
+                setCreating(false);
+            }
+            co_return std::nullopt;
+        }
+        unsettled.holdWhileSending(UnsettledClosures::Kind::dayClosing, branchId);
+        const QDateTime sentAt = app.clock().now();
         try {
             reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
         } catch (...) {
             outcomeIsUnknown = outcomeUnknown(std::current_exception());
+            if (outcomeIsUnknown)
+                holdUntilSettled(app, sent, sentAt, std::current_exception());
+            else
+                unsettled.release(UnsettledClosures::Kind::dayClosing, branchId);
             throw;
         }
+        unsettled.release(UnsettledClosures::Kind::dayClosing, branchId);
         if (reply.statusCode != 200) {
             const bool hasError = reply.data.is_object() && reply.data.contains("error") && !reply.data["error"].is_null();
             throw AppError(hasError ? asText(reply.data["error"]) : QStringLiteral("Unbekannter Fehler"));
@@ -287,9 +349,7 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
                                                    (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ")
                                                                      : QStringLiteral(": ")) +
                                                    caughtErrorText(failure));
-        if (outcomeIsUnknown)
-            co_await reloadAfterUnknownOutcome(failure);
-        else if (self && isShown())
+        if (!outcomeIsUnknown && self && isShown())
             showCreationToast(app.messages(), formatTurnoverCreateError(failure), errorRed);
     }
     if (self && isShown())
@@ -297,30 +357,21 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
     co_return turnoverId;
 }
 
-QCoro::Task<> ClosingScreenState::reloadAfterUnknownOutcome(std::exception_ptr failure) {
-    QPointer<ClosingScreenState> self(this);
-    AppServices &app = services();
-    const QString branchId = _branchId;
-    const QString dayKey = closingDataKey();
-    // The stored closings and the day's figures tell whether the closing exists. They are loaded
-    // anew whether or not the screen is still shown, so the next visit shows the truth too.
+void ClosingScreenState::holdUntilSettled(AppServices &app, const SentDayClosing &sent, const QDateTime &sentAt,
+                                          const std::exception_ptr &failure) {
+    const QDateTime at = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+    // Told whether or not the screen is still shown: the wait outlives it.
+    showSettlingMessage(app.messages(), UnsettledClosures::keyOf(UnsettledClosures::Kind::dayClosing, sent.branchId),
+                        outcomeUnknownText(ClosingCreateTexts::failedPrefix,
+                                           ClosingCreateTexts::mayHaveHappened(UnsettledClosures::timeText(at)), failure),
+                        ErrorColors::red, QStringLiteral("warning_amber"));
+    // The figures and the list may show the closing already; the check itself waits until the
+    // request can no longer land.
     ClosingProviders &providers = app.closingProviders();
     providers.closingData().invalidateAll();
     providers.turnoverHistory().invalidateAll();
-    if (!self || !isShown())
-        co_return;
-    showOutcomeUnknown(app.messages(), outcomeUnknownText(ClosingCreateTexts::failedPrefix,
-                                                          ClosingCreateTexts::mayHaveHappened, failure));
-    // The create button stays disabled until both are back: a closing must not be asked for
-    // again on figures that may be out of date. A failed load shows on the screen itself.
-    try {
-        co_await providers.turnoverHistory().read(branchId);
-    } catch (...) {
-    }
-    try {
-        co_await providers.closingData().read(dayKey);
-    } catch (...) {
-    }
+    UnsettledClosures::Recheck recheck = [&app, sent]() { return DayClosingRecheck::settle(app, sent); };
+    app.unsettledClosures().settleAt(UnsettledClosures::Kind::dayClosing, sent.branchId, at, std::move(recheck));
 }
 
 QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &error) {
@@ -374,7 +425,7 @@ QCoro::Task<> ClosingScreenState::_printTurnoverReceipt(QString turnoverId) {
     } catch (...) {
         if (self && isShown())
             showAppToast(app.messages(),
-                         QStringLiteral("Fehler beim Laden des Abschlusses: ") + caughtErrorText(std::current_exception()),
+                         TurnoverReceiptPrinting::loadFailedPrefix + caughtErrorText(std::current_exception()),
                          ToastType::Error);
         co_return;
     }
@@ -388,10 +439,7 @@ QCoro::Task<> ClosingScreenState::_printClosingReceipt(ClosingData closing) {
         co_return;
     QPointer<ClosingScreenState> self(this);
     AppServices &app = services();
-    std::optional<Json> branchDetails = co_await app.printerProviders().branchDetailsProvider().read(_branchId);
-    // A day closing's receipt never carries tips.
-    const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app.printing(), std::move(branchDetails), ClosingReceiptPrinting::reportFor(closing, closingTitle, 0.0));
+    const std::optional<QString> problem = co_await TurnoverReceiptPrinting::print(app, _branchId, std::move(closing));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
 }

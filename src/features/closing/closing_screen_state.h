@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/models/closing_data.h"
+#include "features/closing/day_closing_recheck.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -31,6 +33,9 @@ class ClosingScreenState : public ScreenState {
     Q_PROPERTY(QString dayState READ dayState NOTIFY changed)
     Q_PROPERTY(QVariantMap dayPanel READ dayPanel NOTIFY changed)
     Q_PROPERTY(bool createEnabled READ createEnabled NOTIFY changed)
+    // While the branch's last day closing is on its way or being checked: until when to wait
+    // (the create button then only says so). Empty otherwise.
+    Q_PROPERTY(QString createHeldText READ createHeldText NOTIFY changed)
     // "loading", "error", "empty" or "list".
     Q_PROPERTY(QString historyState READ historyState NOTIFY changed)
     Q_PROPERTY(QString historyErrorText READ historyErrorText NOTIFY changed)
@@ -58,6 +63,7 @@ public:
     QString dayState() const { return _dayState; }
     QVariantMap dayPanel() const { return _dayPanel; }
     bool createEnabled() const;
+    QString createHeldText() const;
     QString historyState() const { return _historyState; }
     QString historyErrorText() const { return _historyErrorText; }
     QVariantList historyCards() const { return _historyCards; }
@@ -104,10 +110,17 @@ private:
     void rebuildDetail();
     QString closingDataKey() const;
     void setCreating(bool creating);
-    // After a creation whose reply leaves open whether the closing was stored: the figures and
-    // the stored closings load anew, staff are told what to check, and the wait ends once both
-    // are back (the caller keeps the create button disabled until then).
-    QCoro::Task<> reloadAfterUnknownOutcome(std::exception_ptr failure);
+    // True, with staff told until when to wait, while the branch's last day closing is on its way
+    // or being checked.
+    bool tellWhenHeld();
+    // The ids of the branch's stored closings as they stand now (read anew): a closing whose reply
+    // is lost is the one not among them.
+    static QCoro::Task<QSet<QString>> readStoredIds(AppServices &app, QString branchId);
+    // After a creation whose reply leaves open whether the closing was stored: staff are told,
+    // and no day closing of the branch is sent until the stored closings, read again once the
+    // request can no longer land, have shown whether it was.
+    static void holdUntilSettled(AppServices &app, const SentDayClosing &sent, const QDateTime &sentAt,
+                                 const std::exception_ptr &failure);
 
     QString _branchId;
     QDateTime _selectedDate;

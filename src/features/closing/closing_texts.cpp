@@ -1,6 +1,29 @@
 #include "features/closing/closing_texts.h"
 
+#include "core/services/unsettled_closures.h"
+
 #include <QHash>
+
+namespace ClosingCreateTexts {
+
+QString mayHaveHappened(const QString &recheckTime) {
+    return QStringLiteral("Der Tagesabschluss wurde eventuell trotzdem erstellt. Um %1 Uhr sieht die Kasse selbst "
+                          "in den Abschlüssen nach und meldet, was sie findet; bis dahin wird kein weiterer erstellt.")
+        .arg(recheckTime);
+}
+
+QString held(const QDateTime &until, const QDateTime &now) {
+    return UnsettledClosures::heldText(QStringLiteral("Tagesabschluss"), until, now);
+}
+
+} // namespace ClosingCreateTexts
+
+bool isClosingDay(const QString &storedDate, const QString &date) {
+    if (storedDate.startsWith(date))
+        return true;
+    const std::optional<QDateTime> stored = parseClosingDateTime(storedDate);
+    return stored && stored->toLocalTime().date() == QDate::fromString(date, Qt::ISODate);
+}
 
 std::optional<QDateTime> parseClosingDateTime(const QString &text) {
     for (const Qt::DateFormat format : {Qt::ISODateWithMs, Qt::ISODate}) {

@@ -12,15 +12,21 @@
 // choice of icons (Material icon names) and the texts of a creation.
 
 // The creation's messages. A failure is the prefix and the error's text; a creation whose reply
-// leaves open whether the backend stored the closing is the prefix and the hint (the figures and
-// the stored closings are loaded anew before the button can be used again).
+// leaves open whether the backend stored the closing is the prefix and the hint, which says when
+// the till looks for it itself. Until then the create button only says until when to wait.
 namespace ClosingCreateTexts {
 inline const QString failedPrefix = QStringLiteral("Fehler beim Erstellen: ");
 inline const QString noOrders = QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
-inline const QString mayHaveHappened =
-    QStringLiteral("Der Tagesabschluss wurde eventuell trotzdem erstellt. Die Abschlüsse werden neu geladen: "
-                   "bitte zuerst in der Liste prüfen, ob er dort erscheint, bevor Sie es erneut versuchen.");
+// `recheckTime` as "14:02:05".
+QString mayHaveHappened(const QString &recheckTime);
+// What the create button says while the last creation is on its way or being checked; `until`
+// invalid while it is on its way.
+QString held(const QDateTime &until, const QDateTime &now);
 } // namespace ClosingCreateTexts
+
+// Whether a stored closing's date (as the backend writes it: a date, or a date-time) is the day
+// `date` ("yyyy-MM-dd") that was sent for it.
+bool isClosingDay(const QString &storedDate, const QString &date);
 
 // An ISO 8601 date or date-time. The value keeps the zone of its text: "…Z" stays UTC and its
 // calendar fields are UTC's; a text without zone is local time. None when it does not parse.

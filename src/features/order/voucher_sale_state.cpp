@@ -24,6 +24,7 @@
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "features/order/voucher_sale_rules.h"
+#include "features/order/voucher_sale_check.h"
 #include "shared/widgets/checked_first_guard.h"
 
 #include <QPointer>
@@ -35,15 +36,19 @@ const QString voucherSaleStateComponent = QStringLiteral("OrderScreen");
 
 void voucherSaleStateLog(const QString &message) { Log::line(voucherSaleStateComponent, message); }
 
-// What to check when the sale's reply leaves open whether the backend sold the voucher.
-const QString voucherSaleMayHaveHappened =
-    QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Bitte zuerst unter „Rechnungen“ prüfen, "
-                   "ob der Verkauf dort erscheint, bevor Sie erneut verkaufen.");
-
-// The sale's gate, one per branch: open while a sale's outcome is, and the order history did not
-// show it.
-const CheckedFirstForm voucherSaleCheckedFirst{QStringLiteral("voucher-sale"), QStringLiteral("der Gutschein"),
-                                               QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“")};
+// What to check when the sale's reply leaves open whether the backend sold the voucher, and
+// when the till settles it.
+QString voucherSaleMayHaveHappened(const QString &type, const QDateTime &settledAt) {
+    const QString until = settledAt.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+    if (type == QLatin1String("value"))
+        return QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Um %1 Uhr sieht die Kasse noch einmal "
+                              "unter „Rechnungen“ nach und zeigt dann seinen Code; bis dahin wird nicht erneut "
+                              "verkauft.")
+            .arg(until);
+    return QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Bitte ab %1 Uhr unter „Rechnungen“ "
+                          "prüfen, ob der Verkauf dort erscheint, bevor Sie erneut verkaufen.")
+        .arg(until);
+}
 } // namespace
 
 VoucherSaleState::VoucherSaleState(QObject *parent) : QObject(parent) {}
@@ -162,7 +167,7 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     emit changed();
     // The branch's gate, not the screen's: it outlives the screen, and this job, which marks the
     // outcome, may outlive the screen too.
-    const CheckedFirstGuard gate(app, voucherSaleCheckedFirst, _context.branchId);
+    const CheckedFirstGuard gate(app, VoucherSaleCheck::gateForm(), _context.branchId);
     if (gate.mustAsk()) {
         const bool checked = co_await gate.askChecked(app.dialogs());
         if (!self || !isShown())
@@ -181,6 +186,11 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     const QString seatId = _context.seatId;
     const QString type = _voucherType;
     const double amount = _voucherAmount;
+    VoucherSaleRules::ReceiptInputs receiptForm;
+    receiptForm.formAmount = _voucherAmount;
+    if (_selectedPaymentMethod)
+        receiptForm.paymentName = _selectedPaymentMethod->name;
+    receiptForm.showTableName = !(_context.isKioskMode && _context.isKioskMode());
     std::exception_ptr unknown;
     try {
         const std::optional<AuthState> session = app.authState().notifier().state();
@@ -225,28 +235,34 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
     }
     if (unknown) {
+        const PendingVoucherSale pending{branchId, seatId, type, amount, sentAt, send, receiptForm};
         // A value voucher's sale is an invoice: the order history tells whether it was made.
-        std::optional<Json> found;
+        VoucherSaleCheck::Look look;
         if (type == QLatin1String("value"))
-            found = co_await findSaleInOrderHistory(app, branchId, seatId, sentAt, amount);
-        if (found)
-            gate.settle(send);
-        if (!self)
-            co_return;
-        if (found) {
-            _lastVoucherCode = JsonReader(*found, QStringLiteral("voucher sale")).nullableString(QStringLiteral("code"));
+            look = co_await VoucherSaleCheck::lookInOrderHistory(app, branchId, seatId, sentAt, amount);
+        if (look.outcome != VoucherSaleCheck::Look::Outcome::sold) {
+            // Settled off the screen, which staff may leave: the sale may still land.
+            VoucherSaleCheck::keepOpen(app, pending);
+            const QString hint = voucherSaleMayHaveHappened(type, VoucherSaleCheck::settledAt(app, sentAt));
+            VoucherSaleCheck::tellUnknown(
+                app, branchId, outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "), hint, unknown));
+        } else if (!gate.settle(send)) {
+            // Another look has handed it over already.
+        } else if (!self || !isShown()) {
+            // Staff have left: the code and the receipt reach them wherever they are.
+            const Json sale = *look.sale;
+            co_await VoucherSaleCheck::handOver(app, pending, sale);
+        } else {
+            const Json sale = *look.sale;
+            _lastVoucherCode = JsonReader(sale, QStringLiteral("voucher sale")).nullableString(QStringLiteral("code"));
             emit changed();
-            if (isShown())
-                showSnackBarText(app.messages(),
-                                 QStringLiteral("Geprüft: Der Gutschein wurde verkauft, obwohl die Antwort ausblieb "
-                                                "(Rechnung %1). Code: %2")
-                                     .arg(JsonText::asText((*found)["invoiceNumber"]),
-                                          _lastVoucherCode.value_or(QStringLiteral("siehe „Rechnungen“"))),
-                                 successGreen);
-            co_await printVoucherReceiptFromSaleResponse(*found);
-        } else if (isShown()) {
-            showOutcomeUnknown(app.messages(), outcomeUnknownText(QStringLiteral("Fehler beim Gutscheinverkauf: "),
-                                                                  voucherSaleMayHaveHappened, unknown));
+            showSnackBarText(app.messages(),
+                             QStringLiteral("Geprüft: Der Gutschein wurde verkauft, obwohl die Antwort ausblieb "
+                                            "(Rechnung %1). Code: %2")
+                                 .arg(JsonText::asText(sale.value("invoiceNumber", Json())),
+                                      _lastVoucherCode.value_or(QStringLiteral("siehe „Rechnungen“"))),
+                             successGreen);
+            co_await printVoucherReceiptFromSaleResponse(sale);
         }
     }
     if (!self || !isShown())
@@ -255,70 +271,18 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     emit changed();
 }
 
-QCoro::Task<std::optional<Json>> VoucherSaleState::findSaleInOrderHistory(AppServices &app, QString branchId,
-                                                                          QString seatId, QDateTime sentAt,
-                                                                          double amount) {
-    const QString seat = seatId.section(QLatin1Char('/'), -1);
-    QList<Order> matches;
-    try {
-        const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branchId);
-        // The backend dates its invoices to the second.
-        const QDateTime sent = sentAt.addMSecs(-sentAt.time().msec());
-        const OrderListRead read = Order::listFromReply(reply.data);
-        if (!read.unreadable.isEmpty()) {
-            // An unreadable invoice may be the sale: neither finding nor missing it is certain.
-            voucherSaleStateLog(QStringLiteral("Order history has %1 unreadable invoice(s) after a voucher sale")
-                                    .arg(read.unreadable.size()));
-            co_return std::nullopt;
-        }
-        for (const Order &order : read.orders) {
-            if (order.seatId.section(QLatin1Char('/'), -1) == seat && !order.isCanceled &&
-                std::llround(order.total * 100) == std::llround(amount * 100) && order.createdAtDate() >= sent)
-                matches.append(order);
-        }
-    } catch (...) {
-        voucherSaleStateLog(QStringLiteral("Order history not read after a voucher sale: ") +
-                            exceptionText(std::current_exception()));
-        co_return std::nullopt;
-    }
-    voucherSaleStateLog(QStringLiteral("Voucher sales of %1 since the lost reply: %2").arg(seat).arg(matches.size()));
-    if (matches.size() != 1)
-        co_return std::nullopt;
-    const Order &order = matches.first();
-    Json sale = Json::object();
-    // The invoice's one line names the voucher ("Gutschein GUT-2026-0101").
-    const QString prefix = QStringLiteral("Gutschein ");
-    if (!order.items.isEmpty() && order.items.first().productName.startsWith(prefix))
-        sale["code"] = order.items.first().productName.mid(prefix.size()).trimmed().toStdString();
-    sale["invoiceNumber"] = order.fullInvoiceNumber().toStdString();
-    sale["amount"] = order.total;
-    co_return sale;
-}
-
 QCoro::Task<> VoucherSaleState::printVoucherReceiptFromSaleResponse(Json reply) {
     QPointer<VoucherSaleState> self(this);
     AppServices &app = *_services;
-    const QString branchId = _context.branchId; // the screen may be gone after the first wait
+    // Copies: the screen may be gone after the first wait.
+    const QString branchId = _context.branchId;
+    VoucherSaleRules::ReceiptInputs form;
+    form.formAmount = _voucherAmount;
+    if (_selectedPaymentMethod)
+        form.paymentName = _selectedPaymentMethod->name;
+    form.showTableName = !(_context.isKioskMode && _context.isKioskMode());
     try {
-        const CurrentStaff member = co_await app.currentStaff().read();
-        const std::optional<Json> branch = co_await app.printerProviders().branchDetailsProvider().read(branchId);
-        if (!self)
-            co_return;
-        VoucherSaleRules::ReceiptInputs inputs;
-        inputs.formAmount = _voucherAmount;
-        if (_selectedPaymentMethod)
-            inputs.paymentName = _selectedPaymentMethod->name;
-        inputs.branch = branch;
-        inputs.staffName = staffIdentity(member, app.authState().notifier().state(), QStringLiteral("POS")).name;
-        inputs.now = app.clock().now();
-        inputs.showTableName = !(_context.isKioskMode && _context.isKioskMode());
-        inputs.baseUrl = app.apiConfig().baseUrl();
-        const CustomerReceipt receipt = VoucherSaleRules::voucherReceipt(reply, inputs);
-
-        ReceiptTarget target;
-        target.backend = ClosingReceiptPrinting::backendPrinterOf(branch);
-        target.route = ReceiptRoute::voucherSale;
-        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), receipt, std::move(target));
+        const ReceiptResult result = co_await VoucherSaleCheck::printReceipt(app, std::move(reply), branchId, form);
         if (!result.printed && self && isShown())
             showSnackBarText(app.messages(), receiptResultText(result, ReceiptWording::marked), ErrorColors::orange);
     } catch (...) {

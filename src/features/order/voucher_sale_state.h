@@ -77,11 +77,6 @@ public:
     // Built-in, Windows and Bluetooth printers as selected, each handing on to the next when it
     // fails; then the branch record's network printer.
     QCoro::Task<> printVoucherReceiptFromSaleResponse(Json reply);
-    // A value voucher's sale whose reply was lost, as the order history shows it: its invoice on
-    // this seat since `sentAt` with this amount, as the reply would have given it ("code",
-    // "invoiceNumber", "amount"); none when no single invoice fits or the list cannot be read.
-    static QCoro::Task<std::optional<Json>> findSaleInOrderHistory(AppServices &app, QString branchId, QString seatId,
-                                                                   QDateTime sentAt, double amount);
 
 signals:
     void changed();

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
-// "Rechnung wiederherstellen": the question and an orange "Wiederherstellen".
+// "Rechnung wiederherstellen": the question, what the till found at the invoice's table, and an
+// orange "Wiederherstellen".
 Pane {
     id: restoreDialog
 
@@ -41,6 +42,22 @@ Pane {
             textFormat: Text.PlainText
             font.pixelSize: 15
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        }
+        Label {
+            objectName: "restoreDialogTableNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: restoreDialog.dialog.tableNote
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            padding: 12
+            background: Rectangle {
+                radius: 10
+                color: colours.tint(colours.orange, 0.18)
+                border.width: 1
+                border.color: colours.orange
+            }
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight

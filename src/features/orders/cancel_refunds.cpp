@@ -1,12 +1,17 @@
 #include "features/orders/cancel_refunds.h"
 
+#include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
+#include "core/providers/order_history_payment_methods_provider.h"
+#include "core/utils/log.h"
 #include "core/utils/money.h"
 
 namespace CancelRefunds {
 
 namespace {
+
+const QString cancelRefundsComponent = QStringLiteral("OrdersScreen");
 
 std::optional<Kind> kindToGiveBack(const QString &method,
                                    const std::optional<QList<OrderHistoryPaymentMethod>> &methods) {
@@ -46,6 +51,27 @@ QList<Part> partsToGiveBack(const Order &order, const std::optional<QList<OrderH
             parts.append(Part{*kind, split.paymentMethod, split.amount});
     }
     return parts;
+}
+
+QCoro::Task<QList<Part>> toGiveBack(OrderHistoryPaymentMethodsProvider &methods, Order order) {
+    std::optional<QList<OrderHistoryPaymentMethod>> loaded;
+    try {
+        QCoro::Task<QList<OrderHistoryPaymentMethod>> reading = methods.read();
+        loaded = co_await std::move(reading);
+    } catch (...) {
+        Log::line(cancelRefundsComponent,
+                  QStringLiteral("Could not tell card from cash payments: ") + caughtErrorText(std::current_exception()));
+    }
+    const QList<Part> parts = partsToGiveBack(order, loaded);
+    if (!parts.isEmpty()) {
+        QStringList named;
+        for (const Part &part : parts)
+            named.append(part.method + QLatin1Char(' ') + Money::formatEuro(part.amount));
+        Log::line(cancelRefundsComponent, QStringLiteral("⚠️ Invoice ") + order.fullInvoiceNumber() +
+                                              QStringLiteral(" cancelled; to give back by hand: ") +
+                                              named.join(QStringLiteral(", ")));
+    }
+    co_return parts;
 }
 
 QString title(const Order &order) {

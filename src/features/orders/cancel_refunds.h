@@ -3,11 +3,13 @@
 #include "core/models/order.h"
 #include "core/models/order_history_payment_method.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <optional>
 
 class MessageCenter;
+class OrderHistoryPaymentMethodsProvider;
 
 // What a cancelled invoice leaves staff to give back by hand. Cancelling books nothing back:
 // a card stays charged until it is refunded at the terminal, and a voucher stays used up until
@@ -34,6 +36,10 @@ struct Part {
 // be given back, in the invoice's order. `methods` is none when the payments list could not be
 // read.
 QList<Part> partsToGiveBack(const Order &order, const std::optional<QList<OrderHistoryPaymentMethod>> &methods);
+
+// What the cancelled invoice leaves to give back, by the payments list as loaded (none to be had
+// counts as unreadable); each part is logged.
+QCoro::Task<QList<Part>> toGiveBack(OrderHistoryPaymentMethodsProvider &methods, Order order);
 
 // "Rechnung RE-1051 storniert"
 QString title(const Order &order);

@@ -2,25 +2,31 @@
 // (the backend cancels it and opens its table again) and changing its payment method. Each asks
 // first, then sends one request, never resent, and reloads the list; toasts, the reload and the
 // detail's closing happen only while the screen is shown (what a cancellation leaves to give back
-// by hand is told in any case). A failure whose reply leaves open whether the backend acted drops
-// the list shown and loads it anew, so nothing can be corrected twice on a stale copy.
+// by hand is told in any case). One correction of a kind runs on an invoice at a time. A failure
+// whose reply leaves open whether the backend acted drops the list shown and loads it anew, and
+// the same correction of that invoice waits for its re-read (OrdersCorrectionCheck) before it can
+// be sent again.
 #include "features/orders/orders_screen_state.h"
 
 #include "core/app_services.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/error/outcome_unknown_message.h"
+#include "core/models/table_label.h"
 #include "core/network/api_client.h"
 #include "core/network/request_outcome.h"
 #include "core/providers/order_history_payment_methods_provider.h"
+#include "core/services/cart_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/log.h"
-#include "core/utils/money.h"
+#include "core/utils/recheck_timers.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/cancel_refunds.h"
 #include "features/orders/change_payment_dialog_state.h"
+#include "features/orders/orders_correction_check.h"
 #include "features/orders/orders_correction_texts.h"
 #include "features/orders/restore_invoice_dialog_state.h"
-#include "core/dialogs/dialog_service.h"
 
 namespace {
 
@@ -33,9 +39,24 @@ ApiRequestOptions ordersCorrectionActionsOnce() {
     return once;
 }
 
+// The correction as it goes out now, for the re-read should its reply prove nothing.
+UnsettledInvoiceCorrection ordersCorrectionActionsSent(AppServices &app, InvoiceCorrectionKind kind,
+                                                       const QString &branchId, const Order &order,
+                                                       const QString &paymentMethod = {}) {
+    UnsettledInvoiceCorrection sent;
+    sent.kind = kind;
+    sent.branchId = branchId;
+    sent.orderId = order.id;
+    sent.invoiceNumber = order.fullInvoiceNumber();
+    sent.paymentMethod = paymentMethod;
+    sent.sentAt = app.clock().now();
+    return sent;
+}
+
 } // namespace
 
-QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, QString branchId, Order order,
+                                                  QPointer<OrdersScreenState> screen) {
     // What is to be given back is told after the cancellation, by the methods' kinds; they load
     // while staff choose the reason.
     app.orderHistoryPaymentMethods().ensureLoaded();
@@ -45,85 +66,105 @@ QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, Order order,
     // Blanks count as a reason and go as typed; an empty field sends nothing.
     if (!reason || reason->toString().isEmpty() || !shown(screen))
         co_return;
-    QCoro::Task<> cancelling = cancelOrder(app, std::move(order), reason->toString(), screen);
+    QCoro::Task<> cancelling = cancelOrder(app, std::move(branchId), std::move(order), reason->toString(), screen);
     co_await std::move(cancelling);
 }
 
-QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, Order order, QString reason,
+QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString branchId, Order order, QString reason,
                                              QPointer<OrdersScreenState> screen) {
+    constexpr InvoiceCorrectionKind kind = InvoiceCorrectionKind::cancel;
+    if (!app.invoiceCorrections().begin(kind, order.id))
+        co_return; // one runs, or waits for its re-read: nothing goes twice
     Json body = Json::object();
     body["orderId"] = order.id.toStdString();
     body["reason"] = reason.toStdString();
+    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order);
     try {
         QCoro::Task<HttpReply> posting = app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"),
                                                               std::move(body), ordersCorrectionActionsOnce());
         co_await std::move(posting);
     } catch (...) {
-        correctionFailed(app, screen, QStringLiteral("Error cancelling invoice: "), OrdersCorrectionTexts::cancelFailedPrefix,
-                         OrdersCorrectionTexts::cancelMayHaveHappened, ToastType::Info, std::current_exception());
+        const CorrectionFailureWords words{QStringLiteral("Error cancelling invoice: "),
+                                           OrdersCorrectionTexts::cancelFailedPrefix,
+                                           OrdersCorrectionTexts::cancelMayHaveHappened, ToastType::Info};
+        correctionFailed(app, screen, std::move(sent), words, std::current_exception());
         co_return;
     }
+    app.invoiceCorrections().end(kind, order.id);
     if (shown(screen))
         screen->reloadAfterCorrection(true);
     // Cancelling books nothing back, neither to a card nor to a voucher. What staff must give
     // back by hand is told even when they have left the screen meanwhile: the money is owed all
     // the same.
-    QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> methodsRead = paymentMethodsOrNone(app);
-    const std::optional<QList<OrderHistoryPaymentMethod>> methods = co_await std::move(methodsRead);
-    const QList<CancelRefunds::Part> refunds = CancelRefunds::partsToGiveBack(order, methods);
+    QCoro::Task<QList<CancelRefunds::Part>> reading = CancelRefunds::toGiveBack(app.orderHistoryPaymentMethods(), order);
+    const QList<CancelRefunds::Part> refunds = co_await std::move(reading);
     if (!refunds.isEmpty()) {
-        QStringList named;
-        for (const CancelRefunds::Part &part : refunds)
-            named.append(part.method + QLatin1Char(' ') + Money::formatEuro(part.amount));
-        Log::line(ordersCorrectionActionsComponent, QStringLiteral("⚠️ Invoice ") + order.fullInvoiceNumber() +
-                                                        QStringLiteral(" cancelled; to give back by hand: ") +
-                                                        named.join(QStringLiteral(", ")));
         CancelRefunds::show(app.messages(), order, refunds);
         co_return;
     }
     toast(app, screen, OrdersCorrectionTexts::cancelled, ToastType::Info);
 }
 
-QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> OrdersScreenState::paymentMethodsOrNone(AppServices &app) {
-    try {
-        QCoro::Task<QList<OrderHistoryPaymentMethod>> reading = app.orderHistoryPaymentMethods().read();
-        QList<OrderHistoryPaymentMethod> methods = co_await std::move(reading);
-        co_return methods;
-    } catch (...) {
-        Log::line(ordersCorrectionActionsComponent,
-                  QStringLiteral("Could not tell card from cash payments: ") + caughtErrorText(std::current_exception()));
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
+QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, QString branchId, Order order,
+                                                   QPointer<OrdersScreenState> screen) {
     if (!shown(screen) || screen->_isRestoring)
         co_return;
-    std::unique_ptr<DialogState> dialog =
-        std::make_unique<RestoreInvoiceDialogState>(order.fullInvoiceNumber());
-    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::move(dialog));
+    auto dialog = std::make_unique<RestoreInvoiceDialogState>(order.fullInvoiceNumber());
+    // Read while staff read the question; the request goes as it is whatever the read finds.
+    screen->runTask(noteWhetherTableTaken(app, order, QPointer<RestoreInvoiceDialogState>(dialog.get())),
+                    ordersCorrectionActionsComponent);
+    std::unique_ptr<DialogState> opening = std::move(dialog);
+    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::move(opening));
     if (!confirmed || !confirmed->toBool() || !shown(screen))
         co_return;
-    co_await restoreInvoice(app, std::move(order), screen);
+    co_await restoreInvoice(app, std::move(branchId), std::move(order), screen);
 }
 
-QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, Order order, QPointer<OrdersScreenState> screen) {
-    // The only guard of the corrections: one restore at a time.
-    if (!shown(screen) || screen->_isRestoring)
+QCoro::Task<> OrdersScreenState::noteWhetherTableTaken(AppServices &app, Order order,
+                                                       QPointer<RestoreInvoiceDialogState> dialog) {
+    if (order.seatId.isEmpty())
+        co_return;
+    const QString table = tableLabel(order.seatName);
+    QString note;
+    try {
+        QCoro::Task<std::optional<Cart>> reading = app.cartService().getCart(order.seatId);
+        const std::optional<Cart> cart = co_await std::move(reading);
+        // New guests' cart: the backend may put the restored lines into it, onto their bill.
+        if (cart && cart->status != QLatin1String("completed"))
+            note = OrdersCorrectionTexts::tableTaken(table, order.fullInvoiceNumber());
+    } catch (...) {
+        Log::line(ordersCorrectionActionsComponent, QStringLiteral("Cart of ") + order.seatId +
+                                                        QStringLiteral(" not read before a restore: ") +
+                                                        caughtErrorText(std::current_exception()));
+        note = OrdersCorrectionTexts::tableNotChecked(table);
+    }
+    if (dialog)
+        dialog->setTableNote(note);
+}
+
+QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, QString branchId, Order order,
+                                                QPointer<OrdersScreenState> screen) {
+    constexpr InvoiceCorrectionKind kind = InvoiceCorrectionKind::restore;
+    // One restore at a time on the screen, and none of an invoice whose last one may still land.
+    if (!shown(screen) || screen->_isRestoring || !app.invoiceCorrections().begin(kind, order.id))
         co_return;
     screen->setRestoring(true);
     Json body = Json::object();
     body["orderId"] = order.id.toStdString();
+    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order);
     try {
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/restore"), std::move(body),
                                       ordersCorrectionActionsOnce());
+        app.invoiceCorrections().end(kind, order.id);
         if (!shown(screen))
             co_return;
         toast(app, screen, OrdersCorrectionTexts::restored, ToastType::Success);
         screen->reloadAfterCorrection(true);
     } catch (...) {
-        correctionFailed(app, screen, QStringLiteral("Error restoring invoice: "), OrdersCorrectionTexts::restoreFailedPrefix,
-                         OrdersCorrectionTexts::restoreMayHaveHappened, ToastType::Error, std::current_exception());
+        const CorrectionFailureWords words{QStringLiteral("Error restoring invoice: "),
+                                           OrdersCorrectionTexts::restoreFailedPrefix,
+                                           OrdersCorrectionTexts::restoreMayHaveHappened, ToastType::Error};
+        correctionFailed(app, screen, std::move(sent), words, std::current_exception());
     }
     if (shown(screen))
         screen->setRestoring(false);
@@ -146,33 +187,39 @@ void OrdersScreenState::changePaymentTapped(const Order &order) {
     QStringList names;
     for (const OrderHistoryPaymentMethod &method : *methods.data)
         names.append(method.name);
-    runTask(showChangePaymentDialog(services(), order, names, this), ordersCorrectionActionsComponent);
+    runTask(showChangePaymentDialog(services(), _branchId, order, names, this), ordersCorrectionActionsComponent);
 }
 
-QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, Order order, QStringList methods,
-                                                         QPointer<OrdersScreenState> screen) {
+QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, QString branchId, Order order,
+                                                         QStringList methods, QPointer<OrdersScreenState> screen) {
     std::unique_ptr<DialogState> dialog = std::make_unique<ChangePaymentDialogState>(
         order.fullInvoiceNumber(), order.paymentMethod, methods);
     const std::optional<QVariant> chosen = co_await app.dialogs().open(std::move(dialog));
     if (!chosen || chosen->toString().isEmpty() || !shown(screen))
         co_return;
-    co_await changePaymentMethod(app, order.id, chosen->toString(), screen);
+    co_await changePaymentMethod(app, std::move(branchId), std::move(order), chosen->toString(), screen);
 }
 
-QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString orderId, QString methodName,
-                                                     QPointer<OrdersScreenState> screen) {
+QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString branchId, Order order,
+                                                     QString methodName, QPointer<OrdersScreenState> screen) {
+    constexpr InvoiceCorrectionKind kind = InvoiceCorrectionKind::changePayment;
+    if (!app.invoiceCorrections().begin(kind, order.id))
+        co_return; // one runs, or waits for its re-read: nothing goes twice
     Json body = Json::object();
-    body["orderId"] = orderId.toStdString();
+    body["orderId"] = order.id.toStdString();
     body["paymentMethod"] = methodName.toStdString();
+    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order, methodName);
     try {
         co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body),
                                       ordersCorrectionActionsOnce());
     } catch (...) {
-        correctionFailed(app, screen, QStringLiteral("Error changing the payment method: "),
-                         OrdersCorrectionTexts::changeFailedPrefix, OrdersCorrectionTexts::changePaymentMayHaveHappened,
-                         ToastType::Info, std::current_exception());
+        const CorrectionFailureWords words{QStringLiteral("Error changing the payment method: "),
+                                           OrdersCorrectionTexts::changeFailedPrefix,
+                                           OrdersCorrectionTexts::changePaymentMayHaveHappened, ToastType::Info};
+        correctionFailed(app, screen, std::move(sent), words, std::current_exception());
         co_return;
     }
+    app.invoiceCorrections().end(kind, order.id);
     if (!shown(screen))
         co_return;
     toast(app, screen, OrdersCorrectionTexts::paymentChanged, ToastType::Info);
@@ -181,17 +228,23 @@ QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString o
 }
 
 void OrdersScreenState::correctionFailed(AppServices &app, const QPointer<OrdersScreenState> &screen,
-                                         const QString &logLine, const QString &prefix, const QString &hint,
-                                         ToastType certainType, const std::exception_ptr &error) {
+                                         UnsettledInvoiceCorrection sent, const CorrectionFailureWords &words,
+                                         const std::exception_ptr &error) {
     const bool unknown = outcomeUnknown(error);
     Log::line(ordersCorrectionActionsComponent,
-              logLine + caughtErrorText(error) + (unknown ? QStringLiteral(" (outcome unknown)") : QString()));
-    if (!shown(screen))
-        return; // the next visit loads the list anew anyway
+              words.logLine + caughtErrorText(error) + (unknown ? QStringLiteral(" (outcome unknown)") : QString()));
     if (!unknown) {
-        toast(app, screen, prefix + caughtErrorText(error), certainType);
+        app.invoiceCorrections().end(sent.kind, sent.orderId);
+        toast(app, screen, words.prefix + caughtErrorText(error), words.certainType);
         return;
     }
-    screen->reloadAfterUnknownOutcome();
-    showOutcomeUnknown(app.messages(), outcomeUnknownText(prefix, hint, error));
+    // The backend may still act on the request it holds for as long again as the client waited.
+    sent.recheckAt = RecheckTimers::recheckAt(sent.sentAt, app.apiClient().receiveTimeout());
+    OrdersCorrectionCheck::keep(app, sent);
+    if (shown(screen))
+        screen->reloadAfterUnknownOutcome();
+    // Told wherever staff are now: the re-read tells the outcome later in its place.
+    showOutcomeUnknownAbout(
+        app.messages(), OrdersCorrectionCheck::topicOf(sent.kind, sent.orderId),
+        outcomeUnknownText(words.prefix, words.hint.arg(OrdersCorrectionCheck::clockText(sent.recheckAt)), error));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/services/pending_invoice_corrections.h"
+
 #include <QString>
 
 // What the corrections of an invoice tell staff: the outcomes of cancelling, restoring and
 // changing the payment method, and what to check when a reply leaves open whether the backend
-// acted (the list is loaded anew before any invoice can be tapped again).
+// acted (the list is loaded anew before any invoice can be tapped again, and the till reads it
+// again itself once the request can no longer land).
 namespace OrdersCorrectionTexts {
 
 inline const QString cancelled = QStringLiteral("Rechnung storniert");
@@ -17,15 +20,33 @@ inline const QString cancelFailedPrefix = QStringLiteral("Fehler: ");
 inline const QString restoreFailedPrefix = QStringLiteral("Fehler beim Wiederherstellen: ");
 inline const QString changeFailedPrefix = QStringLiteral("Fehler: ");
 
+// What may have happened when the reply proved nothing, and when the till reads the list itself
+// (`%1`: the time, "14:02:05").
 inline const QString cancelMayHaveHappened =
-    QStringLiteral("Die Rechnung wurde eventuell trotzdem storniert. Die Rechnungen werden neu geladen: "
-                   "bitte dort zuerst prüfen, ob sie als storniert erscheint, bevor Sie es erneut versuchen.");
+    QStringLiteral("Die Rechnung wurde eventuell trotzdem storniert. Die Kasse prüft das um %1 Uhr selbst und "
+                   "meldet das Ergebnis; bis dahin wird die Rechnung nicht erneut storniert.");
 inline const QString restoreMayHaveHappened =
-    QStringLiteral("Die Rechnung wurde eventuell trotzdem wiederhergestellt und der Tisch wieder geöffnet. "
-                   "Die Rechnungen werden neu geladen: bitte dort und am Tisch zuerst prüfen, ob die Rechnung "
-                   "storniert und der Tisch offen ist, bevor Sie es erneut versuchen.");
+    QStringLiteral("Die Rechnung wurde eventuell trotzdem wiederhergestellt und der Tisch wieder geöffnet. Die Kasse "
+                   "prüft das um %1 Uhr selbst und meldet das Ergebnis; bis dahin wird die Rechnung nicht erneut "
+                   "wiederhergestellt.");
 inline const QString changePaymentMayHaveHappened =
-    QStringLiteral("Die Zahlungsart wurde eventuell trotzdem geändert. Die Rechnungen werden neu geladen: "
-                   "bitte dort zuerst die Zahlungsart der Rechnung prüfen, bevor Sie es erneut versuchen.");
+    QStringLiteral("Die Zahlungsart wurde eventuell trotzdem geändert. Die Kasse prüft das um %1 Uhr selbst und "
+                   "meldet das Ergebnis; bis dahin wird die Zahlungsart nicht erneut geändert.");
+
+// The correction as a noun, for the texts of its check: "die letzte Stornierung von RE-1051".
+QString correctionNoun(InvoiceCorrectionKind kind);
+// A tap on the correction's button while its outcome is still open.
+QString stillChecking(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &until);
+// The re-read could not be made; the till tries again by itself.
+QString checkFailed(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &reason);
+// The outcome the re-read found. `method`: the invoice's payment method as the list shows it.
+QString landed(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &method);
+QString notLanded(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &method);
+// The invoice is not (readably) in the list: the check cannot tell.
+QString notInList(InvoiceCorrectionKind kind, const QString &invoiceNumber);
+
+// The restore dialog's word on the invoice's table (`table`: "Tisch 3").
+QString tableTaken(const QString &table, const QString &invoiceNumber);
+QString tableNotChecked(const QString &table);
 
 } // namespace OrdersCorrectionTexts

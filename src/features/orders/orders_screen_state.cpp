@@ -8,6 +8,7 @@
 #include "core/routing/route_page.h"
 #include "core/routing/route_paths.h"
 #include "core/utils/log.h"
+#include "features/orders/orders_correction_check.h"
 #include "features/orders/orders_view_model.h"
 
 #include <QPointer>
@@ -56,6 +57,9 @@ void OrdersScreenState::start() {
         load();
         rebuild();
     });
+    PendingInvoiceCorrections &corrections = services().invoiceCorrections();
+    connect(&corrections, &PendingInvoiceCorrections::changed, this, &OrdersScreenState::rebuild);
+    connect(&corrections, &PendingInvoiceCorrections::settled, this, &OrdersScreenState::correctionSettled);
     load();
 }
 
@@ -134,7 +138,8 @@ void OrdersScreenState::rebuild() {
                 _cards.append(OrdersViewModel::card(_shownOrders->at(i), i));
         }
     }
-    _detail = _selectedOrder ? OrdersViewModel::detail(*_selectedOrder, _isRestoring) : QVariantMap();
+    _detail = _selectedOrder ? OrdersViewModel::detail(*_selectedOrder, runningCorrections(*_selectedOrder))
+                             : QVariantMap();
     emit changed();
 }
 
@@ -213,7 +218,7 @@ void OrdersScreenState::runAction(const QString &action) {
     const Order order = *_selectedOrder;
     // The buttons' rules hold here too: a hidden or disabled button does nothing.
     bool allowed = false;
-    for (const QVariant &entry : OrdersViewModel::actions(order, _isRestoring)) {
+    for (const QVariant &entry : OrdersViewModel::actions(order, runningCorrections(order))) {
         const QVariantMap button = entry.toMap();
         if (button.value(QStringLiteral("action")).toString() == action)
             allowed = button.value(QStringLiteral("enabled")).toBool();
@@ -222,12 +227,19 @@ void OrdersScreenState::runAction(const QString &action) {
         return;
     AppServices &app = services();
     const QPointer<OrdersScreenState> self(this);
+    // The same correction of this invoice whose outcome is still open: the tap only reads the
+    // list, settling it when the correction shows there, and otherwise says until when to wait.
+    if (const std::optional<InvoiceCorrectionKind> kind = OrdersCorrectionCheck::kindOf(action);
+        kind && app.invoiceCorrections().unsettled(*kind, order.id)) {
+        runTask(OrdersCorrectionCheck::check(app, *kind, order.id, true), ordersScreenStateComponent);
+        return;
+    }
     if (action == QLatin1String("changePayment"))
         changePaymentTapped(order);
     else if (action == QLatin1String("cancel"))
-        runTask(showCancelDialog(app, order, self), ordersScreenStateComponent);
+        runTask(showCancelDialog(app, _branchId, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("restore"))
-        runTask(showRestoreDialog(app, order, self), ordersScreenStateComponent);
+        runTask(showRestoreDialog(app, _branchId, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printReceipt"))
         runTask(printReceipt(app, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("printInvoicePdf"))
@@ -262,5 +274,25 @@ void OrdersScreenState::reloadAfterUnknownOutcome() {
 
 void OrdersScreenState::setRestoring(bool restoring) {
     _isRestoring = restoring;
+    rebuild();
+}
+
+OrdersViewModel::RunningCorrections OrdersScreenState::runningCorrections(const Order &order) const {
+    if (!isBound())
+        return {.restore = _isRestoring};
+    const PendingInvoiceCorrections &corrections = services().invoiceCorrections();
+    return {.changePayment = corrections.isRunning(InvoiceCorrectionKind::changePayment, order.id),
+            .cancel = corrections.isRunning(InvoiceCorrectionKind::cancel, order.id),
+            .restore = _isRestoring || corrections.isRunning(InvoiceCorrectionKind::restore, order.id)};
+}
+
+void OrdersScreenState::correctionSettled(InvoiceCorrectionKind kind, const QString &orderId, bool landed) {
+    if (!isShown())
+        return;
+    // A cancelled or restored invoice offers none of its corrections any more; the detail is a
+    // copy from before and would.
+    if (landed && kind != InvoiceCorrectionKind::changePayment && _selectedOrder && _selectedOrder->id == orderId)
+        _selectedOrder.reset();
+    load();
     rebuild();
 }

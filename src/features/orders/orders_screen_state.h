@@ -3,8 +3,11 @@
 #include "core/error/debouncer.h"
 #include "core/error/toast_type.h"
 #include "core/models/order_history_payment_method.h"
+#include "core/services/pending_invoice_corrections.h"
 #include "core/utils/async_value.h"
 #include "features/orders/order_filter.h"
+#include "features/orders/orders_view_model.h"
+#include "features/orders/restore_invoice_dialog_state.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
@@ -118,29 +121,46 @@ private:
     static QCoro::Task<> printReceipt(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> printInvoicePdf(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> shareDigitalReceipt(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
-    // Cancelling, restoring and changing the payment method (orders_correction_actions.cpp):
+    // Cancelling, restoring and changing the payment method (orders_correction_actions.cpp).
+    // A correction of a kind goes to the backend only while none of that kind runs on the invoice
+    // or waits for the re-read of an unknown outcome (AppServices::invoiceCorrections()); the
+    // branch travels with it, as the re-read needs it after the screen has gone.
     // A tap on "Zahlungsart ändern": the dialog once the methods are loaded (the first tap of a
     // run starts their load and says so).
     void changePaymentTapped(const Order &order);
-    static QCoro::Task<> showCancelDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
-    static QCoro::Task<> cancelOrder(AppServices &app, Order order, QString reason, QPointer<OrdersScreenState> screen);
-    // The loaded payments list, to tell card from cash; none (logged) when it cannot be had.
-    static QCoro::Task<std::optional<QList<OrderHistoryPaymentMethod>>> paymentMethodsOrNone(AppServices &app);
-    static QCoro::Task<> showRestoreDialog(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
-    static QCoro::Task<> restoreInvoice(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
-    static QCoro::Task<> showChangePaymentDialog(AppServices &app, Order order, QStringList methods,
+    static QCoro::Task<> showCancelDialog(AppServices &app, QString branchId, Order order,
+                                          QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> cancelOrder(AppServices &app, QString branchId, Order order, QString reason,
+                                     QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> showRestoreDialog(AppServices &app, QString branchId, Order order,
+                                           QPointer<OrdersScreenState> screen);
+    // Fills the open restore dialog's word on the invoice's table from a read of its cart.
+    static QCoro::Task<> noteWhetherTableTaken(AppServices &app, Order order,
+                                               QPointer<RestoreInvoiceDialogState> dialog);
+    static QCoro::Task<> restoreInvoice(AppServices &app, QString branchId, Order order,
+                                        QPointer<OrdersScreenState> screen);
+    static QCoro::Task<> showChangePaymentDialog(AppServices &app, QString branchId, Order order, QStringList methods,
                                                  QPointer<OrdersScreenState> screen);
-    static QCoro::Task<> changePaymentMethod(AppServices &app, QString orderId, QString methodName,
+    static QCoro::Task<> changePaymentMethod(AppServices &app, QString branchId, Order order, QString methodName,
                                              QPointer<OrdersScreenState> screen);
 
     static bool shown(const QPointer<OrdersScreenState> &screen) { return screen && screen->isShown(); }
     // A toast of an action, only while its screen is shown.
     static void toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text, ToastType type);
-    // A correction failed: a certain failure shows `prefix` and the error's text as a toast of
-    // `certainType`; one whose outcome is unknown reloads (below) and shows `prefix`, `hint` and
-    // the backend's own text until staff close it.
-    static void correctionFailed(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &logLine,
-                                 const QString &prefix, const QString &hint, ToastType certainType,
+    // What a failed correction tells: `prefix` and, when its outcome is unknown, `hint` (with
+    // "%1" for the re-read time); a certain failure is a toast of `certainType`.
+    struct CorrectionFailureWords {
+        QString logLine;
+        QString prefix;
+        QString hint;
+        ToastType certainType = ToastType::Info;
+    };
+    // A correction failed: a certain failure ends it and shows `prefix` and the error's text while
+    // the screen is shown. One whose outcome is unknown waits for its re-read (`sent`, its
+    // re-read time set here), reloads (below) while the screen is shown, and shows `prefix`,
+    // `hint` and the backend's own text until staff close it, wherever they are.
+    static void correctionFailed(AppServices &app, const QPointer<OrdersScreenState> &screen,
+                                 UnsettledInvoiceCorrection sent, const CorrectionFailureWords &words,
                                  const std::exception_ptr &error);
     // After a correction: the list loads anew; a cancel or restore also closes the detail.
     void reloadAfterCorrection(bool closeDetail);
@@ -148,6 +168,11 @@ private:
     // loads anew. Until it is back nothing can be tapped, so no correction runs on a stale order.
     void reloadAfterUnknownOutcome();
     void setRestoring(bool restoring);
+    // Which corrections of the order run now (their buttons are disabled).
+    OrdersViewModel::RunningCorrections runningCorrections(const Order &order) const;
+    // A waiting correction was settled by its re-read: the list loads anew; one that landed
+    // closes a detail that still shows the invoice as it was before it.
+    void correctionSettled(InvoiceCorrectionKind kind, const QString &orderId, bool landed);
 
     QString _branchId;
     double _width = 0;

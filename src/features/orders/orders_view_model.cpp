@@ -57,15 +57,15 @@ QVariantMap card(const Order &order, int index) {
             {QStringLiteral("total"), money(order.total)}};
 }
 
-QVariantList actions(const Order &order, bool isRestoring) {
+QVariantList actions(const Order &order, const RunningCorrections &running) {
     QVariantList list;
     if (!order.isCanceled) {
         list.append(action(QStringLiteral("changePayment"), QStringLiteral("Zahlungsart ändern"), QStringLiteral("payment"),
-                           QStringLiteral("filled"), true));
+                           QStringLiteral("filled"), !running.changePayment));
         list.append(action(QStringLiteral("cancel"), QStringLiteral("Rechnung stornieren"), QStringLiteral("cancel"),
-                           QStringLiteral("danger"), true));
+                           QStringLiteral("danger"), !running.cancel));
         list.append(action(QStringLiteral("restore"), QStringLiteral("Rechnung wiederherstellen"), QStringLiteral("restore"),
-                           QStringLiteral("outlined"), !isRestoring));
+                           QStringLiteral("outlined"), !running.restore));
     }
     list.append(action(QStringLiteral("printReceipt"), QStringLiteral("Bon drucken"), QStringLiteral("receipt"),
                        QStringLiteral("outlined"), true));
@@ -76,7 +76,7 @@ QVariantList actions(const Order &order, bool isRestoring) {
     return list;
 }
 
-QVariantMap detail(const Order &order, bool isRestoring) {
+QVariantMap detail(const Order &order, const RunningCorrections &running) {
     const QVariantList infoRows{row(QStringLiteral("Tisch"), place(order)),
                                 row(QStringLiteral("Mitarbeiter"), order.staffName),
                                 row(QStringLiteral("Zahlungsmethode"), order.paymentMethod)};
@@ -103,7 +103,7 @@ QVariantMap detail(const Order &order, bool isRestoring) {
             {QStringLiteral("items"), items},
             {QStringLiteral("sumRows"), sumRows},
             {QStringLiteral("total"), money(order.total)},
-            {QStringLiteral("actions"), actions(order, isRestoring)}};
+            {QStringLiteral("actions"), actions(order, running)}};
 }
 
 QString unreadableNote(const QList<UnreadableOrder> &unreadable) {

@@ -29,15 +29,23 @@ QString statusTone(const Order &order);
 // ("<section> - <seat>"), staffName, createdAt, total}.
 QVariantMap card(const Order &order, int index);
 
+// The corrections whose request runs now: their buttons are disabled, so no second one of the
+// kind goes while the first can still land.
+struct RunningCorrections {
+    bool changePayment = false;
+    bool cancel = false;
+    bool restore = false;
+};
+
 // The action buttons in their order, those the order shows: {action, text, icon, style
 // ("filled", "danger" or "outlined"), enabled}. Actions: "changePayment", "cancel", "restore",
 // "printReceipt", "printInvoicePdf", "shareDigitalReceipt".
-QVariantList actions(const Order &order, bool isRestoring);
+QVariantList actions(const Order &order, const RunningCorrections &running);
 
 // The detail of one order: {invoiceNumber, createdAt, statusText, statusTone, infoRows
 // [{label, value}], items [{quantity ("2×"), productName, notes, hasNotes, total}], sumRows
 // [{label, value}] (from "Zwischensumme" to "Trinkgeld"), total, actions}.
-QVariantMap detail(const Order &order, bool isRestoring);
+QVariantMap detail(const Order &order, const RunningCorrections &running);
 
 // The note above the list when orders of the reply could not be read: how many, and each by name
 // with the reason ("RE-1050 (Order.sectionId: missing)"), the first five of them; empty when none.

@@ -145,6 +145,17 @@ Page {
                         Item { Layout.fillWidth: true }
                     }
                 }
+                Label {
+                    objectName: "createHeldText"
+                    visible: shift.createHeldText !== ""
+                    Layout.fillWidth: true
+                    text: shift.createHeldText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font.pixelSize: 14
+                    color: colours.orange
+                }
             }
         }
 

@@ -13,7 +13,11 @@
 #include "core/providers/shift_closure_providers.h"
 #include "core/routing/route_page.h"
 #include "core/services/closing_receipt_printing.h"
-#include "core/services/printer_provider.h"
+#include "core/services/unsettled_closures.h"
+#include "core/error/settling_message.h"
+#include "core/error/error_info.h"
+#include "core/utils/recheck_timers.h"
+#include "features/shift_closure/shift_closure_receipt_printing.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "shared/pin/pin_dialogs.h"
@@ -29,7 +33,6 @@
 namespace {
 const QString shiftClosureScreenStateComponent = QStringLiteral("ShiftClosure");
 const QString createPath = QStringLiteral("/api/pos/shift-closure/create");
-const QString receiptTitle = QStringLiteral("ZWISCHENABSCHLUSS");
 
 // The reply's "error" as text, when it has one.
 std::optional<QString> replyError(const Json &reply) {
@@ -63,6 +66,8 @@ void ShiftClosureScreenState::start() {
             rebuildHistory();
     });
     history.ensureLoaded(_branchId);
+    // The branch's wait may begin or end while the screen is shown.
+    connect(&services().unsettledClosures(), &UnsettledClosures::changed, this, [this] { emit changed(); });
     rebuildHistory();
 }
 
@@ -88,6 +93,24 @@ void ShiftClosureScreenState::setCreating(bool creating) {
     emit changed();
 }
 
+QString ShiftClosureScreenState::createHeldText() const {
+    if (!isBound())
+        return {};
+    const UnsettledClosures &unsettled = services().unsettledClosures();
+    if (!unsettled.isHeld(UnsettledClosures::Kind::shiftClosure, _branchId))
+        return {};
+    return ShiftClosureTexts::held(unsettled.heldUntil(UnsettledClosures::Kind::shiftClosure, _branchId),
+                                   services().clock().now());
+}
+
+bool ShiftClosureScreenState::tellWhenHeld() {
+    const QString held = createHeldText();
+    if (held.isEmpty())
+        return false;
+    showAppToast(services().messages(), held, ToastType::Warning);
+    return true;
+}
+
 void ShiftClosureScreenState::back() {
     if (!isShown())
         return;
@@ -111,7 +134,7 @@ void ShiftClosureScreenState::printShiftClosureReceipt(const QString &shiftClosu
 }
 
 QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
-    if (!isShown() || _isCreating)
+    if (!isShown() || _isCreating || tellWhenHeld())
         co_return;
     QPointer<ShiftClosureScreenState> self(this);
     AppServices &app = services();
@@ -137,7 +160,7 @@ QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
         co_return;
     }
     const bool verified = co_await _verifyPosPin();
-    if (!verified || !self || !isShown() || _isCreating)
+    if (!verified || !self || !isShown() || _isCreating || tellWhenHeld())
         co_return;
     co_await _createShiftClosure(choice.value(CreateShiftClosureDialogState::printKey).toBool(),
                                  staffIds);
@@ -181,11 +204,30 @@ QCoro::Task<bool> ShiftClosureScreenState::_verifyPosPin() {
     co_return verified &&self &&isShown();
 }
 
+QCoro::Task<QSet<QString>> ShiftClosureScreenState::readStoredIds(AppServices &app, QString branchId) {
+    // Through the cache, so the list on screen is this read too.
+    KeyedCache<ShiftClosureHistory> &stored = app.shiftClosureProviders().history();
+    stored.invalidate(branchId);
+    ShiftClosureHistory history;
+    try {
+        history = co_await stored.read(branchId);
+    } catch (...) {
+        // Without it a lost reply could not be settled: nothing is sent.
+        throw AppError(QStringLiteral("Die bisherigen Zwischenabschlüsse konnten nicht gelesen werden (") +
+                       caughtErrorText(std::current_exception()) + QStringLiteral("). Es wurde nichts erstellt."));
+    }
+    QSet<QString> ids;
+    for (const ShiftClosureHistoryEntry &entry : history)
+        ids.insert(entry.id);
+    co_return ids;
+}
+
 QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringList staffIds) {
     if (!isBound())
         co_return;
     QPointer<ShiftClosureScreenState> self(this);
     AppServices &app = services();
+    UnsettledClosures &unsettled = app.unsettledClosures();
     const QString branchId = _branchId;
     setCreating(true);
     std::exception_ptr failure;
@@ -197,22 +239,42 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         const User user = *session.data->user;
         const ShiftClosureStaff staff =
             co_await app.shiftClosureProviders().staffList().read(branchId);
+        SentShiftClosure sent;
+        sent.branchId = branchId;
+        sent.date = app.clock().now().toString(QStringLiteral("yyyy-MM-dd"));
+        sent.staffNames = ShiftClosureViewModel::selectedNames(staff, staffIds);
+        sent.print = print;
+        sent.before = co_await readStoredIds(app, branchId);
         Json body = Json::object();
-        body["date"] = toJson(app.clock().now().toString(QStringLiteral("yyyy-MM-dd")));
+        body["date"] = toJson(sent.date);
         body["branchId"] = toJson(QString(branchId).remove(Ids::branchPrefix));
         body["staffIds"] = ModelJson::stringList(staffIds);
-        body["staffNames"] =
-            ModelJson::stringList(ShiftClosureViewModel::selectedNames(staff, staffIds));
+        body["staffNames"] = ModelJson::stringList(sent.staffNames);
         body["createdByStaffId"] = toJson(user.id.section(QLatin1Char('/'), -1));
         body["createdByStaffName"] =
             toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
+        // Another screen of the branch may have sent one while the lists were read.
+        if (unsettled.isHeld(UnsettledClosures::Kind::shiftClosure, branchId)) {
+            if (self && isShown()) {
+                tellWhenHeld();
+                setCreating(false);
+            }
+            co_return;
+        }
+        unsettled.holdWhileSending(UnsettledClosures::Kind::shiftClosure, branchId);
+        const QDateTime sentAt = app.clock().now();
         HttpReply reply;
         try {
             reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
         } catch (...) {
             outcomeIsUnknown = outcomeUnknown(std::current_exception());
+            if (outcomeIsUnknown)
+                holdUntilSettled(app, sent, sentAt, std::current_exception());
+            else
+                unsettled.release(UnsettledClosures::Kind::shiftClosure, branchId);
             throw;
         }
+        unsettled.release(UnsettledClosures::Kind::shiftClosure, branchId);
         if (reply.statusCode != 200)
             throw AppError(
                 replyError(reply.data).value_or(QStringLiteral("Fehler beim Erstellen")));
@@ -237,9 +299,7 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
                   QStringLiteral("❌ Creating the shift closure failed") +
                       (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ") : QStringLiteral(": ")) +
                       caughtErrorText(failure));
-        if (outcomeIsUnknown)
-            co_await reloadAfterUnknownOutcome(branchId, failure);
-        else if (self && isShown())
+        if (!outcomeIsUnknown && self && isShown())
             showAppToast(app.messages(), ShiftClosureTexts::createFailedPrefix + caughtErrorText(failure),
                          ToastType::Error);
     }
@@ -247,23 +307,19 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         setCreating(false);
 }
 
-QCoro::Task<> ShiftClosureScreenState::reloadAfterUnknownOutcome(QString branchId, std::exception_ptr failure) {
-    QPointer<ShiftClosureScreenState> self(this);
-    AppServices &app = services();
-    // The list of shift closures tells whether this one exists; it is loaded anew whether or not
-    // the screen is still shown, so the next visit shows the truth too.
-    KeyedCache<ShiftClosureHistory> &history = app.shiftClosureProviders().history();
-    history.invalidateAll();
-    if (!self || !isShown())
-        co_return;
-    showOutcomeUnknown(app.messages(), outcomeUnknownText(ShiftClosureTexts::createFailedPrefix,
-                                                          ShiftClosureTexts::mayHaveHappened, failure));
-    // The create button stays disabled until the list is back; a failed load shows on the
-    // screen itself.
-    try {
-        co_await history.read(branchId);
-    } catch (...) {
-    }
+void ShiftClosureScreenState::holdUntilSettled(AppServices &app, const SentShiftClosure &sent,
+                                               const QDateTime &sentAt, const std::exception_ptr &failure) {
+    const QDateTime at = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+    // Told whether or not the screen is still shown: the wait outlives it.
+    showSettlingMessage(app.messages(), UnsettledClosures::keyOf(UnsettledClosures::Kind::shiftClosure, sent.branchId),
+                        outcomeUnknownText(ShiftClosureTexts::createFailedPrefix,
+                                           ShiftClosureTexts::mayHaveHappened(UnsettledClosures::timeText(at)), failure),
+                        ErrorColors::red, QStringLiteral("warning_amber"));
+    // The list may show the closure already; the check itself waits until the request can no
+    // longer land.
+    app.shiftClosureProviders().history().invalidateAll();
+    UnsettledClosures::Recheck recheck = [&app, sent]() { return ShiftClosureRecheck::settle(app, sent); };
+    app.unsettledClosures().settleAt(UnsettledClosures::Kind::shiftClosure, sent.branchId, at, std::move(recheck));
 }
 
 QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftClosureId) {
@@ -272,14 +328,9 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
     QPointer<ShiftClosureScreenState> self(this);
     AppServices &app = services();
     const QString branchId = _branchId;
-    KeyedCache<ShiftClosureData> &details = app.shiftClosureProviders().detail();
-    // A load that failed before is asked for again: a tap after "Druck fehlgeschlagen" retries.
-    if (const AsyncValue<ShiftClosureData> known = details.peek(shiftClosureId);
-        known.hasError() && !known.isLoading)
-        details.invalidate(shiftClosureId);
     std::optional<ShiftClosureData> closure;
     try {
-        closure = co_await details.read(shiftClosureId);
+        closure = co_await ShiftClosureReceiptPrinting::load(app, shiftClosureId);
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());
         Log::line(shiftClosureScreenStateComponent, QStringLiteral("❌ Shift closure for the receipt failed: ") + text);
@@ -290,10 +341,8 @@ QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftCl
     }
     if (!self || !isShown())
         co_return;
-    std::optional<Json> branchDetails = co_await app.printerProviders().branchDetailsProvider().read(branchId);
-    const std::optional<QString> problem = co_await ClosingReceiptPrinting::printClosingReceipt(
-        app.printing(), std::move(branchDetails),
-        ClosingReceiptPrinting::reportFor(*closure, receiptTitle, closure->summary.totalTips));
+    const std::optional<QString> problem =
+        co_await ShiftClosureReceiptPrinting::print(app, branchId, std::move(*closure));
     if (problem && self && isShown())
         showAppToast(app.messages(), *problem, ToastType::Error);
 }

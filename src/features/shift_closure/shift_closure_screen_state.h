@@ -1,8 +1,11 @@
 #pragma once
 
+#include "features/shift_closure/shift_closure_recheck.h"
 #include "shared/widgets/screen_state.h"
 
 #include <QCoroTask>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -20,6 +23,9 @@ class ShiftClosureScreenState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     Q_PROPERTY(bool isCreating READ isCreating NOTIFY changed)
+    // While the branch's last shift closure is on its way or being checked: until when to wait
+    // (the create button then only says so). Empty otherwise.
+    Q_PROPERTY(QString createHeldText READ createHeldText NOTIFY changed)
     // "loading", "error", "empty" or "list".
     Q_PROPERTY(QString historyState READ historyState NOTIFY changed)
     Q_PROPERTY(QString historyErrorText READ historyErrorText NOTIFY changed)
@@ -31,6 +37,7 @@ public:
     // Tests without a page; a page's "branchId" argument wins.
     void setBranchId(const QString &branchId);
     bool isCreating() const { return _isCreating; }
+    QString createHeldText() const;
     QString historyState() const { return _historyState; }
     QString historyErrorText() const { return _historyErrorText; }
     QVariantList historyCards() const { return _historyCards; }
@@ -58,10 +65,17 @@ private:
     QCoro::Task<> _printShiftClosureReceipt(QString shiftClosureId);
     void rebuildHistory();
     void setCreating(bool creating);
-    // After a creation whose reply leaves open whether the closure was stored: the list loads
-    // anew, staff are told what to check, and the wait ends once the list is back (the caller
-    // keeps the create button disabled until then).
-    QCoro::Task<> reloadAfterUnknownOutcome(QString branchId, std::exception_ptr failure);
+    // True, with staff told until when to wait, while the branch's last shift closure is on its
+    // way or being checked.
+    bool tellWhenHeld();
+    // The ids of the branch's stored shift closures as they stand now (read anew): a closure
+    // whose reply is lost is the one not among them.
+    static QCoro::Task<QSet<QString>> readStoredIds(AppServices &app, QString branchId);
+    // After a creation whose reply leaves open whether the closure was stored: staff are told,
+    // and no shift closure of the branch is sent until the stored closures, read again once the
+    // request can no longer land, have shown whether it was.
+    static void holdUntilSettled(AppServices &app, const SentShiftClosure &sent, const QDateTime &sentAt,
+                                 const std::exception_ptr &failure);
 
     QString _branchId;
     bool _isCreating = false;

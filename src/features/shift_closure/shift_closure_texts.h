@@ -1,17 +1,29 @@
 #pragma once
 
+#include "core/services/unsettled_closures.h"
+
+#include <QDateTime>
 #include <QString>
 
 // What the creation of a shift closure tells staff. A failure is the prefix and the error's text;
 // a creation whose reply leaves open whether the backend stored the closure is the prefix and the
-// hint (the list of shift closures is loaded anew before the button can be used again).
+// hint, which says when the till looks for it itself. Until then the create button only says
+// until when to wait.
 namespace ShiftClosureTexts {
 
 inline const QString created = QStringLiteral("Zwischenabschluss erstellt");
 inline const QString createFailedPrefix = QStringLiteral("Fehler beim Erstellen: ");
-inline const QString mayHaveHappened =
-    QStringLiteral("Der Zwischenabschluss wurde eventuell trotzdem erstellt. Die Zwischenabschlüsse werden neu "
-                   "geladen: bitte zuerst in der Liste prüfen, ob er dort erscheint, bevor Sie ihn erneut "
-                   "erstellen.");
+// `recheckTime` as "14:02:05".
+inline QString mayHaveHappened(const QString &recheckTime) {
+    return QStringLiteral("Der Zwischenabschluss wurde eventuell trotzdem erstellt. Um %1 Uhr sieht die Kasse selbst "
+                          "in den Zwischenabschlüssen nach und meldet, was sie findet; bis dahin wird kein weiterer "
+                          "erstellt.")
+        .arg(recheckTime);
+}
+// What the create button says while the last creation is on its way or being checked; `until`
+// invalid while it is on its way.
+inline QString held(const QDateTime &until, const QDateTime &now) {
+    return UnsettledClosures::heldText(QStringLiteral("Zwischenabschluss"), until, now);
+}
 
 } // namespace ShiftClosureTexts

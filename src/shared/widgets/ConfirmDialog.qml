@@ -59,7 +59,8 @@ Pane {
                 contentItem: Label {
                     textFormat: Text.PlainText
                     text: confirmButton.text
-                    color: "white"
+                    // On the theme's primary, which is light in the dark theme.
+                    color: confirmDialog.dialog.destructive ? "white" : confirmDialog.theme.onPrimary
                     font.pixelSize: 15
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter

@@ -29,14 +29,26 @@ quint64 CheckedFirstGates::begin(const QString &key) {
     return _lastSend;
 }
 
-void CheckedFirstGates::settle(const QString &key, quint64 send) {
+bool CheckedFirstGates::settle(const QString &key, quint64 send) {
     _running.remove(send);
+    if (const auto held = _holds.constFind(key); held != _holds.cend() && held->send == send)
+        _holds.erase(held);
     const auto found = _open.find(key);
     if (found == _open.end())
-        return;
-    found->remove(send);
+        return false;
+    const bool wasOpen = found->remove(send);
     if (found->isEmpty())
         _open.erase(found);
+    return wasOpen;
+}
+
+void CheckedFirstGates::hold(const QString &key, Hold hold) { _holds.insert(key, std::move(hold)); }
+
+std::optional<CheckedFirstGates::Hold> CheckedFirstGates::holdAt(const QString &key, const QDateTime &now) const {
+    const auto held = _holds.constFind(key);
+    if (held == _holds.cend() || now >= held->until || !_open.value(key).contains(held->send))
+        return std::nullopt;
+    return *held;
 }
 
 void CheckedFirstGates::checked(const QString &key) {

@@ -4,8 +4,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <QDateTime>
+#include <functional>
+
 class AppServices;
 class CheckedFirstGates;
+class Clock;
 class DialogService;
 
 // What a send-once form's question names: what may have been booked, and where staff see it.
@@ -35,13 +39,19 @@ public:
     quint64 begin() const;
     // Its request ended, the outcome unproven or not: from now on it can be checked.
     void ended(quint64 send) const;
-    // Its reply proved the outcome: booked, or refused.
-    void settle(quint64 send) const;
+    // Its reply proved the outcome: booked, or refused. False when another look settled it first.
+    bool settle(quint64 send) const;
+    // Its request ended unproven and may still land until `until`: till then "Geprüft" only looks
+    // again (`lookAgain`; empty: nothing to look at) and otherwise says `waitText`.
+    void holdUntil(quint64 send, const QDateTime &until, std::function<QCoro::Task<bool>()> lookAgain,
+                   const QString &waitText) const;
 
     // Asks staff whether they checked; true only for "Geprüft, erneut senden". While the last
     // send is still on its way there is nothing to check yet: staff are told to wait, and the
-    // answer is false. The form may be gone when the answer comes: the caller looks, and opens
-    // the gate (`checked`) only to send.
+    // answer is false. While it is held (`holdUntil`), "Geprüft" looks again instead of sending,
+    // and says until when to wait unless that look settled it; the answer is false. The form may
+    // be gone when the answer comes: the caller looks, and opens the gate (`checked`) only to
+    // send.
     QCoro::Task<bool> askChecked(DialogService &dialogs) const;
 
     static QString questionText(const CheckedFirstForm &form);
@@ -49,6 +59,7 @@ public:
 
 private:
     QPointer<CheckedFirstGates> _gates; // gone with the services at the end of the run
+    Clock *_clock = nullptr;
     QString _key;
     CheckedFirstForm _form;
 };

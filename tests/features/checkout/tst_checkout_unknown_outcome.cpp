@@ -2,6 +2,7 @@
 // or unreadable reply, a 5xx, a time-out): the request went out once, the seat's cart is
 // reloaded before anything else is booked, and staff read what happened, what the reload found
 // and what to check. A held card charge is never booked again before that reload.
+#include "core/dialogs/dialog_service.h"
 #include "core/error/message_center.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
@@ -17,6 +18,7 @@
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "scripted_zvt_terminal.h"
+#include "shared/widgets/confirm_dialog_state.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -107,6 +109,26 @@ class TestCheckoutUnknownOutcome : public QObject {
         return count;
     }
     QString messageShown() { return env->services().messages().message(); }
+    // The newest invoice of table 1 as staff read it ("RE-1002").
+    QString newestInvoiceOfT1() {
+        for (const QJsonValue &order : backend().state().value("orders").toArray()) {
+            if (order["cartId"].toString() == QStringLiteral("cart-t1"))
+                return order["invoicePrefix"].toString() + order["invoiceNumber"].toString();
+        }
+        return {};
+    }
+    // The question before the seat is booked again after its last booking was found not made.
+    ConfirmDialogState *bookAgainQuestion() {
+        ConfirmDialogState *question = nullptr;
+        [&] { QTRY_VERIFY((question = env->services().dialogs().top<ConfirmDialogState>()) != nullptr); }();
+        return question;
+    }
+    // A tap that books again once staff say they checked.
+    void payAgainChecked(CheckoutScreenState *checkout) {
+        checkout->processPayment("print");
+        if (ConfirmDialogState *question = bookAgainQuestion())
+            question->confirm();
+    }
 
     CheckoutScreenState *open(const QString &seat, bool split = false) {
         router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
@@ -248,7 +270,7 @@ private slots:
         QVERIFY2(toast().endsWith(waitText), qPrintable(toast()));
         QVERIFY2(!toast().contains(CheckoutPayment::timeoutNote), qPrintable(toast()));
         QVERIFY(checkout->bookingUncertain());
-        timers->advance(20s);
+        timers->advance(25s); // twice the limit and the margin
         QTRY_VERIFY(!checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
         QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
@@ -258,7 +280,7 @@ private slots:
         QCOMPARE(checkouts(), 1);
 
         backend().clearFault(checkoutPath);
-        checkout->processPayment("print");
+        payAgainChecked(checkout);
         QTRY_VERIFY(checkout->checkoutSuccess());
         QCOMPARE(checkouts(), 2);
         QCOMPARE(backend().requestsTo(checkoutPath).last().jsonObject().contains("paymentSplits"), splitPayment);
@@ -281,7 +303,7 @@ private slots:
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
         if (!wentThrough) {
-            timers->advance(20s); // the wait for a late booking
+            timers->advance(25s); // the wait for a late booking
             QTRY_VERIFY(!checkout->bookingUncertain());
             QTRY_VERIFY(!checkout->isProcessing());
         }
@@ -293,7 +315,7 @@ private slots:
             // The part stays on the screen and can be paid.
             QCOMPARE(checkout->cart()->items.size(), 1);
             backend().clearFault(checkoutPath);
-            checkout->processPayment("print");
+            payAgainChecked(checkout);
             QTRY_VERIFY(checkout->checkoutSuccess());
             QCOMPARE(openUnits(), 2);
         }
@@ -342,7 +364,7 @@ private slots:
 
         // Now the booking repeats, with the same charge and no second sale.
         backend().clearFault(checkoutPath);
-        checkout->processPayment("print");
+        payAgainChecked(checkout);
         QTRY_VERIFY(checkout->checkoutSuccess());
         QCOMPARE(checkouts(), 2);
         QCOMPARE(terminal.receivedCommands().count(QStringLiteral("06 01")), 1);
@@ -408,6 +430,97 @@ private slots:
             QCOMPARE(openUnits(), 2);
     }
 
+    // A part the backend holds beyond the re-read time (scaled: a limit of 300 ms puts the re-read
+    // at 5.6 s): a tap just before it only reads. After "noch nicht gebucht" the next tap asks
+    // first, and "Abbrechen" books nothing. Booked again, the message gives way; at 120 s after the
+    // first send the till looks once for a late invoice of the first request and names it beside
+    // the one booked again. The till's own invoices, an equal part paid after, are never named.
+    void aPartBookedLateBesideItsRetryIsTold_data() {
+        QTest::addColumn<bool>("landsLate");
+        QTest::newRow("held part booked after the retry") << true;
+        QTest::newRow("held part never booked") << false;
+    }
+    void aPartBookedLateBesideItsRetryIsTold() {
+        QFETCH(bool, landsLate);
+        MessageCenter &messages = env->services().messages();
+        DialogService &dialogs = env->services().dialogs();
+        addCart("t1", 3);
+        parkOneUnit();
+        env->services().orderService().setCheckoutLimit(300ms);
+        backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
+        CheckoutScreenState *checkout = open("t1", true);
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+
+        timers->advance(5500ms); // "64 s": before the re-read time, a tap only reads
+        checkout->processPayment("print");
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY(checkout->bookingUncertain());
+        QVERIFY2(toast().contains(waitText), qPrintable(toast()));
+        QVERIFY(!dialogs.top());
+        QCOMPARE(checkouts(), 1);
+
+        timers->advance(200ms); // the re-read time
+        QTRY_VERIFY(!checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
+        backend().clearFault(checkoutPath); // the first request stays held
+
+        checkout->processPayment("print");
+        ConfirmDialogState *question = bookAgainQuestion();
+        QCOMPARE(question->confirmLabel(), QStringLiteral("Geprüft, erneut buchen"));
+        QCOMPARE(question->cancelLabel(), QStringLiteral("Abbrechen"));
+        QVERIFY2(question->text().contains("verspätet"), qPrintable(question->text()));
+        checkout->processPayment("print"); // a second tap asks nothing more
+        QCOMPARE(dialogs.openDialogs().size(), 1);
+        question->cancel();
+        QTRY_VERIFY(!dialogs.top());
+        QTest::qWait(200); // a booking begun would have reached the backend
+        QCOMPARE(checkouts(), 1);
+        QVERIFY(!checkout->isProcessing());
+
+        payAgainChecked(checkout);
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 2);
+        const QString again = newestInvoiceOfT1();
+        QTRY_VERIFY2(messageShown().startsWith("Gebucht: Die erneute Zahlung ist gebucht (Rechnung " + again + ")."),
+                     qPrintable(messageShown()));
+        if (landsLate) {
+            backend().actOnHeld();
+            QTRY_COMPARE(invoicesOfT1(), 2);
+        }
+        const QString late = landsLate ? newestInvoiceOfT1() : QString();
+
+        // An equal part, booked by this till itself.
+        parkOneUnit();
+        checkout = open("t1", true);
+        checkout->processPayment("print");
+        QVERIFY(!dialogs.top());
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 3);
+        const QString equal = newestInvoiceOfT1();
+        QCOMPARE(invoicesOfT1(), landsLate ? 3 : 2);
+
+        messages.clear();
+        timers->advance(120s);
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        const QString text = messageShown();
+        if (landsLate) {
+            QVERIFY2(text.startsWith("Möglicherweise doppelt gebucht"), qPrintable(text));
+            QVERIFY2(text.contains("\nErneut gebucht: " + again + " um "), qPrintable(text));
+            QVERIFY2(text.contains("\nVerspätet gebucht: " + late + " um "), qPrintable(text));
+            QVERIFY2(text.contains(" Uhr: 1× Pils vom Fass 0,5 l (€4,80)"), qPrintable(text));
+            QVERIFY2(text.contains("zweimal gebucht"), qPrintable(text));
+            QVERIFY2(!text.contains(equal), qPrintable(text));
+            QCOMPARE(messages.actionLabel(), QStringLiteral("OK"));
+            QVERIFY(!messages.autoCloseRunning());
+        } else {
+            QVERIFY2(!text.contains("doppelt"), qPrintable(text));
+        }
+        QCOMPARE(checkouts(), 3);
+    }
+
     // The backend never books it: after the wait the till reads again by itself, says it is not
     // booked, and the retry then books once.
     void aBookingThatNeverLandsCanBeTriedAfterTheWait() {
@@ -418,17 +531,17 @@ private slots:
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
         QVERIFY2(toast().contains(waitText), qPrintable(toast()));
-        timers->advance(500ms); // still within the wait
+        timers->advance(5500ms); // still within the wait: twice the limit and the margin
         QVERIFY(checkout->bookingUncertain());
 
-        timers->advance(1s);
+        timers->advance(200ms);
         QTRY_VERIFY(!checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
         QVERIFY2(toast().contains(notBooked), qPrintable(toast()));
         QCOMPARE(checkouts(), 1);
 
         backend().clearFault(checkoutPath);
-        checkout->processPayment("print");
+        payAgainChecked(checkout);
         QTRY_VERIFY(checkout->checkoutSuccess());
         QCOMPARE(checkouts(), 2);
         QCOMPARE(invoicesOfT1(), 1);
@@ -460,13 +573,13 @@ private slots:
         CheckoutScreenState *checkout = open("t1");
         checkout->processPayment("print");
         QTRY_VERIFY(!checkout->isProcessing());
-        timers->advance(1s);
+        timers->advance(6s);
         QTRY_VERIFY(!checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
         QTRY_COMPARE(invoicesOfT1(), 1);
 
         backend().clearFault(checkoutPath);
-        checkout->processPayment("print");
+        payAgainChecked(checkout);
         QTRY_VERIFY(messageShown().startsWith("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-"));
         QVERIFY2(!messageShown().contains("Failed") && !messageShown().contains('{'), qPrintable(messageShown()));
         QCOMPARE(checkouts(), 2);

@@ -13,6 +13,7 @@
 #include "core/dialogs/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "fake_timer_source.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -143,9 +144,10 @@ private slots:
         QCOMPARE(state->selectedTurnoverId(), std::optional<QString>("/turnover/t9"));
         QCOMPARE(state->title(), QStringLiteral("Tagesabschluss Detail"));
         QTRY_COMPARE(state->detailState(), QStringLiteral("data"));
-        // Figures and history loaded anew (the branch id as the route gives it).
+        // Figures and history loaded anew (the branch id as the route gives it); the history also
+        // just before the send.
         QTRY_COMPARE(requests(dayPath), 2);
-        QTRY_COMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 3);
         QCOMPARE(jobs(), 0);
         QCOMPARE(printer->closedConnections(), 0);
     }
@@ -259,7 +261,7 @@ private slots:
         QCOMPARE(messages().icon(), toastStyle(ToastType::Error).icon);
         QVERIFY(!state->detailView());
         QCOMPARE(requests(dayPath), 1); // nothing refreshed
-        QCOMPARE(requests(historyPath), 1);
+        QCOMPARE(requests(historyPath), 2); // the list read before the send
         QCOMPARE(requests(storedPath), 0);
         QCOMPARE(jobs(), 0);
     }
@@ -287,30 +289,45 @@ private slots:
         QVERIFY(!state->detailView());
         // The live figures load anew for the screen, never for a receipt.
         QTRY_COMPARE(requests(dayPath), 2);
-        QTRY_COMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 3);
         QTest::qWait(50);
         QCOMPARE(requests(dayPath), 2);
         QCOMPARE(jobs(), 0);
         QCOMPARE(requests("/api/pos/branch/b1"), 0);
     }
 
-    // A creation whose reply leaves open whether the closing was stored (here it was): staff read
-    // what to check until they close the message, the figures and the stored closings load anew
-    // before the button can be used again, and it then stays disabled, as nothing is left open;
-    // the request reached the backend once and nothing was printed.
-    void unknownOutcome_data() {
+    // A creation whose reply leaves open whether the closing was stored: the backend stored it and
+    // the reply was lost, or it stored it only after the till had given up, or never. One request
+    // reaches the backend. Until the re-read time (send + 2 x the limit + 5 s) the button only
+    // says until when to wait, also on the screen opened again, and a tap sends nothing; then the
+    // stored closings read again name the closing in a message that stays, printed when printing
+    // was chosen, or say that it may be created again.
+    void settledByRereading_data() {
         QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("actsLate"); // the backend stores the held request after the limit
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("backendText");
-        QTest::newRow("connection lost") << FakeFault::droppedAfterActing() << QString();
-        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << QString();
-        QTest::newRow("cut body") << FakeFault::bodyCutAfterActing() << QString();
-        QTest::newRow("no answer in time") << FakeFault::silentAfterActing() << QString();
-        QTest::newRow("500 with the backend's text")
-            << FakeFault::errorAfterActing(503, "Wartung") << "\nMeldung des Servers: Wartung";
+        QTest::addColumn<bool>("listFailsOnce"); // the first re-read cannot read the list
+        QTest::newRow("lost reply, print") << FakeFault::droppedAfterActing() << false << true << true << QString() << false;
+        QTest::newRow("lost reply") << FakeFault::droppedAfterActing() << false << false << true << QString() << false;
+        QTest::newRow("stored after the limit, print") << FakeFault::heldUntilActedOn() << true << true << true << QString() << false;
+        QTest::newRow("stored after the limit") << FakeFault::heldUntilActedOn() << true << false << true << QString() << false;
+        QTest::newRow("gateway error with the backend's text")
+            << FakeFault::errorAfterActing(503, "Wartung") << false << true << true << "\nMeldung des Servers: Wartung" << false;
+        QTest::newRow("never stored") << FakeFault::heldUntilActedOn() << false << true << false << QString() << false;
+        QTest::newRow("list unreadable at first") << FakeFault::droppedAfterActing() << false << true << true << QString() << true;
     }
-    void unknownOutcome() {
+    void settledByRereading() {
         QFETCH(FakeFault, fault);
+        QFETCH(bool, actsLate);
+        QFETCH(bool, print);
+        QFETCH(bool, stored);
         QFETCH(QString, backendText);
+        QFETCH(bool, listFailsOnce);
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fake.get();
+        env->services().useTimers(std::move(fake));
         bool closingStored = false;
         backend().route("POST", createPath, [&](const FakeRequest &) {
             closingStored = true;
@@ -321,38 +338,106 @@ private slots:
                                                            : "{'date': '2026-12-14', 'summary': {'paidOrders': 3}}"));
         });
         backend().route("GET", "/api/pos/turnover/history/*", [&](const FakeRequest &) {
-            QJsonArray turnovers{object("{'id': '/turnover/t1', 'date': '2026-12-13', 'createdAt': '2026-12-13T22:00:00Z', 'totalRevenue': 36.5, 'totalOrders': 2}")};
+            QJsonArray turnovers{object("{'id': '/turnover/t1', 'date': '2026-12-13', 'createdAt': '2026-12-13T22:00:00Z', 'totalRevenue': 36.5, 'totalOrders': 2, 'staffName': 'Anna Berger'}")};
             if (closingStored)
-                turnovers.prepend(object("{'id': '/turnover/t9', 'date': '2026-12-14', 'createdAt': '2026-12-14T22:00:00Z', 'totalRevenue': 61.5, 'totalOrders': 3}"));
+                turnovers.prepend(object("{'id': '/turnover/t9', 'date': '2026-12-14', 'createdAt': '2026-12-14T22:00:00Z', 'totalRevenue': 61.5, 'totalOrders': 3, 'staffName': 'Anna Berger'}"));
             return FakeResponse::json(QJsonObject{{"turnovers", turnovers}});
         });
         env->services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         signInAnna();
         auto state = open();
-        QVERIFY(state->createEnabled());
         backend().setFault(createPath, fault, "POST");
-        // What the screen showed when the creation let go of the button.
-        int cardsWhenDone = -1;
-        bool creating = false;
-        connect(state.get(), &ClosingScreenState::changed, this, [&] {
-            if (creating && !state->isCreating() && cardsWhenDone < 0)
-                cardsWhenDone = int(state->historyCards().size());
-            creating = state->isCreating();
-        });
         state->showCreateTurnoverDialog();
-        dialog()->closeWithPrint();
-        QTRY_VERIFY_WITH_TIMEOUT(cardsWhenDone >= 0, 10000);
-        QCOMPARE(messages().message(), ClosingCreateTexts::failedPrefix + ClosingCreateTexts::mayHaveHappened + backendText);
+        if (print)
+            dialog()->closeWithPrint();
+        else
+            dialog()->closeWithoutPrint();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isCreating() && requests(createPath) == 1, 10000);
+        // Sent at 12:00:00 with a limit of 0.4 s: read again at 12:00:05.8.
+        QCOMPARE(messages().message(),
+                 ClosingCreateTexts::failedPrefix + ClosingCreateTexts::mayHaveHappened("12:00:05") + backendText);
         QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
-        // Both were back before the button came back, and they show the closing stored.
-        QCOMPARE(cardsWhenDone, 2);
-        QCOMPARE(requests(historyPath), 2);
-        QCOMPARE(requests(dayPath), 2);
-        QVERIFY(!state->createEnabled());
-        QVERIFY(!state->detailView());
+        const QString held = QStringLiteral("Der letzte Tagesabschluss wird noch geprüft – bitte bis 12:00:05 Uhr warten");
+        QCOMPARE(state->createHeldText(), held);
+        if (actsLate)
+            backend().actOnHeld();
+
+        // A tap, and one on the screen opened again, only say until when to wait.
+        state->showCreateTurnoverDialog();
+        await(state->settled());
+        QCOMPARE(messages().message(), held);
+        state.reset();
+        state = open();
+        QCOMPARE(state->createHeldText(), held);
+        state->showCreateTurnoverDialog();
+        await(state->settled());
+        QVERIFY(dialogs().top() == nullptr);
+        timers->advance(std::chrono::milliseconds(5700));
+        QTest::qWait(50);
+        QCOMPARE(state->createHeldText(), held); // not yet
         QCOMPARE(requests(createPath), 1);
-        QCOMPARE(requests(storedPath), 0);
         QCOMPARE(jobs(), 0);
+
+        if (listFailsOnce) {
+            // Nothing is known yet: the wait stays and the list is read again 15 s later.
+            backend().setFault(historyPath, FakeFault::answering(500), "GET");
+            const int reads = requests(historyPath);
+            timers->advance(std::chrono::milliseconds(100));
+            QTRY_COMPARE(requests(historyPath), reads + 1);
+            QTRY_COMPARE(state->createHeldText(),
+                         QStringLiteral("Der letzte Tagesabschluss wird noch geprüft – bitte bis 12:00:20 Uhr warten"));
+            QVERIFY(!messages().message().startsWith("Geprüft"));
+            backend().clearFault(historyPath);
+            timers->advance(std::chrono::seconds(14));
+            QTest::qWait(50);
+            QCOMPARE(requests(historyPath), reads + 1);
+            timers->advance(std::chrono::seconds(1));
+        } else {
+            timers->advance(std::chrono::milliseconds(100));
+        }
+        if (stored) {
+            const QString found = QStringLiteral("Geprüft: Der Tagesabschluss 14.12.2026 von Anna Berger wurde erstellt.");
+            const QString paperNote = print ? QStringLiteral(" Sein Bon wurde gedruckt.")
+                                            : QStringLiteral(" Sein Bon lässt sich über „Bon drucken“ auf seiner Karte drucken.");
+            QTRY_COMPARE(messages().message(), found + paperNote);
+        } else {
+            QTRY_COMPARE(messages().message(),
+                         QStringLiteral("Geprüft: Der Tagesabschluss für den 14.12.2026 wurde nicht erstellt. Er kann jetzt "
+                                        "erneut erstellt werden."));
+        }
+        QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
+        QVERIFY(state->createHeldText().isEmpty());
+        if (stored && print) {
+            QTRY_COMPARE(printer->closedConnections(), 1);
+            QCOMPARE(jobs(), 1);
+            QVERIFY(paper().join('\n').contains("TAGESABSCHLUSS"));
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(jobs(), 0);
+        }
+        QCOMPARE(requests(createPath), 1);
+        // The stored closings and the figures on screen are those read.
+        QTRY_COMPARE(state->createEnabled(), !stored);
+        if (!stored) {
+            // Offered again.
+            state->showCreateTurnoverDialog();
+            dialog()->dismiss();
+        }
+    }
+
+    // Without the stored closings read just before the send, a lost reply could not be settled.
+    void nothingSentWithoutTheStoredClosings() {
+        signInAnna();
+        auto state = open();
+        backend().setFault(historyPath, FakeFault::answering(500), "GET");
+        create(*state, true);
+        const QString message = messages().message();
+        QVERIFY2(message.startsWith("Fehler beim Erstellen: Exception: Die bisherigen Abschlüsse konnten nicht gelesen "
+                                    "werden (") &&
+                     message.endsWith("). Es wurde nichts erstellt."),
+                 qPrintable(message));
+        QCOMPARE(requests(createPath), 0);
+        QVERIFY(state->createHeldText().isEmpty());
     }
 
     void closedDuringTheRequest() {
@@ -364,10 +449,18 @@ private slots:
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
+        // Opened again while the request still runs: its button only says to wait.
+        auto again = open();
+        QCOMPARE(again->createHeldText(), QStringLiteral("Der letzte Tagesabschluss wird noch erstellt – bitte warten"));
+        again->showCreateTurnoverDialog();
+        await(again->settled());
+        QVERIFY(dialogs().top() == nullptr);
+        messages().clear();
         QTest::qWait(1500); // past the answer
+        QVERIFY(again->createHeldText().isEmpty());
         QVERIFY(!messages().showing());
         QCOMPARE(requests(dayPath), 1);
-        QCOMPARE(requests(historyPath), 1);
+        QCOMPARE(requests(historyPath), 2); // only the list read before the send
         QCOMPARE(requests(storedPath), 0);
         QCOMPARE(jobs(), 0);
     }

@@ -554,7 +554,7 @@ private slots:
     // A sale whose reply leaves it open is sent once and never followed by a second on its own.
     // A value voucher's sale is looked for in the order history: found, its code shows as after a
     // sale. Otherwise staff read what to check, and the next tap sells only once they confirm
-    // they checked.
+    // they checked, after the time the sale could still land.
     void voucherSaleWithUnknownOutcome_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("backendSold");
@@ -598,7 +598,9 @@ private slots:
         QTRY_VERIFY(!sale->isSellingVoucher());
         QCOMPARE(backend().requestsTo("/api/pos/voucher/sell").size(), 1);
 
-        // Confirmed: one more sale, and the one after needs no question.
+        // Confirmed once the sale can no longer land: one more sale, and the one after needs no
+        // question.
+        env->clock().advanceSeconds(66);
         sale->sell();
         QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
         app().dialogs().top<ConfirmDialogState>()->confirm();

@@ -121,7 +121,7 @@ private slots:
         if (bookedLate)
             backend().actOnHeld();
 
-        timers->advance(1s); // the till's second look
+        timers->advance(6s); // the till's second look: twice the limit and the margin
         QTRY_VERIFY(!order->paymentBeingChecked());
         QTRY_VERIFY(!order->isLoadingCart());
         if (bookedLate) {
@@ -187,7 +187,7 @@ private slots:
         OrderScreenState *order = nullptr;
         if (paymentKnown) {
             order = leaveTheCheckoutDuringTheWait();
-            timers->advance(1s);
+            timers->advance(6s);
             QTRY_VERIFY(shown().message().startsWith(notBooked));
             QTRY_VERIFY(!order->isLoadingCart());
             backend().actOnHeld();

@@ -233,7 +233,7 @@ private slots:
         o.tax = 3.33; // the order's own figure, not the sum of the rows
         o.total = 23.4;
         o.items = {line(12.0, 0, 0.2), line(11.0, 1.0, 0), line(0.4, 0, 0)};
-        QVariantMap detail = OrdersViewModel::detail(o, false);
+        QVariantMap detail = OrdersViewModel::detail(o, {});
         QCOMPARE(rows(detail.value("infoRows").toList()),
                  QStringList({"Tisch Gastraum - Tisch 4", "Mitarbeiter Anna Berger", "Zahlungsmethode Karte"}));
         QCOMPARE(rows(detail.value("sumRows").toList()),
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(detail.value("total").toString(), QStringLiteral("€23.40"));
 
         o.tip = 0.01;
-        detail = OrdersViewModel::detail(o, false);
+        detail = OrdersViewModel::detail(o, {});
         QCOMPARE(rows(detail.value("sumRows").toList()).last(), QStringLiteral("Trinkgeld €0.01"));
     }
 
@@ -262,7 +262,7 @@ private slots:
         item.productName = QStringLiteral("Helles 0,5 l");
         item.notes = notes;
         o.items = {item};
-        const QVariantMap entry = OrdersViewModel::detail(o, false).value("items").toList().first().toMap();
+        const QVariantMap entry = OrdersViewModel::detail(o, {}).value("items").toList().first().toMap();
         QCOMPARE(entry.value("quantity").toString(), QStringLiteral("2×"));
         QCOMPARE(entry.value("productName").toString(), QStringLiteral("Helles 0,5 l"));
         QCOMPARE(entry.value("total").toString(), QStringLiteral("€8.50"));
@@ -272,25 +272,35 @@ private slots:
 
     void actionButtons_data() {
         QTest::addColumn<bool>("canceled");
-        QTest::addColumn<bool>("restoring");
+        QTest::addColumn<QString>("running"); // the correction whose request runs
         QTest::addColumn<QStringList>("expected"); // text, "-" when disabled
         QTest::newRow("open invoice")
-            << false << false
+            << false << ""
             << QStringList{"Zahlungsart ändern", "Rechnung stornieren", "Rechnung wiederherstellen", "Bon drucken",
                            "A4 Rechnung drucken", "Digitale Rechnung teilen"};
         QTest::newRow("while restoring")
-            << false << true
+            << false << "restore"
             << QStringList{"Zahlungsart ändern", "Rechnung stornieren", "Rechnung wiederherstellen -", "Bon drucken",
                            "A4 Rechnung drucken", "Digitale Rechnung teilen"};
-        QTest::newRow("cancelled") << true << false
+        QTest::newRow("while cancelling")
+            << false << "cancel"
+            << QStringList{"Zahlungsart ändern", "Rechnung stornieren -", "Rechnung wiederherstellen", "Bon drucken",
+                           "A4 Rechnung drucken", "Digitale Rechnung teilen"};
+        QTest::newRow("while changing the payment")
+            << false << "changePayment"
+            << QStringList{"Zahlungsart ändern -", "Rechnung stornieren", "Rechnung wiederherstellen", "Bon drucken",
+                           "A4 Rechnung drucken", "Digitale Rechnung teilen"};
+        QTest::newRow("cancelled") << true << ""
                                    << QStringList{"Bon drucken", "A4 Rechnung drucken", "Digitale Rechnung teilen"};
     }
     void actionButtons() {
         QFETCH(bool, canceled);
-        QFETCH(bool, restoring);
+        QFETCH(QString, running);
         QFETCH(QStringList, expected);
+        const OrdersViewModel::RunningCorrections runs{
+            .changePayment = running == "changePayment", .cancel = running == "cancel", .restore = running == "restore"};
         QStringList got;
-        for (const QVariant &button : OrdersViewModel::actions(order("1", "", true, canceled), restoring)) {
+        for (const QVariant &button : OrdersViewModel::actions(order("1", "", true, canceled), runs)) {
             const QVariantMap map = button.toMap();
             got.append(map.value("text").toString() + (map.value("enabled").toBool() ? "" : " -"));
         }

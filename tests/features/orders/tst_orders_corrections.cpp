@@ -1,21 +1,27 @@
 // Corrections of an invoice from the order history, against the fake backend: the cancel dialog
-// and its request, the restore with its one-at-a-time guard, the change of payment method on the
-// methods loaded once per run, a screen that goes while a request runs, and corrections whose
-// reply leaves open whether the backend acted.
+// and its request, the restore with its one-at-a-time guard and its word on the invoice's table,
+// the change of payment method on the methods loaded once per run, a screen that goes while a
+// request runs, and corrections whose reply leaves open whether the backend acted, settled by a
+// re-read before they can be sent again.
 #include "core/app_services.h"
 #include "core/network/api_client.h"
 #include "core/error/message_center.h"
 #include "core/providers/order_history_payment_methods_provider.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/change_payment_dialog_state.h"
+#include "features/orders/orders_correction_check.h"
 #include "features/orders/orders_correction_texts.h"
 #include "features/orders/orders_screen_state.h"
 #include "features/orders/restore_invoice_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/services/pending_invoice_corrections.h"
+#include "fake_timer_source.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace tst_orders_corrections {
 
@@ -64,15 +70,40 @@ class TestOrdersCorrections : public QObject {
     static QString icon(ToastType type) { return toastStyle(type).icon; }
 
     // The history of b1 with order o1 open.
-    void openOrder(const QString &paymentMethod = "Bar") {
-        backend().state().insert("orders", QJsonArray{invoice("o1", paymentMethod)});
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
-        QVERIFY(state->hasSelection());
+    void openOrder(const QString &paymentMethod = "Bar") { openOrder(invoice("o1", paymentMethod)); }
+    void openOrder(const QJsonObject &order) {
+        backend().state().insert("orders", QJsonArray{order});
+        openScreen(state);
+    }
+    // A visit of the history of b1 with the first order open.
+    void openScreen(std::unique_ptr<OrdersScreenState> &screen) {
+        screen = std::make_unique<OrdersScreenState>();
+        screen->setBranchId("b1");
+        screen->bind(app());
+        QTRY_COMPARE(screen->viewState(), QStringLiteral("data"));
+        screen->selectFilter("all");
+        screen->selectOrder(0);
+        QVERIFY(screen->hasSelection());
+    }
+    // A change of payment needs the methods: the first tap of a run loads them.
+    void loadMethodsFor(const QString &action) {
+        if (action != "changePayment")
+            return;
+        state->runAction(action);
+        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
+    }
+    // Answers the correction's dialog as staff would: a preset reason, "Wiederherstellen", or the
+    // fourth method ("Gutschein").
+    void confirmDialog() {
+        if (auto *cancel = dialogs().top<CancelInvoiceDialogState>()) {
+            cancel->choosePreset(0);
+            cancel->confirm();
+        } else if (auto *restore = dialogs().top<RestoreInvoiceDialogState>()) {
+            restore->confirm();
+        } else {
+            dialogs().top<ChangePaymentDialogState>()->choose(3);
+            dialogs().top<ChangePaymentDialogState>()->confirm();
+        }
     }
     QStringList actionStates() const {
         QStringList out;
@@ -194,13 +225,7 @@ private slots:
         order.insert("total", total);
         if (!splits.isEmpty())
             order.insert("paymentSplits", splits);
-        backend().state().insert("orders", QJsonArray{order});
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
+        openOrder(order);
 
         state->runAction("cancel");
         QTRY_VERIFY(dialogs().top<CancelInvoiceDialogState>());
@@ -297,6 +322,44 @@ private slots:
         }
     }
 
+    // While a correction of the invoice runs, a second one of the kind cannot start, on this
+    // screen or on the history opened anew; once it has ended it can.
+    void oneCorrectionOfAKindAtATime_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("cancel") << "cancel" << cancelPath;
+        QTest::newRow("restore") << "restore" << restorePath;
+        QTest::newRow("change of payment") << "changePayment" << changePaymentPath;
+    }
+    void oneCorrectionOfAKindAtATime() {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        openOrder();
+        loadMethodsFor(action);
+        // Held until the taps below have surely come, on a loaded machine too.
+        backend().setFault(path, FakeFault::delayed(2000), "POST");
+        state->runAction(action);
+        QTRY_VERIFY(dialogs().top());
+        confirmDialog();
+        QTRY_VERIFY(actionStates().contains(action + " -"));
+        state->runAction(action); // disabled: no dialog, nothing sent
+        QVERIFY(!dialogs().top());
+
+        std::unique_ptr<OrdersScreenState> reopened;
+        openScreen(reopened);
+        reopened->runAction(action);
+        QVERIFY(!dialogs().top());
+        QTRY_COMPARE(requests(path), 1);
+
+        QTRY_VERIFY(!app().invoiceCorrections().isRunning(*OrdersCorrectionCheck::kindOf(action), "o1"));
+        QCOMPARE(requests(path), 1);
+        if (action == "changePayment") { // a detail that stays offers it again
+            QVERIFY(actionStates().contains(action));
+            state->runAction(action);
+            QTRY_VERIFY(dialogs().top<ChangePaymentDialogState>());
+        }
+    }
+
     // The methods load at the first tap and stay for the run; the dialog preselects the current
     // method and sends the chosen name; the detail stays open.
     void changePayment() {
@@ -327,8 +390,7 @@ private slots:
 
     void unknownCurrentMethodIsSentUnchanged() {
         openOrder("Scheck");
-        state->runAction("changePayment");
-        QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
+        loadMethodsFor("changePayment");
         state->runAction("changePayment");
         QTRY_VERIFY(dialogs().top<ChangePaymentDialogState>());
         QCOMPARE(dialogs().top<ChangePaymentDialogState>()->selectedIndex(), -1);
@@ -371,16 +433,18 @@ private slots:
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("message");
         using namespace OrdersCorrectionTexts;
-        const QString restoreText = restoreFailedPrefix + restoreMayHaveHappened;
+        // Sent at 12:00:00 on the test's clock, given up after 400 ms: read again at 12:00:05.8.
+        const QString at = "12:00:05";
+        const QString restoreText = restoreFailedPrefix + restoreMayHaveHappened.arg(at);
         QTest::newRow("restore, connection lost") << "restore" << restorePath << FakeFault::droppedAfterActing() << restoreText;
         QTest::newRow("restore, gateway page") << "restore" << restorePath << FakeFault::gatewayPageAfterActing() << restoreText;
         QTest::newRow("restore, no answer in time") << "restore" << restorePath << FakeFault::silentAfterActing() << restoreText;
         QTest::newRow("cancel, 500 with the backend's text")
             << "cancel" << cancelPath << FakeFault::errorAfterActing(500, "Datenbank nicht erreichbar")
-            << cancelFailedPrefix + cancelMayHaveHappened + "\nMeldung des Servers: Datenbank nicht erreichbar";
+            << cancelFailedPrefix + cancelMayHaveHappened.arg(at) + "\nMeldung des Servers: Datenbank nicht erreichbar";
         QTest::newRow("change of payment, connection lost")
             << "changePayment" << changePaymentPath << FakeFault::droppedAfterActing()
-            << changeFailedPrefix + changePaymentMayHaveHappened;
+            << changeFailedPrefix + changePaymentMayHaveHappened.arg(at);
     }
     void unknownOutcome() {
         QFETCH(QString, action);
@@ -390,17 +454,8 @@ private slots:
         QJsonObject order = invoice("o1");
         order.insert("items", QJsonArray{QJsonObject{{"productName", "Apfelschorle"}, {"quantity", 2},
                                                      {"unitPrice", 3.5}, {"total", 7.0}, {"taxRate", 0.19}}});
-        backend().state().insert("orders", QJsonArray{order});
-        state = std::make_unique<OrdersScreenState>();
-        state->setBranchId("b1");
-        state->bind(app());
-        QTRY_COMPARE(state->viewState(), QStringLiteral("data"));
-        state->selectFilter("all");
-        state->selectOrder(0);
-        if (action == "changePayment") {
-            state->runAction(action); // the methods load first
-            QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasData());
-        }
+        openOrder(order);
+        loadMethodsFor(action);
         app().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         backend().setFault(path, fault, "POST");
         const int unitsBefore = unitsOnSeat(backend().state(), "t4");
@@ -434,6 +489,165 @@ private slots:
         // A copy sent again by the transport would have arrived before it gave up.
         QCOMPARE(requests(path), 1);
         QCOMPARE(unitsOnSeat(backend().state(), "t4") - unitsBefore, action == "restore" ? 2 : 0);
+    }
+
+    // A correction the backend holds past the till's limit (40 s against 30 s in the field; here
+    // 400 ms) may still land until the re-read time, 12:00:05 here. Meanwhile its button sends
+    // nothing: it reads the list and says until when to wait. At that time the till reads the
+    // list by itself and says the outcome in a message that stays; only an outcome that shows the
+    // correction did not land offers it again. The fake backend takes a repeat as it comes, so a
+    // second request would act twice.
+    void heldCorrectionIsSettledBeforeItRepeats_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("paidWith");
+        QTest::addColumn<bool>("landed");
+        QTest::addColumn<QString>("waitText");
+        QTest::addColumn<QString>("outcome");
+        const QString wait = "Die letzte %1 von RE-2024017 wird noch geprüft – bitte bis 12:00:05 Uhr warten";
+        QTest::newRow("restore, landed late")
+            << "restore" << restorePath << "Bar" << true << wait.arg("Wiederherstellung")
+            << "Geprüft: Die Wiederherstellung von RE-2024017 ist angekommen – die Rechnung ist storniert und ihr "
+               "Tisch wieder geöffnet.";
+        QTest::newRow("restore, not landed")
+            << "restore" << restorePath << "Bar" << false << wait.arg("Wiederherstellung")
+            << "Geprüft: Die Wiederherstellung von RE-2024017 ist nicht angekommen – die Rechnung ist nicht storniert. "
+               "Sie kann erneut wiederhergestellt werden.";
+        QTest::newRow("cancel, landed late")
+            << "cancel" << cancelPath << "Bar" << true << wait.arg("Stornierung")
+            << "Geprüft: Die Stornierung von RE-2024017 ist angekommen – die Rechnung ist storniert.";
+        // What the cancellation leaves to give back is part of its outcome.
+        QTest::newRow("cancel of a card payment, landed late")
+            << "cancel" << cancelPath << "Karte" << true << wait.arg("Stornierung")
+            << "Geprüft: Die Stornierung von RE-2024017 ist angekommen – die Rechnung ist storniert.\nDie Stornierung "
+               "bucht nichts zurück. Bitte erstatten:\n• Karte: 11,90 € am Kartenterminal";
+        QTest::newRow("cancel, not landed")
+            << "cancel" << cancelPath << "Bar" << false << wait.arg("Stornierung")
+            << "Geprüft: Die Stornierung von RE-2024017 ist nicht angekommen – die Rechnung ist nicht storniert. Sie "
+               "kann erneut storniert werden.";
+        QTest::newRow("change of payment, landed late")
+            << "changePayment" << changePaymentPath << "Bar" << true << wait.arg("Änderung der Zahlungsart")
+            << "Geprüft: Die Änderung der Zahlungsart von RE-2024017 ist angekommen – die Zahlungsart ist jetzt "
+               "„Gutschein“.";
+        QTest::newRow("change of payment, not landed")
+            << "changePayment" << changePaymentPath << "Bar" << false << wait.arg("Änderung der Zahlungsart")
+            << "Geprüft: Die Änderung der Zahlungsart von RE-2024017 ist nicht angekommen – die Zahlungsart ist weiter "
+               "„Bar“. Sie kann erneut geändert werden.";
+    }
+    void heldCorrectionIsSettledBeforeItRepeats() {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(QString, paidWith);
+        QFETCH(bool, landed);
+        QFETCH(QString, waitText);
+        QFETCH(QString, outcome);
+        auto fakeTimers = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource &timers = *fakeTimers;
+        app().useTimers(std::move(fakeTimers));
+        openOrder(paidWith);
+        loadMethodsFor(action);
+        app().apiClient().setTimeouts(5s, 400ms);
+        backend().setFault(path, FakeFault::heldUntilActedOn(), "POST");
+        const MessageCenter &messages = app().messages();
+
+        state->runAction(action);
+        QTRY_VERIFY(dialogs().top());
+        confirmDialog();
+        QTRY_VERIFY2_WITH_TIMEOUT(messages.message().contains("Die Kasse prüft das um 12:00:05 Uhr selbst"),
+                                  qPrintable(messages.message()), 10000);
+        QCOMPARE(requests(path), 1);
+
+        // Staff open the invoice again from the reloaded list (or a new visit of the history) and
+        // tap the same correction: it only reads.
+        openScreen(state);
+        QVERIFY(actionStates().contains(action)); // enabled: a tap says why it sends nothing
+        const qsizetype listReads = 3; // the first screen's load and reload, this one's load
+        QTRY_COMPARE(requests(ordersPath), listReads);
+        state->runAction(action);
+        QTRY_COMPARE(messages.message(), waitText);
+        QCOMPARE(messages.title(), QStringLiteral("Rechnung RE-2024017"));
+        QCOMPARE(messages.actionLabel(), QStringLiteral("OK"));
+        QCOMPARE(requests(ordersPath), listReads + 1);
+        QVERIFY(!dialogs().top());
+        QCOMPARE(requests(path), 1);
+
+        if (landed)
+            backend().actOnHeld(); // the held request lands after the till gave up on it
+        timers.advance(5s);
+        QTest::qWait(100);
+        QCOMPARE(messages.message(), waitText); // not before its time
+        timers.advance(1s);
+        QTRY_COMPARE(messages.message(), outcome);
+        QCOMPARE(messages.actionLabel(), QStringLiteral("OK"));
+        QVERIFY(!messages.autoCloseRunning());
+        QCOMPARE(requests(path), 1);
+        QVERIFY(!app().invoiceCorrections().unsettled(*OrdersCorrectionCheck::kindOf(action), "o1"));
+
+        // The screen loads the list anew; a detail of a cancelled invoice shows no corrections.
+        QTRY_COMPARE(requests(ordersPath), listReads + 3);
+        const auto listed = [this] { return state->shownOrders() ? state->shownOrders()->first() : Order(); };
+        if (landed) {
+            if (action == "changePayment") {
+                QTRY_COMPARE(listed().paymentMethod, QStringLiteral("Gutschein"));
+            } else {
+                QTRY_VERIFY(listed().isCanceled);
+                QVERIFY(!state->hasSelection()); // the detail from before the landing closed
+                state->selectOrder(0);
+                QVERIFY(!actionStates().contains(action));
+            }
+            return;
+        }
+        state->closeDetail();
+        state->selectOrder(0);
+        backend().clearFault(path);
+        state->runAction(action);
+        QTRY_VERIFY(dialogs().top()); // offered again
+        confirmDialog();
+        QTRY_COMPARE(requests(path), 2);
+    }
+
+    // The restore dialog reads the invoice's table first: new guests there may find the old
+    // lines on their bill. The request itself goes as it is.
+    void restoreDialogSaysWhetherTheTableIsTaken_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("open") << "open"
+                              << "Tisch 3 ist gerade besetzt. Beim Wiederherstellen können die Positionen von "
+                                 "RE-2024017 zur Rechnung der Gäste an Tisch 3 kommen.";
+        QTest::newRow("free") << "free" << "";
+        QTest::newRow("read fails") << "fails" << "Ob Tisch 3 gerade besetzt ist, konnte nicht geprüft werden.";
+    }
+    void restoreDialogSaysWhetherTheTableIsTaken() {
+        QFETCH(QString, table);
+        QFETCH(QString, note);
+        QJsonObject order = invoice("o1");
+        order.insert("seatId", "/seat/t3");
+        order.insert("seatName", "3");
+        if (table == "open") {
+            QJsonArray carts = backend().state().value("carts").toArray();
+            carts.append(QJsonObject{{"id", "cart-guests"}, {"seatId", "/seat/t3"}, {"branchId", "b1"},
+                                     {"status", "active"}, {"createdAt", "2026-12-14T11:40:00Z"},
+                                     {"updatedAt", "2026-12-14T11:50:00Z"},
+                                     {"items", QJsonArray{QJsonObject{{"productId", "p-cola"}, {"productName", "Cola"},
+                                                                      {"quantity", 3}, {"price", 3.2}, {"tax", 20}}}}});
+            backend().state().insert("carts", carts);
+        } else if (table == "fails") {
+            backend().setFault("/api/pos/cart", FakeFault::answering(500), "GET");
+        }
+        openOrder(order);
+        state->runAction("restore");
+        RestoreInvoiceDialogState *dialog = nullptr;
+        QTRY_VERIFY((dialog = dialogs().top<RestoreInvoiceDialogState>()));
+        QCOMPARE(dialog->text(), QStringLiteral("Rechnung RE-2024017 stornieren und den Tisch wieder öffnen?"));
+        QTRY_COMPARE(requests("/api/pos/cart"), 1);
+        QCOMPARE(backend().requestsTo("/api/pos/cart").first().query.queryItemValue("seatId", QUrl::FullyDecoded),
+                 QStringLiteral("/seat/t3"));
+        if (note.isEmpty())
+            QTest::qWait(200); // the answer is in: nothing to say
+        QTRY_COMPARE(dialog->tableNote(), note);
+        dialog->confirm();
+        QTRY_COMPARE(requests(restorePath), 1);
+        QCOMPARE(backend().requestsTo(restorePath).first().body, QByteArray("{\"orderId\":\"o1\"}"));
     }
 
     // The screen goes while the request runs: the request ends, nothing is shown.

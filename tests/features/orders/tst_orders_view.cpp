@@ -200,6 +200,10 @@ private slots:
         QTRY_VERIFY(dialogs.top<RestoreInvoiceDialogState>());
         QTRY_COMPARE(visibleTexts(window.contentItem(), "restoreDialogText"),
                      QStringList({"Rechnung RE-1041 stornieren und den Tisch wieder öffnen?"}));
+        // Tisch 2 holds an open cart in the demo business.
+        QTRY_COMPARE(visibleTexts(window.contentItem(), "restoreDialogTableNote"),
+                     QStringList({"Tisch 2 ist gerade besetzt. Beim Wiederherstellen können die Positionen von RE-1041 "
+                                  "zur Rechnung der Gäste an Tisch 2 kommen."}));
         shot(window, "orders-dialog-restore-" + theme);
         dialogs.top<RestoreInvoiceDialogState>()->cancel();
         // The cancel's dialog has loaded the payment methods, or the first tap loads them.
@@ -283,7 +287,7 @@ private slots:
         window.resize(360, 700);
         QQmlComponent component(&engine, QUrl("qrc:/Kelvarion/Pos/features/orders/OrderDetailPage.qml"));
         std::unique_ptr<QObject> object(
-            component.createWithInitialProperties({{"detail", OrdersViewModel::detail(order, false)}}));
+            component.createWithInitialProperties({{"detail", OrdersViewModel::detail(order, {})}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *page = qobject_cast<QQuickItem *>(object.get());
         page->setParentItem(window.contentItem());

@@ -11,6 +11,7 @@
 #include "core/dialogs/dialog_service.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "fake_timer_source.h"
 #include "test_env.h"
 
 #include <QJsonDocument>
@@ -184,7 +185,7 @@ private slots:
                             "\"createdByStaffId\":\"u7\",\"createdByStaffName\":\"Anna\"}"));
         QTRY_VERIFY(shown.contains(created));
         QCOMPARE(icons.at(shown.indexOf(created)), toastStyle(ToastType::Success).icon);
-        QTRY_COMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 3); // also read just before the send
         // The create button stays disabled until the print has ended.
         QTRY_COMPARE(requests(detailPath), 1);
         QVERIFY(state->isCreating());
@@ -208,7 +209,7 @@ private slots:
         QTRY_COMPARE(requests(createPath), 1);
         settle(*state);
         QCOMPARE(messages().message(), created);
-        QTRY_COMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 3);
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }
@@ -313,7 +314,7 @@ private slots:
         QTEST(QString::fromUtf8(backend().requestsTo(createPath).at(0).body), "body");
         QFETCH(QString, staffGet);
         QCOMPARE(requests(staffGet), 1);
-        QTRY_COMPARE(requests("/api/pos/shift-closure/history/" + branchId), 2);
+        QTRY_COMPARE(requests("/api/pos/shift-closure/history/" + branchId), 3);
         QCOMPARE(messages().message(), created);
     }
 
@@ -344,59 +345,120 @@ private slots:
         QCOMPARE(messages().icon(), toastStyle(ToastType::Error).icon);
         QVERIFY(!state->isCreating());
         QTest::qWait(50);
-        QCOMPARE(requests(historyPath), 1); // nothing reloaded
+        QCOMPARE(requests(historyPath), status == 0 ? 1 : 2); // nothing reloaded after the list read before the send
         QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
     }
 
-    // A creation whose reply leaves open whether the closure was stored (here it was): staff read
-    // what to check until they close the message, and the list is loaded anew before the button
-    // comes back; the request reached the backend once and nothing was printed.
-    void unknownOutcome_data() {
+    // A creation whose reply leaves open whether the closure was stored: the backend stored it and
+    // the reply was lost, or it stored it only after the till had given up, or never. One request
+    // reaches the backend. Until the re-read time (send + 2 x the limit + 5 s) the button only
+    // says until when to wait, also on the screen opened again, and a tap sends nothing; then the
+    // stored closures read again name the closure in a message that stays, printed when printing
+    // was chosen, or say that it may be created again.
+    void settledByRereading_data() {
         QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("actsLate"); // the backend stores the held request after the limit
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("backendText");
-        QTest::newRow("connection lost") << FakeFault::droppedAfterActing() << QString();
-        QTest::newRow("gateway page") << FakeFault::gatewayPageAfterActing() << QString();
-        QTest::newRow("cut body") << FakeFault::bodyCutAfterActing() << QString();
+        QTest::newRow("lost reply, print") << FakeFault::droppedAfterActing() << false << true << true << QString();
+        QTest::newRow("lost reply") << FakeFault::droppedAfterActing() << false << false << true << QString();
+        QTest::newRow("stored after the limit, print") << FakeFault::heldUntilActedOn() << true << true << true << QString();
+        QTest::newRow("stored after the limit") << FakeFault::heldUntilActedOn() << true << false << true << QString();
         QTest::newRow("500 with the backend's text")
-            << FakeFault::errorAfterActing(500, "Zeitüberschreitung der Datenbank")
+            << FakeFault::errorAfterActing(500, "Zeitüberschreitung der Datenbank") << false << true << true
             << "\nMeldung des Servers: Zeitüberschreitung der Datenbank";
+        QTest::newRow("never stored") << FakeFault::heldUntilActedOn() << false << true << false << QString();
     }
-    void unknownOutcome() {
+    void settledByRereading() {
         QFETCH(FakeFault, fault);
+        QFETCH(bool, actsLate);
+        QFETCH(bool, print);
+        QFETCH(bool, stored);
         QFETCH(QString, backendText);
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fake.get();
+        env->services().useTimers(std::move(fake));
         bool closureStored = false;
         backend().route("POST", createPath, [&](const FakeRequest &) {
             closureStored = true;
             return FakeResponse::json(createReply);
         });
         backend().route("GET", "/api/pos/shift-closure/history/*", [&](const FakeRequest &) {
-            QJsonArray closures{object("{'id': 's1', 'date': '2026-12-13', 'createdAt': '2026-12-13T20:00:00Z', 'totalRevenue': 36.5, 'totalOrders': 2}")};
+            // An earlier closure of the same staff, and one of another day.
+            QJsonArray closures{object("{'id': 's1', 'date': '2026-12-14', 'createdAt': '2026-12-14T09:00:00', 'totalRevenue': 36.5, 'totalOrders': 2, 'staffNames': ['Bernd Koch']}"),
+                                object("{'id': 's0', 'date': '2026-12-13', 'createdAt': '2026-12-13T20:00:00', 'totalRevenue': 1, 'totalOrders': 1}")};
             if (closureStored)
-                closures.prepend(object("{'id': 's9', 'date': '2026-12-14', 'createdAt': '2026-12-14T15:00:00Z', 'totalRevenue': 61.5, 'totalOrders': 3}"));
+                closures.prepend(object("{'id': 's9', 'date': '2026-12-14', 'createdAt': '2026-12-14T15:00:00', 'totalRevenue': 61.5, 'totalOrders': 3, 'staffNames': ['Bernd Koch']}"));
             return FakeResponse::json(QJsonObject{{"closures", closures}});
         });
+        env->services().apiClient().setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(400));
         signIn("B");
         auto state = open();
         backend().setFault(createPath, fault, "POST");
-        int cardsWhenDone = -1;
-        bool creating = false;
-        connect(state.get(), &ShiftClosureScreenState::changed, this, [&] {
-            if (creating && !state->isCreating() && cardsWhenDone < 0)
-                cardsWhenDone = int(state->historyCards().size());
-            creating = state->isCreating();
-        });
         state->showCreateDialog();
-        dialog()->closeWithPrint();
+        if (print)
+            dialog()->closeWithPrint();
+        else
+            dialog()->closeWithoutPrint();
         typePin("2222");
-        QTRY_VERIFY(cardsWhenDone >= 0);
-        QCOMPARE(messages().message(), ShiftClosureTexts::createFailedPrefix + ShiftClosureTexts::mayHaveHappened + backendText);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isCreating() && requests(createPath) == 1, 10000);
+        // Sent at 12:00:00 with a limit of 0.4 s: read again at 12:00:05.8.
+        QCOMPARE(messages().message(), ShiftClosureTexts::createFailedPrefix +
+                                           ShiftClosureTexts::mayHaveHappened("12:00:05") + backendText);
         QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
-        QCOMPARE(cardsWhenDone, 2); // the list was back before the button
-        QCOMPARE(requests(historyPath), 2);
+        const QString held =
+            QStringLiteral("Der letzte Zwischenabschluss wird noch geprüft – bitte bis 12:00:05 Uhr warten");
+        QCOMPARE(state->createHeldText(), held);
+        if (actsLate)
+            backend().actOnHeld();
+
+        // A tap, and one on the screen opened again, only say until when to wait.
+        state->showCreateDialog();
+        await(state->settled());
+        QCOMPARE(messages().message(), held);
+        state.reset();
+        state = open();
+        QCOMPARE(state->createHeldText(), held);
+        state->showCreateDialog();
+        await(state->settled());
+        QVERIFY(dialogs().top() == nullptr);
+        timers->advance(std::chrono::milliseconds(5700));
+        QTest::qWait(50);
+        QCOMPARE(state->createHeldText(), held); // not yet
         QCOMPARE(requests(createPath), 1);
-        QCOMPARE(requests(detailPath), 0);
         QCOMPARE(jobs(), 0);
+
+        timers->advance(std::chrono::milliseconds(100));
+        if (stored) {
+            const QString found = QStringLiteral(
+                "Geprüft: Der Zwischenabschluss vom 14.12.2026, 15:00 Uhr (3 Rechnungen • Bernd Koch) wurde erstellt.");
+            const QString paperNote = print ? QStringLiteral(" Sein Bon wurde gedruckt.")
+                                            : QStringLiteral(" Ein Tippen auf seine Karte druckt seinen Bon.");
+            QTRY_COMPARE(messages().message(), found + paperNote);
+        } else {
+            QTRY_COMPARE(messages().message(), QStringLiteral("Geprüft: Der Zwischenabschluss für Bernd Koch wurde nicht "
+                                                              "erstellt. Er kann jetzt erneut erstellt werden."));
+        }
+        QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
+        QVERIFY(state->createHeldText().isEmpty());
+        if (stored && print) {
+            QTRY_COMPARE(printer->closedConnections(), 1);
+            QCOMPARE(jobs(), 1);
+            QVERIFY(paper().contains("ZWISCHENABSCHLUSS"));
+            QCOMPARE(requests(detailPath), 1);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(jobs(), 0);
+        }
+        QCOMPARE(requests(createPath), 1);
+        QTRY_COMPARE(state->historyCards().size(), stored ? 3 : 2);
+        if (!stored) {
+            // Offered again.
+            state->showCreateDialog();
+            dialog()->dismiss();
+        }
     }
 
     void replyWithoutIdPrintsNothing() {
@@ -406,7 +468,7 @@ private slots:
         create(*state, true, {"B"});
         QCOMPARE(messages().message(), created);
         QCOMPARE(messages().icon(), toastStyle(ToastType::Success).icon);
-        QTRY_COMPARE(requests(historyPath), 2);
+        QTRY_COMPARE(requests(historyPath), 3);
         QTest::qWait(50);
         QCOMPARE(requests("/api/pos/branch/b1"), 0);
         QCOMPARE(jobs(), 0);
@@ -422,7 +484,7 @@ private slots:
         QTRY_COMPARE(requests(createPath), 1);
         messages().clear();
         state.reset();
-        QTRY_COMPARE(requests(historyPath), 2); // answered: the next visit lists the new closure
+        QTRY_COMPARE(requests(historyPath), 3); // answered: the next visit lists the new closure
         QTest::qWait(100);
         QVERIFY(!messages().showing());
         QCOMPARE(requests(detailPath), 0);

@@ -1,0 +1,114 @@
+#include "features/checkout/checkout_late_landing.h"
+
+#include "core/utils/currency_text.h"
+#include "features/checkout/checkout_rules.h"
+
+#include <cmath>
+
+namespace CheckoutLateLanding {
+
+namespace {
+
+QString checkoutLateLandingClock(const QTime &time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+
+const QString checkOrderHistory =
+    QStringLiteral("Bitte unter „Rechnungen“ prüfen, ob dieselben Positionen zweimal gebucht wurden.");
+
+} // namespace
+
+bool mayBeInvoiceOf(const Order &order, const Request &request) {
+    if (CheckoutRules::lastSegment(order.seatId) != CheckoutRules::lastSegment(request.seat) || order.isCanceled ||
+        std::llround(order.total * 100) != request.totalCents)
+        return false;
+    const QDateTime sentSecond = request.sentAt.addMSecs(-request.sentAt.time().msec());
+    try {
+        return order.createdAtDate() >= sentSecond;
+    } catch (const DateFormatError &) {
+        return false;
+    }
+}
+
+Lines requestLines(const Cart &before, const std::optional<QList<CheckoutSplitItem>> &paidUnits) {
+    Lines lines;
+    if (!paidUnits || paidUnits->isEmpty()) {
+        for (const CartItem &item : before.items)
+            lines[item.productName] += item.quantity;
+        return lines;
+    }
+    for (const CheckoutSplitItem &paid : *paidUnits) {
+        for (const CartItem &item : before.items) {
+            QStringList sideIds;
+            for (const CartItemSide &side : item.sides.value_or(QList<CartItemSide>()))
+                sideIds.append(side.id);
+            if (CheckoutSplitItem::identifierFor(item.productId, sideIds) == paid.identifier) {
+                lines[item.productName] += paid.count;
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+Lines invoiceLines(const Order &order) {
+    Lines lines;
+    for (const OrderItem &item : order.items)
+        lines[item.productName] += item.quantity;
+    return lines;
+}
+
+QList<Order> lateInvoices(const QList<Order> &orders, const Request &first, const QSet<QString> &known) {
+    QList<Order> late;
+    for (const Order &order : orders) {
+        if (known.contains(order.id) || !mayBeInvoiceOf(order, first))
+            continue;
+        if (!first.lines.isEmpty() && invoiceLines(order) != first.lines)
+            continue;
+        late.append(order);
+    }
+    return late;
+}
+
+QString bookedAgainText(const QString &invoice, const QTime &lookAt, bool specialBooking) {
+    if (specialBooking)
+        return QStringLiteral("Gebucht: Die Sonderbuchung wurde abgesendet.");
+    QString text = invoice.isEmpty()
+                       ? QStringLiteral("Gebucht: Die erneute Zahlung ist gebucht.")
+                       : QStringLiteral("Gebucht: Die erneute Zahlung ist gebucht (Rechnung %1).").arg(invoice);
+    if (lookAt.isValid())
+        text += QStringLiteral(" Um %1 Uhr prüft die Kasse, ob die erste Anfrage verspätet doch noch gebucht wurde.")
+                    .arg(checkoutLateLandingClock(lookAt));
+    return text;
+}
+
+QString invoiceLine(const Order &order) {
+    QString text = order.fullInvoiceNumber();
+    try {
+        text += QStringLiteral(" um %1 Uhr").arg(checkoutLateLandingClock(order.createdAtDate().time()));
+    } catch (const DateFormatError &) {
+        // named without its time
+    }
+    QStringList lines;
+    for (const OrderItem &item : order.items)
+        lines.append(QStringLiteral("%1× %2").arg(QString::number(item.quantity), item.productName));
+    if (!lines.isEmpty())
+        text += QStringLiteral(": ") + lines.join(QStringLiteral(", "));
+    return text + QStringLiteral(" (%1)").arg(formatCurrency(order.total));
+}
+
+QString doubleBookingText(const std::optional<Order> &again, const QString &againNumber, const QList<Order> &late) {
+    QString text = QStringLiteral("Möglicherweise doppelt gebucht: Die erste Anfrage wurde nach der erneuten "
+                                  "Zahlung doch noch gebucht.\nErneut gebucht: ") +
+                   (again ? invoiceLine(*again) : againNumber);
+    for (const Order &order : late)
+        text += QStringLiteral("\nVerspätet gebucht: ") + invoiceLine(order);
+    return text + QLatin1Char('\n') + checkOrderHistory;
+}
+
+QString lookFailedText(const QTime &firstSentAt) {
+    return QStringLiteral("Die Kasse konnte nicht prüfen, ob die erste Anfrage von %1 Uhr verspätet doch noch gebucht "
+                          "wurde: die Rechnungen waren nicht lesbar. ")
+               .arg(checkoutLateLandingClock(firstSentAt)) +
+           checkOrderHistory;
+}
+
+} // namespace CheckoutLateLanding
