@@ -177,7 +177,9 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
                 showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + KitchenSendRules::unknownOutcomeHint,
                                  sendFailureRed, std::chrono::seconds(8));
             else
-                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), sendFailureRed);
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") +
+                                                     caughtErrorText(error, KitchenSendRules::nothingPrinted),
+                                 sendFailureRed);
         }
         setSending(false);
     }
