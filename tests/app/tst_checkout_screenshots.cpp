@@ -4,6 +4,7 @@
 // booked again and the message of a late landing. Skipped unless KPOS_SHOTS_DIR
 // names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
+#include "visible_items.h"
 #include "core/app_services.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "features/checkout/customer_selection_dialog_state.h"
@@ -143,7 +144,7 @@ private slots:
         KPOS_VERIFY_DONE(app.save(shots, "checkout-tisch2-" + suffix));
         while (DialogState *open = app.services().dialogs().top())
             open->dismiss();
-        QTest::qWait(50);
+        stillFrame(*app.window());
     }
 };
 

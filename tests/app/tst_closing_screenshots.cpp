@@ -1,6 +1,7 @@
 // Screenshots of the day closing screen with its confirmation dialog open, light and dark, for a
 // look by eye. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "core/app_services.h"
+#include "visible_items.h"
 #include "core/routing/app_router.h"
 #include "demo_routes.h"
 #include "features/closing/closing_screen_state.h"
@@ -48,7 +49,7 @@ private slots:
         QTRY_VERIFY(dialogs.top<CreateTurnoverDialogState>() != nullptr);
         KPOS_VERIFY_DONE(app.save(shots, "closing-create-dialog-" + suffix));
         dialogs.top()->dismiss();
-        QTest::qWait(100);
+        stillFrame(*app.window());
     }
 
     // The create buttons while the branch's last closure is being checked: each says until when

@@ -1,6 +1,7 @@
 // The demo backend's business as a new user meets it: VAT rates that send food to the kitchen and
 // drinks to the bar, invoices and a day closing whose figures add up (also after a voucher sale,
-// and with a voucher redeemed, which is booked on its invoice), tables whose screens poll for QR
+// and with a voucher redeemed, which is booked on its invoice) and which files the till's sales
+// under their products' categories, tables whose screens poll for QR
 // orders, signed receipts, the receipt portal's page, printouts numbered on across restarts, due
 // pre-orders printed once per demo state, one address and VAT id of the branch in every reply,
 // and an order-entry log whose first kitchen send is "Bestellung #1".
@@ -245,6 +246,39 @@ private slots:
         QCOMPARE(summary.value("voucherSalesCount").toInt(), 1);
         QCOMPARE(summary.value("voucherSalesTotal").toDouble(), 25.0);
         checkClosing(closing);
+    }
+
+    // A checkout of catalogue products files each line under its product's category: the
+    // closing's categories grow by the lines' quantities, and nothing lands under "Sonstiges".
+    void closingFilesSalesByCategory() {
+        const auto byCategory = [](const QJsonObject &closing) {
+            QHash<QString, int> quantities;
+            for (const QJsonValue &line : closing.value("categorySummary").toArray())
+                quantities.insert(line["categoryName"].toString(), line["totalQuantity"].toInt());
+            return quantities;
+        };
+        const QJsonObject &state = backend->state();
+        const QJsonObject products = productsById(state);
+        QHash<QString, QString> categoryNames;
+        for (const QJsonValue &category : state.value("catalog").toObject().value("categories").toArray())
+            categoryNames.insert(category["id"].toString(), category["name"].toString());
+        QHash<QString, int> expected = byCategory(liveClosing());
+        for (const QJsonValue &cart : state.value("carts").toArray()) {
+            if (cart["id"].toString() != "cart-1001")
+                continue;
+            for (const QJsonValue &line : cart["items"].toArray())
+                expected[categoryNames.value(products.value(line["productId"].toString())["category"].toString())] +=
+                    line["quantity"].toInt();
+        }
+        QVERIFY(expected.size() >= 3);
+        QVERIFY(!expected.contains(QString()));
+
+        const HttpReply paid = call("POST", "/api/cart/checkout",
+                                    {{"seat", "/seat/t2"}, {"payment", "pm-karte"}, {"cartId", "cart-1001"}});
+        QCOMPARE(paid.status, 200);
+        const QHash<QString, int> after = byCategory(liveClosing());
+        QCOMPARE(after, expected);
+        QVERIFY(!after.contains("Sonstiges"));
     }
 
     // A guest may order through the QR page at any table: a screen there polls its cart even when

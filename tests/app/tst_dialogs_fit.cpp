@@ -6,6 +6,7 @@
 // brought into view is checked too. With KPOS_SHOTS_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb)
 // each dialog is saved.
 #include "core/app_services.h"
+#include "visible_items.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/providers/map_data_provider.h"
 #include "demo_routes.h"
@@ -133,10 +134,10 @@ class TestDialogsFit : public QObject {
         QQuickItem *view = nullptr;
         QTRY_VERIFY((view = viewOf(app.window()->contentItem(), dialog)) != nullptr);
         QTRY_VERIFY(view->width() > 0 && view->height() > 0);
-        QTest::qWait(400); // the popup's opening and the tab bar's scrolling
+        stillFrame(*app.window()); // the popup's opening and the tab bar's scrolling
         const QStringList wrong = misfits(app.window(), view);
         if (!shots.isEmpty())
-            KPOS_VERIFY_DONE(app.save(shots, "fit-" + name + "-" + size, 100));
+            KPOS_VERIFY_DONE(app.save(shots, "fit-" + name + "-" + size));
         QVERIFY2(wrong.isEmpty(), qPrintable(name + ": " + wrong.join("; ")));
     }
 

@@ -1,6 +1,7 @@
 // The real QML entry screens, driven offscreen by taps and typing against the fake backend:
 // server setup, login, the automatic branch choice, a staff member with PIN, the table map.
 #include "app/app_startup.h"
+#include <QImage>
 #include "core/app_services.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/preferences_store.h"
@@ -238,8 +239,7 @@ private slots:
         QTRY_VERIFY(item("lockAfterCheckoutRowSwitch")->property("checked").toBool());
         QCOMPARE(startup->services()->preferences().getBool("device_lock_after_checkout"), std::optional<bool>(true));
         if (const QString folder = qEnvironmentVariable("KPOS_SHOTS_DIR"); !folder.isEmpty()) {
-            QTest::qWait(500);
-            QVERIFY(window()->grabWindow().save(folder + "/settings_device_first_run.png"));
+            QVERIFY(stillFrame(*window()).save(folder + "/settings_device_first_run.png"));
         }
         // The settings screen asks the real Bluetooth stack, which says so where there is none.
         const QStringList warnings = qtWarnings.filter(QRegularExpression("^(?!Cannot find a compatible running Bluez)"));

@@ -1,6 +1,7 @@
 // Screenshots of the entry screens for a look by eye, light and dark, landscape and portrait.
 // Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/app_startup.h"
+#include "visible_items.h"
 #include "core/app_services.h"
 #include "core/platform/url_opener.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -53,7 +54,8 @@ class TestEntryScreenshots : public QObject {
     QQuickWindow *window() { return qobject_cast<QQuickWindow *>(startup->window()); }
     AppRouter *router() { return startup->services()->routerProvider().router(); }
     QQuickItem *item(const QString &name) { return findItem(window()->contentItem(), name); }
-    void settle(int ms = 900) { QTest::qWait(ms); }
+    // Until the picture holds still: a page that slides in is tapped once it is in place.
+    void settle() { stillFrame(*window()); }
     void shot(const QString &name) {
         settle();
         const QImage image = window()->grabWindow();
@@ -140,7 +142,7 @@ private slots:
         type("tenantField", backend->baseUrl());
         tap("connectButton");
         waitFor("/login");
-        settle(1500);
+        settle();
         shot("04-login");
         type("usernameField", "inhaber");
         type("passwordField", "falsch");
@@ -151,18 +153,18 @@ private slots:
         type("passwordField", "demo1234");
         tap("loginButton");
         waitFor("/select-branch");
-        settle(1200);
+        settle();
         shot("06-branch-selection");
         tap("branch-/branch/hafen");
         waitFor("/select-staff");
-        settle(1200);
+        settle();
         shot("07-no-staff");
         tap("otherBranchButton");
         waitFor("/select-branch");
-        settle(1200); // the branch page slides in over the staff page: tapped once it is in place
+        settle(); // the branch page slides in over the staff page: tapped once it is in place
         tap("branch-/branch/mitte");
         waitFor("/select-staff");
-        settle(1200);
+        settle();
         shot("08-staff-selection");
         tap("staff-s-anna");
         shot("09-staff-pin");

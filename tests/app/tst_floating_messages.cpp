@@ -187,7 +187,7 @@ private slots:
             openCheckoutWithVoucher(size);
         if (QTest::currentTestFailed())
             return;
-        QTest::qWait(400); // the page's entrance
+        QTRY_VERIFY(!pageTransitionRunning(root())); // the page's entrance
         const QList<QRectF> still = pageAndButtons();
         // The page fills the window.
         QCOMPARE(still.first(), QRectF(QPointF(0, 0), QSizeF(size)));
@@ -284,7 +284,7 @@ private slots:
         QQuickItem *actions = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((actions = visibleItem(root(), "actionButtons")) != nullptr &&
                                      visibleItem(root(), "printReceiptButton") != nullptr, 15000);
-        QTest::qWait(400); // the page's entrance
+        QTRY_VERIFY(!pageTransitionRunning(root())); // the page's entrance
         const QRectF before = sceneRect(actions);
         showAppToast(messages(), QStringLiteral("Bitte Zahlungsmethode auswählen"), ToastType::Warning);
         QQuickItem *card = cardShowing("Bitte Zahlungsmethode auswählen");

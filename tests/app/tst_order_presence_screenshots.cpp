@@ -2,6 +2,7 @@
 // entries the demo recorded, light and dark, for a look by eye. Skipped unless KPOS_SHOTS_DIR names
 // a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
+#include "visible_items.h"
 #include "core/app_services.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
@@ -99,20 +100,20 @@ private slots:
         OrderScreenState *order = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((order = window->findChild<OrderScreenState *>()) != nullptr, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(order->otherClientCount() == 2 && !order->isLoadingCart() && order->seat(), 10000);
-        KPOS_VERIFY_DONE(app.save(shots, "order-presence-chip-" + suffix, 1200));
+        KPOS_VERIFY_DONE(app.save(shots, "order-presence-chip-" + suffix));
 
         order->showOtherClientsDialog();
-        KPOS_VERIFY_DONE(app.save(shots, "order-presence-dialog-" + suffix, 600));
+        KPOS_VERIFY_DONE(app.save(shots, "order-presence-dialog-" + suffix));
         app.services().dialogs().top()->dismiss();
-        QTest::qWait(400);
+        stillFrame(*app.window());
 
         order->openBonierProtokoll();
         BonierProtokollScreen *log = nullptr;
         QTRY_VERIFY((log = app.services().dialogs().top<BonierProtokollScreen>()) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(!log->isLoading(), 10000);
-        KPOS_VERIFY_DONE(app.save(shots, "order-log-" + suffix, 800));
+        KPOS_VERIFY_DONE(app.save(shots, "order-log-" + suffix));
         log->closePage();
-        QTest::qWait(300);
+        stillFrame(*app.window());
         KPOS_VERIFY_DONE(app.backToMap());
     }
 };

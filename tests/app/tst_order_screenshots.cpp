@@ -112,7 +112,7 @@ private slots:
                         "Screenshots");
             KPOS_VERIFY_DONE(app.save(shots, "order-catalogue-" + suffix));
             open->dismiss();
-            QTest::qWait(100);
+            stillFrame(*app.window());
             return;
         }
         KPOS_VERIFY_DONE(app.save(shots, "order-catalogue-" + suffix));
@@ -177,7 +177,7 @@ private slots:
         } else if (extra == "price") {
             state->catalogue()->tapProduct("p-tagesgericht");
             QTRY_VERIFY(dialogs.top<FlexiblePriceDialogState>());
-            QTest::qWait(300);
+            QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickTextInput"));
             for (const char key : QByteArray("12,5"))
                 QTest::keyClick(window, key);
         }

@@ -71,7 +71,7 @@ class TestPickerSwipe : public QObject {
             return;
         const QSize size = app->window()->size();
         KPOS_VERIFY_DONE(app->save(ScreenshotApp::shotsFolder(),
-                                   QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height()), 300));
+                                   QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height())));
     }
 
     OrderScreenState *openTisch2(QSize size) {

@@ -4,6 +4,7 @@
 // set (under Xvfb, QT_QPA_PLATFORM=xcb) it saves the list, a menu, the dialog and the picker in
 // light and dark.
 #include "core/app_services.h"
+#include <QImage>
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "features/table_map/pre_order_date_picker_state.h"
@@ -30,8 +31,7 @@ class TestPreOrderListView : public QObject {
     void shot(const QString &name, bool dark) {
         if (shots.isEmpty())
             return;
-        QTest::qWait(700);
-        QVERIFY(window->grabWindow().save(shots + "/pre-orders-" + name + (dark ? "-dark" : "-light") + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/pre-orders-" + name + (dark ? "-dark" : "-light") + ".png"));
     }
 
 private slots:

@@ -113,7 +113,7 @@ private slots:
         }
         QVERIFY(withNote >= 0);
         orders->selectOrder(withNote);
-        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-order-detail"), 2000));
+        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-order-detail")));
 
         app.router()->push(QStringLiteral("/settings"));
         UnifiedSettingsScreenState *settings = nullptr;
@@ -121,7 +121,7 @@ private slots:
         QTRY_COMPARE(settings->property("ipText").toString(), QStringLiteral("127.0.0.1"));
         settings->testPrinter();
         QTRY_VERIFY_WITH_TIMEOUT(app.services().messages().message().startsWith(QStringLiteral("✅ Test-Druck erfolgreich")), 10000);
-        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-test-print-toast"), 400));
+        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("glyphs-test-print-toast")));
     }
 };
 

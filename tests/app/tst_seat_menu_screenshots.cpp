@@ -3,6 +3,8 @@
 // look by eye. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with
 // QT_QPA_PLATFORM=xcb.
 #include "core/app_services.h"
+#include <QImage>
+#include "visible_items.h"
 #include "demo_routes.h"
 #include "fake_backend.h"
 #include "shared/widgets/new_customer_dialog_state.h"
@@ -66,34 +68,29 @@ private slots:
         TableMapScreenState *state = nullptr;
         QTRY_VERIFY((state = window->findChild<TableMapScreenState *>()) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(state->view() == "map" && state->tiles()->rowCount() > 0, 10000);
-        QTest::qWait(800);
+        stillFrame(*window);
         DialogService &dialogs = app.services().dialogs();
 
         state->longPressSeat("/seat/t2");
         QTRY_VERIFY(dialogs.top<SeatMenuState>() != nullptr);
-        QTest::qWait(700);
-        QVERIFY(window->grabWindow().save(shots + "/seat-menu-" + suffix + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/seat-menu-" + suffix + ".png"));
         dialogs.top<SeatMenuState>()->choose(SeatMenu::transfer);
         QTRY_VERIFY(dialogs.top<MapTransferDialogState>() != nullptr);
-        QTest::qWait(700);
-        QVERIFY(window->grabWindow().save(shots + "/map-transfer-" + suffix + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/map-transfer-" + suffix + ".png"));
         dialogs.top<MapTransferDialogState>()->setSearchText("ti");
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(shots + "/map-transfer-search-" + suffix + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/map-transfer-search-" + suffix + ".png"));
         dialogs.top()->dismiss();
-        QTest::qWait(300);
+        stillFrame(*window);
 
         state->selectStripTab("__customers__");
         QTRY_COMPARE(state->currentSectionKind(), QStringLiteral("customers"));
-        QTest::qWait(700);
-        QVERIFY(window->grabWindow().save(shots + "/customer-list-" + suffix + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/customer-list-" + suffix + ".png"));
         state->showCreateCustomerDialog();
         QTRY_VERIFY(dialogs.top<NewCustomerDialogState>() != nullptr);
         dialogs.top<NewCustomerDialogState>()->setFields("business", "Rebstock GmbH", "Markus", "");
-        QTest::qWait(700);
-        QVERIFY(window->grabWindow().save(shots + "/new-customer-" + suffix + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/new-customer-" + suffix + ".png"));
         dialogs.top()->dismiss();
-        QTest::qWait(300);
+        stillFrame(*window);
     }
 };
 

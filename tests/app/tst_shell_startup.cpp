@@ -1,6 +1,8 @@
 // Start-up in-process: the steps that may fail without stopping the app, the "App-Startfehler"
 // fallback, and the root view following the router (server setup, login, rebuilds, error page).
 #include "app/app_startup.h"
+#include <QImage>
+#include "visible_items.h"
 #include "qt_warnings.h"
 #include "core/config/api_config.h"
 #include "core/config/server_config_notifier.h"
@@ -170,9 +172,8 @@ private slots:
         if (!shots.isEmpty()) {
             QObject *stack = startup.window()->findChild<QObject *>("pageStack");
             QTRY_VERIFY(stack && !stack->property("busy").toBool());
-            QTest::qWait(200);
             auto *window = qobject_cast<QQuickWindow *>(startup.window());
-            QVERIFY(window && window->grabWindow().save(QDir(shots).filePath("admin-no-browser.png")));
+            QVERIFY(window && stillFrame(*window).save(QDir(shots).filePath("admin-no-browser.png")));
         }
     }
 
@@ -309,7 +310,8 @@ private slots:
         QCOMPARE(button->property("text").toString(), QStringLiteral("Zurück zum Start"));
         QMetaObject::invokeMethod(button, "clicked");
         QTRY_COMPARE(shownLocation(startup), QStringLiteral("/map/abc"));
-        QTest::qWait(400); // let transitions finish over pages being deleted
+        // Transitions finish over pages being deleted.
+        QTRY_VERIFY(!pageTransitionRunning(qobject_cast<QQuickWindow *>(startup.window())->contentItem()));
         QVERIFY2(qtWarnings.isEmpty(), qPrintable(qtWarnings.join('\n')));
     }
 

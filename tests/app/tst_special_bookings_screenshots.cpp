@@ -2,6 +2,7 @@
 // "sonder", light and dark, for a look by eye. Skipped unless KPOS_SHOTS_DIR names a folder; run
 // under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "core/app_services.h"
+#include "visible_items.h"
 #include "features/table_map/special_bookings_dialog_state.h"
 #include "features/table_map/table_map_screen_state.h"
 #include "screenshot_app.h"
@@ -44,7 +45,7 @@ private slots:
         QTRY_VERIFY(dialogs.top<SpecialBookingsDialogState>() != nullptr);
         KPOS_VERIFY_DONE(app.save(shots, "special-bookings-dialog-" + suffix));
         dialogs.top()->dismiss();
-        QTest::qWait(100);
+        stillFrame(*app.window());
     }
 };
 

@@ -2,6 +2,8 @@
 // light and dark, for a look by eye. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb
 // with QT_QPA_PLATFORM=xcb.
 #include "core/app_services.h"
+#include <QImage>
+#include "visible_items.h"
 #include "core/providers/map_data_provider.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_paths.h"
@@ -54,7 +56,7 @@ private slots:
         for (const QSize size : {QSize(1280, 800), QSize(420, 820)}) {
             const QString layout = size.width() >= 600 ? QStringLiteral("wide") : QStringLiteral("narrow");
             window->resize(size);
-            QTest::qWait(600);
+            stillFrame(*window);
 
             order->openSplitDialog();
             SplitBillDialogState *split = nullptr;
@@ -62,22 +64,19 @@ private slots:
             split->pick(0);
             split->pick(1);
             split->pick(1);
-            QTest::qWait(700);
-            QVERIFY(window->grabWindow().save(shots + "/split-" + layout + "-" + theme + ".png"));
+            QVERIFY(stillFrame(*window).save(shots + "/split-" + layout + "-" + theme + ".png"));
             split->cancel();
             QTRY_VERIFY(!order->isSplitOpen());
-            QTest::qWait(400);
+            stillFrame(*window);
 
             order->openTransferDialog();
             SeatPickerDialogState *picker = nullptr;
             QTRY_VERIFY((picker = dialogs.top<SeatPickerDialogState>()) != nullptr);
-            QTest::qWait(700);
-            QVERIFY(window->grabWindow().save(shots + "/seat-picker-" + layout + "-" + theme + ".png"));
+            QVERIFY(stillFrame(*window).save(shots + "/seat-picker-" + layout + "-" + theme + ".png"));
             picker->setSearchText("1");
-            QTest::qWait(400);
-            QVERIFY(window->grabWindow().save(shots + "/seat-picker-search-" + layout + "-" + theme + ".png"));
+            QVERIFY(stillFrame(*window).save(shots + "/seat-picker-search-" + layout + "-" + theme + ".png"));
             picker->cancel();
-            QTest::qWait(400);
+            stillFrame(*window);
         }
         KPOS_VERIFY_DONE(app.backToMap());
     }

@@ -3,6 +3,8 @@
 // waits behind it. For a look by eye; skipped unless KPOS_SHOTS_DIR names a folder; run under
 // Xvfb with QT_QPA_PLATFORM=xcb.
 #include "core/app_services.h"
+#include <QImage>
+#include "visible_items.h"
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/utils/job_runner.h"
@@ -53,8 +55,7 @@ private slots:
         await(services.apiClient().post(QStringLiteral("/api/demo/qr-order"), order));
         services.mapDataProvider().invalidate(QStringLiteral("mitte"));
         QTRY_COMPARE_WITH_TIMEOUT(services.messages().waiting(), 1, 10000);
-        QTest::qWait(1200);
-        QVERIFY(window->grabWindow().save(shots + "/table-map-qr-" + suffix + ".png"));
+        QVERIFY(stillFrame(*window).save(shots + "/table-map-qr-" + suffix + ".png"));
         // The demo's printer is not running here: the prints end at once without a slip.
         QTRY_COMPARE_WITH_TIMEOUT(services.jobs().pending(), 0, 10000);
     }

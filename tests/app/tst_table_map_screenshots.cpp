@@ -47,17 +47,17 @@ private slots:
         QTRY_VERIFY((state = window->findChild<TableMapScreenState *>()) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(state->view() == "map" && state->tiles()->rowCount() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(state->avatarInitials() == "AB", 10000);
-        KPOS_VERIFY_DONE(app.save(shots, "table-map-" + suffix, 1200));
+        KPOS_VERIFY_DONE(app.save(shots, "table-map-" + suffix));
         state->setViewMode("open");
-        KPOS_VERIFY_DONE(app.save(shots, "table-map-open-" + suffix, 600));
+        KPOS_VERIFY_DONE(app.save(shots, "table-map-open-" + suffix));
         state->setViewMode("grid");
         if (size.width() >= 800) {
             state->setViewMode("plan");
-            KPOS_VERIFY_DONE(app.save(shots, "table-map-plan-" + suffix, 600));
+            KPOS_VERIFY_DONE(app.save(shots, "table-map-plan-" + suffix));
             state->setViewMode("grid");
         } else {
             state->selectStripTab("__pre-orders__");
-            KPOS_VERIFY_DONE(app.save(shots, "table-map-preorders-" + suffix, 600));
+            KPOS_VERIFY_DONE(app.save(shots, "table-map-preorders-" + suffix));
         }
     }
 };

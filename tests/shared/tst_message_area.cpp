@@ -2,6 +2,7 @@
 // one waiting follows; a shorter swipe keeps it; a toast does not move. Errors lie over an open
 // dialog and take taps there; a notice lies under it.
 #include "core/error/error_info.h"
+#include "visible_items.h"
 #include "core/error/message_center.h"
 
 #include <QQmlComponent>
@@ -120,7 +121,7 @@ private slots:
         notice.action->onPressed = [&pressed] { ++pressed; };
         center.showSnackBar(notice);
         QTRY_VERIFY(cardShows());
-        QTest::qWait(50);
+        stillCentre(card); // its entrance has ended
         QTest::mouseClick(&window, Qt::LeftButton, {}, actionButtonCentre());
         QTest::qWait(50);
         QCOMPARE(pressed, 0);
@@ -130,7 +131,7 @@ private slots:
                                            QColor(0xFF9800), false});
         QTRY_COMPARE(center.actionLabel(), QStringLiteral("OK"));
         QTRY_VERIFY(cardShows());
-        QTest::qWait(50);
+        stillCentre(card);
         QTest::mouseClick(&window, Qt::LeftButton, {}, actionButtonCentre());
         QTRY_VERIFY(center.isNotice()); // the error is closed, the notice back
         QCOMPARE(pressed, 0);

@@ -96,7 +96,22 @@ qint64 vatCents(qint64 grossCents, double rate) {
 // every rate is its gross.
 using GrossByRate = QList<QPair<double, qint64>>;
 
-QJsonObject invoiceLine(const QJsonObject &line, GrossByRate &grossByRate) {
+// The name of the catalogue category the line's product belongs to; empty for a line without a
+// product of the catalogue (the closing lists those under "Sonstiges").
+QString categoryNameOf(const QJsonObject &state, const QJsonObject &line) {
+    const QJsonObject catalogue = state.value(QStringLiteral("catalog")).toObject();
+    const QJsonObject product =
+        findById(catalogue.value(QStringLiteral("products")).toArray(), line.value(QStringLiteral("productId")).toString());
+    if (product.isEmpty())
+        return {};
+    return findById(catalogue.value(QStringLiteral("categories")).toArray(), product.value(QStringLiteral("category")).toString())
+        .value(QStringLiteral("name"))
+        .toString();
+}
+
+// An invoice line files itself under its product's category, as the backend books it, so the
+// closings group the till's sales by category.
+QJsonObject invoiceLine(const QJsonObject &state, const QJsonObject &line, GrossByRate &grossByRate) {
     const int quantity = line.value(QStringLiteral("quantity")).toInt();
     const double unit = unitPrice(line);
     const double rate = line.value(QStringLiteral("tax")).toDouble();
@@ -122,6 +137,8 @@ QJsonObject invoiceLine(const QJsonObject &line, GrossByRate &grossByRate) {
                     {QStringLiteral("modifiers"), modifiers}};
     if (line.contains(QStringLiteral("notes")) && !line.value(QStringLiteral("notes")).isNull())
         out.insert(QStringLiteral("notes"), line.value(QStringLiteral("notes")));
+    if (const QString category = categoryNameOf(state, line); !category.isEmpty())
+        out.insert(QStringLiteral("categoryName"), category);
     return out;
 }
 
@@ -307,7 +324,7 @@ FakeResponse checkout(FakeBackend &backend, const FakeRequest &request) {
     GrossByRate grossByRate;
     QJsonArray items;
     for (const QJsonValue &line : paidLines)
-        items.append(invoiceLine(line.toObject(), grossByRate));
+        items.append(invoiceLine(state, line.toObject(), grossByRate));
     qint64 grossCents = 0;
     qint64 vatTotalCents = 0;
     for (const auto &[rate, cents] : grossByRate) {

@@ -31,6 +31,6 @@ QCoro::Task<ProcessResult> FakeProcessRunner::run(ProcessRequest request) {
     turn.start(0);
     co_await turn;
     if (!handler)
-        throw ProcessError(QStringLiteral("%1 is not installed").arg(request.program).toStdString());
+        throw ProcessNotStarted(QStringLiteral("%1 is not installed").arg(request.program).toStdString());
     co_return handler(request);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 
 // A process runner that starts nothing: each program answers from a script, and every request
-// is recorded. Programs without a script "are not installed" (ProcessError). Answers come on a
+// is recorded. Programs without a script "are not installed" (ProcessNotStarted). Answers come on a
 // later event-loop turn, as a real process's would.
 class FakeProcessRunner final : public ProcessRunner {
 public:

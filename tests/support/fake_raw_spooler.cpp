@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QTimer>
 
-QCoro::Task<bool> FakeRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile) {
+QCoro::Task<bool> FakeRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                                           std::shared_ptr<SpoolerWait> wait) {
+    _waits.append(wait);
     Job job{printerName, bytes, jobFile, false, {}};
     QFile file(jobFile);
     if (file.open(QIODevice::ReadOnly)) {
@@ -13,9 +15,9 @@ QCoro::Task<bool> FakeRawSpooler::printRaw(QString printerName, QByteArray bytes
     }
     _jobs.append(job);
     const bool accepts = _accepts;
-    QTimer wait;
-    wait.setSingleShot(true);
-    wait.start(_delay);
-    co_await wait;
+    QTimer delay;
+    delay.setSingleShot(true);
+    delay.start(_delay);
+    co_await delay;
     co_return accepts;
 }

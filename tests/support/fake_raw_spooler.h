@@ -22,10 +22,14 @@ public:
 
     QList<Job> jobs() const { return _jobs; }
 
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile) override;
+    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                               std::shared_ptr<SpoolerWait> wait) override;
+    // The wait each job was given, in the order of the jobs.
+    QList<std::shared_ptr<SpoolerWait>> waits() const { return _waits; }
 
 private:
     bool _accepts = true;
     std::chrono::milliseconds _delay{0};
     QList<Job> _jobs;
+    QList<std::shared_ptr<SpoolerWait>> _waits;
 };

@@ -1,8 +1,10 @@
 #include "screen_view.h"
 
 #include "material_theme.h"
+#include "visible_items.h"
 #include "shared/widgets/screen_state.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QTest>
 
@@ -46,12 +48,11 @@ void ScreenView::resize(QSize size) {
 
 QString ScreenView::shotsDir() { return qEnvironmentVariable("KPOS_SHOTS_DIR"); }
 
-void ScreenView::shot(const QString &name, std::chrono::milliseconds settle) {
+void ScreenView::shot(const QString &name) {
     const QString folder = shotsDir();
     if (folder.isEmpty())
         return;
-    QTest::qWait(int(settle.count()));
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!_window.grabWindow().save(file))
+    if (!stillFrame(_window).save(file))
         QTest::qFail(qPrintable(QStringLiteral("could not save ") + file), __FILE__, __LINE__);
 }

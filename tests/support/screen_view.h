@@ -50,9 +50,9 @@ public:
     // Where screenshots go (KPOS_SHOTS_DIR; run under Xvfb with QT_QPA_PLATFORM=xcb), empty
     // when none are taken.
     static QString shotsDir();
-    // Saves the window as "<shotsDir>/<name>.png" once the icon font and the layout had
-    // `settle` to settle; does nothing without a shots folder.
-    void shot(const QString &name, std::chrono::milliseconds settle = std::chrono::milliseconds(400));
+    // Saves the window as "<shotsDir>/<name>.png" once the picture holds still (the icon font and
+    // the layout settled); does nothing without a shots folder.
+    void shot(const QString &name);
 
 private:
     AppRouter _router;

@@ -11,8 +11,10 @@
 #include "material_theme.h"
 #include "tracked_tasks.h"
 #include "test_env.h"
+#include "visible_items.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -27,7 +29,11 @@ QString ScreenshotApp::shotsFolder() {
     return qEnvironmentVariable("KPOS_SHOTS_DIR");
 }
 
-ScreenshotApp::ScreenshotApp() { _backend.loadFixtures(); }
+ScreenshotApp::ScreenshotApp() {
+    _backend.loadFixtures();
+    if (!_fixturePrinters.start(_backend))
+        qFatal("fixture printers could not listen");
+}
 
 ScreenshotApp::~ScreenshotApp() {
     // What its screens left running (a QR order's haptic pause on the map just shown) ends
@@ -123,8 +129,7 @@ QString ScreenshotApp::signInAsAnna() {
     return waitForLocation(QStringLiteral("/map/mitte"));
 }
 
-QString ScreenshotApp::save(const QString &folder, const QString &name, int settleMs) {
-    QTest::qWait(settleMs);
+QString ScreenshotApp::save(const QString &folder, const QString &name) {
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    return window()->grabWindow().save(path) ? QString() : QStringLiteral("could not save ") + path;
+    return stillFrame(*window()).save(path) ? QString() : QStringLiteral("could not save ") + path;
 }

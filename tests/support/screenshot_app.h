@@ -4,6 +4,7 @@
 #include "core/routing/app_router.h"
 #include "demo_recording_printers.h"
 #include "fake_backend.h"
+#include "fixture_printers.h"
 
 #include <QJsonObject>
 #include <QSize>
@@ -58,14 +59,16 @@ public:
     // Back to the branch's map, with time for the requests the left page sends on leaving (an
     // order screen's presence leave) to be answered before the app goes.
     QString backToMap(const QString &branch = QStringLiteral("mitte"));
-    // Saves the window as <folder>/<name>.png once animations had `settleMs` to end.
-    QString save(const QString &folder, const QString &name, int settleMs = 900);
+    // Saves the window as <folder>/<name>.png once the picture holds still (animations ended).
+    QString save(const QString &folder, const QString &name);
 
 private:
     QString waitForLocation(const QString &expected);
 
     QTemporaryDir _dir;
     FakeBackend _backend;
+    // The fixture's station printers, listening on free ports from the start.
+    FixturePrinters _fixturePrinters;
     // The demo's printers, as the demo runs them: due pre-orders and slips print somewhere
     // rather than tell staff of a printer that is not there. A test may start its own.
     std::unique_ptr<DemoRecordingPrinters> _printers;

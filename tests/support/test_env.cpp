@@ -23,6 +23,8 @@ TestEnv::TestEnv() : TestEnv(std::function<void(AppSettings &)>()) {}
 
 TestEnv::TestEnv(const std::function<void(AppSettings &)> &adjustSettings) : _backend(std::make_unique<FakeBackend>()) {
     _backend->loadFixtures();
+    if (!_printers.start(*_backend))
+        qFatal("fixture printers could not listen");
     installDemoRoutes(*_backend);
     if (_backend->start() == 0)
         qFatal("fake backend could not listen");

@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "fake_backend.h"
 #include "fake_clock.h"
+#include "fixture_printers.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -13,8 +14,9 @@
 #include <optional>
 #include <memory>
 
-// Everything a service test needs: a fake backend with the demo data, and AppServices talking
-// to it with a fresh preferences file and a fake clock.
+// Everything a service test needs: a fake backend with the demo data, its kitchen and bar
+// printers listening on free ports, and AppServices talking to it with a fresh preferences file
+// and a fake clock.
 class TestEnv {
 public:
     TestEnv();
@@ -27,11 +29,13 @@ public:
     FakeBackend &backend() { return *_backend; }
     AppServices &services() { return *_services; }
     FakeClock &clock() { return *_clock; }
+    FixturePrinters &printers() { return _printers; }
     QString preferencesFile() const { return _dir.filePath(QStringLiteral("preferences.json")); }
     QString tempPath(const QString &name) const { return _dir.filePath(name); }
 
 private:
     QTemporaryDir _dir;
+    FixturePrinters _printers;
     std::unique_ptr<FakeBackend> _backend;
     FakeClock *_clock = nullptr; // owned by _services
     std::unique_ptr<AppServices> _services;

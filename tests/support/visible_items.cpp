@@ -1,7 +1,10 @@
 #include "visible_items.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -104,4 +107,30 @@ void tapVisible(QQuickItem *root, const QString &objectName) {
     QVERIFY2(item, qPrintable(objectName));
     // Page and popup transitions move their items: tap once the target has held still.
     QTest::mouseClick(item->window(), Qt::LeftButton, {}, stillCentre(item));
+}
+
+bool pageTransitionRunning(QQuickItem *root) {
+    return !visibleItemsWhere(root, [](QQuickItem *item) {
+                return item->inherits("QQuickStackView") && item->property("busy").toBool();
+            }).isEmpty();
+}
+
+bool waitForFrame(QQuickWindow &window, int timeoutMs) {
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return swapped.wait(timeoutMs);
+}
+
+QImage stillFrame(QQuickWindow &window, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    QImage last = window.grabWindow();
+    while (waited.elapsed() < timeoutMs) {
+        QTest::qWait(100);
+        QImage now = window.grabWindow();
+        if (now == last)
+            return now;
+        last = std::move(now);
+    }
+    return last;
 }

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <functional>
 
+class QImage;
 class QQuickItem;
+class QQuickWindow;
 
 // Finders over the visible item tree, as a user sees the screen. They walk child items rather
 // than QObject children, because view delegates are items only; an item counts when it and all
@@ -30,5 +32,14 @@ void clickVisible(QQuickItem *root, const QString &objectName);
 // The item's centre in the window once it has held still (a page's or popup's entrance moves it)
 // and the page stack it lies in has stopped moving between pages.
 QPoint stillCentre(QQuickItem *item);
+// Whether a page stack under `root` is moving between pages (a page's entrance or exit).
+bool pageTransitionRunning(QQuickItem *root);
+// Waits until the window has drawn a frame after now, so layouts have placed their items (after a
+// resize, say); false when none came within `timeoutMs`.
+bool waitForFrame(QQuickWindow &window, int timeoutMs = 10000);
+// The window's picture once it holds still: two grabs a moment apart are the same (entrances,
+// fades and the icon font have settled). After `timeoutMs` the last grab, for a picture that never
+// stands still (a running busy indicator).
+QImage stillFrame(QQuickWindow &window, int timeoutMs = 5000);
 // A mouse click in the middle of the visible item, as a finger would tap.
 void tapVisible(QQuickItem *root, const QString &objectName); // once it holds still

@@ -1,5 +1,6 @@
 #include "core/error/error_handler.h"
 
+#include "core/error/failure_reason.h"
 #include "core/error/message_center.h"
 #include "core/network/request_failure.h"
 #include "core/utils/exception_text.h"
@@ -94,6 +95,8 @@ ErrorInfo handleError(const std::exception &failure) {
         return forRequestFailure(*request);
     if (dynamic_cast<const SocketFailure *>(&failure))
         return forSocketFailure();
+    if (QString reason = failureReason(failure); !reason.isEmpty())
+        return unexpected(reason);
     if (const auto *own = dynamic_cast<const AppError *>(&failure))
         return unexpected(own->message());
     return unexpected(exceptionText(failure));

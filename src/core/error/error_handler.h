@@ -8,7 +8,8 @@ class MessageCenter;
 
 // Turns any failure into the German texts staff sees. Request failures of the shared client are
 // told apart by kind and, for a bad response, by status; socket failures of the plain client say
-// "no connection"; everything else shows its own text.
+// "no connection"; everything else shows its own text, or the German reason for one whose own text
+// is technical (failure_reason.h).
 namespace ErrorHandler {
 
 ErrorInfo handleError(const std::exception_ptr &failure);

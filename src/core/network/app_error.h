@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <optional>
 
 // Base of this app's own exceptions: a text for people and logs.
 class AppError : public std::exception {
@@ -17,10 +18,15 @@ private:
 };
 
 // A failure a service reports by its own text ("Failed to load catalog: 500", "Invalid response
-// format", a backend "error" text).
+// format", a backend "error" text), with the reply's HTTP status when a status failed it.
 class ServiceError : public AppError {
 public:
-    using AppError::AppError;
+    explicit ServiceError(QString message, std::optional<int> replyStatus = std::nullopt)
+        : AppError(std::move(message)), _replyStatus(replyStatus) {}
+    std::optional<int> replyStatus() const { return _replyStatus; }
+
+private:
+    std::optional<int> _replyStatus;
 };
 
 // A limit that a service sets on a request of the plain HTTP client has passed.

@@ -47,7 +47,7 @@ void PlainHttpClient::close() {
 
 void PlainHttpClient::requireOk(const HttpReply &reply, const QString &action) {
     if (reply.statusCode != 200)
-        throw ServiceError(QStringLiteral("Failed to %1: %2").arg(action).arg(reply.statusCode));
+        throw ServiceError(QStringLiteral("Failed to %1: %2").arg(action).arg(reply.statusCode), reply.statusCode);
 }
 
 QCoro::Task<Json> PlainHttpClient::expectOk(QByteArray verb, QString pathAndQuery,

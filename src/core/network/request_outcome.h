@@ -15,7 +15,7 @@ public:
     // `backendText`: the backend's own words in its reply, when it gave any (backendMessage);
     // `status`: the reply's status, when one came.
     explicit OutcomeUnknownError(QString message, QString backendText = {}, std::optional<int> status = {})
-        : ServiceError(std::move(message)), _backendText(std::move(backendText)), _status(status) {}
+        : ServiceError(std::move(message), status), _backendText(std::move(backendText)), _status(status) {}
     QString backendText() const { return _backendText; }
     std::optional<int> status() const { return _status; }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <stdexcept>
 
 // One child process to run. The program gets its arguments as a list, each handed over as one
@@ -15,6 +16,9 @@ struct ProcessRequest {
     QStringList arguments;
     QHash<QString, QString> environment; // added to the inherited environment
     QString workingDirectory;            // empty: the caller's
+    // Killed when still running after this long; zero: the runner's own limit. A runner never
+    // waits longer than its own limit, whatever is asked here.
+    std::chrono::milliseconds limit{0};
 };
 
 struct ProcessResult {
@@ -27,6 +31,12 @@ struct ProcessResult {
 class ProcessError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The program could not be started at all: as a rule it is not installed.
+class ProcessNotStarted : public ProcessError {
+public:
+    using ProcessError::ProcessError;
 };
 
 // Runs child processes without blocking the UI thread. A non-zero exit code is a normal result;

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 QtProcessRunner::QtProcessRunner(std::chrono::milliseconds limit) : _limit(limit) {}
 
@@ -21,7 +22,9 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(ProcessRequest request) {
     process->setProgram(request.program);
     process->setArguments(request.arguments);
 
-    const std::chrono::milliseconds limit = _limit; // `this` is not touched after the first wait
+    // `this` is not touched after the first wait
+    const std::chrono::milliseconds limit =
+        request.limit > std::chrono::milliseconds(0) ? std::min(request.limit, _limit) : _limit;
     const QDeadlineTimer deadline(limit);
     process->start();
     if (process->state() != QProcess::NotRunning)
@@ -42,7 +45,7 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(ProcessRequest request) {
                 .toStdString());
     }
     if (process->error() == QProcess::FailedToStart)
-        throw ProcessError(QStringLiteral("%1 could not be started: %2")
+        throw ProcessNotStarted(QStringLiteral("%1 could not be started: %2")
                                .arg(request.program, process->errorString())
                                .toStdString());
     if (process->exitStatus() != QProcess::NormalExit)

@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QString>> CartService::updateCart(QString cartId, QLis
                                                             std::optional<QString> status) {
     const HttpReply reply = co_await _http.request("PUT", cartPath, updateCartBody(cartId, items, status), _requestLimit);
     if (reply.statusCode == 404)
-        throw CartGoneError(QStringLiteral("Failed to update cart: 404"));
+        throw CartGoneError(QStringLiteral("Failed to update cart: 404"), 404);
     PlainHttpClient::requireOk(reply, QStringLiteral("update cart"));
     if (status && _cartChanged)
         _cartChanged();

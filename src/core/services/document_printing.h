@@ -6,9 +6,11 @@
 #include "core/services/printing/customer_receipt.h"
 #include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/printer_model.h"
+#include "core/services/printing/spooler_wait.h"
 
 #include <QCoroTask>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class PrintingContext;
@@ -37,15 +39,19 @@ struct SlipTarget {
     SlipRoute route = SlipRoute::stationChoice;
     BackendPrinterValues backend;
     std::optional<PrinterService> printer; // givenPrinter only
+    // The output's wait for a system spooler's verdict (the Windows printer); none: the slip
+    // waits on its own. After a failed print it says why the spooler withdrew the slip, if it did.
+    std::shared_ptr<SpoolerWait> spoolerWait{};
 
-    static SlipTarget stationChoice(BackendPrinterValues settingsPrinter) {
-        return SlipTarget{SlipRoute::stationChoice, std::move(settingsPrinter), std::nullopt};
+    static SlipTarget stationChoice(BackendPrinterValues settingsPrinter,
+                                    std::shared_ptr<SpoolerWait> wait = nullptr) {
+        return SlipTarget{SlipRoute::stationChoice, std::move(settingsPrinter), std::nullopt, std::move(wait)};
     }
     static SlipTarget networkOnly(BackendPrinterValues backend) {
-        return SlipTarget{SlipRoute::networkOnly, std::move(backend), std::nullopt};
+        return SlipTarget{SlipRoute::networkOnly, std::move(backend), std::nullopt, nullptr};
     }
     static SlipTarget givenPrinter(PrinterService printer) {
-        return SlipTarget{SlipRoute::givenPrinter, {}, std::move(printer)};
+        return SlipTarget{SlipRoute::givenPrinter, {}, std::move(printer), nullptr};
     }
 };
 
@@ -73,6 +79,8 @@ struct ReceiptTarget {
     ReceiptRoute route = ReceiptRoute::receipt;
     // The layout for the Windows printer; none: the station's stored printer model.
     std::optional<PrinterModel> windowsModel;
+    // The output's wait for a system spooler's verdict; none: the receipt waits on its own.
+    std::shared_ptr<SpoolerWait> spoolerWait{};
 };
 
 // Which kind of printer took the receipt. When no layout ran, the Bluetooth printer printed
@@ -82,13 +90,15 @@ enum class ReceiptPrinterKindUsed { bluetooth, sunmi, usb, network };
 struct ReceiptResult {
     std::optional<bool> printed; // none: no printer was found
     ReceiptPrinterKindUsed printer = ReceiptPrinterKindUsed::bluetooth;
+    // Not printed because the spooler withdrew it: why ("Bon ist nicht bereit: angehalten").
+    QString notReady{};
 };
 
 QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, CustomerReceipt receipt,
                                                 ReceiptTarget target);
 
 // The toast of a receipt's result. The checkout words it plainly; the order history and the
-// voucher sale mark their toasts with ✅, ❌ and ⚠️.
+// voucher sale mark their toasts with ✅, ❌ and ⚠️. A receipt the spooler withdrew says why.
 enum class ReceiptWording { checkout, marked };
 QString receiptResultText(const ReceiptResult &result, ReceiptWording wording);
 

@@ -48,14 +48,15 @@ QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, Custo
     // The layout that runs names the printer; none runs when the Bluetooth test page went.
     auto used = std::make_shared<ReceiptPrinterKindUsed>(ReceiptPrinterKindUsed::bluetooth);
     const bool voucherSale = target.route == ReceiptRoute::voucherSale;
+    const std::shared_ptr<SpoolerWait> wait = target.spoolerWait ? target.spoolerWait->sharingTime() : SpoolerWait::create();
     PrintJobLayouts layouts;
     layouts.sunmi = [receipt, used](SunmiPrinterService &sunmi) {
         *used = ReceiptPrinterKindUsed::sunmi;
         return sunmi.printReceipt(receipt);
     };
-    layouts.usb = [receipt, used, model = target.windowsModel](UsbPrinterService &usb, PrinterModel localModel) {
+    layouts.usb = [receipt, used, wait, model = target.windowsModel](UsbPrinterService &usb, PrinterModel localModel) {
         *used = ReceiptPrinterKindUsed::usb;
-        return usb.printReceipt(receipt, model.value_or(localModel));
+        return usb.printReceipt(receipt, model.value_or(localModel), wait);
     };
     // A voucher sale's screen says nothing of a failed network print; the result still tells
     // the truth, for the road that hands over a sale found late.
@@ -67,6 +68,8 @@ QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, Custo
     ReceiptResult result;
     result.printed = co_await routePrintJob(printing, kind, std::move(target.backend), std::move(layouts));
     result.printer = *used;
+    if (result.printed && !*result.printed)
+        result.notReady = wait->notReady();
     co_return result;
 }
 
@@ -75,5 +78,7 @@ QString receiptResultText(const ReceiptResult &result, ReceiptWording wording) {
     if (!result.printed)
         return marked ? QStringLiteral("⚠️ Kein Drucker konfiguriert") : QStringLiteral("Kein Drucker konfiguriert");
     const ReceiptTexts texts = marked ? markedTexts(result.printer) : checkoutTexts(result.printer);
-    return *result.printed ? texts.printed : texts.failed;
+    if (*result.printed)
+        return texts.printed;
+    return result.notReady.isEmpty() ? texts.failed : texts.failed + QStringLiteral(": ") + result.notReady;
 }

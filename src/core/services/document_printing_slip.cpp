@@ -28,7 +28,8 @@ QCoro::Task<SlipOutcome> printSlipOnStationPrinter(PrintingContext &printing, Ki
 }
 
 QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintingContext &printing, KitchenSlip slip,
-                                                  BackendPrinterValues settingsPrinter) {
+                                                  BackendPrinterValues settingsPrinter,
+                                                  std::shared_ptr<SpoolerWait> wait) {
     if (!settingsPrinter.ipAddress)
         co_return SlipOutcome::noStationPrinter;
     const QPointer<PrintingContext> alive(&printing);
@@ -41,8 +42,8 @@ QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintingContext &printing, Kit
         co_return co_await printSlipOnStationPrinter(printing, std::move(slip), std::move(settingsPrinter));
     PrintJobLayouts layouts;
     layouts.sunmi = [slip](SunmiPrinterService &printer) { return printer.printKitchenReceipt(slip); };
-    layouts.usb = [slip](UsbPrinterService &printer, PrinterModel model) {
-        return printer.printKitchenReceipt(slip, model);
+    layouts.usb = [slip, wait](UsbPrinterService &printer, PrinterModel model) {
+        return printer.printKitchenReceipt(slip, model, wait ? wait : SpoolerWait::create());
     };
     layouts.network = [slip](const PrinterService &printer) { return printer.printKitchenReceipt(slip); };
     const std::optional<bool> printed = co_await routePrintJob(printing, PrintJobKind::kitchenOrBarSlip,
@@ -76,7 +77,8 @@ QCoro::Task<SlipOutcome> printSlipOnNetworkOnly(PrintingContext &printing, Kitch
 QCoro::Task<SlipOutcome> printKitchenSlip(PrintingContext &printing, KitchenSlip slip, SlipTarget target) {
     // if/else rather than a switch: GCC 12 mis-compiles co_await inside switch cases.
     if (target.route == SlipRoute::stationChoice)
-        co_return co_await printSlipByStationChoice(printing, std::move(slip), std::move(target.backend));
+        co_return co_await printSlipByStationChoice(printing, std::move(slip), std::move(target.backend),
+                                                    std::move(target.spoolerWait));
     if (target.route == SlipRoute::networkOnly)
         co_return co_await printSlipOnNetworkOnly(printing, std::move(slip), std::move(target.backend));
     if (!target.printer)

@@ -8,5 +8,5 @@ QCoro::Task<> MonitorService::completeCart(QString cartId) {
     body["cartId"] = toJson(cartId);
     const HttpReply reply = co_await _api.post(QStringLiteral("/api/pos/monitor/complete"), std::move(body));
     if (reply.statusCode != 200)
-        throw ServiceError(QStringLiteral("Failed to complete cart: %1").arg(reply.statusCode));
+        throw ServiceError(QStringLiteral("Failed to complete cart: %1").arg(reply.statusCode), reply.statusCode);
 }

@@ -24,7 +24,7 @@ public:
 class CheckoutRefusedError : public ServiceError {
 public:
     CheckoutRefusedError(QString message, int status, QString backendText)
-        : ServiceError(std::move(message)), _status(status), _backendText(std::move(backendText)) {}
+        : ServiceError(std::move(message), status), _status(status), _backendText(std::move(backendText)) {}
     int status() const { return _status; }
     // The backend's own words ("error" or "message" of its JSON), empty when it gave none.
     QString backendText() const { return _backendText; }

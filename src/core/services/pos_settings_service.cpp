@@ -27,7 +27,7 @@ QCoro::Task<POSSettings> POSSettingsService::loadSettings(QString branchId) {
     try {
         const HttpReply reply = co_await _client->get(path);
         if (reply.statusCode != 200)
-            throw ServiceError(QStringLiteral("Failed to load POS settings: %1").arg(reply.statusCode));
+            throw ServiceError(QStringLiteral("Failed to load POS settings: %1").arg(reply.statusCode), reply.statusCode);
         POSSettings settings = POSSettings::fromJson(reply.data);
         Log::line(posSettingsServiceComponent, QStringLiteral("✅ Loaded settings: monitorEnabled=") +
                                  (settings.monitorEnabled ? QStringLiteral("true") : QStringLiteral("false")));

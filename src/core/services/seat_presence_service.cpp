@@ -23,7 +23,7 @@ QCoro::Task<SeatPresenceResponse> SeatPresenceService::registerPresence(QString 
     body["staffName"] = toJson(staffName);
     const HttpReply reply = co_await _api.post(presencePath, std::move(body));
     if (reply.statusCode != 200)
-        throw ServiceError(QStringLiteral("Failed to register presence: %1").arg(reply.statusCode));
+        throw ServiceError(QStringLiteral("Failed to register presence: %1").arg(reply.statusCode), reply.statusCode);
     co_return SeatPresenceResponse::fromJson(reply.data);
 }
 

@@ -61,10 +61,11 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
         }
     }
     std::optional<SlipTarget> target;
+    const std::shared_ptr<SpoolerWait> wait = SpoolerWait::create();
     if (printing) {
         // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
         printing->networkPrinting().availability().forgetFailures();
-        target = SlipTarget::stationChoice(failed.printer);
+        target = SlipTarget::stationChoice(failed.printer, wait);
         if (failed.findTarget) {
             QCoro::Task<std::optional<SlipTarget>> finding = failed.findTarget();
             target = co_await std::move(finding);
@@ -84,7 +85,7 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     if (!printed) {
         // The claim is given back, so a later send of the table may print the units; what cannot
         // be given back stays with this message alone.
-        QString hint;
+        QString hint = notReadyHint(wait->notReady());
         if (held) {
             QCoro::Task<bool> releasing = held->release();
             const bool released = co_await std::move(releasing);
@@ -114,6 +115,10 @@ QString claimKeptHint() {
 
 QString slipName(Station station) {
     return station == Station::kitchen ? QStringLiteral("Küchenbon") : QStringLiteral("Thekenbon");
+}
+
+QString notReadyHint(const QString &notReady) {
+    return notReady.isEmpty() ? QString() : notReady + QStringLiteral(". Bitte Drucker prüfen und erneut drucken.");
 }
 
 QString title(Station station) { return slipName(station) + QStringLiteral(" nicht gedruckt"); }

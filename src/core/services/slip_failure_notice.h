@@ -87,6 +87,10 @@ QString title(Station station);
 // "Tisch 5: 1x Wiener Schnitzel, 2x Pommes" (no table part when the slip shows no table).
 QString itemsText(const KitchenSlip &slip);
 
+// The last line for a slip the spooler withdrew because its printer was not ready: the reason
+// ("Bon ist nicht bereit: angehalten") before the usual request; empty for any other failure.
+QString notReadyHint(const QString &notReady);
+
 // Shows the message; `hint` replaces its last line ("Bitte Drucker prüfen und erneut drucken.").
 // The reprint runs as a job of its own (the screen that printed may be gone): printed, a green
 // toast says so; not printed, the same message shows again. With held units it first reads what

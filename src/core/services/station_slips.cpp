@@ -1,5 +1,6 @@
 #include "core/services/station_slips.h"
 
+#include "core/services/printing/spooler_wait.h"
 #include "core/services/printing_context.h"
 #include "core/utils/clock.h"
 
@@ -13,9 +14,10 @@ BackendPrinterValues stationPrinter(const POSSettings &settings, Station station
     return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
 }
 
-QCoro::Task<SlipOutcome> printStation(PrintingContext &printing, StationResult station) {
+// The station's slip; a slip the spooler withdrew notes why in `wait`.
+QCoro::Task<SlipOutcome> printStation(PrintingContext &printing, StationResult station, std::shared_ptr<SpoolerWait> wait) {
     KitchenSlip slip = std::move(station.slip);
-    SlipTarget target = SlipTarget::stationChoice(std::move(station.printer));
+    SlipTarget target = SlipTarget::stationChoice(std::move(station.printer), std::move(wait));
     co_return co_await printKitchenSlip(printing, std::move(slip), std::move(target));
 }
 
@@ -64,28 +66,51 @@ QList<Slip> compose(const QList<Line> &lines, const CatalogueData *catalogue, co
 QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
                                                   const CatalogueData *catalogue, Header header,
                                                   SlipStation::Routing routing, StationOrder order) {
+    return printOrderSlips(printing, std::move(settings), std::move(lines), catalogue, std::move(header), routing, order,
+                           SpoolerWait::create());
+}
+
+QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
+                                                  const CatalogueData *catalogue, Header header,
+                                                  SlipStation::Routing routing, StationOrder order,
+                                                  std::shared_ptr<SpoolerWait> wait) {
+    if (!wait)
+        wait = SpoolerWait::create();
     QList<StationResult> results;
     const QList<Slip> slips =
         compose(lines, catalogue, header, Sorting{routing, false}, Kind::order, printing.clock().now());
-    for (const Slip &slip : slips)
-        results.append(StationResult{slip.station, slip.slip, stationPrinter(settings, slip.station), slip.lines,
-                                     SlipOutcome::failed});
+    for (const Slip &slip : slips) {
+        // Member by member, not a braced aggregate: GCC 12 destroys the temporary of one built
+        // in a coroutine twice.
+        StationResult result;
+        result.station = slip.station;
+        result.slip = slip.slip;
+        result.printer = stationPrinter(settings, slip.station);
+        result.lines = slip.lines;
+        results.append(std::move(result));
+    }
+    // Each station on the output's time, with a note of its own.
+    QList<std::shared_ptr<SpoolerWait>> stationWaits;
+    for (qsizetype i = 0; i < results.size(); ++i)
+        stationWaits.append(wait->sharingTime());
     if (order == StationOrder::kitchenThenBar) {
-        for (StationResult &station : results) {
-            QCoro::Task<SlipOutcome> job = printStation(printing, station);
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            QCoro::Task<SlipOutcome> job = printStation(printing, results[i], stationWaits[i]);
             const SlipOutcome outcome = co_await std::move(job);
-            station.outcome = outcome;
+            results[i].outcome = outcome;
+            results[i].notReady = stationWaits[i]->notReady();
         }
         co_return results;
     }
     // Both stations at the same time; each await a statement of its own (GCC 12 loses frames
     // awaited inside && or ||).
     std::vector<QCoro::Task<SlipOutcome>> jobs;
-    for (const StationResult &station : std::as_const(results))
-        jobs.push_back(printStation(printing, station));
+    for (qsizetype i = 0; i < results.size(); ++i)
+        jobs.push_back(printStation(printing, results[i], stationWaits[i]));
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
         const SlipOutcome outcome = co_await std::move(jobs[i]);
         results[i].outcome = outcome;
+        results[i].notReady = stationWaits[i]->notReady();
     }
     co_return results;
 }

@@ -77,6 +77,8 @@ struct StationResult {
     BackendPrinterValues printer; // the station's printer in the POS settings; none: no address
     QList<qsizetype> lines;       // positions in the list of lines given
     SlipOutcome outcome = SlipOutcome::failed;
+    // Not printed because the spooler withdrew it: why ("Bon ist nicht bereit: angehalten").
+    QString notReady{};
 
     // The slip should have printed and did not: its printer refused it or none was found. A
     // station without its printer in the settings prints nothing, and that is no failure.
@@ -85,9 +87,15 @@ struct StationResult {
 
 // The order's slips of `lines` through each station's printer choice for the station's printer
 // in `settings`, dated now by the printing clock. One result per station that has lines; a
-// station without its printer in the settings prints nothing ("noStationPrinter").
+// station without its printer in the settings prints nothing ("noStationPrinter"). The slips are
+// one output: they share one wait for a system spooler's verdict, the given output's when one is
+// given (the checkout's slips wait on the payment's time).
 QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
                                                   const CatalogueData *catalogue, Header header,
                                                   SlipStation::Routing routing, StationOrder order);
+QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
+                                                  const CatalogueData *catalogue, Header header,
+                                                  SlipStation::Routing routing, StationOrder order,
+                                                  std::shared_ptr<SpoolerWait> wait);
 
 } // namespace StationSlips

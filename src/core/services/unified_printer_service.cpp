@@ -2,6 +2,7 @@
 
 #include "core/services/printer_connection_state.h"
 #include "core/services/printer_preferences.h"
+#include "core/services/printing/spooler_wait.h"
 #include "core/services/printing_context.h"
 #include "core/services/usb_printer_reconnect.h"
 #include "core/services/usb_printer_service.h"
@@ -59,7 +60,9 @@ QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
         if (_usbPrinter)
             connected = co_await ensureUsbConnected();
         if (connected) {
-            const bool opened = co_await _usbPrinter->openCashDrawer(pin);
+            // The caller awaits the kick before dropping this facade (see the header).
+            const std::shared_ptr<SpoolerWait> wait = _spoolerWait ? _spoolerWait : SpoolerWait::create();
+            const bool opened = co_await _usbPrinter->openCashDrawer(pin, wait);
             co_return opened;
         }
         Log::line(unifiedPrinterServiceComponent, QStringLiteral("openCashDrawer: kein USB-Drucker verbunden."));

@@ -3,9 +3,11 @@
 #include "core/services/printer_service.h"
 
 #include <QCoroTask>
+#include <memory>
 #include <optional>
 
 class PrintingContext;
+class SpoolerWait;
 class UsbPrinterService;
 
 // Opens the cash drawer through the station's own receipt printer, whatever kind it is. Made by
@@ -24,6 +26,8 @@ public:
     // The station's Windows printer: the process-wide service, which the kick reconnects to the
     // saved printer when it is not connected.
     void initUsbPrinter();
+    // The output the kick belongs to: it waits for the spooler on that output's time.
+    void setSpoolerWait(std::shared_ptr<SpoolerWait> wait) { _spoolerWait = std::move(wait); }
 
     // Pin setting 0 or 1 as stored under cash_drawer_pin. False when the kick was not sent.
     QCoro::Task<bool> openCashDrawer(int pin);
@@ -35,4 +39,5 @@ private:
     PrinterConnectionType _currentType = PrinterConnectionType::network;
     std::optional<PrinterService> _networkPrinter;
     UsbPrinterService *_usbPrinter = nullptr;
+    std::shared_ptr<SpoolerWait> _spoolerWait;
 };

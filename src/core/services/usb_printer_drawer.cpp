@@ -2,6 +2,7 @@
 
 #include "core/services/printing/cash_drawer_kick.h"
 #include "core/services/printing/cp858_encoder.h"
+#include "core/services/printing/spooler_wait.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
@@ -44,16 +45,27 @@ QByteArray testPageBody(const std::optional<UsbPrinterDevice> &device, const QTi
 } // namespace
 
 QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin) {
+    return openCashDrawer(pin, SpoolerWait::create());
+}
+
+QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin, std::shared_ptr<SpoolerWait> wait) {
     const QString component = QStringLiteral("UsbPrinterService");
     if (!isConnected()) {
         Log::line(component, QStringLiteral("Kassenlade: kein Drucker verbunden."));
         co_return false;
     }
     try {
-        const bool opened = co_await printData(CashDrawerKick::command(pin));
+        // The kick's own wait, on the output's time: when the spooler withdraws it, the reason
+        // is logged here and never handed to the output's messages (nothing about the drawer
+        // is shown).
+        const std::shared_ptr<SpoolerWait> kickWait = wait ? wait->sharingTime() : SpoolerWait::create();
+        QByteArray kick = CashDrawerKick::command(pin);
+        QCoro::Task<bool> kicking = printData(std::move(kick), kickWait);
+        const bool opened = co_await std::move(kicking);
+        const QString reason = kickWait->notReady().isEmpty() ? QString() : QStringLiteral(": ") + kickWait->notReady();
         Log::line(component, QStringLiteral("Kassenlade: ") +
                                  (opened ? QStringLiteral("✅ geöffnet") : QStringLiteral("❌ Fehler")) +
-                                 QStringLiteral(" (Pin ") + QString::number(pin) + QLatin1Char(')'));
+                                 QStringLiteral(" (Pin ") + QString::number(pin) + QLatin1Char(')') + reason);
         co_return opened;
     } catch (const std::exception &error) {
         Log::line(component, QStringLiteral("Kassenlade Fehler: ") + exceptionText(error));

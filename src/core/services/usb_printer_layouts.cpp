@@ -2,6 +2,7 @@
 
 #include "core/services/printing/customer_receipt_layout.h"
 #include "core/services/printing/kitchen_slip.h"
+#include "core/services/printing/spooler_wait.h"
 #include "core/utils/log.h"
 
 #include <exception>
@@ -18,6 +19,11 @@ QCoro::Task<bool> finished(bool result) { co_return result; }
 } // namespace
 
 QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel) {
+    return printKitchenReceipt(slip, printerModel, SpoolerWait::create());
+}
+
+QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel,
+                                                         std::shared_ptr<SpoolerWait> wait) {
     if (!_connectedDevice)
         return finished(false);
     QByteArray job;
@@ -27,10 +33,15 @@ QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(const KitchenSlip &slip
         Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);
     }
-    return printData(std::move(job));
+    return printData(std::move(job), std::move(wait));
 }
 
 QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, PrinterModel printerModel) {
+    return printReceipt(std::move(receipt), printerModel, SpoolerWait::create());
+}
+
+QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, PrinterModel printerModel,
+                                                  std::shared_ptr<SpoolerWait> wait) {
     if (!_connectedDevice)
         return finished(false);
     QByteArray job;
@@ -41,5 +52,5 @@ QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, Print
         Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);
     }
-    return printData(std::move(job));
+    return printData(std::move(job), std::move(wait));
 }

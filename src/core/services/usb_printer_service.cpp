@@ -2,6 +2,7 @@
 
 #include "core/platform/process_runner.h"
 #include "core/services/printing/raw_spooler.h"
+#include "core/services/printing/spooler_wait.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
@@ -90,13 +91,19 @@ void UsbPrinterService::clearConnection() {
 }
 
 QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes) {
+    return printData(std::move(bytes), SpoolerWait::create());
+}
+
+QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes, std::shared_ptr<SpoolerWait> wait) {
     if (!isConnected() || !_connectedPrinterName) {
         Log::line(usbPrinterServiceComponent, QStringLiteral("❌ No printer connected"));
         co_return false;
     }
     // The connection is read once; the job runs on with it whatever happens to the instance.
+    if (!wait)
+        wait = SpoolerWait::create();
     PrintJob job{&_runner, &_spooler, _platform, *_connectedPrinterName, _jobFileDirectory,
-                 _jobFileRemovalDelay};
+                 _jobFileRemovalDelay, std::move(wait)};
     co_return co_await _printWindows(std::move(job), std::move(bytes));
 }
 
@@ -112,15 +119,15 @@ QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray byte
         bool printed = false;
         std::exception_ptr failure;
         try {
-            printed = co_await job.spooler->printRaw(job.printerName, bytes, jobPath);
+            printed = co_await job.spooler->printRaw(job.printerName, bytes, jobPath, job.wait);
             if (printed) {
                 Log::line(usbPrinterServiceComponent, QStringLiteral("✅ Windows native RAW print successful"));
+            } else if (job.platform != PrinterPlatform::Windows) {
+                // A CUPS queue owns its device; there is no port to copy onto.
+                Log::line(usbPrinterServiceComponent, QStringLiteral("❌ CUPS print failed"));
             } else {
                 Log::line(usbPrinterServiceComponent, QStringLiteral("Native RAW print failed, trying direct USB port fallback..."));
-                if (job.platform == PrinterPlatform::Windows)
-                    printed = co_await _printToPortDirectly(*job.runner, job.printerName, jobPath);
-                else // a CUPS queue owns its device; there is no port to copy onto
-                    Log::line(usbPrinterServiceComponent, QStringLiteral("Not a USB port, skipping direct write"));
+                printed = co_await _printToPortDirectly(*job.runner, job.printerName, jobPath);
                 Log::line(usbPrinterServiceComponent, printed ? QStringLiteral("✅ Direct port fallback successful")
                                              : QStringLiteral("❌ Windows print failed"));
             }

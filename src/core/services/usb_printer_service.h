@@ -14,15 +14,18 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class ProcessRunner;
 class RawSpooler;
+class SpoolerWait;
 
 // Prints on a printer installed in the system (as a rule a USB receipt printer): lists the
 // installed printers, keeps one as this instance's connected printer, and delivers finished
 // ESC/POS jobs to it as RAW spooler jobs, with a direct copy onto a USB port when the spooler
-// fails. Being connected is bookkeeping only; nothing is held open between jobs. No operation
+// fails. A job counts as printed when the spooler says so (RawSpooler): the jobs of one output
+// share one wait for that verdict (SpoolerWait); a job given none waits on its own. Being connected is bookkeeping only; nothing is held open between jobs. No operation
 // throws: failures are a false or empty result and a console line.
 class UsbPrinterService : public QObject {
     Q_OBJECT
@@ -34,19 +37,26 @@ public:
     QCoro::Task<bool> connectToPrinter(UsbPrinterDevice device);
     QCoro::Task<> disconnectPrinter();
     QCoro::Task<bool> printData(QByteArray bytes);
+    QCoro::Task<bool> printData(QByteArray bytes, std::shared_ptr<SpoolerWait> wait);
 
     // A kitchen, bar or cancellation slip on the connected printer; the model sets the rules'
     // width. False at once, and nothing built, when no printer is connected.
     QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel);
+    QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel,
+                                          std::shared_ptr<SpoolerWait> wait);
     // The customer receipt with decimal points and no logo (`logoUrl` plays no part). False at
     // once when no printer is connected.
     QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel);
+    QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel,
+                                   std::shared_ptr<SpoolerWait> wait);
 
     // The closing report in the layout of `printerModel`, amounts with a decimal point. False
     // at once when no printer is connected.
     QCoro::Task<bool> printClosingReceipt(ClosingReport report, PrinterModel printerModel);
-    // The drawer kick (pin 0: connector pin 2, anything else: connector pin 5).
+    // The drawer kick (pin 0: connector pin 2, anything else: connector pin 5). A kick the
+    // spooler withdraws (its printer not ready) is only logged: the drawer never opens later.
     QCoro::Task<bool> openCashDrawer(int pin);
+    QCoro::Task<bool> openCashDrawer(int pin, std::shared_ptr<SpoolerWait> wait);
     // A fixed page proving that the connected printer prints.
     QCoro::Task<bool> printTest();
 
@@ -74,6 +84,7 @@ private:
         QString printerName;
         QString jobFileDirectory;
         std::chrono::milliseconds jobFileRemovalDelay;
+        std::shared_ptr<SpoolerWait> wait;
     };
     static QCoro::Task<bool> _printWindows(PrintJob job, QByteArray bytes);
     static QCoro::Task<bool> _printToPortDirectly(ProcessRunner &runner, QString printerName, QString jobFile);

@@ -8,10 +8,12 @@ using simdjson::internal::tape_type;
 
 namespace JsonSimd {
 
-QString problemText(simdjson::error_code error) {
+JsonReadError problemError(simdjson::error_code error) {
     if (error == simdjson::DEPTH_ERROR)
-        return QStringLiteral("reply is nested deeper than %1 levels").arg(maxDepth);
-    return QStringLiteral("reply is not valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error)));
+        return JsonReadError(QStringLiteral("reply is nested deeper than %1 levels").arg(maxDepth),
+                             JsonReadError::Problem::tooDeep);
+    return JsonReadError(QStringLiteral("reply is not valid JSON (%1)").arg(QLatin1String(simdjson::error_message(error))),
+                         JsonReadError::Problem::unreadable);
 }
 
 } // namespace JsonSimd
@@ -54,7 +56,7 @@ void parseInto(simdjson::dom::document &document, const QByteArray &text) {
             .error();
     shrinkParserAfter(text.size());
     if (error != simdjson::SUCCESS)
-        throw JsonReadError(JsonSimd::problemText(error));
+        throw JsonSimd::problemError(error);
 }
 
 // The nlohmann value of one tape element. Throws JsonReadError when an object has a key twice.
@@ -71,7 +73,8 @@ Json treeOf(const tape_ref &element) {
             const std::string_view name = key.get_string_view();
             if (!members.emplace(std::string(name), treeOf(value)).second)
                 throw JsonReadError(QStringLiteral("reply names the key \"%1\" twice in one object")
-                                        .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+                                        .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
+                                    JsonReadError::Problem::unreadable);
             i = value.after_element();
         }
         return out;

@@ -3,6 +3,7 @@
 // The parser side of JsonDocument and JsonText, kept out of every other header (simdjson.h is
 // large).
 #include "core/utils/json.h"
+#include "core/utils/json_reader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,7 +44,8 @@ inline bool hasParserPadding(const QByteArray &text) {
 // Where the value starts: a byte order mark is no part of it.
 inline qsizetype valueStart(const QByteArray &text) { return text.startsWith("\xEF\xBB\xBF") ? 3 : 0; }
 
-QString problemText(simdjson::error_code error);
+// The error for a text simdjson refused (not JSON, or nested deeper than maxDepth).
+JsonReadError problemError(simdjson::error_code error);
 
 } // namespace JsonSimd
 

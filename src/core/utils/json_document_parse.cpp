@@ -332,7 +332,7 @@ void JsonDocumentData::parse(const QByteArray &text) {
     }
     _textSize = text.size();
     if (quint64(_text.size()) > maxTextSize)
-        throw JsonReadError(QStringLiteral("reply is too large"));
+        throw JsonReadError(QStringLiteral("reply is too large"), JsonReadError::Problem::tooLarge);
     const qsizetype start = JsonSimd::valueStart(_text);
     _valueStart = start;
     const char *value = _text.constData() + start;
@@ -362,8 +362,8 @@ void JsonDocumentData::parse(const QByteArray &text) {
     if (problem != Problem::None) {
         clear();
         if (problem == Problem::TooLarge)
-            throw JsonReadError(QStringLiteral("reply is too large"));
-        throw JsonReadError(JsonSimd::problemText(error));
+            throw JsonReadError(QStringLiteral("reply is too large"), JsonReadError::Problem::tooLarge);
+        throw JsonSimd::problemError(error);
     }
     // The reserve stays for the next body of much the same size (pages kept, nothing faulted in
     // anew), except after a huge one.
@@ -455,7 +455,8 @@ Json JsonDocumentData::treeOf(std::size_t index) const {
             const std::string_view name = string(i);
             if (!members.emplace(std::string(name), treeOf(i + 1)).second)
                 throw JsonReadError(QStringLiteral("reply names the key \"%1\" twice in one object")
-                                        .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+                                        .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
+                                    JsonReadError::Problem::unreadable);
         }
         return out;
     }

@@ -28,7 +28,9 @@ QString JsonReader::contextFor(const QString &key) const {
 }
 
 void JsonReader::fail(const QString &key, const QString &problem) const {
-    throw JsonReadError(contextFor(key) + QStringLiteral(": ") + problem);
+    const bool absent = problem == QLatin1String("missing") || problem == QLatin1String("null");
+    throw JsonReadError(contextFor(key) + QStringLiteral(": ") + problem,
+                        absent ? JsonReadError::Problem::missing : JsonReadError::Problem::wrongValue, _context, key);
 }
 
 // Inline, as the typed reads below are each little more than a lookup and its check.

@@ -8,15 +8,34 @@
 #include <optional>
 #include <stdexcept>
 
-// A reply that does not have the shape a model expects fails as a whole with this error.
+// A reply that does not have the shape a model expects fails as a whole with this error. Its
+// message is for the log ("CartItem.productName: missing"); what was wrong, and where, lets the
+// screens say it in German (failure_reason.h).
 class JsonReadError : public std::runtime_error {
 public:
-    explicit JsonReadError(const QString &message)
-        : std::runtime_error(message.toStdString()), _message(message) {}
+    enum class Problem {
+        unreadable, // not JSON at all, or a key named twice in one object
+        tooDeep,    // lists or objects nested deeper than the parsers take
+        tooLarge,
+        missing,    // a required key absent or null
+        wrongValue, // a value of the wrong type or out of range
+    };
+
+    // `record` and `key`: the reader's context ("CartItem") and the key it read ("productName").
+    explicit JsonReadError(const QString &message, Problem problem = Problem::wrongValue, QString record = {},
+                           QString key = {})
+        : std::runtime_error(message.toStdString()), _message(message), _problem(problem),
+          _record(std::move(record)), _key(std::move(key)) {}
     QString message() const { return _message; }
+    Problem problem() const { return _problem; }
+    QString record() const { return _record; }
+    QString key() const { return _key; }
 
 private:
     QString _message;
+    Problem _problem;
+    QString _record;
+    QString _key;
 };
 
 // Strict reading of one JSON object, shared by every model:

@@ -107,7 +107,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             const QString invoice = textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber");
             voucherFailure = co_await redeemVoucherIfNeeded(app, data, orderId, invoice);
         }
-        co_await openCashDrawerIfNeeded(app, data.isCash);
+        co_await openCashDrawerIfNeeded(app, data.isCash, data.output.spoolerWait);
         screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
         co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
         removeCartKey(app, cartKey);
@@ -219,7 +219,8 @@ CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData dat
     co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
 }
 
-QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash) {
+QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash,
+                                                      std::shared_ptr<SpoolerWait> spoolerWait) {
     try {
         PrinterPreferences &printer = app.printerPreferences();
         // A statement of its own: GCC 12 loses frames awaited inside && or ||.
@@ -233,6 +234,7 @@ QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isC
             co_return;
         }
         UnifiedPrinterService drawer(app.printing());
+        drawer.setSpoolerWait(spoolerWait);
         if (connection == QLatin1String("network")) {
             const std::optional<QString> address = co_await printer.printerIpProvider().read();
             const int port = co_await printer.printerPortProvider().read();

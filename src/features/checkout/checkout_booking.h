@@ -104,7 +104,7 @@ private:
     // road to show when it has said everything else.
     static QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
     redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId, QString invoiceNumber);
-    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash);
+    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash, std::shared_ptr<SpoolerWait> spoolerWait);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,
                                          QPointer<CheckoutBooking> self);
@@ -164,7 +164,8 @@ private:
     // the invoice and the `booked` lines, the rest as the order history makes it; false when it
     // failed.
     static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode,
-                                                CheckoutReceipt::ScreenValues booked);
+                                                CheckoutReceipt::ScreenValues booked,
+                                                std::shared_ptr<SpoolerWait> spoolerWait);
 
     AppServices *_app = nullptr;
     CheckoutProgress &_progress;

@@ -131,14 +131,14 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     }
 
     // The drawer as the reply would have opened it: staff give change from it.
-    co_await openCashDrawerIfNeeded(app, data.isCash);
+    co_await openCashDrawerIfNeeded(app, data.isCash, data.output.spoolerWait);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
     co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt))
+        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt, data.output.spoolerWait))
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
         problems.append(CheckoutBookingCheck::outputMissingText);
@@ -173,7 +173,8 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
 }
 
 QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode,
-                                                     CheckoutReceipt::ScreenValues booked) {
+                                                      CheckoutReceipt::ScreenValues booked,
+                                                      std::shared_ptr<SpoolerWait> spoolerWait) {
     try {
         if (mode == QLatin1String("print")) {
             // The receipt the lost reply would have printed: the stored invoice's number,
@@ -185,6 +186,7 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
             ReceiptTarget target;
             target.backend = job.printer;
             target.windowsModel = job.usbModel;
+            target.spoolerWait = spoolerWait;
             const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
             co_return result.printed.value_or(false);
         }

@@ -65,7 +65,8 @@ void tellSlipOutcome(AppServices &app, const StationSlips::StationResult &statio
     }
     checkoutOutputLog(title + (station.outcome == SlipOutcome::noPrinter ? QStringLiteral(": no printer found")
                                                                          : QStringLiteral(": the printer did not take the slip")));
-    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, {station.station, station.slip, station.printer});
+    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, {station.station, station.slip, station.printer},
+                            SlipFailureNotice::notReadyHint(station.notReady));
 }
 
 } // namespace
@@ -81,6 +82,7 @@ QCoro::Task<> CheckoutOutput::printReceipt(AppServices &app, Json reply, Checkou
         ReceiptTarget target;
         target.backend = job.printer;
         target.windowsModel = job.usbModel;
+        target.spoolerWait = values.spoolerWait;
         const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
         if (!result.printed) {
             checkoutOutputLog(QStringLiteral("Receipt: no printer configured"));
@@ -135,7 +137,7 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         // kitchen's slip prints first.
         QCoro::Task<QList<StationSlips::StationResult>> printing = StationSlips::printOrderSlips(
             app.printing(), settings, std::move(lines), catalogue.get(), header,
-            SlipStation::Routing::kitchenAtTenPercent, StationSlips::StationOrder::kitchenThenBar);
+            SlipStation::Routing::kitchenAtTenPercent, StationSlips::StationOrder::kitchenThenBar, values.spoolerWait);
         const QList<StationSlips::StationResult> stations = co_await std::move(printing);
         if (stations.isEmpty())
             checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));

@@ -16,6 +16,9 @@ namespace KitchenSendRules {
 inline const QString unknownOutcomeHint =
     QStringLiteral("Keine eindeutige Antwort vom Server. Es wurde kein Bon gedruckt, der Warenkorb bleibt, wie er "
                    "ist – bitte erneut senden.");
+// What a send that failed before its slips certainly did not do, for the reasons that prove the
+// save was refused (a redirect).
+inline const QString nothingPrinted = QStringLiteral("es wurde kein Bon gedruckt");
 
 
 int unprintedUnits(const LocalCartItem &line);

@@ -97,7 +97,14 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
                                           StationSlips::StationOrder::sideBySide);
         const QList<StationSlips::StationResult> results = co_await std::move(printing);
         for (const StationSlips::StationResult &result : results) {
-            StationSlip station{result.station, result.slip, result.printer, {}, result.outcome};
+            // Member by member, not a braced aggregate: GCC 12 destroys the temporary of one
+            // built in a coroutine twice.
+            StationSlip station;
+            station.station = result.station;
+            station.slip = result.slip;
+            station.printer = result.printer;
+            station.outcome = result.outcome;
+            station.notReady = result.notReady;
             for (const qsizetype line : result.lines)
                 station.lines.append(carried[line]);
             run.stations.append(station);

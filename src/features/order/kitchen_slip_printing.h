@@ -25,6 +25,7 @@ struct StationSlip {
     BackendPrinterValues printer;  // the station's printer in the settings
     QList<LocalCartItem> lines;    // the cart lines it carried, each with the units it carried
     SlipOutcome outcome = SlipOutcome::failed;
+    QString notReady{}; // why the spooler withdrew it, when it did
 
     bool printed() const { return outcome == SlipOutcome::printed; }
 };

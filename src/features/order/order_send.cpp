@@ -61,7 +61,8 @@ void holdFailedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run, 
     for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
         SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
                                 {failed.station, failed.slip, failed.printer,
-                                 std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)});
+                                 std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)},
+                                SlipFailureNotice::notReadyHint(failed.notReady));
 }
 
 // "Küche, Theke" of the slips that did not print; empty when none is named.
@@ -185,7 +186,9 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
                 showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + KitchenSendRules::unknownOutcomeHint,
                                  sendFailureRed, std::chrono::seconds(8));
             else
-                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") + caughtErrorText(error), sendFailureRed);
+                showSnackBarText(app.messages(), QStringLiteral("Fehler beim Senden: ") +
+                                                     caughtErrorText(error, KitchenSendRules::nothingPrinted),
+                                 sendFailureRed);
         }
         setSending(false);
     }
@@ -236,7 +239,8 @@ QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings setti
         // A kiosk checkout prints no slips after payment: the message is where the slip lives on.
         for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
             SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
-                                    {failed.station, failed.slip, failed.printer});
+                                    {failed.station, failed.slip, failed.printer},
+                                    SlipFailureNotice::notReadyHint(failed.notReady));
     } else if (_screen.shown()) {
         // The checkout prints the units still unprinted once the guest has paid, and tells staff
         // there if that fails too; a message here that could print them now would print them twice.

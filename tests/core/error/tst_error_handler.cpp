@@ -1,7 +1,11 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/error_handler.h"
 #include "core/error/message_center.h"
+#include "core/models/cart_item.h"
+#include "core/network/plain_http_client.h"
 #include "core/network/request_failure.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/json_reader.h"
 
 #include <QTest>
 
@@ -18,6 +22,37 @@ std::exception_ptr requestFailure(RequestFailureKind kind, std::optional<int> st
         reply->statusCode = *status;
     }
     return std::make_exception_ptr(RequestFailure(kind, QStringLiteral("failed"), reply, underlying));
+}
+
+// What `fail` throws, caught as the screens catch it.
+template <typename Fail> std::exception_ptr thrownBy(Fail fail) {
+    try {
+        fail();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+// The four failures whose own text is technical, thrown by the pieces that throw them: a plain
+// service's save redirected, a catalogue with NaN, a map nested too deep, a cart line without a
+// name.
+std::exception_ptr redirected(int status) {
+    HttpReply reply;
+    reply.statusCode = status;
+    return thrownBy([&reply] { PlainHttpClient::requireOk(reply, QStringLiteral("update cart")); });
+}
+std::exception_ptr notJson() {
+    return thrownBy([] { JsonDocument::parse(R"({"catalog": {"products": [{"price": NaN}]}})"); });
+}
+std::exception_ptr nestedTooDeep() {
+    return thrownBy([] { JsonDocument::parse(QByteArray(300, '[') + QByteArray(300, ']')); });
+}
+std::exception_ptr lineWithoutName() {
+    return thrownBy([] {
+        const Json line = JsonText::parse(R"({"productId": "p-pils", "quantity": 1, "price": 4.8, "tax": 20})");
+        CartItem::fromJson(line);
+    });
 }
 } // namespace
 
@@ -83,6 +118,19 @@ private slots:
             << "Failed to load catalog: 500" << "error_outline" << red << true;
         QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("boom"))
                                        << "Unerwarteter Fehler" << "boom" << "error_outline" << red << true;
+        // A technical text gives way to its German reason.
+        QTest::newRow("plain service redirected")
+            << redirected(307) << "Unerwarteter Fehler"
+            << "Der Server hat die Anfrage an eine andere Adresse umgeleitet. Bitte die Serveradresse prüfen."
+            << "error_outline" << red << true;
+        QTest::newRow("reply not JSON") << notJson() << "Unerwarteter Fehler"
+                                        << "Die Antwort des Servers ist unlesbar." << "error_outline" << red << true;
+        QTest::newRow("reply nested too deep")
+            << nestedTooDeep() << "Unerwarteter Fehler" << "Die Antwort des Servers ist zu tief verschachtelt."
+            << "error_outline" << red << true;
+        QTest::newRow("cart line without name")
+            << lineWithoutName() << "Unerwarteter Fehler" << "Eine Position des Warenkorbs hat keinen Namen."
+            << "error_outline" << red << true;
     }
     void handleErrorTable() {
         QFETCH(std::exception_ptr, failure);
@@ -98,18 +146,51 @@ private slots:
     // Non-retryable errors carry "OK" and stay; retryable ones close by themselves after 5 s.
     void caughtErrorTexts_data() {
         QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("notDone");
         QTest::addColumn<QString>("text");
-        QTest::newRow("request failure") << requestFailure(RequestFailureKind::BadResponse, 500) << "failed";
+        const QString noSlip = QStringLiteral("es wurde kein Bon gedruckt");
+        QTest::newRow("request failure") << requestFailure(RequestFailureKind::BadResponse, 500) << "" << "failed";
         QTest::newRow("socket") << std::make_exception_ptr(SocketFailure("refused", QNetworkReply::ConnectionRefusedError))
-                                << "refused";
-        QTest::newRow("service") << std::make_exception_ptr(ServiceError("Failed to load: 500"))
+                                << "" << "refused";
+        QTest::newRow("service") << std::make_exception_ptr(ServiceError("Failed to load: 500")) << noSlip
                                  << "Exception: Failed to load: 500";
-        QTest::newRow("own") << std::make_exception_ptr(AppError("Nicht angemeldet")) << "Exception: Nicht angemeldet";
-        QTest::newRow("other") << std::make_exception_ptr(std::runtime_error("boom")) << "boom";
+        QTest::newRow("service status") << redirected(500) << "" << "Exception: Failed to update cart: 500";
+        QTest::newRow("own") << std::make_exception_ptr(AppError("Nicht angemeldet")) << ""
+                             << "Exception: Nicht angemeldet";
+        QTest::newRow("other") << std::make_exception_ptr(std::runtime_error("boom")) << "" << "boom";
+        // Technical texts give way to their German reasons; a redirect says what did not happen.
+        const QString redirect = "Der Server hat die Anfrage an eine andere Adresse umgeleitet; es wurde kein Bon "
+                                 "gedruckt. Bitte die Serveradresse prüfen.";
+        QTest::newRow("send redirected 307") << redirected(307) << noSlip << redirect;
+        QTest::newRow("send redirected 308") << redirected(308) << noSlip << redirect;
+        QTest::newRow("shared client redirected")
+            << requestFailure(RequestFailureKind::BadResponse, 302) << ""
+            << "Der Server hat die Anfrage an eine andere Adresse umgeleitet. Bitte die Serveradresse prüfen.";
+        QTest::newRow("not modified is no redirect") << redirected(304) << "" << "Exception: Failed to update cart: 304";
+        QTest::newRow("reply not JSON") << notJson() << "" << "Die Antwort des Servers ist unlesbar.";
+        QTest::newRow("reply nested too deep") << nestedTooDeep() << ""
+                                               << "Die Antwort des Servers ist zu tief verschachtelt.";
+        QTest::newRow("cart line without name") << lineWithoutName() << ""
+                                                << "Eine Position des Warenkorbs hat keinen Namen.";
+        QTest::newRow("cart line with a wrong value")
+            << thrownBy([] { CartItem::fromJson(JsonText::parse(R"({"productId": 7})")); }) << ""
+            << "Eine Position des Warenkorbs enthält einen ungültigen Wert.";
+        QTest::newRow("record not known by name")
+            << thrownBy([] { JsonReader(JsonText::parse("{}"), QStringLiteral("ZVT settings")).requireString(QStringLiteral("host")); }) << ""
+            << "Die Antwort des Servers ist unvollständig.";
     }
     void caughtErrorTexts() {
         QFETCH(std::exception_ptr, error);
-        QTEST(caughtErrorText(error), "text");
+        QFETCH(QString, notDone);
+        QTEST(caughtErrorText(error, notDone), "text");
+    }
+
+    // The German reason is for staff; the failure's own text stays for the log.
+    void technicalTextStaysForTheLog() {
+        QCOMPARE(exceptionText(lineWithoutName()), QStringLiteral("CartItem.productName: missing"));
+        QCOMPARE(exceptionText(nestedTooDeep()), QStringLiteral("reply is nested deeper than 256 levels"));
+        QVERIFY(exceptionText(notJson()).startsWith("reply is not valid JSON ("));
+        QCOMPARE(exceptionText(redirected(308)), QStringLiteral("Failed to update cart: 308"));
     }
 
     void errorSnackBarsByRetryability() {

@@ -35,13 +35,25 @@ private slots:
         QtProcessRunner runner(200ms);
         ProcessRequest missing;
         missing.program = QStringLiteral("kpos-no-such-program");
-        QVERIFY_THROWS_EXCEPTION(ProcessError, await(runner.run(missing)));
+        // Not installed: told apart from a program that ran and failed.
+        QVERIFY_THROWS_EXCEPTION(ProcessNotStarted, await(runner.run(missing)));
 
         ProcessRequest hanging;
         hanging.program = QStringLiteral("sleep");
         hanging.arguments = {"10"};
         QElapsedTimer clock;
         clock.start();
+        QVERIFY_THROWS_EXCEPTION(ProcessError, await(runner.run(hanging)));
+        QVERIFY(clock.elapsed() < 5000);
+
+        // A request's own, shorter limit kills it sooner; a longer one never outlasts the runner's.
+        QtProcessRunner patient(10s);
+        hanging.limit = 200ms;
+        clock.restart();
+        QVERIFY_THROWS_EXCEPTION(ProcessError, await(patient.run(hanging)));
+        QVERIFY(clock.elapsed() < 5000);
+        hanging.limit = 60s;
+        clock.restart();
         QVERIFY_THROWS_EXCEPTION(ProcessError, await(runner.run(hanging)));
         QVERIFY(clock.elapsed() < 5000);
     }

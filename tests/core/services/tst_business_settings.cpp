@@ -50,7 +50,7 @@ private slots:
         QVERIFY(!s.isFallback);
         QCOMPARE(s.branchId, QStringLiteral("/branch/mitte"));
         QVERIFY(s.kitchenPrinter);
-        QCOMPARE(s.kitchenPrinter->port, 9100);
+        QCOMPARE(s.kitchenPrinter->port, env->printers().kitchen().serverPort());
         // Its own client, not the shared one.
         QVERIFY(&env->services().posSettingsService().client() != &env->services().apiClient());
         QVERIFY(env->services().apiClient().adoptedBaseUrl().isEmpty());

@@ -65,7 +65,7 @@ QStringList names(const QList<UsbPrinterDevice> &devices) {
 class ShortWritingSpooler final : public RawSpooler {
 public:
     explicit ShortWritingSpooler(quint32 accepted) : _accepted(accepted) {}
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString) override {
+    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString, std::shared_ptr<SpoolerWait>) override {
         WinspoolCalls calls;
         calls.openPrinter = [](const char16_t *, void **handle) { *handle = reinterpret_cast<void *>(1); return 1; };
         calls.startDocument = [](void *, const SpoolerDocument *) -> quint32 { return 7; };

@@ -16,12 +16,16 @@
 #include "core/services/order_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/preferences_store.h"
+#include "core/services/printing/cups_raw_spooler.h"
+#include "core/services/usb_printer_service.h"
 #include "fake_printer.h"
+#include "fake_process_runner.h"
 #include "fake_timer_source.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "test_env.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
 
@@ -153,6 +157,60 @@ private slots:
         QTRY_COMPARE(env->services().jobs().pending(), 0);
         const bool kicked = !printer.jobs().isEmpty() && printer.jobs().first() == QByteArray::fromHex("1b700019fa");
         QCOMPARE(kicked, !bytes.isEmpty());
+    }
+
+    // A cash payment on a stopped CUPS queue: the drawer kick and the receipt are one output and
+    // wait for CUPS once (5 s in all, not 5 s each), both are withdrawn, and the receipt's toast
+    // says why; the drawer's reason is only logged.
+    void stoppedCupsQueueHoldsThePaymentOnce() {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        FakeProcessRunner &cups = *runner;
+        auto queued = std::make_shared<int>(0);
+        cups.setHandler(QStringLiteral("lp"), [queued](const ProcessRequest &) {
+            return processResult(0, "request id is Bon-" + QByteArray::number(++*queued) + " (1 file(s))\n");
+        });
+        cups.setHandler(QStringLiteral("lpstat"), [queued](const ProcessRequest &request) {
+            if (request.arguments == QStringList{QStringLiteral("-v")})
+                return processResult(0, "device for Bon: socket://127.0.0.1:9\n");
+            if (request.arguments.contains(QStringLiteral("-pBon")))
+                return processResult(0, "printer Bon disabled since Thu Dec 17 14:56:25 2026 -\n\tPaused\n");
+            QByteArray listing;
+            for (int job = 1; job <= *queued; ++job)
+                listing += "Bon-" + QByteArray::number(job) + "  root  1024  Thu Dec 17 14:56:25 2026\n\tAlerts: none\n";
+            return processResult(0, listing);
+        });
+        cups.respond(QStringLiteral("cancel"), 0, {});
+        auto spooler = std::make_unique<CupsRawSpooler>(cups);
+        env->services().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        env->services().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        env->services().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "Bon"));
+        addCart("t1", {line(4.8)});
+        CheckoutScreenState *checkout = open("t1");
+        checkout->selectPaymentMethod("pm-bar");
+        QStringList shown;
+        connect(&env->services().messages(), &MessageCenter::currentChanged, this, [this, &shown] {
+            if (env->services().messages().showing())
+                shown.append(env->services().messages().message());
+        });
+        LogCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        checkout->processPayment("print");
+        QTRY_VERIFY_WITH_TIMEOUT(checkout->checkoutSuccess(), 20000);
+        const qint64 elapsed = clock.elapsed();
+        disconnect(&env->services().messages(), nullptr, this, nullptr);
+        const int jobs = *queued;
+        QVERIFY2(jobs >= 2, qPrintable(log.lines().join('\n'))); // the kick and the receipt at least
+        QCOMPARE(cups.requestsOf(QStringLiteral("cancel")).size(), jobs);
+        QVERIFY2(elapsed < 9000, qPrintable(QString::number(elapsed)));
+        QVERIFY(log.contains(QStringLiteral("Kassenlade: ❌ Fehler (Pin 0): Bon ist nicht bereit: angehalten")));
+        QVERIFY2(shown.contains(QStringLiteral("USB Druckfehler: Bon ist nicht bereit: angehalten")), qPrintable(shown.join(" | ")));
+        for (const QString &message : std::as_const(shown))
+            QVERIFY2(!message.contains(QStringLiteral("Kassenlade")), qPrintable(message));
     }
 
     void splitPaymentBooksBothParts() {

@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE(state->dayState(), QStringLiteral("error"));
         QTRY_COMPARE(state->historyState(), QStringLiteral("error"));
         QVERIFY(state->historyErrorText().startsWith(QStringLiteral("Fehler: ")));
-        QVERIFY(state->historyErrorText().contains(QStringLiteral("totalCanceledAmount")));
+        QCOMPARE(state->historyErrorText(), QStringLiteral("Fehler: %1").arg("Die Antwort des Servers enthält einen ungültigen Wert."));
     }
 
     void dayPanel_data() {

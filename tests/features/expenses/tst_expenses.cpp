@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("no staff member") << "/branch/mitte" << "" << QByteArray() << 200
                                          << "Fehler bei PIN-Verifizierung: Exception: Nicht angemeldet";
         QTest::newRow("staff missing") << "/branch/mitte" << "s-anna" << QByteArray("{}") << 200
-                                       << "Fehler bei PIN-Verifizierung: staff: missing";
+                                       << "Fehler bei PIN-Verifizierung: Die Antwort des Servers ist unvollständig.";
         QTest::newRow("staff not a list") << "/branch/mitte" << "s-anna" << QByteArray("{\"staff\":{}}") << 200
                                           << "Fehler bei PIN-Verifizierung: ";
         QTest::newRow("server error") << "/branch/mitte" << "s-anna" << QByteArray("{}") << 500

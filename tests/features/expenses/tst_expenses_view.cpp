@@ -18,6 +18,7 @@
 #include "test_env.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -87,7 +88,7 @@ class TestExpensesView : public QObject {
                 const QPointF inContent = target->mapToItem(parent->property("contentItem").value<QQuickItem *>(), QPointF(0, 0));
                 const qreal maxY = std::max(0.0, parent->property("contentHeight").toReal() - parent->height());
                 parent->setProperty("contentY", std::clamp(inContent.y() - 80, 0.0, maxY));
-                QTest::qWait(50);
+                QVERIFY(waitForFrame(*window()));
                 return;
             }
         }
@@ -113,8 +114,7 @@ class TestExpensesView : public QObject {
     void shot(const QString &name) {
         if (shots.isEmpty())
             return;
-        QTest::qWait(700);
-        QVERIFY(window()->grabWindow().save(shots + "/" + name + ".png"));
+        QVERIFY(stillFrame(*window()).save(shots + "/" + name + ".png"));
     }
 
 private slots:
@@ -169,7 +169,7 @@ private slots:
 
         // The gate: information and PIN panels only.
         QTRY_VERIFY(item("pinButton"));
-        QTest::qWait(600); // the page transition swallows taps
+        QTRY_VERIFY(!pageTransitionRunning(window()->contentItem())); // a page transition swallows taps
         QVERIFY(item("infoPanel"));
         QVERIFY(!item("expenseForm"));
         shot("expenses-gate-" + suffix);
@@ -195,7 +195,7 @@ private slots:
         QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready: the data URL decodes
         QVERIFY(!item("photoButtons"));
         if (!shots.isEmpty()) {
-            QTest::qWait(2500); // the toast fades
+            QTRY_VERIFY_WITH_TIMEOUT(!startup->services()->messages().showing(), 10000); // the toast fades
             auto *flick = item("expenseForm")->parentItem()->parentItem()->parentItem();
             flick->setProperty("contentY", 0);
             shot("expenses-form-top-" + suffix);

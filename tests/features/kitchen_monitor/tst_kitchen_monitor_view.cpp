@@ -238,8 +238,7 @@ private slots:
             }
             QCOMPARE(text, QStringLiteral("+ %1 weitere").arg(below));
             if (tap == 0)
-                view->shot(QStringLiteral("monitor-12-lines-%1x%2").arg(size.width()).arg(size.height()),
-                           std::chrono::milliseconds(500));
+                view->shot(QStringLiteral("monitor-12-lines-%1x%2").arg(size.width()).arg(size.height()));
             if (minutePasses && tap > 0) {
                 // A refresh in which only the waiting times changed keeps the card where it is.
                 const QString elapsed = visibleValue(card, "cardElapsed");

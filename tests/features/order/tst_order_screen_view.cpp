@@ -325,7 +325,9 @@ private slots:
         QQuickItem *screen = openScreen("mitte", "special-voucher-mitte");
         QTRY_VERIFY(visibleItem(screen, "voucherSellButton"));
         QTRY_VERIFY(visibleItem(screen, "voucherSellButton")->isEnabled());
-        QTest::qWait(300); // the payment methods
+        // The form sells once its payment methods are in and one is chosen.
+        const VoucherSaleState *sale = screen->findChild<OrderScreenState *>("orderState")->voucherSale();
+        QTRY_VERIFY_WITH_TIMEOUT(!sale->isLoadingPaymentMethods() && !sale->selectedPaymentMethodId().isEmpty(), 20000);
         QMetaObject::invokeMethod(visibleItem(screen, "voucherSellButton"), "clicked");
         QTRY_VERIFY(visibleItem(screen, "voucherResult"));
         QQuickItem *card = visibleItem(screen, "voucherResult");

@@ -508,6 +508,32 @@ private slots:
         QCOMPARE(itemLines(bar()).count("1x Pils vom Fass 0,5 l"), 1);
     }
 
+    // A save the server redirects elsewhere (a proxy, an old address) is refused, never followed:
+    // staff read why in German, nothing printed and the lines as they were; the log keeps the
+    // status.
+    void redirectedSendSaysSo_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void redirectedSendSaysSo() {
+        QFETCH(int, status);
+        setPosSettings("printer-only", false);
+        OrderScreenState *state = open({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20)});
+        QTRY_VERIFY(!state->isLoadingCart());
+        backend().setFault(cartPath, FakeFault::answering(status), "PUT");
+        LogCapture log;
+        state->sendOrder();
+        QTRY_VERIFY(!state->isSending());
+        QTRY_VERIFY(hasShown("Fehler beim Senden: Der Server hat die Anfrage an eine andere Adresse umgeleitet; es "
+                             "wurde kein Bon gedruckt. Bitte die Serveradresse prüfen."));
+        QVERIFY(log.contains(QStringLiteral("Error sending to kitchen: Failed to update cart: %1").arg(status)));
+        QVERIFY(itemLines(bar()).isEmpty());
+        QCOMPARE(state->cartItems().size(), 1);
+        QCOMPARE(state->cartItems()[0].printedQuantity.value_or(0), 0);
+        QCOMPARE(location(), RoutePaths::order("mitte", "t1"));
+    }
+
     // The table was paid or cleared on another till: "Absenden" says so in German, prints nothing
     // and shows the seat as it now stands.
     void cartGoneOnTheSend() {

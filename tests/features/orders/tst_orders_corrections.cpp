@@ -414,7 +414,7 @@ private slots:
         QTRY_VERIFY(app().orderHistoryPaymentMethods().peek().hasError());
         for (int tap = 0; tap < 2; ++tap) {
             state->runAction("changePayment");
-            QVERIFY2(toasts.last().startsWith(icon(ToastType::Info) + " Fehler: ") && toasts.last().contains("isDefault"),
+            QVERIFY2(toasts.last().startsWith(icon(ToastType::Info) + " Fehler: ") && toasts.last().contains("Die Antwort des Servers ist unvollständig."),
                      qPrintable(toasts.last()));
             QVERIFY(!dialogs().top());
         }

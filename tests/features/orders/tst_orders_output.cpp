@@ -277,11 +277,11 @@ private slots:
                                            << icon(ToastType::Success) + " ✅ Bon wurde gedruckt (USB)";
         QTest::newRow("quantity 2.0")
             << QJsonObject{{"items", QJsonArray{QJsonObject{{"productName", "Pils"}, {"quantity", 2.5}}}}} << "listening"
-            << icon(ToastType::Error) + " Fehler beim Drucken: order.items[0].quantity";
+            << icon(ToastType::Error) + " Fehler beim Drucken: Die Antwort des Servers enthält einen ungültigen Wert.";
         QTest::newRow("total as text") << QJsonObject{{"total", "11.90"}} << "listening"
-                                       << icon(ToastType::Error) + " Fehler beim Drucken: order.total";
+                                       << icon(ToastType::Error) + " Fehler beim Drucken: Die Antwort des Servers enthält einen ungültigen Wert.";
         QTest::newRow("port as text") << QJsonObject{{"printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", "9100"}}}}
-                                      << "listening" << icon(ToastType::Error) + " Fehler beim Drucken: order.printer.port";
+                                      << "listening" << icon(ToastType::Error) + " Fehler beim Drucken: Die Antwort des Servers enthält einen ungültigen Wert.";
     }
     void reprintOutcomes() {
         QFETCH(QJsonObject, changes);

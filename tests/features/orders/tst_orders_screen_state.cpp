@@ -104,8 +104,8 @@ private slots:
         QTest::addColumn<int>("status");   // 0: the backend answers from its state
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("orders not a list") << QJsonArray() << 200 << QByteArray("{\"orders\": {}}") << "orders";
-        QTest::newRow("no object") << QJsonArray() << 200 << QByteArray("[]") << "object";
+        QTest::newRow("orders not a list") << QJsonArray() << 200 << QByteArray("{\"orders\": {}}") << "Die Antwort des Servers enthält einen ungültigen Wert.";
+        QTest::newRow("no object") << QJsonArray() << 200 << QByteArray("[]") << "Die Antwort des Servers enthält einen ungültigen Wert.";
         QTest::newRow("server error") << QJsonArray() << 500 << QByteArray("{}") << "500";
     }
     void failedLoads() {

@@ -5,6 +5,7 @@
 // single QML warning. With KPOS_SHOTS_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) it saves
 // screenshots, light and dark.
 #include "core/providers/order_history_payment_methods_provider.h"
+#include <QImage>
 #include "qt_warnings.h"
 #include "visible_items.h"
 #include "core/routing/app_router.h"
@@ -44,8 +45,8 @@ class TestOrdersView : public QObject {
     void shot(QQuickWindow &window, const QString &name) {
         if (shots.isEmpty())
             return;
-        QTest::qWait(500); // let the icon font, the layout and the sheet settle
-        QVERIFY(window.grabWindow().save(shots + "/" + name + ".png"));
+        // Once the icon font, the layout and the sheet have settled.
+        QVERIFY(stillFrame(window).save(shots + "/" + name + ".png"));
     }
 
     // The search field as staff type into it.
@@ -315,8 +316,7 @@ private slots:
         }
         QVERIFY(wrapped);
         if (!shots.isEmpty()) {
-            QTest::qWait(300);
-            QVERIFY(window.grabWindow().save(shots + "/orders-detail-long-values.png"));
+            QVERIFY(stillFrame(window).save(shots + "/orders-detail-long-values.png"));
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }

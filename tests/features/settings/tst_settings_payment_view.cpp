@@ -24,8 +24,6 @@ namespace tst_settings_payment_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
-// The icon font, the layout and the switches settle before a screenshot.
-const std::chrono::milliseconds shotSettle{1200};
 
 QList<bool> enabledOf(QQuickItem *root, const QString &objectName) {
     QList<bool> enabled;
@@ -119,7 +117,7 @@ private slots:
         QCOMPARE(enabledOf(screen.root, "zvtTest"), (QList<bool>{true, false, false}));
         QCOMPARE(visibleTexts(screen.root, "sumUpStatus"), QStringList{"Nicht angemeldet"});
         QCOMPARE(visibleItems(screen.root, "sumUpLogin").size(), 1);
-        screen.view->shot(QStringLiteral("settings-payment-") + (dark ? "dark" : "light"), shotSettle);
+        screen.view->shot(QStringLiteral("settings-payment-") + (dark ? "dark" : "light"));
 
         // Away and back: loaded again.
         screen.showTab(2);
@@ -155,7 +153,7 @@ private slots:
         QVERIFY(visibleItems(screen.root, "vivaHint").isEmpty());
         QCOMPARE(enabledOf(screen.root, "vivaTest"), QList<bool>{false});
         QCOMPARE(enabledOf(screen.root, "vivaTapToPay"), QList<bool>{false});
-        screen.view->shot(QStringLiteral("settings-payment-viva-offline-light"), shotSettle);
+        screen.view->shot(QStringLiteral("settings-payment-viva-offline-light"));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

@@ -18,8 +18,6 @@ namespace tst_settings_view {
 
 namespace {
 QStringList &warnings = collectedQtWarnings();
-// The icon font, the layout and the switches settle before a screenshot.
-const std::chrono::milliseconds shotSettle{1200};
 
 } // namespace
 
@@ -74,7 +72,7 @@ private slots:
                  QStringList({"Backend-Drucker (Gasthaus Kelvarion Mitte)"}));
         QCOMPARE(visibleTexts(screen.root, "kvValue"), QStringList({"Bondrucker Theke", "127.0.0.1", "9100", "TM-M30"}));
         QVERIFY(!visibleItem(screen.root, "localSettings"));
-        screen.view->shot("settings-printer-backend-" + theme, shotSettle);
+        screen.view->shot("settings-printer-backend-" + theme);
 
         screen.showTab(1);
         QVERIFY(visibleItem(screen.root, "paymentSettings"));
@@ -88,7 +86,7 @@ private slots:
         tapVisible(screen.root, "lockAfterCheckoutRowSwitch");
         QTRY_COMPARE(visibleItem(screen.root, "lockAfterCheckoutRowSwitch")->property("checked"), QVariant(true));
         QCOMPARE(screen.device->preferences().getBool("device_lock_after_checkout"), true);
-        screen.view->shot("settings-device-" + theme, shotSettle);
+        screen.view->shot("settings-device-" + theme);
 
         clickVisible(screen.root, "backButton");
         QCOMPARE(screen.view->router().currentLocation(), QStringLiteral("/map/mitte"));
@@ -112,11 +110,11 @@ private slots:
         QCOMPARE(visibleItem(screen.root, "ipField")->property("text"), QVariant("192.168.1.50"));
         QCOMPARE(visibleTexts(screen.root, "cardTitle"), QStringList({"Druckerquelle", "Netzwerk-Drucker"}));
         QCOMPARE(visibleItem(screen.root, "cashDrawerSwitch")->property("position"), QVariant(1.0));
-        screen.view->shot(QStringLiteral("settings-printer-network-") + (dark ? "dark" : "light"), shotSettle);
+        screen.view->shot(QStringLiteral("settings-printer-network-") + (dark ? "dark" : "light"));
         if (!ScreenView::shotsDir().isEmpty()) { // the network card below the fold
             QObject *page = screen.root->findChild<QObject *>("printerSettings");
             page->setProperty("contentY", page->property("contentHeight").toReal() - 700);
-            screen.view->shot(QStringLiteral("settings-printer-network-card-") + (dark ? "dark" : "light"), shotSettle);
+            screen.view->shot(QStringLiteral("settings-printer-network-card-") + (dark ? "dark" : "light"));
             page->setProperty("contentY", 0);
         }
 
@@ -147,14 +145,14 @@ private slots:
         QVERIFY(visibleItem(screen.root, "scanUsb")->isEnabled());
         QObject *page = screen.root->findChild<QObject *>("printerSettings");
         page->setProperty("contentY", 150);
-        screen.view->shot("settings-usb-list-" + theme, shotSettle);
+        screen.view->shot("settings-usb-list-" + theme);
 
         clickVisible(screen.root, "connectUsbDevice");
         QTRY_VERIFY(visibleItem(screen.root, "usbConnectedView"));
         QCOMPARE(visibleTexts(screen.root, "usbConnectedName"), QStringList({"Theke"}));
         QVERIFY(visibleItem(screen.root, "testUsbPrinter"));
         QVERIFY(visibleItem(screen.root, "disconnectUsb"));
-        screen.view->shot("settings-usb-connected-" + theme, shotSettle);
+        screen.view->shot("settings-usb-connected-" + theme);
 
         screen.device->bluetooth->hasAdapter = true;
         screen.state->setBluetoothScanDuration(std::chrono::milliseconds(300));
@@ -166,7 +164,7 @@ private slots:
         screen.device->bluetooth->scanResults().publish({"TM-P20_001", "TM-m30III_A1"});
         QTRY_COMPARE(visibleTexts(screen.root, "bluetoothResult"), QStringList({"TM-P20_001", "TM-m30III_A1"}));
         QTRY_VERIFY(!screen.state->isScanningBluetooth());
-        screen.view->shot("settings-bluetooth-results-" + theme, shotSettle);
+        screen.view->shot("settings-bluetooth-results-" + theme);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 

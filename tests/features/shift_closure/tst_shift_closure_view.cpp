@@ -96,7 +96,12 @@ private slots:
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
         QCOMPARE(dialog.rows().size(), 4);
         auto *dialogView = qobject_cast<QQuickItem *>(dialogObject.get());
-        QTest::qWait(100); // the rows lay out
+        const auto rowsShown = [dialogView] { // the rows lay out
+            const QList<QQuickItem *> lists = visibleItems(dialogView, "staffList");
+            return lists.isEmpty() ? -1 : lists.first()->property("count").toInt();
+        };
+        QTRY_COMPARE(rowsShown(), 4);
+        QVERIFY(waitForFrame(view.window()));
         dialogView->setSize(QSizeF(dialogView->implicitWidth(), dialogView->implicitHeight())); // as the host's popup follows it
         view.shot(QStringLiteral("shift-closure-dialog-") + (dark ? "dark" : "light"));
         dialogObject.reset();
@@ -126,7 +131,8 @@ private slots:
         CreateShiftClosureDialogState dialog(env.services().shiftClosureProviders().staffList(), "mitte", {});
         const std::unique_ptr<QObject> dialogObject = buildDialog(view.engine(), dialog, view.window(), false);
         QTRY_COMPARE(dialog.listState(), QStringLiteral("list"));
-        QTest::qWait(50);
+        QTRY_VERIFY(!visibleItems(qobject_cast<QQuickItem *>(dialogObject.get()), "staffList").isEmpty());
+        QVERIFY(waitForFrame(view.window()));
         QCOMPARE(markupReadingTexts(view.window().contentItem()), QStringList());
     }
 

@@ -110,8 +110,9 @@ private slots:
     }
     void cleanup() {
         for (int i = 0; i < 5 && map.dialogs().top(); ++i) {
+            const DialogState *dismissed = map.dialogs().top();
             map.dialogs().top()->dismiss();
-            QTest::qWait(20);
+            QTRY_VERIFY(map.dialogs().top() != dismissed);
         }
         map.settle();
         host.reset();

@@ -70,7 +70,7 @@ class TestTableMapView : public QObject {
     }
 
     void shot(const QString &name, bool dark) {
-        view->shot("table-map-" + name + (dark ? "-dark" : "-light"), std::chrono::milliseconds(600));
+        view->shot("table-map-" + name + (dark ? "-dark" : "-light"));
     }
 
 private slots:
@@ -90,13 +90,13 @@ private slots:
     // A new size, laid out (layouts place their items when the next frame is polished).
     void resize(int width, int height = 800) {
         view->resize(QSize(width, height));
-        QTest::qWait(100);
+        QVERIFY(waitForFrame(view->window()));
     }
     // The map's own loads have been answered (none is cut off when the test ends).
     void settle(TableMapScreenState *state) {
         QTRY_COMPARE(state->view(), QStringLiteral("map"));
         QTRY_VERIFY(env->backend().requestsTo("/api/pos/map-data").size() >= 2);
-        QTest::qWait(50);
+        QTRY_VERIFY(!env->services().mapDataProvider().peek(state->branchId()).isLoading);
     }
     void cleanup() {
         view.reset();
@@ -256,7 +256,8 @@ private slots:
         auto *state = screen->findChild<TableMapScreenState *>();
         settle(state);
         state->setViewMode("plan");
-        QTest::qWait(100);
+        QTRY_VERIFY(!visibleItems(screen, "floorPlanTable").isEmpty());
+        QVERIFY(waitForFrame(view->window()));
         const QList<QQuickItem *> tables = visibleItems(screen, "floorPlanTable");
         QVERIFY(!tables.isEmpty());
         const auto table = [&](const QString &seatId) -> QQuickItem * {

@@ -2,8 +2,11 @@
 
 #include "core/services/printing/raw_spooler.h"
 
-// The Windows print spooler, called synchronously on the UI thread.
+// The Windows print spooler, called synchronously on the UI thread. A job counts as printed when
+// the spooler has taken all its bytes: the job is not followed further, so one that waits in
+// the spooler (printer off, out of paper) still counts as printed.
 class WindowsRawSpooler final : public RawSpooler {
 public:
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile) override;
+    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                               std::shared_ptr<SpoolerWait> wait) override;
 };

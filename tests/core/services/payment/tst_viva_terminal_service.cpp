@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
         QTest::newRow("204") << 204 << QByteArray() << "HTTP 204";
-        QTest::newRow("wrong type") << 200 << QByteArray("{\"isActive\":\"ja\"}") << "isActive";
+        QTest::newRow("wrong type") << 200 << QByteArray("{\"isActive\":\"ja\"}") << "Die Antwort des Servers enthält einen ungültigen Wert.";
     }
     void unreachableSettings() {
         QFETCH(int, status);

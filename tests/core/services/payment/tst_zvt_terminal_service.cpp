@@ -135,8 +135,8 @@ private slots:
                        {{"isActive", true}, {"host", "10.0.0.5"}, {"mode", 3}});
         snapshot = await(zvt->loadSettingsSnapshot(true));
         QCOMPARE(snapshot.status, ZvtSettingsStatus::unreachable);
-        QVERIFY(snapshot.error.contains(QStringLiteral("mode")));
-        QVERIFY(log.contains(QStringLiteral("[ZvtTerminal] Failed to load settings: ")));
+        QCOMPARE(snapshot.error, QStringLiteral("Die Antwort des Servers enthält einen ungültigen Wert."));
+        QVERIFY(log.contains(QStringLiteral("[ZvtTerminal] Failed to load settings: ZVT settings.mode: ")));
         QCOMPARE(sell(*zvt).message.value_or(QString()), QStringLiteral("ZVT Terminal ist nicht konfiguriert (Host/Port fehlt)"));
     }
 

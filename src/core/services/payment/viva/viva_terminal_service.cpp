@@ -1,6 +1,7 @@
 #include "core/services/payment/viva/viva_terminal_service.h"
 
 #include "core/error/caught_error_text.h"
+#include "core/utils/exception_text.h"
 #include "core/network/api_client.h"
 #include "core/platform/os_family.h"
 #include "core/utils/json_reader.h"
@@ -46,9 +47,8 @@ QCoro::Task<VivaSettingsSnapshot> VivaTerminalService::loadSettingsSnapshot(bool
             self->_settings = settings;
         co_return VivaSettingsSnapshot::of(settings);
     } catch (...) {
-        const QString error = caughtErrorText(std::current_exception());
-        vivaTerminalServiceLog(QStringLiteral("Failed to load settings: ") + error);
-        co_return VivaSettingsSnapshot::unreachable(error);
+        vivaTerminalServiceLog(QStringLiteral("Failed to load settings: ") + exceptionText(std::current_exception()));
+        co_return VivaSettingsSnapshot::unreachable(caughtErrorText(std::current_exception()));
     }
 }
 

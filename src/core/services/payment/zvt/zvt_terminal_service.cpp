@@ -1,6 +1,7 @@
 #include "core/services/payment/zvt/zvt_terminal_service.h"
 
 #include "core/error/caught_error_text.h"
+#include "core/utils/exception_text.h"
 #include "core/services/payment/zvt/zvt_commands.h"
 #include "core/services/payment/zvt/zvt_error.h"
 #include "core/utils/log.h"
@@ -69,9 +70,8 @@ QCoro::Task<ZvtSettingsSnapshot> ZvtTerminalService::loadSettingsSnapshot(bool f
             self->_settings = settings;
         co_return ZvtSettingsSnapshot::of(settings);
     } catch (...) {
-        const QString error = caughtErrorText(std::current_exception());
-        zvtTerminalServiceLog(QStringLiteral("Failed to load settings: ") + error);
-        co_return ZvtSettingsSnapshot::unreachable(error);
+        zvtTerminalServiceLog(QStringLiteral("Failed to load settings: ") + exceptionText(std::current_exception()));
+        co_return ZvtSettingsSnapshot::unreachable(caughtErrorText(std::current_exception()));
     }
 }
 
