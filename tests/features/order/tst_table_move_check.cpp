@@ -33,6 +33,7 @@ class TestTableMoveCheck : public OrderRoadFixture {
     Q_OBJECT
 
     FakeTimerSource *timers = nullptr;
+    FakePrinter branchPrinter;
 
     MessageCenter &shown() { return app().messages(); }
     int operations() { return int(backend().requestsTo(operationsPath).size()); }
@@ -60,6 +61,16 @@ class TestTableMoveCheck : public OrderRoadFixture {
         }
         signIn();
         seatCart(lines);
+        // The branch's receipt printer, where the fixtures' guest order at Tisch 11 prints once
+        // the map has opened.
+        QJsonArray branches = backend().state().value("branches").toArray();
+        for (qsizetype i = 0; i < branches.size(); ++i) {
+            QJsonObject branch = branches[i].toObject();
+            if (branch["id"].toString() == QLatin1String("/branch/mitte"))
+                branch.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", branchPrinter.serverPort()}});
+            branches.replace(i, branch);
+        }
+        backend().state()["branches"] = branches;
         router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
         router->go(RoutePaths::map("mitte"));
         auto *map = new TableMapScreenState(router.get());
@@ -108,6 +119,7 @@ class TestTableMoveCheck : public OrderRoadFixture {
 private slots:
     void init() {
         setUpRoad();
+        QVERIFY(branchPrinter.isListening() || branchPrinter.start() != 0);
         auto fake = std::make_unique<FakeTimerSource>(&env->clock());
         timers = fake.get();
         app().useTimers(std::move(fake));
