@@ -6,7 +6,7 @@
 #   bash scripts/demo-qr-order.sh [seat id] [product id] [quantity]
 #
 # Defaults: one "Cola 0,33 l" (p-cola) at "Tisch 4" (/seat/t4). Seats and products are the demo's
-# (tests/support/fixtures/business.json and catalog.json).
+# (demo/data/business.json and demo/data/catalog.json).
 set -euo pipefail
 seat="${1:-/seat/t4}"
 product="${2:-p-cola}"
