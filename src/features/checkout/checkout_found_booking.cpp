@@ -12,6 +12,7 @@
 #include "core/error/error_info.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/services/branch_order_list.h"
 #include "core/providers/company_settings_provider.h"
 #include "core/platform/share_sheet.h"
 #include "core/services/document_printing.h"
@@ -40,8 +41,8 @@ void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBo
 
 // The invoice of the found booking, when exactly one fits; none for no match or several.
 QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, CheckoutUncertainBooking booking) {
-    const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + booking.data.branch);
-    const OrderListRead read = Order::listFromReply(reply.data);
+    QCoro::Task<OrderListRead> reading = readBranchOrderList(app.apiClient(), booking.data.branch);
+    const OrderListRead read = co_await std::move(reading);
     if (!read.unreadable.isEmpty()) {
         // An invoice that cannot be read may be the one booked: no match is certain then.
         checkoutFoundBookingLog(QStringLiteral("Order history has %1 unreadable invoice(s); no invoice taken as found")

@@ -9,6 +9,7 @@
 #include "core/error/error_info.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/services/branch_order_list.h"
 #include "core/services/order_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
@@ -107,8 +108,8 @@ QCoro::Task<> CheckoutPendingBookings::lookForLateLanding(AppServices &app, QStr
     }
     std::optional<OrderListRead> read;
     try {
-        const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branch);
-        read = Order::listFromReply(reply.data);
+        QCoro::Task<OrderListRead> reading = readBranchOrderList(app.apiClient(), branch);
+        read = co_await std::move(reading);
     } catch (...) {
         checkoutLateLandingLog(QStringLiteral("Order history not read for a late landing: ") +
                                exceptionText(std::current_exception()));

@@ -10,6 +10,7 @@
 #include "core/error/snack_text.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/services/branch_order_list.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/services/closing_receipt_printing.h"
 #include "core/services/printer_provider.h"
@@ -71,10 +72,10 @@ QCoro::Task<Look> lookInOrderHistory(AppServices &app, QString branchId, QString
     const QString seat = seatId.section(QLatin1Char('/'), -1);
     QList<Order> matches;
     try {
-        const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branchId);
+        QCoro::Task<OrderListRead> reading = readBranchOrderList(app.apiClient(), branchId);
+        const OrderListRead read = co_await std::move(reading);
         // The backend dates its invoices to the second.
         const QDateTime sent = sentAt.addMSecs(-sentAt.time().msec());
-        const OrderListRead read = Order::listFromReply(reply.data);
         if (!read.unreadable.isEmpty()) {
             // An unreadable invoice may be the sale: neither finding nor missing it is certain.
             voucherSaleCheckLog(QStringLiteral("Order history has %1 unreadable invoice(s) after a voucher sale")

@@ -7,6 +7,7 @@
 #include "core/error/snack_text.h"
 #include "core/models/order.h"
 #include "core/network/api_client.h"
+#include "core/services/branch_order_list.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -116,8 +117,8 @@ QCoro::Task<> check(AppServices &app, InvoiceCorrectionKind kind, QString orderI
     OrderListRead read;
     std::exception_ptr error;
     try {
-        const HttpReply reply = co_await app.apiClient().get(QStringLiteral("/api/pos/orders/") + branchId);
-        read = Order::listFromReply(reply.data);
+        QCoro::Task<OrderListRead> reading = readBranchOrderList(app.apiClient(), branchId);
+        read = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();
     }
