@@ -17,7 +17,7 @@ UnsettledClosures::UnsettledClosures(RecheckTimers &rechecks, Clock &clock, JobR
     : QObject(parent), _rechecks(rechecks), _clock(clock), _jobs(jobs) {}
 
 QString UnsettledClosures::timeText(const QDateTime &at) {
-    return at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    return RecheckTimers::clockText(at);
 }
 
 QString UnsettledClosures::heldText(const QString &closure, const QDateTime &until, const QDateTime &now) {

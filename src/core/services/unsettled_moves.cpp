@@ -1,5 +1,6 @@
 #include "core/services/unsettled_moves.h"
 
+#include "core/utils/recheck_timers.h"
 #include "core/utils/ids.h"
 
 QString UnsettledMoves::keyOf(const QString &branch, const QString &seat) {
@@ -8,7 +9,7 @@ QString UnsettledMoves::keyOf(const QString &branch, const QString &seat) {
 
 QString UnsettledMoves::waitText(const Move &move) {
     return QStringLiteral("Umbuchen zu %1 wird noch geprüft – bitte bis %2 Uhr warten")
-        .arg(move.targetLabel, move.until.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+        .arg(move.targetLabel, RecheckTimers::clockText(move.until));
 }
 
 bool UnsettledMoves::isUnsettled(const QString &branch, const QString &seat) const {

@@ -33,6 +33,8 @@ public:
     // When a request sent at `sentAt`, whose caller gave up after `requestLimit`, can no longer
     // land.
     static QDateTime recheckAt(const QDateTime &sentAt, std::chrono::milliseconds requestLimit);
+    // A re-read time as staff read it on the till's clock: "14:02:05".
+    static QString clockText(const QDateTime &at);
 
     // Runs `recheck` at `at` (at once on the next turn when `at` has passed); the key's earlier
     // one is replaced.

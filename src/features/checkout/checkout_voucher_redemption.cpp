@@ -1,5 +1,6 @@
 #include "features/checkout/checkout_voucher_redemption.h"
 
+#include "core/utils/recheck_timers.h"
 #include "core/app_services.h"
 #include "core/auth/auth_notifier.h"
 #include "core/auth/auth_state_provider.h"
@@ -44,7 +45,7 @@ QString checkoutVoucherRedemptionInvoice(const VoucherRedemption &redemption) {
 }
 
 QString checkoutVoucherRedemptionTime(const QDateTime &time) {
-    return time.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+    return RecheckTimers::clockText(time);
 }
 
 // A message that stays until staff close it: only "OK", nothing more the till could do.

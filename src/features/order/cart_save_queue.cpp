@@ -1,5 +1,6 @@
 #include "features/order/cart_save_queue.h"
 
+#include "core/utils/recheck_timers.h"
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/providers/current_staff_provider.h"
@@ -291,7 +292,7 @@ void CartSaveQueue::recheckAfter(const QDateTime &sentAt) {
     SeatCartWrites &writes = SeatCartWrites::of(*_services);
     const QDateTime at = writes.recheckAt(sentAt);
     cartSaveQueueLog(QStringLiteral("⚠️ No clear answer to the save: the seat's cart is read again at ") +
-                     at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss")));
+                     RecheckTimers::clockText(at));
     writes.scheduleRecheck(this, at, [self = shared_from_this()] { self->writeBackPrintedMarks(); });
 }
 

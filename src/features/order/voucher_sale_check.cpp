@@ -36,7 +36,7 @@ QString voucherSaleCheckKey(const QString &branchId) {
 }
 
 QString voucherSaleCheckClock(const QDateTime &at) {
-    return at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+    return RecheckTimers::clockText(at);
 }
 
 // The one message about the sale being checked: a newer word on it takes the older one's place.

@@ -1,5 +1,6 @@
 #include "features/order/voucher_sale_state.h"
 
+#include "core/utils/recheck_timers.h"
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
 #include "core/config/api_config.h"
@@ -39,7 +40,7 @@ void voucherSaleStateLog(const QString &message) { Log::line(voucherSaleStateCom
 // What to check when the sale's reply leaves open whether the backend sold the voucher, and
 // when the till settles it.
 QString voucherSaleMayHaveHappened(const QString &type, const QDateTime &settledAt) {
-    const QString until = settledAt.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
+    const QString until = RecheckTimers::clockText(settledAt);
     if (type == QLatin1String("value"))
         return QStringLiteral("Der Gutschein wurde eventuell trotzdem verkauft. Um %1 Uhr sieht die Kasse noch einmal "
                               "unter „Rechnungen“ nach und zeigt dann seinen Code; bis dahin wird nicht erneut "

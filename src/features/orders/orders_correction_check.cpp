@@ -1,5 +1,6 @@
 #include "features/orders/orders_correction_check.h"
 
+#include "core/utils/recheck_timers.h"
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
@@ -98,7 +99,7 @@ QString topicOf(InvoiceCorrectionKind kind, const QString &orderId) {
     return QStringLiteral("invoice-correction:") + ordersCorrectionCheckKindName(kind) + QLatin1Char(':') + orderId;
 }
 
-QString clockText(const QDateTime &at) { return at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss")); }
+QString clockText(const QDateTime &at) { return RecheckTimers::clockText(at); }
 
 void keep(AppServices &app, const UnsettledInvoiceCorrection &correction) {
     Log::line(ordersCorrectionCheckComponent, QStringLiteral("Outcome of the %1 of %2 unknown; read again at %3")

@@ -99,13 +99,13 @@ QDateTime start(AppServices &app, const InDoubt &move, const QString &prefix, co
     const QDateTime until = RecheckTimers::recheckAt(move.sentAt, app.apiClient().receiveTimeout());
     const UnsettledMoves::Move held{tableLabel(move.targetName), until};
     tableMoveCheckLog(QStringLiteral("⚠️ No clear answer to the move of %1: held until %2")
-                          .arg(move.sourceSeatId, until.toLocalTime().toString(QStringLiteral("HH:mm:ss"))));
+                          .arg(move.sourceSeatId, RecheckTimers::clockText(until)));
     app.unsettledMoves().markUnsettled(move.branchId, move.sourceSeatId, held);
     const QString hint =
         QStringLiteral("Keine eindeutige Antwort vom Server. Der Warenkorb wurde eventuell trotzdem zu %1 umgebucht. "
                        "Die Kasse prüft das bis %2 Uhr; bis dahin nimmt %3 keine Änderungen an und wird nicht "
                        "erneut umgebucht.")
-            .arg(held.targetLabel, until.toLocalTime().toString(QStringLiteral("HH:mm:ss")), tableLabel(move.sourceName));
+            .arg(held.targetLabel, RecheckTimers::clockText(until), tableLabel(move.sourceName));
     tableMoveCheckTell(app, move, outcomeUnknownText(prefix, hint, error), ErrorColors::red,
                        QStringLiteral("warning_amber"));
     app.rechecks().schedule(tableMoveCheckKey(move), until, [&app, move] { tableMoveCheckRead(app, move, true); });
