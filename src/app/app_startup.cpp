@@ -10,6 +10,7 @@
 #include "core/error/message_center.h"
 #include "core/platform/clipboard.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "app/unsettled_roads.h"
 #include "core/dialogs/dialog_service.h"
 #include "shared/widgets/dialog_share_sheet.h"
 #include "shared/widgets/screen_state.h"
@@ -117,6 +118,7 @@ bool AppStartup::run() {
                                                   PreferencesStore::resolveFilePath(_options.arguments));
         useDesktopShareSheet(*_services);
         loadPreferences();
+        startUnsettledRoads(*_services);
 
         Log::line(appStartupComponent, QStringLiteral("Starting app..."));
         _options.startViewTree(*_engine, *_services);

@@ -30,6 +30,7 @@
 #include "core/services/unsettled_payments.h"
 #include "core/services/unsettled_moves.h"
 #include "core/services/unsettled_closures.h"
+#include "core/services/unsettled_requests.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/providers/closing_providers.h"
@@ -140,7 +141,11 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
           this)),
       _expensePaymentMethods(std::make_unique<ExpensePaymentMethodsProvider>(*_apiClient)),
       _orderHistoryPaymentMethods(std::make_unique<OrderHistoryPaymentMethodsProvider>(*_apiClient)) {
+    _unsettledRequests = new UnsettledRequests(
+        UnsettledRequests::fileBeside(preferencesFile),
+        {*_clock, *_rechecks, *_jobs, *_messages, [this] { return _apiConfig.baseUrl(); }}, this);
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
+    connect(this, &AppServices::serverChanged, _unsettledRequests, &UnsettledRequests::serverChanged);
     connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);
 }
 

@@ -72,6 +72,7 @@ class SunmiPrinter;
 class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
+class UnsettledRequests;
 class UnsettledMoves;
 class UnsettledClosures;
 class RecheckTimers;
@@ -141,6 +142,10 @@ public:
     // Business settings: the branch whose POS settings are wanted, their service (on a client of
     // its own) and the cached POS and company settings.
     CurrentBranchId &currentBranchId() { return *_currentBranchId; }
+    // The one record of requests whose outcome is still open (payments, moves, corrections,
+    // closures, voucher sales, expenses, special bookings), kept on disk beside the preferences
+    // across restarts; every hold a screen asks about is a view of it. Start-up loads it.
+    UnsettledRequests &unsettledRequests() { return *_unsettledRequests; }
     // The payments whose outcome is still being checked, per seat (kept by the checkout, heeded
     // by the seat's order screen).
     UnsettledPayments &unsettledPayments() { return *_unsettledPayments; }
@@ -307,6 +312,7 @@ private:
     UnsettledPayments *_unsettledPayments;
     UnsettledMoves *_unsettledMoves;
     RecheckTimers *_rechecks;
+    UnsettledRequests *_unsettledRequests = nullptr; // after the re-read timers, the job runner and the messages
     UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
     PendingInvoiceCorrections *_invoiceCorrections; // after the re-read timer it schedules on
     POSSettingsService *_posSettingsService;

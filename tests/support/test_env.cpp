@@ -3,6 +3,7 @@
 #include "demo_routes.h"
 #include "tracked_tasks.h"
 
+#include "app/unsettled_roads.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/platform/clipboard.h"
 #include "core/utils/preferences_store.h"
@@ -28,17 +29,32 @@ TestEnv::TestEnv(const std::function<void(AppSettings &)> &adjustSettings) : _ba
     installDemoRoutes(*_backend);
     if (_backend->start() == 0)
         qFatal("fake backend could not listen");
-    auto clock = std::make_unique<FakeClock>();
-    _clock = clock.get();
-    AppSettings settings = testSettings(_backend->token(), _backend->baseUrl());
+    _settings = testSettings(_backend->token(), _backend->baseUrl());
     if (adjustSettings)
-        adjustSettings(settings);
-    _services = std::make_unique<AppServices>(std::move(settings), preferencesFile(), std::move(clock));
+        adjustSettings(_settings);
+    startServices(std::make_unique<FakeClock>(), {});
+}
+
+void TestEnv::startServices(std::unique_ptr<FakeClock> clock, const std::function<void(AppServices &)> &beforeStart) {
+    _clock = clock.get();
+    _services = std::make_unique<AppServices>(_settings, preferencesFile(), std::move(clock));
     // As at start-up: the desktop's share sheet, copying to whichever clipboard a test put in place.
     AppServices &services = *_services;
     services.useShareSheet(std::make_unique<DialogShareSheet>(
         services.dialogs(), [&services]() -> Clipboard & { return services.clipboard(); }));
     _services->preferences().load();
+    if (const std::optional<QString> url = _services->preferences().getString(QStringLiteral("server_url")))
+        _services->apiConfig().customServerUrl = *url;
+    if (beforeStart)
+        beforeStart(services);
+    startUnsettledRoads(services);
+}
+
+void TestEnv::restartServices(const std::function<void(AppServices &)> &beforeStart) {
+    const QDateTime now = _clock->now();
+    settleScreens(*_services);
+    _services.reset();
+    startServices(std::make_unique<FakeClock>(now), beforeStart);
 }
 
 TestEnv::~TestEnv() { settleScreens(*_services); }

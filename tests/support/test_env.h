@@ -26,6 +26,12 @@ public:
     // still exist.
     ~TestEnv();
 
+    // The till is killed and started again on the same state files: what the screens left running
+    // ends, the services are torn down and built again from the preferences and the record of
+    // unsettled requests, at the clock's time. `beforeStart` puts the test's stand-ins (a timer
+    // source) in place before the record is read and its roads start.
+    void restartServices(const std::function<void(AppServices &)> &beforeStart = {});
+
     FakeBackend &backend() { return *_backend; }
     AppServices &services() { return *_services; }
     FakeClock &clock() { return *_clock; }
@@ -34,7 +40,10 @@ public:
     QString tempPath(const QString &name) const { return _dir.filePath(name); }
 
 private:
+    void startServices(std::unique_ptr<FakeClock> clock, const std::function<void(AppServices &)> &beforeStart);
+
     QTemporaryDir _dir;
+    AppSettings _settings;
     FixturePrinters _printers;
     std::unique_ptr<FakeBackend> _backend;
     FakeClock *_clock = nullptr; // owned by _services

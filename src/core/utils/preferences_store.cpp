@@ -1,49 +1,16 @@
 #include "core/utils/preferences_store.h"
 
 #include "core/utils/log.h"
+#include "core/utils/private_file.h"
 
 #include <QVariant>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 const QString preferencesStoreComponent = QStringLiteral("Preferences");
-
-// The store holds the session token and the user's name and e-mail: only this account may read
-// it. Folders that already exist are left as they are; they need not be ours.
-constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-// Creates the missing folders of `path` readable by the owner only.
-bool makePrivatePath(const QString &path) {
-    QStringList missing;
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(existing)) {
-        const QString parent = QFileInfo(existing).path();
-        if (parent == existing)
-            return false;
-        missing.prepend(QFileInfo(existing).fileName());
-        existing = parent;
-    }
-    QDir dir(existing);
-    for (const QString &name : std::as_const(missing)) {
-        if (!dir.mkdir(name, ownerOnlyFolder) && !dir.exists(name))
-            return false;
-        if (!dir.cd(name))
-            return false;
-    }
-    return true;
-}
-
-// What anyone but the owner may do with a file.
-constexpr QFileDevice::Permissions othersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString &filePath, QObject *parent)
@@ -75,9 +42,8 @@ bool PreferencesStore::load() {
     // A file put in place before the first start (or left by an older version) may be readable
     // by others; it holds the session token from the moment it is read, whether or not this run
     // ever saves.
-    if ((file.permissions() & othersAccess) && !file.setPermissions(ownerOnlyFile))
-        Log::line(preferencesStoreComponent,
-                  QStringLiteral("⚠️ Cannot restrict access to %1: %2").arg(_filePath, file.errorString()));
+    if (QString why; !PrivateFile::restrictExisting(_filePath, &why))
+        Log::line(preferencesStoreComponent, QStringLiteral("⚠️ Cannot restrict access to %1: %2").arg(_filePath, why));
     if (!file.open(QIODevice::ReadOnly)) {
         Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot read %1: %2").arg(_filePath, file.errorString()));
         return false;
@@ -159,26 +125,6 @@ bool PreferencesStore::write(const QJsonObject &values) {
         Log::line(preferencesStoreComponent, QStringLiteral("❌ Store not loaded, write refused"));
         return false;
     }
-    makePrivatePath(QFileInfo(_filePath).absolutePath());
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
-        return false;
-    }
-    // Set on the temporary file before anything is in it; the rename keeps it, so a file made
-    // readable by others since it was loaded is private again after the save.
-    if (!file.setPermissions(ownerOnlyFile))
-        Log::line(preferencesStoreComponent, QStringLiteral("⚠️ Cannot restrict access to %1").arg(_filePath));
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    if (_beforeCommit && !_beforeCommit(file)) {
-        file.cancelWriting();
-        file.commit();
-        Log::line(preferencesStoreComponent, QStringLiteral("❌ Write of %1 interrupted").arg(_filePath));
-        return false;
-    }
-    if (!file.commit()) {
-        Log::line(preferencesStoreComponent, QStringLiteral("❌ Cannot write %1: %2").arg(_filePath, file.errorString()));
-        return false;
-    }
-    return true;
+    return PrivateFile::write(_filePath, QJsonDocument(values).toJson(QJsonDocument::Indented),
+                              preferencesStoreComponent, _beforeCommit);
 }

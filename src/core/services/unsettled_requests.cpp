@@ -1,0 +1,348 @@
+#include "core/services/unsettled_requests.h"
+
+#include "core/error/error_info.h"
+#include "core/error/settling_message.h"
+#include "core/utils/clock.h"
+#include "core/utils/exception_text.h"
+#include "core/utils/ids.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/log.h"
+#include "core/utils/private_file.h"
+#include "core/utils/recheck_timers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+const QString unsettledRequestsComponent = QStringLiteral("UnsettledRequests");
+const QString fileName = QStringLiteral("unsettled-requests.json");
+constexpr int fileVersion = 1;
+
+void unsettledLog(const QString &message) { Log::line(unsettledRequestsComponent, message); }
+
+QString placeKey(const QString &id) { return Ids::branchKey(id); }
+
+const QString warningIcon = QStringLiteral("warning");
+
+} // namespace
+
+UnsettledRequests::UnsettledRequests(QString filePath, Pieces pieces, QObject *parent)
+    : QObject(parent), _filePath(std::move(filePath)), _pieces(std::move(pieces)) {}
+
+QString UnsettledRequests::fileBeside(const QString &preferencesFile) {
+    return QFileInfo(preferencesFile).absoluteDir().filePath(fileName);
+}
+
+bool UnsettledRequests::load() {
+    _entries.clear();
+    _loaded = true;
+    _startedAt = _pieces.clock.now();
+    QFile file(_filePath);
+    if (!file.exists())
+        return true;
+    if (QString why; !PrivateFile::restrictExisting(_filePath, &why))
+        unsettledLog(QStringLiteral("⚠️ Cannot restrict access to %1: %2").arg(_filePath, why));
+    QString problem;
+    QList<UnsettledRequest> loaded;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        try {
+            const Json document = JsonText::parse(file.readAll());
+            const JsonReader reader(document, QStringLiteral("UnsettledRequests"));
+            if (reader.requireInt(QStringLiteral("version")) != fileVersion)
+                throw JsonReadError(QStringLiteral("UnsettledRequests.version: not %1").arg(fileVersion));
+            for (JsonValue element : reader.requireArray(QStringLiteral("requests")))
+                loaded.append(UnsettledRequest::fromJson(element));
+        } catch (...) {
+            problem = exceptionText(std::current_exception());
+        }
+    }
+    file.close();
+    if (!problem.isEmpty()) {
+        // Kept for whoever checks what the last run left open; a new record starts beside it.
+        const QString aside = _filePath + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        if (!QFile::rename(_filePath, aside)) {
+            // It cannot be moved: writing over it would lose it for good, so nothing is sent
+            // that would need the record.
+            _loaded = false;
+            unsettledLog(QStringLiteral("❌ %1 unreadable (%2) and not moved aside: no request is sent").arg(_filePath, problem));
+        } else {
+            unsettledLog(QStringLiteral("❌ %1 unreadable (%2): kept as %3").arg(_filePath, problem, aside));
+        }
+        showSettlingMessage(_pieces.messages, QStringLiteral("unsettled-record"),
+                            QStringLiteral("Die Liste der ungeklärten Buchungen des letzten Laufs ist unlesbar. Was "
+                                           "damals offen war, ist unbekannt – bitte unter „Rechnungen“ prüfen, "
+                                           "bevor Sie erneut buchen."),
+                            ErrorColors::red, warningIcon, QStringLiteral("Ungeklärte Buchungen"));
+        return false;
+    }
+    _entries = loaded;
+    for (UnsettledRequest &entry : _entries)
+        entry.revision = ++_lastRevision;
+    unsettledLog(QStringLiteral("Loaded %1 unsettled requests").arg(_entries.size()));
+    endOtherServers();
+    for (const UnsettledRequest &entry : std::as_const(_entries)) {
+        if (entry.holds() && isOfServerInUse(entry)) {
+            scheduleBound(entry);
+            resume(entry);
+        }
+    }
+    return true;
+}
+
+void UnsettledRequests::setRoad(UnsettledKind kind, RereadOf rereadOf) {
+    _roads.insert(int(kind), std::move(rereadOf));
+    for (const UnsettledRequest &entry : std::as_const(_entries)) {
+        if (entry.kind == kind && entry.holds() && isOfServerInUse(entry))
+            resume(entry);
+    }
+}
+
+void UnsettledRequests::resume(const UnsettledRequest &entry) {
+    const auto road = _roads.constFind(int(entry.kind));
+    if (road == _roads.cend())
+        return; // its road is put in place later at start-up
+    unsettledLog(QStringLiteral("%1 is read again at %2").arg(entry.key, RecheckTimers::clockText(entry.recheckAt)));
+    rereadAt(entry.key, (*road)(entry));
+}
+
+bool UnsettledRequests::isOfServerInUse(const UnsettledRequest &entry) const {
+    return entry.server == _pieces.server();
+}
+
+bool UnsettledRequests::write(UnsettledRequest entry) {
+    if (!_loaded && !load() && !_loaded)
+        return false;
+    if (entry.server.isEmpty())
+        entry.server = _pieces.server();
+    entry.revision = ++_lastRevision;
+    QList<UnsettledRequest> before = _entries;
+    const auto same = std::find_if(_entries.begin(), _entries.end(), [&entry](const UnsettledRequest &each) {
+        return each.key == entry.key && each.server == entry.server;
+    });
+    if (same != _entries.end())
+        *same = entry;
+    else
+        _entries.append(entry);
+    if (!save()) {
+        _entries = std::move(before);
+        return false;
+    }
+    if (entry.holds())
+        scheduleBound(entry);
+    else
+        _pieces.rechecks.cancel(boundKeyOf(entry.key));
+    emit changed(entry.key);
+    return true;
+}
+
+bool UnsettledRequests::settle(const QString &key) {
+    const QString server = _pieces.server();
+    QList<UnsettledRequest> before = _entries;
+    const qsizetype removed = _entries.removeIf([&](const UnsettledRequest &each) {
+        return each.key == key && each.server == server;
+    });
+    if (removed == 0)
+        return true;
+    if (!save()) {
+        _entries = std::move(before);
+        return false;
+    }
+    _pieces.rechecks.cancel(timerKeyOf(key));
+    _pieces.rechecks.cancel(boundKeyOf(key));
+    unsettledLog(QStringLiteral("%1 settled").arg(key));
+    emit changed(key);
+    return true;
+}
+
+bool UnsettledRequests::askFirst(const QString &key, UnsettledRequest::AskReason reason) {
+    std::optional<UnsettledRequest> entry = find(key);
+    if (!entry)
+        return false;
+    entry->state = UnsettledRequest::State::askFirst;
+    entry->askReason = reason;
+    _pieces.rechecks.cancel(timerKeyOf(key));
+    return write(*entry);
+}
+
+void UnsettledRequests::rereadAt(const QString &key, Recheck recheck) {
+    const std::optional<UnsettledRequest> entry = find(key);
+    if (!entry || !entry->holds())
+        return;
+    QPointer<UnsettledRequests> self(this);
+    _pieces.rechecks.schedule(timerKeyOf(key), entry->recheckAt, [self, key, recheck = std::move(recheck)] {
+        if (self)
+            self->_pieces.jobs.run(unsettledRequestsComponent,
+                                   [self, key, recheck] { return runRecheck(self, key, recheck); });
+    });
+}
+
+QCoro::Task<> UnsettledRequests::runRecheck(QPointer<UnsettledRequests> self, QString key, Recheck recheck) {
+    {
+        const std::optional<UnsettledRequest> entry = self ? self->find(key) : std::nullopt;
+        // Settled meanwhile, ended, or the till uses another server now: nothing is read.
+        if (!entry || !entry->holds())
+            co_return;
+    }
+    Reread outcome = Reread::readAgain;
+    try {
+        QCoro::Task<Reread> reading = recheck();
+        outcome = co_await std::move(reading);
+    } catch (...) {
+        unsettledLog(QStringLiteral("❌ Re-read of %1 failed: %2").arg(key, exceptionText(std::current_exception())));
+    }
+    if (!self)
+        co_return;
+    const std::optional<UnsettledRequest> entry = self->find(key);
+    if (!entry || !entry->holds())
+        co_return; // the road settled it, or it ended meanwhile
+    if (outcome == Reread::settled) {
+        // The road said it settled it but left it holding: it holds no longer.
+        self->settle(key);
+        co_return;
+    }
+    const QDateTime again = self->_pieces.clock.now().addSecs(readAgainDelay.count());
+    unsettledLog(QStringLiteral("⚠️ %1 could not be read: again at %2").arg(key, RecheckTimers::clockText(again)));
+    QPointer<UnsettledRequests> owner = self;
+    self->_pieces.rechecks.schedule(timerKeyOf(key), again, [owner, key, recheck] {
+        if (owner)
+            owner->_pieces.jobs.run(unsettledRequestsComponent,
+                                    [owner, key, recheck] { return runRecheck(owner, key, recheck); });
+    });
+}
+
+void UnsettledRequests::scheduleBound(const UnsettledRequest &entry) {
+    const QDateTime afterRecheck = entry.recheckAt.addSecs(std::chrono::seconds(checkBound).count());
+    const QDateTime afterStart = _startedAt.isValid()
+                                     ? _startedAt.addSecs(std::chrono::seconds(checkBoundAfterStart).count())
+                                     : afterRecheck;
+    const QDateTime at = std::max(afterRecheck, afterStart);
+    QPointer<UnsettledRequests> self(this);
+    const QString key = entry.key;
+    _pieces.rechecks.schedule(boundKeyOf(key), at, [self, key] {
+        if (self)
+            self->endAsUnchecked(key);
+    });
+}
+
+void UnsettledRequests::endAsUnchecked(const QString &key) {
+    const std::optional<UnsettledRequest> entry = find(key);
+    if (!entry || !entry->holds())
+        return;
+    unsettledLog(QStringLiteral("❌ %1 could not be checked: ends unchecked").arg(key));
+    askFirst(key, UnsettledRequest::AskReason::uncheckable);
+    showSettlingMessage(_pieces.messages, key, uncheckableText(*entry), ErrorColors::red, warningIcon);
+}
+
+void UnsettledRequests::serverChanged() { endOtherServers(); }
+
+void UnsettledRequests::endOtherServers() {
+    QList<UnsettledRequest> ended;
+    for (UnsettledRequest &entry : _entries) {
+        if (!entry.holds() || isOfServerInUse(entry))
+            continue;
+        _pieces.rechecks.cancel(timerKeyOf(entry.key));
+        _pieces.rechecks.cancel(boundKeyOf(entry.key));
+        entry.state = UnsettledRequest::State::askFirst;
+        entry.askReason = UnsettledRequest::AskReason::otherServer;
+        entry.revision = ++_lastRevision;
+        ended.append(entry);
+    }
+    if (ended.isEmpty())
+        return;
+    if (!save())
+        unsettledLog(QStringLiteral("❌ The ended requests of the other server could not be written"));
+    for (const UnsettledRequest &entry : std::as_const(ended)) {
+        unsettledLog(QStringLiteral("⚠️ %1 of %2 ends unchecked: the till uses another server").arg(entry.key, entry.server));
+        emit changed(entry.key);
+    }
+    showSettlingMessage(_pieces.messages, QStringLiteral("unsettled-other-server"), otherServerText(ended),
+                        ErrorColors::red, warningIcon, QStringLiteral("Server gewechselt"));
+}
+
+bool UnsettledRequests::save() {
+    Json requests = Json::array();
+    for (const UnsettledRequest &entry : std::as_const(_entries))
+        requests.push_back(entry.toJson());
+    Json document = Json::object();
+    document["version"] = fileVersion;
+    document["requests"] = std::move(requests);
+    return PrivateFile::write(_filePath, JsonText::dump(document), unsettledRequestsComponent);
+}
+
+std::optional<UnsettledRequest> UnsettledRequests::find(const QString &key) const {
+    const QString server = _pieces.server();
+    for (const UnsettledRequest &entry : _entries) {
+        if (entry.key == key && entry.server == server)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+QList<UnsettledRequest> UnsettledRequests::entries(const std::function<bool(const UnsettledRequest &)> &which) const {
+    QList<UnsettledRequest> found;
+    const QString server = _pieces.server();
+    for (const UnsettledRequest &entry : _entries) {
+        if (entry.server == server && which(entry))
+            found.append(entry);
+    }
+    return found;
+}
+
+std::optional<UnsettledRequest> UnsettledRequests::seatHold(const QString &branch, const QString &seat) const {
+    const QString branchKey = placeKey(branch);
+    const QString seatKey = placeKey(seat);
+    const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
+        if (!entry.holds() || entry.branch != branchKey)
+            return false;
+        if (entry.seat == seatKey)
+            return true;
+        // A move holds its target too: a change there would be taken for the moved cart.
+        return entry.kind == UnsettledKind::move &&
+               placeKey(QString::fromStdString(entry.details.value("targetSeat", std::string()))) == seatKey;
+    });
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+std::optional<UnsettledRequest> UnsettledRequests::invoiceHold(const QString &invoiceId) const {
+    const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
+        return entry.holds() && UnsettledKinds::isCorrection(entry.kind) && entry.invoiceId == invoiceId;
+    });
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+std::optional<UnsettledRequest> UnsettledRequests::branchHold(UnsettledKind kind, const QString &branch) const {
+    const QString branchKey = placeKey(branch);
+    const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
+        return entry.holds() && entry.kind == kind && entry.branch == branchKey;
+    });
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+std::optional<UnsettledRequest>
+UnsettledRequests::askingFirst(const std::function<bool(const UnsettledRequest &)> &where) const {
+    const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
+        return entry.state == UnsettledRequest::State::askFirst && where(entry);
+    });
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+QString UnsettledRequests::uncheckableText(const UnsettledRequest &entry) {
+    return QStringLiteral("%1 konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen").arg(entry.label);
+}
+
+QString UnsettledRequests::otherServerText(const QList<UnsettledRequest> &entries) {
+    QStringList labels;
+    for (const UnsettledRequest &entry : entries)
+        labels.append(entry.label + QStringLiteral(" (") + entry.server + QLatin1Char(')'));
+    return QStringLiteral("Nicht geprüft, weil der Server gewechselt wurde: %1. Ob gebucht wurde, ist unbekannt – "
+                          "bitte auf diesem Server unter „Rechnungen“ prüfen.")
+        .arg(labels.join(QStringLiteral(", ")));
+}

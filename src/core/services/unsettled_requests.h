@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/services/unsettled_request.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Clock;
+class JobRunner;
+class MessageCenter;
+class RecheckTimers;
+
+// The one record of the till's requests whose outcome is still open: every payment, split part,
+// move, correction, closure, voucher sale, expense and special booking from the moment before it
+// leaves the till until a reply or a re-read of the server it went to settles it. It is written
+// to a file beside the preferences (owner only, replaced atomically) before the request leaves
+// and again whenever it changes, so a crash, a power cut or a restart forgets nothing: a started
+// till holds the same seats, invoices and buttons at once and reads each entry again at its time.
+//
+// The record only keeps: each kind's road sends, re-reads and says what came of it (its own
+// texts), and the holders the screens ask (unsettled payments, moves, corrections, closures, the
+// checked-first gates) are views of it. Two rules are the record's own, the same for every road:
+// - An entry is read again only while the till uses the server it went to. At a change of server
+//   the old server's entries end with one message that names them; their seats and invoices ask
+//   "Zuerst prüfen" if the till comes back to that server.
+// - No hold lasts for ever: an entry whose re-reads still fail `checkBound` after its re-read time
+//   (and at least `checkBoundAfterStart` after the till's start) ends with a message that stays,
+//   and its place asks "Zuerst prüfen" before the next request of its kind.
+// Owned by AppServices.
+class UnsettledRequests : public QObject {
+    Q_OBJECT
+public:
+    // What a re-read made of its entry: settled (the road wrote what it found: the entry gone, or
+    // asking first), or not known yet (the server could not be read), to be read again.
+    enum class Reread { settled, readAgain };
+    using Recheck = std::function<QCoro::Task<Reread>()>;
+    // A road's re-read of an entry made from the entry alone: what a restarted till runs.
+    using RereadOf = std::function<Recheck(const UnsettledRequest &)>;
+
+    // A re-read that could not read the server runs again after this long.
+    static constexpr std::chrono::seconds readAgainDelay{15};
+    // How long after its re-read time an entry may stay unread before it ends as unchecked, and
+    // how long after the till's start at least (a till started long after the request has had no
+    // chance to read yet).
+    static constexpr std::chrono::minutes checkBound{10};
+    static constexpr std::chrono::minutes checkBoundAfterStart{2};
+
+    struct Pieces {
+        Clock &clock;
+        RecheckTimers &rechecks;
+        JobRunner &jobs;
+        MessageCenter &messages;
+        // The server the till uses now (the base address of every request).
+        std::function<QString()> server;
+    };
+
+    UnsettledRequests(QString filePath, Pieces pieces, QObject *parent = nullptr);
+
+    // "unsettled-requests.json" in the folder of the preferences file.
+    static QString fileBeside(const QString &preferencesFile);
+    QString filePath() const { return _filePath; }
+
+    // Start-up, once the server in use is known: reads the file. A missing file is an empty
+    // record. An unreadable one is said at once in a message that stays, kept aside
+    // ("….unreadable") for whoever checks it, and the record starts empty; false then. Entries
+    // that still held for another server end as at a change of server.
+    bool load();
+    bool isLoaded() const { return _loaded; }
+
+    // A road's re-read after a restart, for its kind. Entries of the kind that were loaded and
+    // still hold are read again at their time (at once when it has passed).
+    void setRoad(UnsettledKind kind, RereadOf rereadOf);
+
+    // Adds the entry or replaces the one with its key, on disk before it returns. The server is
+    // the one in use when the entry names none. False when it could not be written: the road
+    // then sends nothing.
+    bool write(UnsettledRequest entry);
+    // The entry's outcome is known: it leaves the record (on disk before it returns, so that
+    // a receipt, drawer or message acts only on what a restart would not undo).
+    bool settle(const QString &key);
+    // The entry holds no longer, but the next request of its kind at its place asks first.
+    bool askFirst(const QString &key, UnsettledRequest::AskReason reason);
+
+    // Runs `recheck` at the entry's re-read time (at once when that has passed), as a job that
+    // outlives every screen, while the entry still holds and the till uses its server. A re-read
+    // that cannot tell runs again after readAgainDelay; once past its bound the entry ends as
+    // unchecked. A newer call for the key replaces the older one.
+    void rereadAt(const QString &key, Recheck recheck);
+
+    // Entries of the server in use now; others are kept for when the till comes back to theirs.
+    std::optional<UnsettledRequest> find(const QString &key) const;
+    QList<UnsettledRequest> entries(const std::function<bool(const UnsettledRequest &)> &which) const;
+    // The entry that holds a seat (branch and seat with or without their prefix): a payment, a
+    // split part, a move (its source and, named in its details as "targetSeat", its target), a
+    // restore (the table it goes back to), a voucher sale or special booking.
+    std::optional<UnsettledRequest> seatHold(const QString &branch, const QString &seat) const;
+    // The correction that holds an invoice (cancel, restore, change of payment).
+    std::optional<UnsettledRequest> invoiceHold(const QString &invoiceId) const;
+    // An entry of `kind` at a branch that holds (closures, expenses).
+    std::optional<UnsettledRequest> branchHold(UnsettledKind kind, const QString &branch) const;
+    // The entry of `kind` that asks first at the place `where` names.
+    std::optional<UnsettledRequest> askingFirst(const std::function<bool(const UnsettledRequest &)> &where) const;
+
+    // The message of an entry that ended unchecked: "<label> konnte nicht geprüft werden – bitte
+    // unter „Rechnungen“ prüfen".
+    static QString uncheckableText(const UnsettledRequest &entry);
+    // The message of the entries that ended at a change of server.
+    static QString otherServerText(const QList<UnsettledRequest> &entries);
+
+public slots:
+    // The till uses another server (or none) from now on.
+    void serverChanged();
+
+signals:
+    // An entry was written, settled or ended; `key` names it.
+    void changed(const QString &key);
+
+private:
+    bool save();
+    bool isOfServerInUse(const UnsettledRequest &entry) const;
+    void scheduleBound(const UnsettledRequest &entry);
+    void endAsUnchecked(const QString &key);
+    void endOtherServers();
+    void resume(const UnsettledRequest &entry);
+    static QCoro::Task<> runRecheck(QPointer<UnsettledRequests> self, QString key, Recheck recheck);
+    static QString timerKeyOf(const QString &key) { return QStringLiteral("unsettled|") + key; }
+    static QString boundKeyOf(const QString &key) { return QStringLiteral("unsettled-bound|") + key; }
+
+    QString _filePath;
+    Pieces _pieces;
+    bool _loaded = false;
+    QDateTime _startedAt;
+    QHash<int, RereadOf> _roads; // per UnsettledKind
+    // In the order they were written.
+    QList<UnsettledRequest> _entries;
+    quint64 _lastRevision = 0;
+};
