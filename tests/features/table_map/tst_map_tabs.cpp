@@ -158,10 +158,15 @@ private slots:
         for (int seconds = -3 * 3600; seconds <= 4 * 3600; seconds += 29) {
             const QDateTime at = now.addSecs(seconds);
             const QDateTime local = at.toLocalTime();
-            const QStringList texts = {at.toUTC().toString(Qt::ISODateWithMs), at.toUTC().toString(Qt::ISODate),
-                                       at.toOffsetFromUtc(-5 * 3600).toString(Qt::ISODate),
-                                       local.toString(Qt::ISODate), local.toString(Qt::ISODateWithMs),
-                                       local.toString(Qt::ISODate).left(16)};
+            QStringList texts = {at.toUTC().toString(Qt::ISODateWithMs), at.toUTC().toString(Qt::ISODate),
+                                 at.toOffsetFromUtc(-5 * 3600).toString(Qt::ISODate)};
+            // A clock reading of the repeated hour names two instants, and which one QDateTime
+            // takes depends on what the C library was asked before: no reading is right there.
+            const bool repeated = at.addSecs(3600).toLocalTime().time() == local.time() ||
+                                  at.addSecs(-3600).toLocalTime().time() == local.time();
+            if (!repeated)
+                texts << local.toString(Qt::ISODate) << local.toString(Qt::ISODateWithMs)
+                      << local.toString(Qt::ISODate).left(16);
             for (const QString &text : texts) {
                 const QDateTime read = readByQt(text);
                 const int expected = read.isValid() && read > from && read < until ? 1 : 0;
