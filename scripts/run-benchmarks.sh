@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a Release tree: `run-benchmarks.sh <build dir> [--quick]`.
-# --quick runs each case for a moment only (CI: proves they still build and run).
+# --quick runs each case for a moment only (CI: proves they still build and run). Without it the
+# customer receipt job is also set beside its npm reference (measure-receipt.sh, with Node).
 set -euo pipefail
 build=${1:?build directory}
 extra=()
@@ -13,3 +14,7 @@ for bench in "${benches[@]}"; do
     echo "[Bench] $(basename "$bench")"
     "$bench" "${extra[@]}"
 done
+if [ "${2:-}" != "--quick" ]; then
+    echo "[Bench] the customer receipt beside the npm receipt encoder"
+    bash "$(dirname "$0")/measure-receipt.sh" "$build" 1
+fi

@@ -208,7 +208,9 @@ void FrameTiming::endWatchIfDone() {
     if (_watch.startAt < 0)
         return;
     const qint64 age = _sinceStart.nsecsElapsed() - _watch.startAt;
-    if (age < watchWindowNs || (_watch.partsLeft > 0 && age < watchLimitNs)) {
+    // A watch whose first frame has not come yet stays open for it (a heavy first frame on a busy
+    // machine came after the window and went uncounted).
+    if (age < watchWindowNs || ((_watch.partsLeft > 0 || _watch.frames == 0) && age < watchLimitNs)) {
         if (!_watchEnd.isActive())
             _watchEnd.start(50);
         return;

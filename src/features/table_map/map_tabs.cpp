@@ -1,5 +1,7 @@
 #include "features/table_map/map_tabs.h"
 
+#include "features/table_map/backend_time.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -13,6 +15,25 @@ std::optional<QDateTime> tabTimestamp(const QString &text) {
     if (!time.isValid())
         return std::nullopt;
     return time;
+}
+
+// Instants in milliseconds since the epoch, both bounds excluded.
+struct DueWindow {
+    qint64 from = 0;
+    qint64 until = 0;
+    bool holds(qint64 instant) const { return instant > from && instant < until; }
+};
+
+// The window as the local clock reads it, for times written without a zone: their clock readings
+// compare with it as long as the local offset stays the same for some hours either side of the
+// window, so that no clock reading near it can name another instant (zones change their offset
+// months apart, so its two ends tell). None otherwise: such times are then read one by one.
+std::optional<DueWindow> localClockWindow(const DueWindow &window) {
+    constexpr qint64 margin = 3 * 60 * 60 * 1000;
+    const qint64 offset = QDateTime::fromMSecsSinceEpoch(window.from - margin, Qt::LocalTime).offsetFromUtc();
+    if (QDateTime::fromMSecsSinceEpoch(window.until + margin, Qt::LocalTime).offsetFromUtc() != offset)
+        return std::nullopt;
+    return DueWindow{window.from + offset * 1000, window.until + offset * 1000};
 }
 
 bool hasKind(const QList<Section> &sections, SectionKind kind) {
@@ -39,15 +60,32 @@ bool isGroupedSection(const Section &section) {
 }
 
 int duePreOrderCount(const QList<Seat> &seats, const QDateTime &now) {
-    const QDateTime from = now.addSecs(-15 * 60);
-    const QDateTime until = now.addSecs(60 * 60);
+    if (!now.isValid())
+        return 0;
+    const qint64 at = now.toMSecsSinceEpoch();
+    const DueWindow window{at - 15 * 60 * 1000, at + 60 * 60 * 1000};
+    std::optional<std::optional<DueWindow>> onLocalClock; // worked out at the first local time
     int count = 0;
     for (const Seat &seat : seats) {
-        if (!seat.section.contains(preOrderMarker) || !seat.preOrderId || !seat.preOrderScheduledFor)
+        // The two fields first: most seats have no pre-order, and looking for the marker is the dearer test.
+        if (!seat.preOrderId || !seat.preOrderScheduledFor || !seat.section.contains(preOrderMarker))
             continue;
-        const std::optional<QDateTime> scheduled = tabTimestamp(*seat.preOrderScheduledFor);
-        if (scheduled && *scheduled > from && *scheduled < until)
-            ++count;
+        const QString &text = *seat.preOrderScheduledFor;
+        const std::optional<BackendTime> read = readBackendTime(text);
+        if (read && !read->local) {
+            count += window.holds(read->msecs);
+            continue;
+        }
+        if (read) {
+            if (!onLocalClock)
+                onLocalClock = localClockWindow(window);
+            if (*onLocalClock) {
+                count += (*onLocalClock)->holds(read->msecs);
+                continue;
+            }
+        }
+        const std::optional<QDateTime> scheduled = tabTimestamp(text);
+        count += scheduled && window.holds(scheduled->toMSecsSinceEpoch());
     }
     return count;
 }

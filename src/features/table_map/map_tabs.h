@@ -34,7 +34,9 @@ struct MapTab {
 QList<MapTab> mapTabs(const MapData &data, const QDateTime &now);
 
 // Pre-orders scheduled strictly after now − 15 min and strictly before now + 1 h, counted over
-// every seat of a pre-order section (active or not); an unreadable time does not count.
+// every seat of a pre-order section (active or not); an unreadable time does not count. The
+// backend's own form of a time is compared as an instant, without asking the system for its time
+// zone at every seat.
 int duePreOrderCount(const QList<Seat> &seats, const QDateTime &now);
 
 // The sections a tab shows, in data order: a virtual tab its kind's sections; a room group (or no

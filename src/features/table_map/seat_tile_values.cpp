@@ -1,70 +1,19 @@
 #include "features/table_map/seat_tile_values.h"
 
 #include "core/utils/bidi_text.h"
+#include "features/table_map/backend_time.h"
 #include "features/table_map/seat_occupancy.h"
 
 namespace {
 const QString staffPrefix = QStringLiteral("/staff/");
 
-int digitsAt(QStringView text, qsizetype at, qsizetype count) {
-    int value = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < u'0' || unit > u'9')
-            return -1;
-        value = value * 10 + (unit - u'0');
-    }
-    return value;
-}
-
-// The backend's own form, "2026-12-14T18:06:12.650Z" (also without the milliseconds, or with an
-// offset such as "+01:00"), read straight into milliseconds since the epoch: reading it through
-// QDateTime asked the system for its time zone at every cart line (a file check each time, unless
-// TZ is set). None for anything else, which is then read as before.
-std::optional<qint64> backendInstant(QStringView text) {
-    if (text.size() < 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':' ||
-        text[16] != u':')
-        return std::nullopt;
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    const int hour = digitsAt(text, 11, 2);
-    const int minute = digitsAt(text, 14, 2);
-    const int second = digitsAt(text, 17, 2);
-    if (year < 0 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-        second > 59)
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    qsizetype at = 19;
-    int millis = 0;
-    if (text[at] == u'.') {
-        if (text.size() < at + 5 || (millis = digitsAt(text, at + 1, 3)) < 0)
-            return std::nullopt;
-        at += 4;
-    }
-    int offsetMinutes = 0;
-    const QStringView zone = text.mid(at);
-    if (zone.size() == 6 && (zone[0] == u'+' || zone[0] == u'-') && zone[3] == u':') {
-        const int hours = digitsAt(zone, 1, 2);
-        const int minutes = digitsAt(zone, 4, 2);
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
-            return std::nullopt;
-        offsetMinutes = (zone[0] == u'-' ? -1 : 1) * (hours * 60 + minutes);
-    } else if (zone != QStringView(u"Z")) {
-        return std::nullopt;
-    }
-    const qint64 days = date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
-    return ((days * 24 + hour) * 60 + minute - offsetMinutes) * 60000 + qint64(second) * 1000 + millis;
-}
-
 // Milliseconds since the epoch of a cart time stamp, or none when it does not read.
 std::optional<qint64> tileInstant(const QString &text) {
     if (text.isEmpty())
         return std::nullopt;
-    if (const std::optional<qint64> instant = backendInstant(text))
-        return instant;
+    // A time without a zone is on the local clock: QDateTime reads it as before.
+    if (const std::optional<BackendTime> read = readBackendTime(text); read && !read->local)
+        return read->msecs;
     QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
         time = QDateTime::fromString(text, Qt::ISODate);

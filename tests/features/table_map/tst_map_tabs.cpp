@@ -92,6 +92,9 @@ class TestMapTabs : public QObject {
     Q_OBJECT
 
 private slots:
+    // A zone with summer time: times without a zone are on its clock.
+    void initTestCase() { qputenv("TZ", "Europe/Berlin"); }
+
     void sectionKindsAreToldByIdInOrder_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("kind");
@@ -128,6 +131,59 @@ private slots:
 
         data.seats.clear();
         QCOMPARE(mapTabs(data, now).at(2).name, QStringLiteral("Vorbestellungen"));
+    }
+
+    // Every form a pre-order's time comes in counts by the instant QDateTime reads in it, times on
+    // the local clock (no zone) too: far from a change of the local offset, and minute by minute
+    // across one (Berlin, 25 October 2026, 03:00 summer time back to 02:00 winter time; 29 March,
+    // 02:00 on to 03:00), where the local clock's hour repeats or is skipped.
+    void duePreOrdersCountByTheInstantTheirTimeNames_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::newRow("winter evening") << QDateTime(QDate(2026, 12, 14), QTime(18, 0), Qt::UTC);
+        QTest::newRow("summer evening, local now") << QDateTime(QDate(2026, 7, 3), QTime(20, 10, 30));
+        QTest::newRow("offset goes back") << QDateTime(QDate(2026, 10, 25), QTime(0, 40), Qt::UTC);
+        QTest::newRow("offset goes back, later") << QDateTime(QDate(2026, 10, 25), QTime(2, 5), Qt::UTC);
+        QTest::newRow("offset goes forward") << QDateTime(QDate(2026, 3, 29), QTime(0, 50), Qt::UTC);
+        QTest::newRow("offset goes forward, later") << QDateTime(QDate(2026, 3, 29), QTime(3, 30), Qt::UTC);
+    }
+    void duePreOrdersCountByTheInstantTheirTimeNames() {
+        QFETCH(QDateTime, now);
+        const auto readByQt = [](const QString &text) {
+            QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+            return time.isValid() ? time : QDateTime::fromString(text, Qt::ISODate);
+        };
+        const QDateTime from = now.addSecs(-15 * 60);
+        const QDateTime until = now.addSecs(60 * 60);
+        int due = 0;
+        for (int seconds = -3 * 3600; seconds <= 4 * 3600; seconds += 29) {
+            const QDateTime at = now.addSecs(seconds);
+            const QDateTime local = at.toLocalTime();
+            QStringList texts = {at.toUTC().toString(Qt::ISODateWithMs), at.toUTC().toString(Qt::ISODate),
+                                 at.toOffsetFromUtc(-5 * 3600).toString(Qt::ISODate)};
+            // A clock reading of the repeated hour names two instants, and which one QDateTime
+            // takes depends on what the C library was asked before: no reading is right there.
+            const bool repeated = at.addSecs(3600).toLocalTime().time() == local.time() ||
+                                  at.addSecs(-3600).toLocalTime().time() == local.time();
+            if (!repeated)
+                texts << local.toString(Qt::ISODate) << local.toString(Qt::ISODateWithMs)
+                      << local.toString(Qt::ISODate).left(16);
+            for (const QString &text : texts) {
+                const QDateTime read = readByQt(text);
+                const int expected = read.isValid() && read > from && read < until ? 1 : 0;
+                due += expected;
+                if (duePreOrderCount({preOrder("a", text)}, now) != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1 against %2: not %3").arg(text, now.toString(Qt::ISODate)).arg(expected)));
+            }
+        }
+        QVERIFY(due > 0);
+        // A quarter of an hour before and an hour after, exactly: not due; a millisecond inside: due.
+        const QDateTime utc = now.toUTC();
+        QCOMPARE(duePreOrderCount({preOrder("a", utc.addSecs(-15 * 60).toString(Qt::ISODateWithMs)),
+                                   preOrder("b", utc.addSecs(3600).toString(Qt::ISODateWithMs)),
+                                   preOrder("c", utc.addMSecs(-15 * 60 * 1000 + 1).toString(Qt::ISODateWithMs)),
+                                   preOrder("d", utc.addMSecs(3600 * 1000 - 1).toLocalTime().toString(Qt::ISODateWithMs))},
+                                  now),
+                 2);
     }
 
     void visibleSectionsAndFallbacks_data() {

@@ -70,13 +70,16 @@ const EncodingTable &encodingTable() {
 } // namespace
 
 void appendEncodedText(QByteArray &out, QStringView text) {
-    const EncodingTable &table = encodingTable();
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char *bytes = out.data() + start;
+    writeEncodedText(out.data() + start, text);
+}
+
+void writeEncodedText(char *out, QStringView text) {
+    const EncodingTable &table = encodingTable();
     const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = table.bytes[units[i]];
+        out[i] = table.bytes[units[i]];
 }
 
 QByteArray encodeTextWithEuro(const QString &text) {

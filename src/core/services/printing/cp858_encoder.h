@@ -19,3 +19,5 @@
 QByteArray encodeTextWithEuro(const QString &text);
 // The same bytes appended to `out`, without a buffer of their own.
 void appendEncodedText(QByteArray &out, QStringView text);
+// The same bytes written to `out`, which has room for text.size() of them.
+void writeEncodedText(char *out, QStringView text);

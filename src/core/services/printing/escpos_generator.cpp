@@ -3,12 +3,17 @@
 #include "core/services/printing/cp858_encoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
+// One append for a whole command (at most 16 bytes).
 void appendBytes(QByteArray &out, std::initializer_list<int> bytes) {
-    for (int byte : bytes)
-        out.append(char(byte));
+    char buffer[16];
+    qsizetype size = 0;
+    for (const int byte : bytes)
+        buffer[size++] = char(byte);
+    out.append(buffer, size);
 }
 
 int clampedSize(int multiple) { return std::clamp(multiple, 1, 8); }
@@ -21,19 +26,27 @@ QByteArray EscPosGenerator::reset() {
 }
 
 void EscPosGenerator::appendStyleChanges(QByteArray &out, const EscPosStyle &style) {
+    StyleBytes bytes;
+    writeStyleChanges(bytes, style);
+    out.append(bytes.data, bytes.size);
+}
+
+// The commands go into a small buffer first and reach the job in one append: byte by byte they
+// were most of the time a receipt took for its lines.
+void EscPosGenerator::writeStyleChanges(StyleBytes &out, const EscPosStyle &style) {
     if (style.align != _remembered.align) {
         const char digit = style.align == EscPosAlign::left     ? '0'
                            : style.align == EscPosAlign::center ? '1'
                                                                 : '2';
-        appendBytes(out, {0x1B, 0x61, digit});
+        out.add({0x1B, 0x61, digit});
     }
     if (style.bold != _remembered.bold)
-        appendBytes(out, {0x1B, 0x45, style.bold ? 0x01 : 0x00});
+        out.add({0x1B, 0x45, style.bold ? 0x01 : 0x00});
     const int width = clampedSize(style.width);
     const int height = clampedSize(style.height);
     if (width != _remembered.width || height != _remembered.height)
-        appendBytes(out, {0x1D, 0x21, 16 * (width - 1) + (height - 1)});
-    appendBytes(out, {0x1C, 0x2E}); // Kanji mode off: every byte is one character
+        out.add({0x1D, 0x21, 16 * (width - 1) + (height - 1)});
+    out.add({0x1C, 0x2E}); // Kanji mode off: every byte is one character
     _remembered = EscPosStyle{style.align, style.bold, width, height};
 }
 
@@ -45,11 +58,17 @@ QByteArray EscPosGenerator::text(const QByteArray &encodedText, const EscPosStyl
     return out;
 }
 
+// The line's commands, its text and its line feed written into the job at once.
 void EscPosGenerator::appendText(QByteArray &job, QStringView text, const EscPosStyle &style) {
-    job.append("\x1B\x24\x00\x00", 4);
-    appendStyleChanges(job, style);
-    appendEncodedText(job, text);
-    job += '\n';
+    StyleBytes bytes;
+    bytes.add({0x1B, 0x24, 0x00, 0x00});
+    writeStyleChanges(bytes, style);
+    const qsizetype start = job.size();
+    job.resize(start + bytes.size + text.size() + 1);
+    char *out = job.data() + start;
+    std::memcpy(out, bytes.data, size_t(bytes.size));
+    writeEncodedText(out + bytes.size, text);
+    out[bytes.size + text.size()] = '\n';
 }
 
 QByteArray EscPosGenerator::feed(int lines) const {

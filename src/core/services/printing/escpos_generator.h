@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringView>
+#include <initializer_list>
 #include <stdexcept>
 
 enum class EscPosAlign { left, center, right };
@@ -64,6 +65,16 @@ public:
     const EscPosStyle &rememberedStyle() const { return _remembered; }
 
 private:
+    // Room for a line's position reset and every style command (at most 15 bytes).
+    struct StyleBytes {
+        char data[16];
+        qsizetype size = 0;
+        void add(std::initializer_list<int> bytes) {
+            for (const int byte : bytes)
+                data[size++] = char(byte);
+        }
+    };
     void appendStyleChanges(QByteArray &out, const EscPosStyle &style);
+    void writeStyleChanges(StyleBytes &out, const EscPosStyle &style);
     EscPosStyle _remembered;
 };
