@@ -171,12 +171,12 @@ private slots:
         scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON Kasse")});
         int networkJobs = 0;
         PrintJobLayouts layouts;
-        layouts.usb = [](UsbPrinterService &, PrinterModel) -> QCoro::Task<bool> { co_return false; };
+        layouts.usb = [](UsbPrinterService &, PrinterModel, std::shared_ptr<SpoolerWait>) -> QCoro::Task<bool> { co_return false; };
         layouts.network = [&networkJobs](const PrinterService &) -> QCoro::Task<bool> {
             ++networkJobs;
             co_return true;
         };
-        const std::optional<bool> result = await(routePrintJob(station.pieces.printing(), PrintJobKind::receipt,
+        const std::optional<bool> result = await(routePrintJob(PrintOutput(station.pieces.printing()), PrintJobKind::receipt,
                                                                {QStringLiteral("192.168.1.40"), {}, 9100}, layouts));
         QCOMPARE(result, std::optional<bool>(false));
         QCOMPARE(networkJobs, 0);
@@ -256,7 +256,7 @@ private slots:
             fresh.pieces.networkPrinting().transport().tcpSettleDelay = 10ms;
             const int stationBefore = stationPrinter.jobs().size(), deviceBefore = devicePrinter.jobs().size();
             const SlipOutcome outcome =
-                await(printKitchenSlip(fresh.pieces.printing(), KitchenSlip{{ReceiptItem{}}, "Anna", "Tisch 1",
+                await(printKitchenSlip(PrintOutput(fresh.pieces.printing()), KitchenSlip{{ReceiptItem{}}, "Anna", "Tisch 1",
                                                                             QDateTime::currentDateTime(), "KÜCHE", true},
                                        std::move(target)));
             if (outcome == SlipOutcome::noPrinter)

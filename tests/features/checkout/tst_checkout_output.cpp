@@ -152,7 +152,8 @@ class TestCheckoutOutput : public QObject {
     QStringList receiptLines(const QByteArray &job) { return decodeEscPosJob(job); }
 
     void printWithScreen(const QByteArray &reply, CheckoutScreenState *screen) {
-        await(CheckoutOutput::printReceipt(app(), json(reply), screen->output().values(), screen->output().screen()));
+        await(CheckoutOutput::printReceipt(app(), json(reply), screen->output().values(), PrintOutput(app().printing()),
+                                           screen->output().screen()));
     }
 
 private slots:
@@ -498,7 +499,7 @@ private slots:
         else
             setCartStatus(paidCart);
         backend().clearLog();
-        await(CheckoutOutput::printKitchenReceiptsForUnprintedItems(app(), values));
+        await(CheckoutOutput::printKitchenReceiptsForUnprintedItems(app(), values, PrintOutput(app().printing())));
         // The stations read what was sent on their own turns: wait for the slips due, then a
         // little for any that should not come.
         QTRY_COMPARE(kitchenStation.closedConnections(), kitchen.isEmpty() ? 0 : 1);
