@@ -416,12 +416,12 @@ private slots:
         MessageCenter &center = app().messages();
         if (center.isToast())
             center.dismiss();
-        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QVERIFY2(center.message().startsWith("Tisch 1: 2x Wiener Schnitzel vom Kalb\n"), qPrintable(center.message()));
         QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
 
         center.pressAction(); // the kitchen is still off
-        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QTRY_COMPARE(app().jobs().pending(), 0);
 
         QVERIFY(printers.setRunning("kitchen", true));
