@@ -226,11 +226,12 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
             cupsLog(QStringLiteral("⚠️ CUPS job %1 has not printed: %2 (%3)").arg(jobId, verdict.reason, describe(last, jobId)));
         }
     }
-    QCoro::Task<SpoolerVerdict> withdrawal = withdrawCupsJob(tools, queue, jobId, verdict, wait);
-    verdict = co_await std::move(withdrawal);
-    if (verdict.paper == SpoolerVerdict::Paper::notPrinted)
+    // What the output's further jobs on the queue are told once its wait is over: why this one
+    // held it up, whatever the withdrawal finds.
+    if (!verdict.reason.isEmpty())
         wait->noteNotReady(queue, verdict.reason);
-    co_return verdict;
+    QCoro::Task<SpoolerVerdict> withdrawal = withdrawCupsJob(tools, queue, jobId, verdict, wait);
+    co_return co_await std::move(withdrawal);
 }
 
 QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QString jobFile,
