@@ -314,6 +314,39 @@ private slots:
         QVERIFY(std::any_of(paper.begin(), paper.end(), [](const QString &l) { return l == QString(42, '-'); }));
     }
 
+    // A receipt the printer may hold (its spooler could not tell) is told in a message that
+    // stays, naming the printer, instead of a failure's toast; the till does not print it again
+    // by itself, and "Erneut drucken" prints it once more on purpose.
+    void aReceiptThePrinterMayHoldIsNotPrintedAgainByItself() {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        jobs->setVerdict(SpoolerVerdict::maybePrinted({}));
+        runner->respond(QStringLiteral("lpstat"), 0, "device for KassenDrucker: socket://127.0.0.1:9\n");
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(1ms);
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        addCart("t1", {line("p-pils", "Pils", 4.8, 2, 20)});
+        CheckoutScreenState *screen = open("t1");
+        printWithScreen("{\"invoiceNumber\":\"1001\",\"total\":9.6}", screen);
+        MessageCenter &center = app().messages();
+        QCOMPARE(center.title(), QStringLiteral("Bon möglicherweise gedruckt"));
+        QCOMPARE(center.message(), QStringLiteral("Beleg Nr. 1001\nKassenDrucker hat den Bon vielleicht schon – bitte am "
+                                                  "Drucker prüfen, bevor Sie erneut drucken"));
+        QVERIFY(!center.autoCloseRunning());
+        QCOMPARE(jobs->jobs().size(), 1);
+        QVERIFY(!toasts.join('|').contains("Druckfehler"));
+
+        jobs->setVerdict(SpoolerVerdict::printed());
+        center.pressAction();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().size(), 2);
+        QCOMPARE(jobs->jobs().at(1).bytes, jobs->jobs().at(0).bytes);
+        QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+    }
+
     void receiptFailuresEndInAToast_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("printerState"); // "none", "closed"

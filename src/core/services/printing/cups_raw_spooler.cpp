@@ -154,6 +154,19 @@ QCoro::Task<SpoolerVerdict> withdrawCupsJob(CupsTools tools, QString queue, QStr
     co_return SpoolerVerdict::maybePrinted(afterReading.reason);
 }
 
+// Withdraws the output's jobs on `queue` once each has had its last reading, the latest first, one
+// `cancel` each; a job waiting for the others is resumed with what its withdrawal decided.
+QCoro::Task<> withdrawWhenAllReady(CupsTools tools, QString queue, std::shared_ptr<SpoolerWait> wait) {
+    const QList<std::shared_ptr<SpoolerWait::Withdrawal>> jobs = wait->takeWhenAllReady(queue);
+    for (const std::shared_ptr<SpoolerWait::Withdrawal> &job : jobs) {
+        QCoro::Task<SpoolerVerdict> withdrawal = withdrawCupsJob(tools, queue, job->jobId, job->afterReading, wait);
+        job->result = co_await std::move(withdrawal);
+        job->withdrawn = true;
+    }
+    for (const std::shared_ptr<SpoolerWait::Withdrawal> &job : jobs)
+        job->done.set();
+}
+
 // Reads the queue until the job has left it or the output's wait is over; then what the last
 // reading showed decides, and the job is withdrawn.
 QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QString jobId, std::shared_ptr<SpoolerWait> wait) {
@@ -161,6 +174,7 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
     CupsJobStatus::Progress progress;
     bool toolMissing = false;
     QString unreadable;
+    const std::shared_ptr<SpoolerWait::Withdrawal> withdrawal = wait->follow(queue, jobId);
     {
         const SpoolerWait::Spending following(*wait, Budget::follow, *tools.clock);
         for (;;) {
@@ -178,6 +192,10 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
                 CupsJobStatus::QueueReading read = CupsJobStatus::readQueue(call.output());
                 if (!CupsJobStatus::lists(read.jobs, jobId)) {
                     cupsLog(QStringLiteral("CUPS job %1 printed").arg(jobId));
+                    wait->unfollow(withdrawal);
+                    // The jobs beside it may all be waiting for their withdrawal now.
+                    QCoro::Task<> others = withdrawWhenAllReady(tools, queue, wait);
+                    co_await std::move(others);
                     co_return SpoolerVerdict::printed();
                 }
                 const CupsJobStatus::Progress now = CupsJobStatus::progressOf(read, jobId);
@@ -230,8 +248,13 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
     // held it up, whatever the withdrawal finds.
     if (!verdict.reason.isEmpty())
         wait->noteNotReady(queue, verdict.reason);
-    QCoro::Task<SpoolerVerdict> withdrawal = withdrawCupsJob(tools, queue, jobId, verdict, wait);
-    co_return co_await std::move(withdrawal);
+    withdrawal->afterReading = verdict;
+    withdrawal->ready = true;
+    QCoro::Task<> withdrawing = withdrawWhenAllReady(tools, queue, wait);
+    co_await std::move(withdrawing);
+    if (!withdrawal->withdrawn)
+        co_await withdrawal->done.wait();
+    co_return withdrawal->result;
 }
 
 QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QString jobFile,

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 
 #include <algorithm>
+#include <utility>
 
 std::shared_ptr<SpoolerWait> SpoolerWait::create(Limits limits) {
     auto shared = std::make_shared<Shared>();
@@ -54,3 +55,30 @@ std::optional<QString> SpoolerWait::stalled(const QString &queue) const {
 void SpoolerWait::noteNotReady(const QString &queue, const QString &reason) { _shared->notReady.insert(queue, reason); }
 
 QString SpoolerWait::lastNotReady(const QString &queue) const { return _shared->notReady.value(queue); }
+
+std::shared_ptr<SpoolerWait::Withdrawal> SpoolerWait::follow(const QString &queue, const QString &jobId) {
+    auto job = std::make_shared<Withdrawal>();
+    job->queue = queue;
+    job->jobId = jobId;
+    job->number = jobId.section(QLatin1Char('-'), -1).toInt();
+    _shared->followed.append(job);
+    return job;
+}
+
+void SpoolerWait::unfollow(const std::shared_ptr<Withdrawal> &job) { _shared->followed.removeAll(job); }
+
+QList<std::shared_ptr<SpoolerWait::Withdrawal>> SpoolerWait::takeWhenAllReady(const QString &queue) {
+    QList<std::shared_ptr<Withdrawal>> onQueue;
+    for (const std::shared_ptr<Withdrawal> &job : std::as_const(_shared->followed)) {
+        if (job->queue != queue)
+            continue;
+        if (!job->ready)
+            return {};
+        onQueue.append(job);
+    }
+    for (const std::shared_ptr<Withdrawal> &job : std::as_const(onQueue))
+        _shared->followed.removeAll(job);
+    std::sort(onQueue.begin(), onQueue.end(),
+              [](const std::shared_ptr<Withdrawal> &a, const std::shared_ptr<Withdrawal> &b) { return a->number > b->number; });
+    return onQueue;
+}

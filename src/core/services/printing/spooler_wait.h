@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/utils/async_event.h"
+
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -79,6 +82,28 @@ public:
     void noteNotReady(const QString &queue, const QString &reason);
     QString lastNotReady(const QString &queue) const;
 
+    // The output's jobs on one queue that are followed at the same time (the kitchen's and the
+    // bar's slip side by side) are withdrawn together once each has had its last reading, the
+    // later ones first: CUPS starts a queue's jobs in turn, so a job that was still waiting
+    // cannot start (and reach the printer) in the moment between the withdrawal of the one in
+    // front of it and its own.
+    struct Withdrawal {
+        QString queue;
+        QString jobId;
+        int number = 0;
+        bool ready = false;          // its last reading is done: `afterReading` holds what it said
+        SpoolerVerdict afterReading;
+        SpoolerVerdict result;       // what the withdrawal decided
+        bool withdrawn = false;
+        AsyncEvent done;
+    };
+    std::shared_ptr<Withdrawal> follow(const QString &queue, const QString &jobId);
+    // The job has left the queue on its own.
+    void unfollow(const std::shared_ptr<Withdrawal> &job);
+    // Once every followed job on `queue` is ready: those jobs, the latest first, no longer
+    // followed; otherwise none.
+    QList<std::shared_ptr<Withdrawal>> takeWhenAllReady(const QString &queue);
+
     // What became of this handle's job and the printer that had it, as staff know it.
     const SpoolerVerdict &verdict() const { return _verdict; }
     void setVerdict(SpoolerVerdict verdict) { _verdict = std::move(verdict); }
@@ -98,6 +123,7 @@ private:
         Spent withdraw;
         QHash<QString, QString> stalled;
         QHash<QString, QString> notReady;
+        QList<std::shared_ptr<Withdrawal>> followed;
         Spent &of(Budget budget);
     };
 

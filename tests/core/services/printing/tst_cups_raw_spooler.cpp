@@ -230,6 +230,39 @@ private slots:
             QCOMPARE(log.lines().filter(QStringLiteral("CUPS client tool missing: lpstat")).size(), 1);
     }
 
+    // The kitchen's and the bar's slip side by side: once the wait is over both are withdrawn,
+    // the one still waiting first, so that it cannot start in the moment after the one in front
+    // of it has gone and reach the printer unseen.
+    void jobsSideBySideAreWithdrawnLatestFirst() {
+        ScriptedCups cups;
+        cups.nextJob = 13;
+        cups.listing = recorded(QStringLiteral("after_data_and_pending"));
+        const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
+        std::optional<SpoolerVerdict> kitchen;
+        std::optional<SpoolerVerdict> bar;
+        auto run = [](QCoro::Task<SpoolerVerdict> job, std::optional<SpoolerVerdict> *into) -> QCoro::Task<> {
+            *into = co_await std::move(job);
+        };
+        QCoro::Task<> kitchenJob =
+            run(cups.spooler.printRaw(QStringLiteral("Bon"), "k", QStringLiteral("/tmp/k.bin"), output->forJob()), &kitchen);
+        QCoro::Task<> barJob =
+            run(cups.spooler.printRaw(QStringLiteral("Bon"), "b", QStringLiteral("/tmp/b.bin"), output->forJob()), &bar);
+        for (int step = 0; step < 1000 && !(kitchen && bar); ++step) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            cups.timers.advance(10ms);
+        }
+        QVERIFY(kitchen && bar);
+        QCOMPARE(int(kitchen->paper), int(Paper::maybePrinted));
+        QCOMPARE(int(bar->paper), int(Paper::notPrinted));
+        QCOMPARE(bar->reason, QStringLiteral("Bon ist nicht bereit: belegt"));
+        const QList<ProcessRequest> cancels = cups.runner.requestsOf(QStringLiteral("cancel"));
+        QCOMPARE(cancels.size(), 2);
+        QCOMPARE(cancels.at(0).arguments, QStringList{"14"});
+        QCOMPARE(cancels.at(1).arguments, QStringList{"13"});
+        QVERIFY2(cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
+    }
+
     // The jobs of one output wait once: once its wait is over, a further job on a queue that was
     // not ready is not handed over at all and is told as not printed, with the queue's reason.
     void oneOutputWaitsOnce() {
