@@ -88,7 +88,8 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _apiClient(new ApiClient(_apiConfig, this)), _plainHttp(new PlainHttpClient(_apiConfig, this)),
       _jobs(new JobRunner(this)), _networkPrinting(new NetworkPrinting(*_clock, this)),
       _processRunner(std::make_unique<QtProcessRunner>()),
-      _rawSpooler(makeSystemRawSpooler(*_processRunner)),
+      _rawSpooler(makeSystemRawSpooler(
+          *_processRunner, [this]() -> TimerSource & { return timers(); }, *_clock)),
       _printerPreferences(std::make_unique<PrinterPreferences>(*_preferences)),
       _printerConnectionState(new PrinterConnectionState(this)),
       _printing(new PrintingContext(

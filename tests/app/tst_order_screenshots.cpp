@@ -229,7 +229,7 @@ private slots:
         state->sendOrder();
         QTRY_VERIFY_WITH_TIMEOUT(app.router()->currentLocation() == "/map/mitte", 10000);
         MessageCenter &messages = app.services().messages();
-        QTRY_COMPARE_WITH_TIMEOUT(messages.title(), QStringLiteral("Küchenbon nicht gedruckt"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"), 10000);
         QVERIFY(QFile::exists(printouts.filePath("bar-1.escpos")));
         KPOS_VERIFY_DONE(app.save(shots, "order-send-kitchen-down-" + suffix));
     }

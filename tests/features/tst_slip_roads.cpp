@@ -7,6 +7,9 @@
 #include "catalogue_edits.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/printer_preference_keys.h"
+#include "core/services/usb_printer_service.h"
+#include "fake_process_runner.h"
+#include "fake_raw_spooler.h"
 #include "printing_station.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "order/order_road_fixture.h"
@@ -264,6 +267,88 @@ private slots:
             QCOMPARE(itemLines(bar()), QStringList{pils});
         }
         QVERIFY(messages.filter(QRegularExpression("nicht gedruckt")).isEmpty());
+    }
+
+    // The device's own CUPS printer takes the slips, and its spooler cannot tell whether they
+    // printed (their data may be at the printer). On every road their units count as printed
+    // (the order screen marks them, so neither a later send nor the checkout prints them again),
+    // each slip is told as perhaps printed, naming the printer, and nothing prints it again by
+    // itself. Its "Erneut drucken" prints it once more, on purpose, leaving the cart as it is.
+    void aSlipTheLocalPrinterMayHoldCountsPrinted_data() {
+        QTest::addColumn<QString>("road");
+        for (const RoadCase &road : roadCases)
+            QTest::addRow("%s", qPrintable(road.road)) << road.road;
+    }
+    void aSlipTheLocalPrinterMayHoldCountsPrinted() {
+        QFETCH(QString, road);
+        auto runner = std::make_unique<FakeProcessRunner>();
+        runner->respond(QStringLiteral("lpstat"), 0, "device for Bon: socket://127.0.0.1:9\n");
+        auto ownSpooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler &spooler = *ownSpooler;
+        spooler.setVerdict(SpoolerVerdict::maybePrinted({}));
+        app().usePrinterSystem(std::move(runner), std::move(ownSpooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
+        namespace K = PrinterPreferenceKeys;
+        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
+                                               {K::printerConnectionType, "usb"},
+                                               {K::usbPrinterDevice, "Bon"},
+                                               {K::localPrinterHandlesKitchenBar, true}});
+        setPosSettings(QJsonValue("printer-only"), false);
+        setProductTax(backend(), "p-schnitzel", 10);
+        const bool afterPayment = road == afterPaymentRoad;
+        const int printedBefore = afterPayment ? 0 : 1;
+        const QJsonArray lines{line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, printedBefore),
+                               line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, printedBefore)};
+        QStringList titles;
+        auto watching = std::make_unique<QObject>();
+        connect(&app().messages(), &MessageCenter::currentChanged, watching.get(), [this, &titles] {
+            if (app().messages().showing() && !titles.contains(app().messages().title()))
+                titles.append(app().messages().title());
+        });
+        if (afterPayment)
+            payOnTheCheckout(lines);
+        else
+            takeOrderScreenRoad(road, lines);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        const auto slipsOf = [&spooler](const QString &item) {
+            int slips = 0;
+            for (const FakeRawSpooler::Job &job : spooler.jobs())
+            {
+                const QString paper = decodeEscPosJob(job.bytes).join('\n');
+                slips += paper.contains(item) && !paper.contains("GESAMT") ? 1 : 0; // a slip, not the receipt
+            }
+            return slips;
+        };
+        // Each slip went once, and no station's printer was tried beside it.
+        QCOMPARE(slipsOf("Wiener Schnitzel"), 1);
+        QCOMPARE(slipsOf("Pils vom Fass"), 1);
+        QCOMPARE(kitchen().closedConnections() + bar().closedConnections(), 0);
+        if (!afterPayment)
+            QCOMPARE(unprintedOnCart(), (QList<int>{0, 0}));
+        QVERIFY2(titles.contains("Küchenbon möglicherweise gedruckt") && titles.contains("Thekenbon möglicherweise gedruckt"),
+                 qPrintable(titles.join(" | ")));
+        QVERIFY(messages.contains(
+            "Tisch 1: 1x Wiener Schnitzel vom Kalb\n"
+            "Bon hat den Küchenbon vielleicht schon – bitte am Drucker prüfen, bevor Sie erneut drucken"));
+        if (afterPayment) // the receipt likewise: told, never printed again by itself
+            QVERIFY2(titles.contains("Bon möglicherweise gedruckt"), qPrintable(titles.join(" | ")));
+        watching.reset();
+
+        // Staff looked at the printer and found no kitchen slip: it prints once more, as it is.
+        MessageCenter &center = app().messages();
+        while (center.showing() && center.title() != QStringLiteral("Küchenbon möglicherweise gedruckt"))
+            center.dismiss();
+        QVERIFY(center.showing());
+        spooler.setVerdict(SpoolerVerdict::printed());
+        backend().clearLog();
+        center.pressAction();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(slipsOf("Wiener Schnitzel"), 2);
+        QCOMPARE(slipsOf("Pils vom Fass"), 1);
+        for (const FakeRequest &request : backend().requestsTo(cartPath)) // its units already count as printed
+            QVERIFY2(request.method != QLatin1String("PUT"), qPrintable(request.path));
+        QTRY_VERIFY(messages.contains("Küchenbon wurde gedruckt"));
     }
 };
 

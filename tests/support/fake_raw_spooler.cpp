@@ -4,20 +4,20 @@
 #include <QFile>
 #include <QTimer>
 
-QCoro::Task<bool> FakeRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile,
-                                           std::shared_ptr<SpoolerWait> wait) {
-    _waits.append(wait);
-    Job job{printerName, bytes, jobFile, false, {}};
+QCoro::Task<SpoolerVerdict> FakeRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                                                     std::shared_ptr<SpoolerWait> job) {
+    _waits.append(job);
+    Job recorded{printerName, bytes, jobFile, false, {}};
     QFile file(jobFile);
     if (file.open(QIODevice::ReadOnly)) {
-        job.jobFileExisted = true;
-        job.jobFileContent = file.readAll();
+        recorded.jobFileExisted = true;
+        recorded.jobFileContent = file.readAll();
     }
-    _jobs.append(job);
-    const bool accepts = _accepts;
+    _jobs.append(recorded);
+    const SpoolerVerdict verdict = _verdict;
     QTimer delay;
     delay.setSingleShot(true);
     delay.start(_delay);
     co_await delay;
-    co_return accepts;
+    co_return verdict;
 }

@@ -5,7 +5,8 @@
 #include <QList>
 #include <chrono>
 
-// A spooler that records each job, with what its job file held when the job arrived.
+// A spooler that records each job, with what its job file held when the job arrived, and
+// answers each with the verdict set (printed unless told otherwise).
 class FakeRawSpooler final : public RawSpooler {
 public:
     struct Job {
@@ -16,19 +17,20 @@ public:
         QByteArray jobFileContent;
     };
 
-    void setAccepts(bool accepts) { _accepts = accepts; }
+    void setAccepts(bool accepts) { _verdict = accepts ? SpoolerVerdict::printed() : SpoolerVerdict::notPrinted({}); }
+    void setVerdict(SpoolerVerdict verdict) { _verdict = std::move(verdict); }
     // How long each job takes, so that jobs can overlap.
     void setDelay(std::chrono::milliseconds delay) { _delay = delay; }
 
     QList<Job> jobs() const { return _jobs; }
 
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile,
-                               std::shared_ptr<SpoolerWait> wait) override;
-    // The wait each job was given, in the order of the jobs.
+    QCoro::Task<SpoolerVerdict> printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                                         std::shared_ptr<SpoolerWait> job) override;
+    // The handle each job was given, in the order of the jobs.
     QList<std::shared_ptr<SpoolerWait>> waits() const { return _waits; }
 
 private:
-    bool _accepts = true;
+    SpoolerVerdict _verdict = SpoolerVerdict::printed();
     std::chrono::milliseconds _delay{0};
     QList<Job> _jobs;
     QList<std::shared_ptr<SpoolerWait>> _waits;

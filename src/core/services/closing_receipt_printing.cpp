@@ -71,9 +71,13 @@ QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printin
     try {
         report.branchName = branchNameOf(branchDetails);
         BackendPrinterValues backend = backendPrinterOf(branchDetails);
-        const std::optional<bool> printed = co_await printClosingReport(printing, std::move(report), std::move(backend));
+        // The report is an output of its own.
+        const PrintOutput job(printing);
+        const std::optional<bool> printed = co_await printClosingReport(job, std::move(report), std::move(backend));
         if (printed && *printed)
             co_return std::nullopt;
+        if (printed && job.verdict().paper == SpoolerVerdict::Paper::maybePrinted)
+            co_return maybePrintedText(job.printer(), QStringLiteral("den Bericht"));
         co_return noPrinterText;
     } catch (...) {
         const QString text = caughtErrorText(std::current_exception());

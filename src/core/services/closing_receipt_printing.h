@@ -34,7 +34,8 @@ BackendPrinterValues backendPrinterOf(const std::optional<Json> &branchDetails);
 // details are given (none when they could not be loaded): its name and backend printer come from
 // them ("printer" object; "port" 9100 when missing). Never throws: none when the print went out,
 // otherwise the message the screen shows ("Kein Drucker verfügbar" when no printer took it or it
-// reported failure, "Druck fehlgeschlagen: …" for any other error).
+// reported failure, "Druck fehlgeschlagen: …" for any other error, and for a report the printer
+// may hold "KassenDrucker hat den Bericht vielleicht schon – bitte am Drucker prüfen, …").
 QCoro::Task<std::optional<QString>> printClosingReceipt(PrintingContext &printing,
                                                         std::optional<Json> branchDetails, ClosingReport report);
 

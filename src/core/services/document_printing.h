@@ -1,25 +1,26 @@
 #pragma once
 
 #include "core/services/print_job_routing.h"
+#include "core/services/print_output.h"
 #include "core/services/printer_service.h"
 #include "core/services/printing/closing_report.h"
 #include "core/services/printing/customer_receipt.h"
 #include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/printer_model.h"
-#include "core/services/printing/spooler_wait.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <memory>
 #include <optional>
 
-class PrintingContext;
-
 // One call per printed document. Each builds the document's layout for every kind of printer
 // once and hands them to the routing; the path that prints passes in the rule that is its own
 // (where a slip may go, how a voucher sale's receipt treats a failing printer) and keeps its own
 // console lines and texts from the result. Every call runs to its end without the screen that
 // started it and never throws for a printer's failure.
+//
+// Each call is one job of an output (`job`, PrintOutput::job(), or an output of its own): the
+// job afterwards names the printer that had the document and what its spooler said.
 
 // ---- Kitchen, bar and cancellation slips ----
 
@@ -39,30 +40,28 @@ struct SlipTarget {
     SlipRoute route = SlipRoute::stationChoice;
     BackendPrinterValues backend;
     std::optional<PrinterService> printer; // givenPrinter only
-    // The output's wait for a system spooler's verdict (the Windows printer); none: the slip
-    // waits on its own. After a failed print it says why the spooler withdrew the slip, if it did.
-    std::shared_ptr<SpoolerWait> spoolerWait{};
 
-    static SlipTarget stationChoice(BackendPrinterValues settingsPrinter,
-                                    std::shared_ptr<SpoolerWait> wait = nullptr) {
-        return SlipTarget{SlipRoute::stationChoice, std::move(settingsPrinter), std::nullopt, std::move(wait)};
+    static SlipTarget stationChoice(BackendPrinterValues settingsPrinter) {
+        return SlipTarget{SlipRoute::stationChoice, std::move(settingsPrinter), std::nullopt};
     }
     static SlipTarget networkOnly(BackendPrinterValues backend) {
-        return SlipTarget{SlipRoute::networkOnly, std::move(backend), std::nullopt, nullptr};
+        return SlipTarget{SlipRoute::networkOnly, std::move(backend), std::nullopt};
     }
     static SlipTarget givenPrinter(PrinterService printer) {
-        return SlipTarget{SlipRoute::givenPrinter, {}, std::move(printer), nullptr};
+        return SlipTarget{SlipRoute::givenPrinter, {}, std::move(printer)};
     }
 };
 
 enum class SlipOutcome {
     printed,
     failed,           // the printer found did not take the slip
+    maybePrinted,     // the printer may hold it (a spooler that could not tell): never told as unprinted
     noPrinter,        // no printer was found for it
     noStationPrinter, // stationChoice without the station's printer: nothing was tried
 };
 
-QCoro::Task<SlipOutcome> printKitchenSlip(PrintingContext &printing, KitchenSlip slip, SlipTarget target);
+// The slip as one job; afterwards `job` names the printer and, when the slip did not print, why.
+QCoro::Task<SlipOutcome> printKitchenSlip(PrintOutput job, KitchenSlip slip, SlipTarget target);
 
 // ---- Customer receipts ----
 
@@ -79,8 +78,6 @@ struct ReceiptTarget {
     ReceiptRoute route = ReceiptRoute::receipt;
     // The layout for the Windows printer; none: the station's stored printer model.
     std::optional<PrinterModel> windowsModel;
-    // The output's wait for a system spooler's verdict; none: the receipt waits on its own.
-    std::shared_ptr<SpoolerWait> spoolerWait{};
 };
 
 // Which kind of printer took the receipt. When no layout ran, the Bluetooth printer printed
@@ -90,22 +87,34 @@ enum class ReceiptPrinterKindUsed { bluetooth, sunmi, usb, network };
 struct ReceiptResult {
     std::optional<bool> printed; // none: no printer was found
     ReceiptPrinterKindUsed printer = ReceiptPrinterKindUsed::bluetooth;
-    // Not printed because the spooler withdrew it: why ("Bon ist nicht bereit: angehalten").
-    QString notReady{};
+    // Not printed as far as the till could see, and yet the printer may hold it (its spooler
+    // could not tell): never told as unprinted, and never printed again by the till itself.
+    bool maybePrinted = false;
+    // The printer that had it, as staff know it ("KassenDrucker").
+    QString printerName{};
+    // Not printed: why, when its printer said ("Bon ist nicht bereit: angehalten", "CUPS läuft nicht").
+    QString reason{};
 };
 
-QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, CustomerReceipt receipt,
-                                                ReceiptTarget target);
+QCoro::Task<ReceiptResult> printCustomerReceipt(PrintOutput job, CustomerReceipt receipt, ReceiptTarget target);
 
 // The toast of a receipt's result. The checkout words it plainly; the order history and the
-// voucher sale mark their toasts with ✅, ❌ and ⚠️. A receipt the spooler withdrew says why.
+// voucher sale mark their toasts with ✅, ❌ and ⚠️. A receipt that did not print says why when
+// its printer told; one the printer may hold says so and names the printer.
 enum class ReceiptWording { checkout, marked };
 QString receiptResultText(const ReceiptResult &result, ReceiptWording wording);
+
+// What staff are told of a document the printer may hold, `document` in the accusative:
+// "KassenDrucker hat den Küchenbon vielleicht schon – bitte am Drucker prüfen, bevor Sie erneut drucken".
+QString maybePrintedText(const QString &printerName, const QString &document);
 
 // ---- Closing reports ----
 
 // A day closing or shift closure report on the first printer the station's choice offers; a
 // failing built-in printer moves on, the Bluetooth kind is never used. None when no printer was
 // found.
-QCoro::Task<std::optional<bool>> printClosingReport(PrintingContext &printing, ClosingReport report,
-                                                    BackendPrinterValues backend);
+QCoro::Task<std::optional<bool>> printClosingReport(PrintOutput job, ClosingReport report, BackendPrinterValues backend);
+
+// A network printer as staff know it: its name when the settings give one, else its address (with
+// the port when it is not 9100).
+QString networkPrinterName(const QString &ipAddress, int port, const std::optional<QString> &name = std::nullopt);

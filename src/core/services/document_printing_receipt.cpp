@@ -43,20 +43,19 @@ ReceiptTexts markedTexts(ReceiptPrinterKindUsed printer) {
 
 } // namespace
 
-QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, CustomerReceipt receipt,
-                                                ReceiptTarget target) {
+QCoro::Task<ReceiptResult> printCustomerReceipt(PrintOutput job, CustomerReceipt receipt, ReceiptTarget target) {
     // The layout that runs names the printer; none runs when the Bluetooth test page went.
     auto used = std::make_shared<ReceiptPrinterKindUsed>(ReceiptPrinterKindUsed::bluetooth);
     const bool voucherSale = target.route == ReceiptRoute::voucherSale;
-    const std::shared_ptr<SpoolerWait> wait = target.spoolerWait ? target.spoolerWait->sharingTime() : SpoolerWait::create();
     PrintJobLayouts layouts;
     layouts.sunmi = [receipt, used](SunmiPrinterService &sunmi) {
         *used = ReceiptPrinterKindUsed::sunmi;
         return sunmi.printReceipt(receipt);
     };
-    layouts.usb = [receipt, used, wait, model = target.windowsModel](UsbPrinterService &usb, PrinterModel localModel) {
+    layouts.usb = [receipt, used, model = target.windowsModel](UsbPrinterService &usb, PrinterModel localModel,
+                                                               std::shared_ptr<SpoolerWait> spooler) {
         *used = ReceiptPrinterKindUsed::usb;
-        return usb.printReceipt(receipt, model.value_or(localModel), wait);
+        return usb.printReceipt(receipt, model.value_or(localModel), std::move(spooler));
     };
     // A voucher sale's screen says nothing of a failed network print; the result still tells
     // the truth, for the road that hands over a sale found late.
@@ -66,10 +65,13 @@ QCoro::Task<ReceiptResult> printCustomerReceipt(PrintingContext &printing, Custo
     };
     const PrintJobKind kind = voucherSale ? PrintJobKind::voucherReceipt : PrintJobKind::receipt;
     ReceiptResult result;
-    result.printed = co_await routePrintJob(printing, kind, std::move(target.backend), std::move(layouts));
+    result.printed = co_await routePrintJob(job, kind, std::move(target.backend), std::move(layouts));
     result.printer = *used;
-    if (result.printed && !*result.printed)
-        result.notReady = wait->notReady();
+    result.printerName = job.printer();
+    if (result.printed && !*result.printed) {
+        result.maybePrinted = job.verdict().paper == SpoolerVerdict::Paper::maybePrinted;
+        result.reason = job.verdict().reason;
+    }
     co_return result;
 }
 
@@ -77,8 +79,16 @@ QString receiptResultText(const ReceiptResult &result, ReceiptWording wording) {
     const bool marked = wording == ReceiptWording::marked;
     if (!result.printed)
         return marked ? QStringLiteral("⚠️ Kein Drucker konfiguriert") : QStringLiteral("Kein Drucker konfiguriert");
+    if (result.maybePrinted)
+        return (marked ? QStringLiteral("⚠️ ") : QString()) + maybePrintedText(result.printerName, QStringLiteral("den Bon"));
     const ReceiptTexts texts = marked ? markedTexts(result.printer) : checkoutTexts(result.printer);
     if (*result.printed)
         return texts.printed;
-    return result.notReady.isEmpty() ? texts.failed : texts.failed + QStringLiteral(": ") + result.notReady;
+    return result.reason.isEmpty() ? texts.failed : texts.failed + QStringLiteral(": ") + result.reason;
+}
+
+QString maybePrintedText(const QString &printerName, const QString &document) {
+    const QString printer = printerName.isEmpty() ? QStringLiteral("Der Drucker") : printerName;
+    return printer + QStringLiteral(" hat ") + document +
+           QStringLiteral(" vielleicht schon – bitte am Drucker prüfen, bevor Sie erneut drucken");
 }

@@ -1,11 +1,13 @@
 #include "core/services/print_job_routing.h"
 
 #include "core/services/bluetooth_printer_service.h"
+#include "core/services/document_printing.h"
 #include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
 
-QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJobKind kind,
-                                               BackendPrinterValues backend, PrintJobLayouts layouts) {
+QCoro::Task<std::optional<bool>> routePrintJob(PrintOutput job, PrintJobKind kind, BackendPrinterValues backend,
+                                               PrintJobLayouts layouts) {
+    PrintingContext &printing = job.printing();
     PrinterSelectionService &selection = printing.selection();
     const PrinterModel localModel = co_await printing.printerPreferences().printerModelProvider().read();
     const bool failedLocalPrintMovesOn = kind == PrintJobKind::voucherReceipt;
@@ -18,8 +20,11 @@ QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJ
             co_return printed;
     }
     if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
-        const bool printed = co_await layouts.usb(*usb, localModel);
-        if (printed || !failedLocalPrintMovesOn)
+        QCoro::Task<bool> usbPrinting = layouts.usb(*usb, localModel, job.spooler());
+        const bool printed = co_await std::move(usbPrinting);
+        // A job the printer may hold is never printed again elsewhere by the till itself.
+        const bool mayHoldIt = job.verdict().paper == SpoolerVerdict::Paper::maybePrinted;
+        if (printed || mayHoldIt || !failedLocalPrintMovesOn)
             co_return printed;
     }
     if (kind != PrintJobKind::closingReport) {
@@ -33,6 +38,8 @@ QCoro::Task<std::optional<bool>> routePrintJob(PrintingContext &printing, PrintJ
         co_await selection.getNetworkPrinter(backend.ipAddress, backend.model, backend.port);
     if (!network)
         co_return std::nullopt;
+    const bool backendsOwn = backend.ipAddress == network->ipAddress && backend.port == network->port;
+    job.notePrinter(networkPrinterName(network->ipAddress, network->port, backendsOwn ? backend.name : std::nullopt));
     const PrinterService printer(printing.networkPrinting(), network->ipAddress, network->port, network->model);
     const bool printed = co_await layouts.network(printer);
     co_return printed;

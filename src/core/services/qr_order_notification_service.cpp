@@ -162,7 +162,8 @@ QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, 
     try {
         KitchenSlip slip = slipOf(info);
         SlipTarget target = SlipTarget::givenPrinter(printer);
-        const SlipOutcome outcome = co_await printKitchenSlip(_printing, std::move(slip), std::move(target));
+        const PrintOutput job(_printing);
+        const SlipOutcome outcome = co_await printKitchenSlip(job, std::move(slip), std::move(target));
         const bool printed = outcome == SlipOutcome::printed;
         Log::line(qrOrderNotificationServiceComponent,
                   (printed ? QStringLiteral("Printed order for ") : QStringLiteral("❌ Order not printed for ")) +

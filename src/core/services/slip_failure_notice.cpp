@@ -61,11 +61,10 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
         }
     }
     std::optional<SlipTarget> target;
-    const std::shared_ptr<SpoolerWait> wait = SpoolerWait::create();
     if (printing) {
         // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
         printing->networkPrinting().availability().forgetFailures();
-        target = SlipTarget::stationChoice(failed.printer, wait);
+        target = SlipTarget::stationChoice(failed.printer);
         if (failed.findTarget) {
             QCoro::Task<std::optional<SlipTarget>> finding = failed.findTarget();
             target = co_await std::move(finding);
@@ -73,19 +72,34 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
                 Log::line(slipFailureNoticeComponent, failed.slip.title + QStringLiteral(": still no printer"));
         }
     }
-    bool printed = false;
+    SlipOutcome outcome = SlipOutcome::noPrinter;
+    QString reason;
     if (printing && target) {
+        // The reprint is an output of its own.
+        const PrintOutput job(*printing);
         KitchenSlip slip = failed.slip;
-        QCoro::Task<SlipOutcome> printingSlip = printKitchenSlip(*printing, std::move(slip), std::move(*target));
-        const SlipOutcome outcome = co_await std::move(printingSlip);
-        printed = outcome == SlipOutcome::printed;
-        Log::line(slipFailureNoticeComponent, failed.slip.title + (printed ? QStringLiteral(": printed again from the message")
-                                                                           : QStringLiteral(": still not printed")));
+        QCoro::Task<SlipOutcome> printingSlip = printKitchenSlip(job, std::move(slip), std::move(*target));
+        outcome = co_await std::move(printingSlip);
+        failed.printerName = job.printer();
+        reason = job.verdict().reason;
+        Log::line(slipFailureNoticeComponent,
+                  failed.slip.title + (outcome == SlipOutcome::printed        ? QStringLiteral(": printed again from the message")
+                                       : outcome == SlipOutcome::maybePrinted ? QStringLiteral(": the printer may hold it")
+                                                                              : QStringLiteral(": still not printed")));
     }
-    if (!printed) {
+    if (outcome == SlipOutcome::maybePrinted) {
+        // Its units stay counted printed: a claim is kept, and the next reprint prints them as they are.
+        failed.maybePrinted = true;
+        if (held)
+            failed.held = std::make_shared<ClaimedUnits>();
+        showAgain(messages, printing, jobs, std::move(failed));
+        co_return;
+    }
+    failed.maybePrinted = false;
+    if (outcome != SlipOutcome::printed) {
         // The claim is given back, so a later send of the table may print the units; what cannot
         // be given back stays with this message alone.
-        QString hint = notReadyHint(wait->notReady());
+        QString hint = notReadyHint(reason);
         if (held) {
             QCoro::Task<bool> releasing = held->release();
             const bool released = co_await std::move(releasing);
@@ -123,6 +137,15 @@ QString notReadyHint(const QString &notReady) {
 
 QString title(Station station) { return slipName(station) + QStringLiteral(" nicht gedruckt"); }
 
+QString title(const FailedSlip &failed) {
+    const QString slip = slipName(failed.station) +
+                         (failed.origin.isEmpty() ? QString() : QStringLiteral(" (") + failed.origin + QLatin1Char(')'));
+    if (failed.maybePrinted)
+        return slip + QStringLiteral(" möglicherweise gedruckt");
+    return slip + (failed.printerName.isEmpty() ? QString() : QStringLiteral(" an ") + failed.printerName) +
+           QStringLiteral(" nicht gedruckt");
+}
+
 QString itemsText(const KitchenSlip &slip) {
     QStringList items;
     for (const ReceiptItem &item : slip.items)
@@ -132,18 +155,16 @@ QString itemsText(const KitchenSlip &slip) {
     return slip.tableName.isEmpty() || !slip.showTableName ? list : slip.tableName + QStringLiteral(": ") + list;
 }
 
-void show(Links links, FailedSlip failed, const QString &hint) {
-    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed.station) +
-                                              (failed.origin.isEmpty() ? QString() : QStringLiteral(" (") + failed.origin + QLatin1Char(')')) +
-                                              QStringLiteral(" – ") +
-                                              itemsText(failed.slip));
+SnackBar notice(Links links, FailedSlip failed, const QString &hint) {
     SnackBar notice;
-    notice.title = title(failed.station) + (failed.origin.isEmpty() ? QString() : QStringLiteral(" – ") + failed.origin);
+    notice.title = title(failed);
     notice.topic = failed.topic;
-    notice.text = itemsText(failed.slip) + QLatin1Char('\n') +
-                  (hint.isEmpty() ? QStringLiteral("Bitte Drucker prüfen und erneut drucken.") : hint);
-    notice.icon = QStringLiteral("print_disabled");
-    notice.backgroundColor = ErrorColors::red;
+    QString lastLine = hint.isEmpty() ? QStringLiteral("Bitte Drucker prüfen und erneut drucken.") : hint;
+    if (failed.maybePrinted)
+        lastLine = maybePrintedText(failed.printerName, QStringLiteral("den ") + slipName(failed.station));
+    notice.text = itemsText(failed.slip) + QLatin1Char('\n') + lastLine;
+    notice.icon = failed.maybePrinted ? QStringLiteral("warning_amber") : QStringLiteral("print_disabled");
+    notice.backgroundColor = failed.maybePrinted ? ErrorColors::orange : ErrorColors::red;
     const QPointer<MessageCenter> messages(&links.messages);
     const QPointer<PrintingContext> printing(&links.printing);
     const QPointer<JobRunner> jobs(&links.jobs);
@@ -157,9 +178,14 @@ void show(Links links, FailedSlip failed, const QString &hint) {
                                                return reprint(messages, printing, jobs, failed);
                                            });
                                    }};
+    return notice;
+}
+
+void show(Links links, FailedSlip failed, const QString &hint) {
+    Log::line(slipFailureNoticeComponent, QStringLiteral("⚠️ ") + title(failed) + QStringLiteral(" – ") + itemsText(failed.slip));
     // Shown at once, not behind a notice that waits for its action (a guest's QR order): staff
     // are looking at the till now, and the kitchen waits for this.
-    links.messages.showSnackBarFirst(notice);
+    links.messages.showSnackBarFirst(notice(links, std::move(failed), hint));
 }
 
 } // namespace SlipFailureNotice

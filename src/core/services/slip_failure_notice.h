@@ -13,11 +13,13 @@
 class JobRunner;
 class MessageCenter;
 class PrintingContext;
+struct SnackBar;
 
-// A kitchen or bar slip that did not print, told to staff in a message that stays until they
-// confirm it (swipe it aside) or print it again from it: it names the station, the table and the
-// items, and its "Erneut drucken" sends the same slip once more to the same station. The message
-// is the only place that keeps the slip; nothing queues it for later.
+// A kitchen or bar slip that did not print, or that the printer may hold, told to staff in a
+// message that stays until they confirm it (swipe it aside) or print it again from it: it names
+// the station, the printer, the table and the items, and its "Erneut drucken" sends the same slip
+// once more to the same station. The message is the only place that keeps the slip; nothing
+// queues it for later, and a slip the printer may hold is printed again only when staff ask.
 namespace SlipFailureNotice {
 
 using Station = SlipStation::Station;
@@ -69,6 +71,12 @@ struct FailedSlip {
     // One message per slip: a newer one takes its place, and the road may withdraw it
     // (MessageCenter::withdraw) once the slip printed after all. Empty: none.
     QString topic{};
+    // The printer that had the slip, as staff know it ("KassenDrucker"); empty: none was found.
+    QString printerName{};
+    // The printer may hold the slip (its spooler could not tell): its units count as printed (a
+    // claim is kept, a print-then-mark road marks them), and the message asks staff to look at
+    // the printer before they print it again.
+    bool maybePrinted = false;
 };
 
 // What the message and its reprint use; all live for the run.
@@ -84,6 +92,9 @@ QString claimKeptHint();
 QString slipName(Station station);
 // "Küchenbon nicht gedruckt" / "Thekenbon nicht gedruckt".
 QString title(Station station);
+// The message's title: "Küchenbon an KassenDrucker nicht gedruckt", "Küchenbon (QR-Bestellung)
+// an 192.168.1.50 nicht gedruckt", "Thekenbon möglicherweise gedruckt".
+QString title(const FailedSlip &failed);
 // "Tisch 5: 1x Wiener Schnitzel, 2x Pommes" (no table part when the slip shows no table).
 QString itemsText(const KitchenSlip &slip);
 
@@ -91,10 +102,16 @@ QString itemsText(const KitchenSlip &slip);
 // ("Bon ist nicht bereit: angehalten") before the usual request; empty for any other failure.
 QString notReadyHint(const QString &notReady);
 
-// Shows the message; `hint` replaces its last line ("Bitte Drucker prüfen und erneut drucken.").
-// The reprint runs as a job of its own (the screen that printed may be gone): printed, a green
-// toast says so; not printed, the same message shows again. With held units it first reads what
-// is still unprinted: nothing left, a toast says so and nothing prints.
+// The message as it shows; `hint` replaces its last line ("Bitte Drucker prüfen und erneut
+// drucken."), except on a slip the printer may hold, whose last line asks staff to look there
+// first ("KassenDrucker hat den Küchenbon vielleicht schon – bitte am Drucker prüfen, bevor Sie
+// erneut drucken"). Its action is the reprint below.
+SnackBar notice(Links links, FailedSlip failed, const QString &hint = {});
+
+// Shows the message at once. The reprint runs as a job of its own (the screen that printed may be
+// gone): printed, a green toast says so; not printed or maybe printed again, the message shows
+// again. With held units it first claims what is still unprinted: nothing left, a toast says so
+// and nothing prints. A claimed slip the printer may hold keeps its claim.
 void show(Links links, FailedSlip failed, const QString &hint = {});
 
 } // namespace SlipFailureNotice

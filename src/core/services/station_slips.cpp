@@ -1,6 +1,5 @@
 #include "core/services/station_slips.h"
 
-#include "core/services/printing/spooler_wait.h"
 #include "core/services/printing_context.h"
 #include "core/utils/clock.h"
 
@@ -14,11 +13,18 @@ BackendPrinterValues stationPrinter(const POSSettings &settings, Station station
     return printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{};
 }
 
-// The station's slip; a slip the spooler withdrew notes why in `wait`.
-QCoro::Task<SlipOutcome> printStation(PrintingContext &printing, StationResult station, std::shared_ptr<SpoolerWait> wait) {
+// The station's slip as one job of the output; the job names its printer and why it did not print.
+QCoro::Task<SlipOutcome> printStation(PrintOutput job, StationResult station) {
     KitchenSlip slip = std::move(station.slip);
-    SlipTarget target = SlipTarget::stationChoice(std::move(station.printer), std::move(wait));
-    co_return co_await printKitchenSlip(printing, std::move(slip), std::move(target));
+    SlipTarget target = SlipTarget::stationChoice(std::move(station.printer));
+    co_return co_await printKitchenSlip(std::move(job), std::move(slip), std::move(target));
+}
+
+void noteStationJob(StationResult &result, SlipOutcome outcome, const PrintOutput &job) {
+    result.outcome = outcome;
+    result.printerName = job.printer();
+    if (outcome != SlipOutcome::printed)
+        result.reason = job.verdict().reason;
 }
 
 } // namespace
@@ -63,22 +69,12 @@ QList<Slip> compose(const QList<Line> &lines, const CatalogueData *catalogue, co
     return slips;
 }
 
-QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
+QCoro::Task<QList<StationResult>> printOrderSlips(PrintOutput output, POSSettings settings, QList<Line> lines,
                                                   const CatalogueData *catalogue, Header header,
                                                   SlipStation::Routing routing, StationOrder order) {
-    return printOrderSlips(printing, std::move(settings), std::move(lines), catalogue, std::move(header), routing, order,
-                           SpoolerWait::create());
-}
-
-QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
-                                                  const CatalogueData *catalogue, Header header,
-                                                  SlipStation::Routing routing, StationOrder order,
-                                                  std::shared_ptr<SpoolerWait> wait) {
-    if (!wait)
-        wait = SpoolerWait::create();
     QList<StationResult> results;
     const QList<Slip> slips =
-        compose(lines, catalogue, header, Sorting{routing, false}, Kind::order, printing.clock().now());
+        compose(lines, catalogue, header, Sorting{routing, false}, Kind::order, output.printing().clock().now());
     for (const Slip &slip : slips) {
         // Member by member, not a braced aggregate: GCC 12 destroys the temporary of one built
         // in a coroutine twice.
@@ -89,16 +85,15 @@ QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POS
         result.lines = slip.lines;
         results.append(std::move(result));
     }
-    // Each station on the output's time, with a note of its own.
-    QList<std::shared_ptr<SpoolerWait>> stationWaits;
+    // Each station a job of the output, with a note of its own.
+    std::vector<PrintOutput> stationJobs;
     for (qsizetype i = 0; i < results.size(); ++i)
-        stationWaits.append(wait->sharingTime());
+        stationJobs.push_back(output.job());
     if (order == StationOrder::kitchenThenBar) {
         for (qsizetype i = 0; i < results.size(); ++i) {
-            QCoro::Task<SlipOutcome> job = printStation(printing, results[i], stationWaits[i]);
+            QCoro::Task<SlipOutcome> job = printStation(stationJobs[i], results[i]);
             const SlipOutcome outcome = co_await std::move(job);
-            results[i].outcome = outcome;
-            results[i].notReady = stationWaits[i]->notReady();
+            noteStationJob(results[i], outcome, stationJobs[i]);
         }
         co_return results;
     }
@@ -106,11 +101,10 @@ QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POS
     // awaited inside && or ||).
     std::vector<QCoro::Task<SlipOutcome>> jobs;
     for (qsizetype i = 0; i < results.size(); ++i)
-        jobs.push_back(printStation(printing, results[i], stationWaits[i]));
+        jobs.push_back(printStation(stationJobs[i], results[i]));
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
         const SlipOutcome outcome = co_await std::move(jobs[i]);
-        results[i].outcome = outcome;
-        results[i].notReady = stationWaits[i]->notReady();
+        noteStationJob(results[i], outcome, stationJobs[i]);
     }
     co_return results;
 }

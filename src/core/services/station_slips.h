@@ -13,8 +13,6 @@
 #include <QString>
 #include <optional>
 
-class PrintingContext;
-
 // The kitchen and bar slips of one table, composed in one place for every road that prints them:
 // the order screen's send, way back and pay step with their STORNO slips, and the checkout after
 // payment. Here each line finds its station and each slip its title, time and table. A road
@@ -77,25 +75,25 @@ struct StationResult {
     BackendPrinterValues printer; // the station's printer in the POS settings; none: no address
     QList<qsizetype> lines;       // positions in the list of lines given
     SlipOutcome outcome = SlipOutcome::failed;
-    // Not printed because the spooler withdrew it: why ("Bon ist nicht bereit: angehalten").
-    QString notReady{};
+    // The printer that had the slip, as staff know it; empty when none was found.
+    QString printerName{};
+    // Not printed: why, when its printer said ("Bon ist nicht bereit: angehalten").
+    QString reason{};
 
     // The slip should have printed and did not: its printer refused it or none was found. A
     // station without its printer in the settings prints nothing, and that is no failure.
     bool failed() const { return outcome == SlipOutcome::failed || outcome == SlipOutcome::noPrinter; }
+    // Its units count as printed: the slip printed, or the printer may hold it.
+    bool countsPrinted() const { return outcome == SlipOutcome::printed || outcome == SlipOutcome::maybePrinted; }
 };
 
 // The order's slips of `lines` through each station's printer choice for the station's printer
 // in `settings`, dated now by the printing clock. One result per station that has lines; a
-// station without its printer in the settings prints nothing ("noStationPrinter"). The slips are
-// one output: they share one wait for a system spooler's verdict, the given output's when one is
-// given (the checkout's slips wait on the payment's time).
-QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
+// station without its printer in the settings prints nothing ("noStationPrinter"). Each slip is
+// one job of `output` (the pay step's slips alone, or the payment's output with its drawer kick
+// and receipt).
+QCoro::Task<QList<StationResult>> printOrderSlips(PrintOutput output, POSSettings settings, QList<Line> lines,
                                                   const CatalogueData *catalogue, Header header,
                                                   SlipStation::Routing routing, StationOrder order);
-QCoro::Task<QList<StationResult>> printOrderSlips(PrintingContext &printing, POSSettings settings, QList<Line> lines,
-                                                  const CatalogueData *catalogue, Header header,
-                                                  SlipStation::Routing routing, StationOrder order,
-                                                  std::shared_ptr<SpoolerWait> wait);
 
 } // namespace StationSlips

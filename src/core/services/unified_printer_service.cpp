@@ -2,7 +2,6 @@
 
 #include "core/services/printer_connection_state.h"
 #include "core/services/printer_preferences.h"
-#include "core/services/printing/spooler_wait.h"
 #include "core/services/printing_context.h"
 #include "core/services/usb_printer_reconnect.h"
 #include "core/services/usb_printer_service.h"
@@ -61,8 +60,8 @@ QCoro::Task<bool> UnifiedPrinterService::openCashDrawer(int pin) {
             connected = co_await ensureUsbConnected();
         if (connected) {
             // The caller awaits the kick before dropping this facade (see the header).
-            const std::shared_ptr<SpoolerWait> wait = _spoolerWait ? _spoolerWait : SpoolerWait::create();
-            const bool opened = co_await _usbPrinter->openCashDrawer(pin, wait);
+            const std::shared_ptr<SpoolerWait> job = _job.spooler();
+            const bool opened = co_await _usbPrinter->openCashDrawer(pin, job);
             co_return opened;
         }
         Log::line(unifiedPrinterServiceComponent, QStringLiteral("openCashDrawer: kein USB-Drucker verbunden."));

@@ -1,23 +1,23 @@
 #pragma once
 
+#include "core/services/print_output.h"
 #include "core/services/printer_service.h"
 
 #include <QCoroTask>
 #include <memory>
 #include <optional>
 
-class PrintingContext;
-class SpoolerWait;
 class UsbPrinterService;
 
 // Opens the cash drawer through the station's own receipt printer, whatever kind it is. Made by
 // its caller for one kick and dropped afterwards; the caller awaits openCashDrawer before
-// dropping it.
+// dropping it. The kick is one job of its output (`job`): a payment's kick waits for the
+// spooler on the payment's bound.
 class UnifiedPrinterService {
 public:
     enum class PrinterConnectionType { network, bluetooth, usb, sunmi };
 
-    explicit UnifiedPrinterService(PrintingContext &printing) : _printing(printing) {}
+    explicit UnifiedPrinterService(PrintOutput job) : _job(std::move(job)), _printing(_job.printing()) {}
 
     PrinterConnectionType currentType() const { return _currentType; }
     void setCurrentType(PrinterConnectionType type) { _currentType = type; }
@@ -26,18 +26,15 @@ public:
     // The station's Windows printer: the process-wide service, which the kick reconnects to the
     // saved printer when it is not connected.
     void initUsbPrinter();
-    // The output the kick belongs to: it waits for the spooler on that output's time.
-    void setSpoolerWait(std::shared_ptr<SpoolerWait> wait) { _spoolerWait = std::move(wait); }
-
     // Pin setting 0 or 1 as stored under cash_drawer_pin. False when the kick was not sent.
     QCoro::Task<bool> openCashDrawer(int pin);
 
 private:
     QCoro::Task<bool> ensureUsbConnected();
 
+    PrintOutput _job;
     PrintingContext &_printing;
     PrinterConnectionType _currentType = PrinterConnectionType::network;
     std::optional<PrinterService> _networkPrinter;
     UsbPrinterService *_usbPrinter = nullptr;
-    std::shared_ptr<SpoolerWait> _spoolerWait;
 };

@@ -3,16 +3,17 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 
-QCoro::Task<bool> UsbPrinterService::printClosingReceipt(ClosingReport report, PrinterModel printerModel) {
+QCoro::Task<bool> UsbPrinterService::printClosingReceipt(ClosingReport report, PrinterModel printerModel,
+                                                         std::shared_ptr<SpoolerWait> job) {
     if (!isConnected())
         co_return false;
-    QByteArray job;
+    QByteArray bytes;
     try {
-        job = ClosingReportLayout::build(report, PrinterProfile::fromModel(printerModel),
+        bytes = ClosingReportLayout::build(report, PrinterProfile::fromModel(printerModel),
                                          ClosingReportLayout::AmountStyle::decimalPoint, QDate::currentDate());
     } catch (const std::exception &error) {
         Log::line(QStringLiteral("UsbPrinter"), QStringLiteral("❌ Closing receipt error: ") + exceptionText(error));
         co_return false;
     }
-    co_return co_await printData(std::move(job));
+    co_return co_await printData(std::move(bytes), std::move(job));
 }

@@ -3,10 +3,13 @@
 
 #include "core/platform/console_text.h"
 #include "core/platform/process_runner.h"
+#include "core/services/printing/cups_job_status.h"
 #include "core/services/printing/windows_printer_lookup.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -40,6 +43,8 @@ void logFound(const QList<UsbPrinterDevice> &devices) {
 QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::scanForPrinters() {
     const PrinterPlatform platform = _platform;
     ProcessRunner &runner = _runner;
+    const QPointer<UsbPrinterService> self(this);
+    _scanProblem.clear();
     try {
         if (platform == PrinterPlatform::Windows) {
             Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scanning on windows..."));
@@ -47,6 +52,13 @@ QCoro::Task<QList<UsbPrinterDevice>> UsbPrinterService::scanForPrinters() {
         }
         Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scanning on linux..."));
         co_return co_await _scanCupsPrinters(runner, false);
+    } catch (const ProcessNotStarted &error) {
+        // Without the CUPS client tools no queue can be listed: staff are told what to install,
+        // not that there is no printer.
+        Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scan error: %1").arg(exceptionText(error)));
+        if (self && platform == PrinterPlatform::Cups)
+            self->_scanProblem = CupsJobStatus::missingToolText(QStringLiteral("lpstat"));
+        co_return QList<UsbPrinterDevice>{};
     } catch (const std::exception &error) {
         Log::line(usbPrinterDiscoveryComponent, QStringLiteral("Scan error: %1").arg(exceptionText(error)));
         co_return QList<UsbPrinterDevice>{};

@@ -44,25 +44,22 @@ QByteArray testPageBody(const std::optional<UsbPrinterDevice> &device, const QTi
 
 } // namespace
 
-QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin) {
-    return openCashDrawer(pin, SpoolerWait::create());
-}
-
-QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin, std::shared_ptr<SpoolerWait> wait) {
+QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin, std::shared_ptr<SpoolerWait> job) {
     const QString component = QStringLiteral("UsbPrinterService");
     if (!isConnected()) {
         Log::line(component, QStringLiteral("Kassenlade: kein Drucker verbunden."));
         co_return false;
     }
     try {
-        // The kick's own wait, on the output's time: when the spooler withdraws it, the reason
-        // is logged here and never handed to the output's messages (nothing about the drawer
-        // is shown).
-        const std::shared_ptr<SpoolerWait> kickWait = wait ? wait->sharingTime() : SpoolerWait::create();
+        // What became of the kick is logged here and never handed to the output's messages
+        // (nothing about the drawer is shown).
         QByteArray kick = CashDrawerKick::command(pin);
-        QCoro::Task<bool> kicking = printData(std::move(kick), kickWait);
+        QCoro::Task<bool> kicking = printData(std::move(kick), job);
         const bool opened = co_await std::move(kicking);
-        const QString reason = kickWait->notReady().isEmpty() ? QString() : QStringLiteral(": ") + kickWait->notReady();
+        const SpoolerVerdict &verdict = job->verdict();
+        QString reason = verdict.reason.isEmpty() ? QString() : QStringLiteral(": ") + verdict.reason;
+        if (verdict.paper == SpoolerVerdict::Paper::maybePrinted)
+            reason = QStringLiteral(": vielleicht geöffnet") + reason;
         Log::line(component, QStringLiteral("Kassenlade: ") +
                                  (opened ? QStringLiteral("✅ geöffnet") : QStringLiteral("❌ Fehler")) +
                                  QStringLiteral(" (Pin ") + QString::number(pin) + QLatin1Char(')') + reason);
@@ -73,7 +70,7 @@ QCoro::Task<bool> UsbPrinterService::openCashDrawer(int pin, std::shared_ptr<Spo
     }
 }
 
-QCoro::Task<bool> UsbPrinterService::printTest() {
+QCoro::Task<bool> UsbPrinterService::printTest(std::shared_ptr<SpoolerWait> job) {
     const QString component = QStringLiteral("UsbPrinter");
     QPointer<UsbPrinterService> self(this);
     try {
@@ -87,7 +84,7 @@ QCoro::Task<bool> UsbPrinterService::printTest() {
         page += testPageBody(_connectedDevice, QTime::currentTime());
         Log::line(component, QStringLiteral("Sending ") + QString::number(page.size()) +
                                  QStringLiteral(" RAW test bytes (EPSON optimized)"));
-        co_return co_await printData(std::move(page));
+        co_return co_await printData(std::move(page), std::move(job));
     } catch (const std::exception &error) {
         Log::line(component, QStringLiteral("Test print error: ") + exceptionText(error));
         co_return false;

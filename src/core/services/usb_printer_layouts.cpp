@@ -18,39 +18,31 @@ QCoro::Task<bool> finished(bool result) { co_return result; }
 
 } // namespace
 
-QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel) {
-    return printKitchenReceipt(slip, printerModel, SpoolerWait::create());
-}
-
 QCoro::Task<bool> UsbPrinterService::printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel,
-                                                         std::shared_ptr<SpoolerWait> wait) {
+                                                         std::shared_ptr<SpoolerWait> job) {
     if (!_connectedDevice)
         return finished(false);
-    QByteArray job;
+    QByteArray bytes;
     try {
-        job = buildKitchenSlipJob(slip, PrinterProfile::fromModel(printerModel));
+        bytes = buildKitchenSlipJob(slip, PrinterProfile::fromModel(printerModel));
     } catch (const std::exception &error) {
         Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Kitchen receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);
     }
-    return printData(std::move(job), std::move(wait));
-}
-
-QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, PrinterModel printerModel) {
-    return printReceipt(std::move(receipt), printerModel, SpoolerWait::create());
+    return printData(std::move(bytes), std::move(job));
 }
 
 QCoro::Task<bool> UsbPrinterService::printReceipt(CustomerReceipt receipt, PrinterModel printerModel,
-                                                  std::shared_ptr<SpoolerWait> wait) {
+                                                  std::shared_ptr<SpoolerWait> job) {
     if (!_connectedDevice)
         return finished(false);
-    QByteArray job;
+    QByteArray bytes;
     try {
-        job = buildCustomerReceiptJob(receipt, PrinterProfile::fromModel(printerModel),
+        bytes = buildCustomerReceiptJob(receipt, PrinterProfile::fromModel(printerModel),
                                       ReceiptPrinterKind::windows);
     } catch (const std::exception &error) {
         Log::line(usbPrinterLayoutsComponent, QStringLiteral("❌ Receipt error: ") + QString::fromUtf8(error.what()));
         return finished(false);
     }
-    return printData(std::move(job), std::move(wait));
+    return printData(std::move(bytes), std::move(job));
 }

@@ -90,21 +90,16 @@ void UsbPrinterService::clearConnection() {
     _connectedPrinterName.reset();
 }
 
-QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes) {
-    return printData(std::move(bytes), SpoolerWait::create());
-}
-
-QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes, std::shared_ptr<SpoolerWait> wait) {
+QCoro::Task<bool> UsbPrinterService::printData(QByteArray bytes, std::shared_ptr<SpoolerWait> job) {
     if (!isConnected() || !_connectedPrinterName) {
         Log::line(usbPrinterServiceComponent, QStringLiteral("❌ No printer connected"));
         co_return false;
     }
     // The connection is read once; the job runs on with it whatever happens to the instance.
-    if (!wait)
-        wait = SpoolerWait::create();
-    PrintJob job{&_runner, &_spooler, _platform, *_connectedPrinterName, _jobFileDirectory,
-                 _jobFileRemovalDelay, std::move(wait)};
-    co_return co_await _printWindows(std::move(job), std::move(bytes));
+    job->setPrinter(*_connectedPrinterName);
+    PrintJob printJob{&_runner, &_spooler, _platform, *_connectedPrinterName, _jobFileDirectory,
+                      _jobFileRemovalDelay, std::move(job)};
+    co_return co_await _printWindows(std::move(printJob), std::move(bytes));
 }
 
 QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray bytes) {
@@ -119,15 +114,22 @@ QCoro::Task<bool> UsbPrinterService::_printWindows(PrintJob job, QByteArray byte
         bool printed = false;
         std::exception_ptr failure;
         try {
-            printed = co_await job.spooler->printRaw(job.printerName, bytes, jobPath, job.wait);
+            QCoro::Task<SpoolerVerdict> spooling = job.spooler->printRaw(job.printerName, bytes, jobPath, job.job);
+            const SpoolerVerdict verdict = co_await std::move(spooling);
+            job.job->setVerdict(verdict);
+            printed = verdict.paper == SpoolerVerdict::Paper::printed;
             if (printed) {
                 Log::line(usbPrinterServiceComponent, QStringLiteral("✅ Windows native RAW print successful"));
             } else if (job.platform != PrinterPlatform::Windows) {
                 // A CUPS queue owns its device; there is no port to copy onto.
-                Log::line(usbPrinterServiceComponent, QStringLiteral("❌ CUPS print failed"));
+                Log::line(usbPrinterServiceComponent, verdict.paper == SpoolerVerdict::Paper::maybePrinted
+                                                          ? QStringLiteral("⚠️ CUPS print may have printed")
+                                                          : QStringLiteral("❌ CUPS print failed"));
             } else {
                 Log::line(usbPrinterServiceComponent, QStringLiteral("Native RAW print failed, trying direct USB port fallback..."));
                 printed = co_await _printToPortDirectly(*job.runner, job.printerName, jobPath);
+                if (printed)
+                    job.job->setVerdict(SpoolerVerdict::printed());
                 Log::line(usbPrinterServiceComponent, printed ? QStringLiteral("✅ Direct port fallback successful")
                                              : QStringLiteral("❌ Windows print failed"));
             }

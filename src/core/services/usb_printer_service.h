@@ -23,10 +23,11 @@ class SpoolerWait;
 
 // Prints on a printer installed in the system (as a rule a USB receipt printer): lists the
 // installed printers, keeps one as this instance's connected printer, and delivers finished
-// ESC/POS jobs to it as RAW spooler jobs, with a direct copy onto a USB port when the spooler
-// fails. A job counts as printed when the spooler says so (RawSpooler): the jobs of one output
-// share one wait for that verdict (SpoolerWait); a job given none waits on its own. Being connected is bookkeeping only; nothing is held open between jobs. No operation
-// throws: failures are a false or empty result and a console line.
+// ESC/POS jobs to it as RAW spooler jobs, with a direct copy onto a USB port when the Windows
+// spooler fails. A job counts as printed when the spooler says so (RawSpooler). Each job is given
+// its handle of its output's bound (`job`, SpoolerWait::forJob), which afterwards says what became
+// of it and names the printer. Being connected is bookkeeping only; nothing is held open between
+// jobs. No operation throws: failures are a false or empty result and a console line.
 class UsbPrinterService : public QObject {
     Q_OBJECT
 public:
@@ -34,31 +35,31 @@ public:
                       PrinterPlatform platform = buildPrinterPlatform(), QObject *parent = nullptr);
 
     QCoro::Task<QList<UsbPrinterDevice>> scanForPrinters();
+    // Why the last scan could list nothing, in staff's words (the CUPS client tools missing);
+    // empty when it ran.
+    const QString &scanProblem() const { return _scanProblem; }
     QCoro::Task<bool> connectToPrinter(UsbPrinterDevice device);
     QCoro::Task<> disconnectPrinter();
-    QCoro::Task<bool> printData(QByteArray bytes);
-    QCoro::Task<bool> printData(QByteArray bytes, std::shared_ptr<SpoolerWait> wait);
+    QCoro::Task<bool> printData(QByteArray bytes, std::shared_ptr<SpoolerWait> job);
 
     // A kitchen, bar or cancellation slip on the connected printer; the model sets the rules'
     // width. False at once, and nothing built, when no printer is connected.
-    QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel);
     QCoro::Task<bool> printKitchenReceipt(const KitchenSlip &slip, PrinterModel printerModel,
-                                          std::shared_ptr<SpoolerWait> wait);
+                                          std::shared_ptr<SpoolerWait> job);
     // The customer receipt with decimal points and no logo (`logoUrl` plays no part). False at
     // once when no printer is connected.
-    QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel);
     QCoro::Task<bool> printReceipt(CustomerReceipt receipt, PrinterModel printerModel,
-                                   std::shared_ptr<SpoolerWait> wait);
+                                   std::shared_ptr<SpoolerWait> job);
 
     // The closing report in the layout of `printerModel`, amounts with a decimal point. False
     // at once when no printer is connected.
-    QCoro::Task<bool> printClosingReceipt(ClosingReport report, PrinterModel printerModel);
+    QCoro::Task<bool> printClosingReceipt(ClosingReport report, PrinterModel printerModel,
+                                          std::shared_ptr<SpoolerWait> job);
     // The drawer kick (pin 0: connector pin 2, anything else: connector pin 5). A kick the
     // spooler withdraws (its printer not ready) is only logged: the drawer never opens later.
-    QCoro::Task<bool> openCashDrawer(int pin);
-    QCoro::Task<bool> openCashDrawer(int pin, std::shared_ptr<SpoolerWait> wait);
+    QCoro::Task<bool> openCashDrawer(int pin, std::shared_ptr<SpoolerWait> job);
     // A fixed page proving that the connected printer prints.
-    QCoro::Task<bool> printTest();
+    QCoro::Task<bool> printTest(std::shared_ptr<SpoolerWait> job);
 
     const std::optional<UsbPrinterDevice> &connectedDevice() const { return _connectedDevice; }
     const std::optional<QString> &connectedPrinterName() const { return _connectedPrinterName; }
@@ -84,7 +85,7 @@ private:
         QString printerName;
         QString jobFileDirectory;
         std::chrono::milliseconds jobFileRemovalDelay;
-        std::shared_ptr<SpoolerWait> wait;
+        std::shared_ptr<SpoolerWait> job;
     };
     static QCoro::Task<bool> _printWindows(PrintJob job, QByteArray bytes);
     static QCoro::Task<bool> _printToPortDirectly(ProcessRunner &runner, QString printerName, QString jobFile);
@@ -98,4 +99,5 @@ private:
     std::optional<QString> _connectedPrinterName;
     QString _jobFileDirectory;
     std::chrono::milliseconds _jobFileRemovalDelay{100};
+    QString _scanProblem;
 };

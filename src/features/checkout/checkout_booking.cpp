@@ -107,9 +107,11 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             const QString invoice = textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber");
             voucherFailure = co_await redeemVoucherIfNeeded(app, data, orderId, invoice);
         }
-        co_await openCashDrawerIfNeeded(app, data.isCash, data.output.spoolerWait);
+        // The drawer kick, the slips and the receipt are one output.
+        const PrintOutput output(app.printing());
+        co_await openCashDrawerIfNeeded(app, data.isCash, output);
         screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-        co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
+        co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output, output);
         removeCartKey(app, cartKey);
         // The QR screen takes over; no success view, no redirect.
         if (data.mode == QLatin1String("qr") && screen.shown()) {
@@ -124,7 +126,7 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         if (screen.shown()) {
             if (data.mode == QLatin1String("print")) {
                 screen.setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
-                co_await CheckoutOutput::printReceipt(app, reply, data.output, screen);
+                co_await CheckoutOutput::printReceipt(app, reply, data.output, output, screen);
             } else if (data.mode == QLatin1String("a4-print")) {
                 screen.setProcessing(true, QStringLiteral("A4 Rechnung wird vorbereitet..."));
                 try {
@@ -219,8 +221,7 @@ CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData dat
     co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
 }
 
-QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash,
-                                                      std::shared_ptr<SpoolerWait> spoolerWait) {
+QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash, PrintOutput output) {
     try {
         PrinterPreferences &printer = app.printerPreferences();
         // A statement of its own: GCC 12 loses frames awaited inside && or ||.
@@ -233,8 +234,7 @@ QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isC
             checkoutBookingLog(QStringLiteral("Kassenlade: Backend-Drucker aktiv — Drawer-Kick nur im lokalen Modus unterstützt."));
             co_return;
         }
-        UnifiedPrinterService drawer(app.printing());
-        drawer.setSpoolerWait(spoolerWait);
+        UnifiedPrinterService drawer(output.job());
         if (connection == QLatin1String("network")) {
             const std::optional<QString> address = co_await printer.printerIpProvider().read();
             const int port = co_await printer.printerPortProvider().read();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/cart.h"
+#include "core/services/print_output.h"
 #include "core/services/payment/payment_request.h"
 #include "core/utils/json.h"
 #include "features/checkout/checkout_booking_check.h"
@@ -104,7 +105,8 @@ private:
     // road to show when it has said everything else.
     static QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
     redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId, QString invoiceNumber);
-    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash, std::shared_ptr<SpoolerWait> spoolerWait);
+    // The drawer kick of a cash payment, a job of the payment's output.
+    static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash, PrintOutput output);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,
                                          QPointer<CheckoutBooking> self);
@@ -114,7 +116,7 @@ private:
     static QCoro::Task<> bookCardCharge(AppServices &app, CardBookingData data, CheckoutProgressLink screen,
                                         QPointer<CheckoutBooking> self);
     static void startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
-                                           const CheckoutProgressLink &screen);
+                                           const CheckoutProgressLink &screen, const PrintOutput &output);
 
     // `sentAt`: when the checkout went out; the backend may act on it for one more limit after
     // the caller's own.
@@ -164,8 +166,7 @@ private:
     // the invoice and the `booked` lines, the rest as the order history makes it; false when it
     // failed.
     static QCoro::Task<bool> produceFoundOutput(AppServices &app, Order order, QString mode,
-                                                CheckoutReceipt::ScreenValues booked,
-                                                std::shared_ptr<SpoolerWait> spoolerWait);
+                                                CheckoutReceipt::ScreenValues booked, PrintOutput output);
 
     AppServices *_app = nullptr;
     CheckoutProgress &_progress;

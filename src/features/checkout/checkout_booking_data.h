@@ -3,7 +3,6 @@
 #include "core/models/cart.h"
 #include "core/models/checkout_request.h"
 #include "core/services/checkout_receipt.h"
-#include "core/services/printing/spooler_wait.h"
 
 #include <QString>
 #include <memory>
@@ -16,8 +15,6 @@ struct CheckoutOutputValues {
     QString seat;
     std::optional<QString> seatName;
     CheckoutReceipt::ScreenValues receipt;
-    // The payment's drawer kick, slips and receipt are one output: one wait for the spooler.
-    std::shared_ptr<SpoolerWait> spoolerWait = SpoolerWait::create();
 };
 
 // What a booking needs after the request has gone: copies, never the screen.

@@ -269,7 +269,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         if (voucherFailure)
             voucherFailure->show(app);
     };
-    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output);
+    // The slips and the receipt are one output.
+    const PrintOutput output(app.printing());
+    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output, output);
     const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
         Log::line(terminalComponent, QStringLiteral("Error clearing cart: could not remove ") + cartKey);
@@ -290,7 +292,7 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         co_return;
     }
     screen.setCheckoutSuccess();
-    startOutputsWithoutWaiting(app, reply, data, screen);
+    startOutputsWithoutWaiting(app, reply, data, screen, output);
     sayVoucherFailure();
     if (sumUp) {
         screen.redirectAfterCheckout(booking.split);
@@ -301,13 +303,13 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
 }
 
 void CheckoutBooking::startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
-                                                 const CheckoutProgressLink &screen) {
+                                                 const CheckoutProgressLink &screen, const PrintOutput &printOutput) {
     const QString mode = data.booking.mode;
     const CheckoutOutputValues output = data.booking.output;
     const QString a4Component = isSumUp(data.charge) ? checkoutCardBookingComponent : terminalComponent;
     if (mode == QLatin1String("print")) {
-        app.jobs().run(checkoutCardBookingComponent, [&app, reply, output, screen]() {
-            return CheckoutOutput::printReceipt(app, reply, output, screen);
+        app.jobs().run(checkoutCardBookingComponent, [&app, reply, output, printOutput, screen]() {
+            return CheckoutOutput::printReceipt(app, reply, output, printOutput, screen);
         });
     } else if (mode == QLatin1String("a4-print")) {
         app.jobs().run(checkoutCardBookingComponent, [&app, reply, screen, a4Component]() -> QCoro::Task<> {

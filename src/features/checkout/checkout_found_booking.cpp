@@ -19,6 +19,7 @@
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/order_reprint.h"
 #include "core/services/receipt_link.h"
+#include "core/services/receipt_print_notice.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -132,14 +133,16 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     }
 
     // The drawer as the reply would have opened it: staff give change from it.
-    co_await openCashDrawerIfNeeded(app, data.isCash, data.output.spoolerWait);
+    // The drawer kick, the slips and the receipt are one output.
+    const PrintOutput output(app.printing());
+    co_await openCashDrawerIfNeeded(app, data.isCash, output);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output);
+    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output, output);
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt, data.output.spoolerWait))
+        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt, output))
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
         problems.append(CheckoutBookingCheck::outputMissingText);
@@ -174,8 +177,7 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
 }
 
 QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode,
-                                                      CheckoutReceipt::ScreenValues booked,
-                                                      std::shared_ptr<SpoolerWait> spoolerWait) {
+                                                      CheckoutReceipt::ScreenValues booked, PrintOutput output) {
     try {
         if (mode == QLatin1String("print")) {
             // The receipt the lost reply would have printed: the stored invoice's number,
@@ -187,8 +189,15 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
             ReceiptTarget target;
             target.backend = job.printer;
             target.windowsModel = job.usbModel;
-            target.spoolerWait = spoolerWait;
-            const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+            const ReceiptTarget again = target;
+            const PrintOutput receiptJob = output.job();
+            const ReceiptResult result = co_await printCustomerReceipt(receiptJob, job.receipt, std::move(target));
+            if (result.maybePrinted) {
+                // Told on its own, never printed again by the till itself; no step is left to staff.
+                ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                         ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+                co_return true;
+            }
             co_return result.printed.value_or(false);
         }
         if (mode == QLatin1String("a4-print")) {

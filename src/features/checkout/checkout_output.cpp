@@ -15,6 +15,7 @@
 #include "core/services/pos_settings_service.h"
 #include "core/services/document_printing.h"
 #include "core/services/receipt_link.h"
+#include "core/services/receipt_print_notice.h"
 #include "core/services/printing/receipt_item_of.h"
 #include "core/services/slip_failure_notice.h"
 #include "core/services/station_slips.h"
@@ -63,10 +64,19 @@ void tellSlipOutcome(AppServices &app, const StationSlips::StationResult &statio
         checkoutOutputLog(title + QStringLiteral(": slip printed"));
         return;
     }
+    SlipFailureNotice::FailedSlip failed{station.station, station.slip, station.printer};
+    failed.printerName = station.printerName;
+    if (station.outcome == SlipOutcome::maybePrinted) {
+        // Its units stay as the payment left them: the message alone prints it again, when staff ask.
+        checkoutOutputLog(title + QStringLiteral(": the printer may hold the slip"));
+        failed.maybePrinted = true;
+        SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(failed));
+        return;
+    }
     checkoutOutputLog(title + (station.outcome == SlipOutcome::noPrinter ? QStringLiteral(": no printer found")
                                                                          : QStringLiteral(": the printer did not take the slip")));
-    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, {station.station, station.slip, station.printer},
-                            SlipFailureNotice::notReadyHint(station.notReady));
+    SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(failed),
+                            SlipFailureNotice::notReadyHint(station.reason));
 }
 
 } // namespace
@@ -75,15 +85,22 @@ CheckoutOutput::CheckoutOutput(ScreenState &screen, CheckoutProgress &progress)
     : QObject(&screen), _progress(progress), _screen(screen, progress) {}
 
 QCoro::Task<> CheckoutOutput::printReceipt(AppServices &app, Json reply, CheckoutOutputValues values,
-                                            CheckoutProgressLink screen) {
+                                            PrintOutput output, CheckoutProgressLink screen) {
     try {
         const CheckoutReceipt::Job job =
             CheckoutReceipt::build(reply, values.receipt, app.clock().now(), app.apiConfig().baseUrl());
         ReceiptTarget target;
         target.backend = job.printer;
         target.windowsModel = job.usbModel;
-        target.spoolerWait = values.spoolerWait;
-        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+        const ReceiptTarget again = target;
+        const PrintOutput receiptJob = output.job();
+        const ReceiptResult result = co_await printCustomerReceipt(receiptJob, job.receipt, std::move(target));
+        if (result.maybePrinted) {
+            checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + QStringLiteral(": the printer may hold it"));
+            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                     ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+            co_return;
+        }
         if (!result.printed) {
             checkoutOutputLog(QStringLiteral("Receipt: no printer configured"));
             toastIfShown(app, screen, receiptResultText(result, ReceiptWording::checkout), ToastType::Warning);
@@ -100,7 +117,8 @@ QCoro::Task<> CheckoutOutput::printReceipt(AppServices &app, Json reply, Checkou
     }
 }
 
-QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values) {
+QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values,
+                                                                     PrintOutput output) {
     const std::optional<Cart> &screenCart = values.receipt.cart;
     if (!screenCart || screenCart->items.isEmpty() || values.receipt.isKioskMode)
         co_return;
@@ -136,8 +154,8 @@ QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices 
         // After payment exactly 10 % goes to the kitchen, every other rate to the bar; the
         // kitchen's slip prints first.
         QCoro::Task<QList<StationSlips::StationResult>> printing = StationSlips::printOrderSlips(
-            app.printing(), settings, std::move(lines), catalogue.get(), header,
-            SlipStation::Routing::kitchenAtTenPercent, StationSlips::StationOrder::kitchenThenBar, values.spoolerWait);
+            output, settings, std::move(lines), catalogue.get(), header, SlipStation::Routing::kitchenAtTenPercent,
+            StationSlips::StationOrder::kitchenThenBar);
         const QList<StationSlips::StationResult> stations = co_await std::move(printing);
         if (stations.isEmpty())
             checkoutOutputLog(QStringLiteral("Slips: every unit was printed before"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/print_output.h"
 #include "core/utils/json.h"
 #include "features/checkout/checkout_booking_data.h"
 #include "features/checkout/checkout_progress.h"
@@ -27,12 +28,19 @@ public:
     // The jobs' hold on the screen, for their toasts.
     const CheckoutProgressLink &screen() const { return _screen; }
 
+    // The payment's drawer kick, slips and receipt are one output (`output`), bound once by a
+    // printer that is not ready.
+    //
     // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
-    static QCoro::Task<> printReceipt(AppServices &app, Json reply, CheckoutOutputValues values,
+    // A receipt the printer may hold is told in a message that stays (whether or not the screen
+    // still is) and prints it again only when staff ask.
+    static QCoro::Task<> printReceipt(AppServices &app, Json reply, CheckoutOutputValues values, PrintOutput output,
                                       CheckoutProgressLink screen);
-    // Kitchen and bar slips of units never printed. A slip that does not print is told to staff
-    // in a message that stays until confirmed and can print it again; never throws.
-    static QCoro::Task<> printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values);
+    // Kitchen and bar slips of units never printed. A slip that does not print, or that the
+    // printer may hold, is told to staff in a message that stays until confirmed and can print it
+    // again; never throws.
+    static QCoro::Task<> printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values,
+                                                              PrintOutput output);
     // The A4 invoice through the system print dialog; shows its own error toast, then rethrows.
     static QCoro::Task<> printInvoicePdf(AppServices &app, Json reply, CheckoutProgressLink screen);
     // The digital receipt link by "whatsapp", "sms", "email" or the share sheet; never throws.

@@ -40,27 +40,39 @@ QCoro::Task<bool> printOnNetworkPrinter(AppServices &services, PrinterInfo print
     const PrinterService service(services.networkPrinting(), printer.ipAddress, printer.port,
                                  printerModelFromStorageValue(printer.model));
     SlipTarget target = SlipTarget::givenPrinter(service);
-    const SlipOutcome outcome = co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
+    const PrintOutput job(services.printing());
+    const SlipOutcome outcome = co_await printKitchenSlip(job, std::move(slip), std::move(target));
     co_return outcome == SlipOutcome::printed;
 }
 
-// One slip through the station's printer choice for the given printer of the POS settings.
-QCoro::Task<> printViaStationChoice(AppServices &services, PrinterInfo printer, KitchenSlip slip) {
+// One slip, a job of the cancellation's output, through the station's printer choice for the
+// given printer of the POS settings.
+QCoro::Task<> printViaStationChoice(PrintOutput output, PrinterInfo printer, KitchenSlip slip) {
     SlipTarget target = SlipTarget::stationChoice(BackendPrinterValues::fromPrinterInfo(printer));
-    co_await printKitchenSlip(services.printing(), std::move(slip), std::move(target));
+    const PrintOutput job = output.job();
+    co_await printKitchenSlip(job, std::move(slip), std::move(target));
 }
 } // namespace
 
-bool SlipRun::allPrinted() const { return !broken && failed().isEmpty(); }
+bool SlipRun::allPrinted() const { return !broken && failed().isEmpty() && maybePrinted().isEmpty(); }
 
 QList<StationSlip> SlipRun::failed() const {
     QList<StationSlip> failedSlips;
     for (const StationSlip &station : stations) {
         // A station whose printer record has no address prints nothing, and that is no failure.
-        if (!station.printed() && station.outcome != SlipOutcome::noStationPrinter)
+        if (!station.printed() && !station.maybePrinted() && station.outcome != SlipOutcome::noStationPrinter)
             failedSlips.append(station);
     }
     return failedSlips;
+}
+
+QList<StationSlip> SlipRun::maybePrinted() const {
+    QList<StationSlip> held;
+    for (const StationSlip &station : stations) {
+        if (station.maybePrinted())
+            held.append(station);
+    }
+    return held;
 }
 
 QList<LocalCartItem> SlipRun::printedOf(const QList<LocalCartItem> &sent) const {
@@ -91,8 +103,9 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
         QList<StationSlips::Line> printedLines =
             slipLines(carried, [](const LocalCartItem &line) { return line.quantity; });
         // Named, not built inside the co_await: GCC 12 destroys such temporaries twice.
+        const PrintOutput output(services.printing());
         QCoro::Task<QList<StationSlips::StationResult>> printing =
-            StationSlips::printOrderSlips(services.printing(), std::move(settings), std::move(printedLines),
+            StationSlips::printOrderSlips(output, std::move(settings), std::move(printedLines),
                                           catalogue.get(), std::move(header), orderScreenRouting,
                                           StationSlips::StationOrder::sideBySide);
         const QList<StationSlips::StationResult> results = co_await std::move(printing);
@@ -104,7 +117,8 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
             station.slip = result.slip;
             station.printer = result.printer;
             station.outcome = result.outcome;
-            station.notReady = result.notReady;
+            station.printerName = result.printerName;
+            station.reason = result.reason;
             for (const qsizetype line : result.lines)
                 station.lines.append(carried[line]);
             run.stations.append(station);
@@ -158,11 +172,12 @@ QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QLi
         const POSSettings &settings = inputs.settings;
         const std::optional<PrinterInfo> kitchenTarget = settings.kitchenPrinter ? settings.kitchenPrinter : settings.barPrinter;
         const std::optional<PrinterInfo> barTarget = settings.barPrinter ? settings.barPrinter : settings.kitchenPrinter;
+        const PrintOutput output(services.printing());
         for (const StationSlips::Slip &slip : slips) {
             const std::optional<PrinterInfo> &target = slip.station == StationSlips::Station::kitchen ? kitchenTarget : barTarget;
             if (!target)
                 continue;
-            QCoro::Task<> job = printViaStationChoice(services, *target, slip.slip);
+            QCoro::Task<> job = printViaStationChoice(output, *target, slip.slip);
             co_await std::move(job);
         }
     } catch (...) {

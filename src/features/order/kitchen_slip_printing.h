@@ -25,26 +25,30 @@ struct StationSlip {
     BackendPrinterValues printer;  // the station's printer in the settings
     QList<LocalCartItem> lines;    // the cart lines it carried, each with the units it carried
     SlipOutcome outcome = SlipOutcome::failed;
-    QString notReady{}; // why the spooler withdrew it, when it did
+    QString printerName{}; // the printer that had it, as staff know it
+    QString reason{};      // why it did not print, when its printer said
 
     bool printed() const { return outcome == SlipOutcome::printed; }
+    // The printer may hold it: its units count as printed, and staff are told to look.
+    bool maybePrinted() const { return outcome == SlipOutcome::maybePrinted; }
 };
 
 // The slips of one send, station by station. Units count as printed station by station: those of
-// a slip that printed, of a station without a printer (nothing to print there) and deposit
-// articles (never on a slip); those of a slip that failed stay unprinted.
+// a slip that printed or that the printer may hold, of a station without a printer (nothing to
+// print there) and deposit articles (never on a slip); those of a slip that failed stay unprinted.
 struct SlipRun {
     QList<StationSlip> stations; // one per station with lines
     bool broken = false;         // the run itself failed: nothing counts as printed
 
     bool allPrinted() const;
     QList<StationSlip> failed() const;
+    QList<StationSlip> maybePrinted() const;
     // `sent` (the send list the run printed from) less the lines of the slips that did not print.
     QList<LocalCartItem> printedOf(const QList<LocalCartItem> &sent) const;
 };
 
 // The kitchen and bar slips of `lines`: their exact quantities when `useExactQuantities`, else
-// their unprinted units; deposit articles never. Never throws.
+// their unprinted units; deposit articles never. The slips are one output of their own. Never throws.
 QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settings, QList<LocalCartItem> lines,
                                        StationSlips::Header header, bool useExactQuantities);
 

@@ -53,16 +53,32 @@ StationSlips::Header slipHeader(const OrderScreenView &screen, QString staffName
     return {std::move(staffName), slipTableName(screen), !screen.isKioskMode()};
 }
 
+// Each slip the printer may hold: its units count as printed (the road marks them), and the
+// message alone prints them again, as they are, when staff ask.
+void tellMaybePrintedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run) {
+    for (const KitchenSlipPrinting::StationSlip &held : run.maybePrinted()) {
+        SlipFailureNotice::FailedSlip slip{held.station, held.slip, held.printer,
+                                           std::make_shared<SlipFailureNotice::ClaimedUnits>()};
+        slip.printerName = held.printerName;
+        slip.maybePrinted = true;
+        SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(slip));
+    }
+}
+
 // Each slip of the send or the way back that did not print stays on screen until it prints, with
-// its units held on the seat's cart `cartId`. Shown whether or not the screen is still there: the
-// message is the only place that tells staff, wherever they are.
+// its units held on the seat's cart `cartId`; each slip the printer may hold, its units counted
+// printed, stays until staff have looked (its reprint prints them as they are). Shown whether or
+// not the screen is still there: the message is the only place that tells staff, wherever they are.
 void holdFailedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run, const QString &prefixedSeatId,
                      const std::optional<QString> &cartId) {
-    for (const KitchenSlipPrinting::StationSlip &failed : run.failed())
-        SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
-                                {failed.station, failed.slip, failed.printer,
-                                 std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)},
-                                SlipFailureNotice::notReadyHint(failed.notReady));
+    for (const KitchenSlipPrinting::StationSlip &failed : run.failed()) {
+        SlipFailureNotice::FailedSlip slip{failed.station, failed.slip, failed.printer,
+                                           std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)};
+        slip.printerName = failed.printerName;
+        SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(slip),
+                                SlipFailureNotice::notReadyHint(failed.reason));
+    }
+    tellMaybePrintedSlips(app, run);
 }
 
 // "Küche, Theke" of the slips that did not print; empty when none is named.
@@ -160,7 +176,7 @@ QCoro::Task<> OrderSend::send(AppServices &app) {
             // Shown after the marks are written, so a reprint from it reads them.
             holdFailedSlips(app, run, seat, cartId);
             printFailed = !run.allPrinted();
-            slipsHeld = !run.failed().isEmpty();
+            slipsHeld = !run.failed().isEmpty() || !run.maybePrinted().isEmpty();
         }
         if (!self || !(screen = _screen.ifShown()))
             co_return;
@@ -230,17 +246,22 @@ QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings setti
         const std::optional<QString> cartId = screen->currentCartId();
         co_await markPrinted(cartId, printedUnits);
     }
-    if (!self || run.allPrinted() || !(screen = _screen.ifExists()))
+    // A slip the printer may hold is marked printed above: the checkout does not print it again,
+    // and only its message does, when staff ask.
+    tellMaybePrintedSlips(app, run);
+    if (!self || (run.failed().isEmpty() && !run.broken) || !(screen = _screen.ifExists()))
         co_return;
     const bool kiosk = screen->isKioskMode();
     orderSendLog(QStringLiteral("⚠️ A slip did not print before checkout; its units stay unprinted"));
     const QList<KitchenSlipPrinting::StationSlip> failedSlips = run.failed();
     if (kiosk && !failedSlips.isEmpty()) {
         // A kiosk checkout prints no slips after payment: the message is where the slip lives on.
-        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips)
-            SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()},
-                                    {failed.station, failed.slip, failed.printer},
-                                    SlipFailureNotice::notReadyHint(failed.notReady));
+        for (const KitchenSlipPrinting::StationSlip &failed : failedSlips) {
+            SlipFailureNotice::FailedSlip slip{failed.station, failed.slip, failed.printer};
+            slip.printerName = failed.printerName;
+            SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(slip),
+                                    SlipFailureNotice::notReadyHint(failed.reason));
+        }
     } else if (_screen.shown()) {
         // The checkout prints the units still unprinted once the guest has paid, and tells staff
         // there if that fails too; a message here that could print them now would print them twice.
@@ -284,7 +305,7 @@ QCoro::Task<bool> OrderSend::printWhileLeaving(AppServices &app, std::shared_ptr
         // Staff have left the table: each slip that did not print stays on screen until it
         // prints, after the marks above, so a reprint from it reads them.
         holdFailedSlips(app, run, seat, saves->cartId());
-        if (!run.allPrinted() && run.failed().isEmpty()) {
+        if (run.broken) {
             // The run broke off before it knew its slips: nothing to print again from a message.
             showSnackBarText(app.messages(),
                              QStringLiteral("Küchen-/Thekenbon nicht gedruckt (") + header.tableName +

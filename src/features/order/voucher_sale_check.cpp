@@ -14,6 +14,7 @@
 #include "core/providers/current_staff_provider.h"
 #include "core/services/closing_receipt_printing.h"
 #include "core/services/printer_provider.h"
+#include "core/services/receipt_print_notice.h"
 #include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
@@ -214,7 +215,14 @@ QCoro::Task<ReceiptResult> printReceipt(AppServices &app, Json sale, QString bra
     ReceiptTarget target;
     target.backend = ClosingReceiptPrinting::backendPrinterOf(branch);
     target.route = ReceiptRoute::voucherSale;
-    co_return co_await printCustomerReceipt(app.printing(), receipt, std::move(target));
+    const ReceiptTarget again = target;
+    const PrintOutput output(app.printing());
+    const ReceiptResult result = co_await printCustomerReceipt(output, receipt, std::move(target));
+    // A receipt the printer may hold goes nowhere else; staff print it again from its message.
+    if (result.maybePrinted)
+        ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                 ReceiptPrintNotice::MaybePrinted{receipt, again, result.printerName});
+    co_return result;
 }
 
 } // namespace VoucherSaleCheck

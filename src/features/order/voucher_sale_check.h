@@ -70,7 +70,8 @@ QCoro::Task<bool> lookAgain(AppServices &app, PendingVoucherSale sale, bool last
 
 // The voucher receipt of a sale's reply, or of the sale found for it: the selected local
 // printers, each handing on to the next when it fails, then the branch record's network
-// printer. Throws what reading the reply or the branch record throws.
+// printer. A receipt a printer may hold goes no further and is told in its own message. Throws
+// what reading the reply or the branch record throws.
 QCoro::Task<ReceiptResult> printReceipt(AppServices &app, Json sale, QString branchId,
                                         VoucherSaleRules::ReceiptInputs form);
 

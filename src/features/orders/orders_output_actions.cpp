@@ -12,6 +12,7 @@
 #include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/receipt_link.h"
+#include "core/services/receipt_print_notice.h"
 #include "core/utils/log.h"
 #include "core/services/order_reprint.h"
 
@@ -27,7 +28,16 @@ QCoro::Task<> OrdersScreenState::printReceipt(AppServices &app, Order order, QPo
         const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
         ReceiptTarget target;
         target.backend = job.printer;
-        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+        const ReceiptTarget again = target;
+        const PrintOutput output(app.printing());
+        const ReceiptResult result = co_await printCustomerReceipt(output, job.receipt, std::move(target));
+        if (result.maybePrinted) {
+            Log::line(ordersOutputActionsComponent, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
+                                                        QStringLiteral(": the printer may hold it"));
+            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                     ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+            co_return;
+        }
         if (!result.printed) {
             Log::line(ordersOutputActionsComponent, QStringLiteral("Reprint of ") + job.receipt.invoiceNumber +
                                      QStringLiteral(": no printer configured"));

@@ -33,15 +33,19 @@ SettingsCard {
             Layout.fillWidth: true
             spacing: 4
             Label {
+                objectName: "usbScanProblem"
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: "Keine USB-Geräte gefunden."
-                color: "#9E9E9E"
+                // Why nothing could be listed (the system's printer tools missing), else that
+                // nothing was found.
+                text: card.settings.usbScanProblem.length > 0 ? card.settings.usbScanProblem : "Keine USB-Geräte gefunden."
+                color: card.settings.usbScanProblem.length > 0 ? "#F44336" : "#9E9E9E"
                 wrapMode: Text.Wrap
             }
             Label {
                 textFormat: Text.PlainText
+                visible: card.settings.usbScanProblem.length === 0
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: "Stelle sicher, dass der Drucker per USB angeschlossen ist."

@@ -4,6 +4,8 @@
 #include "core/error/caught_error_text.h"
 #include "core/error/message_center.h"
 #include "core/services/bluetooth_printer_service.h"
+#include "core/services/document_printing.h"
+#include "core/services/print_output.h"
 #include "core/services/printer_preference_keys.h"
 #include "core/services/printer_provider.h"
 #include "core/services/printer_service.h"
@@ -128,11 +130,13 @@ QCoro::Task<> UnifiedSettingsScreenState::_testCashDrawer() {
     bool opened = false;
     if (_connectionType == PrinterConnectionType::usb) {
         // The printer this screen connected; the facade's USB path would use the shared service,
-        // which may hold another printer or none.
-        if (_usbPrinterService)
-            opened = co_await _usbPrinterService->openCashDrawer(pin);
+        // which may hold another printer or none. The kick is an output of its own.
+        if (_usbPrinterService) {
+            const PrintOutput kick(services().printing());
+            opened = co_await _usbPrinterService->openCashDrawer(pin, kick.spooler());
+        }
     } else {
-        UnifiedPrinterService drawer(services().printing());
+        UnifiedPrinterService drawer{PrintOutput(services().printing())};
         if (_connectionType == PrinterConnectionType::network) {
             const QString ip = _ipText.trimmed();
             if (!ip.isEmpty())
@@ -156,12 +160,20 @@ QCoro::Task<> UnifiedSettingsScreenState::_testUsbPrinter() {
     QPointer<UnifiedSettingsScreenState> self(this);
     setTesting(true);
     try {
-        const bool printed = co_await _usbPrinterService->printTest();
+        // The test page is an output of its own; a page that did not print says why.
+        const PrintOutput test(services().printing());
+        const bool printed = co_await _usbPrinterService->printTest(test.spooler());
         if (self && isShown()) {
+            const SpoolerVerdict &verdict = test.verdict();
             if (printed)
                 showToast(QStringLiteral("✅ USB Test-Druck erfolgreich!"), SettingsColors::green);
+            else if (verdict.paper == SpoolerVerdict::Paper::maybePrinted)
+                showToast(QStringLiteral("⚠️ ") + maybePrintedText(test.printer(), QStringLiteral("die Testseite")),
+                          SettingsColors::orange);
             else
-                showToast(QStringLiteral("❌ USB Druckfehler"), SettingsColors::red);
+                showToast(QStringLiteral("❌ USB Druckfehler") +
+                              (verdict.reason.isEmpty() ? QString() : QStringLiteral(": ") + verdict.reason),
+                          SettingsColors::red);
         }
     } catch (...) {
         if (self)

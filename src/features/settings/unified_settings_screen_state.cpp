@@ -323,6 +323,10 @@ QString UnifiedSettingsScreenState::usbConnectedName() const {
     return QStringLiteral("USB Drucker");
 }
 
+QString UnifiedSettingsScreenState::usbScanProblem() const {
+    return _usbPrinterService ? _usbPrinterService->scanProblem() : QString();
+}
+
 QString UnifiedSettingsScreenState::usbConnectedDriver() const {
     return usbConnected() ? _usbPrinterService->connectedDevice()->driverName : QString();
 }

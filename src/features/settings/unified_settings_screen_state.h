@@ -52,6 +52,8 @@ class UnifiedSettingsScreenState : public ScreenState {
     Q_PROPERTY(bool usbConnected READ usbConnected NOTIFY changed)
     Q_PROPERTY(QString usbConnectedName READ usbConnectedName NOTIFY changed)
     Q_PROPERTY(QString usbConnectedDriver READ usbConnectedDriver NOTIFY changed)
+    // Why the last USB scan listed nothing ("CUPS-Programme fehlen (lpstat) – …"); empty when it ran.
+    Q_PROPERTY(QString usbScanProblem READ usbScanProblem NOTIFY changed)
     // Bluetooth card.
     Q_PROPERTY(bool bluetoothAvailable READ bluetoothAvailable NOTIFY changed)
     Q_PROPERTY(bool isScanningBluetooth READ isScanningBluetooth NOTIFY changed)
@@ -92,6 +94,7 @@ public:
     bool usbConnected() const;
     QString usbConnectedName() const;
     QString usbConnectedDriver() const;
+    QString usbScanProblem() const;
     // The screen's own USB printer service (none before the state is bound).
     UsbPrinterService *usbPrinterService() const { return _usbPrinterService; }
 

@@ -106,6 +106,7 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
         const bool printed = co_await std::move(printing);
         if (!alive || printed)
             co_return;
+        const QString printerName = networkPrinterName(printer->ipAddress(), printer->port());
         // Not printed: the claim is given back, so the table's next kitchen send or the message
         // prints the units; staff are told now.
         QCoro::Task<bool> giving = QrHeldUnits::giveBack(app, order.seatId, order.orderId, claimed);
@@ -116,12 +117,12 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
             Log::line(tableMapQrOrdersComponent, QStringLiteral("⚠️ QR slip for ") + order.tableName +
                                                      QStringLiteral(" not printed: its units count as unprinted again"));
             tellQrSlipNotPrinted(app, branchId, toPrint,
-                                 std::make_shared<QrHeldUnits>(app, order.seatId, order.orderId, claimed));
+                                 std::make_shared<QrHeldUnits>(app, order.seatId, order.orderId, claimed), {}, printerName);
         } else {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("❌ QR slip for ") + order.tableName +
                                                      QStringLiteral(" not printed, and its units still count as printed"));
             tellQrSlipNotPrinted(app, branchId, toPrint, std::make_shared<SlipFailureNotice::ClaimedUnits>(),
-                                 SlipFailureNotice::claimKeptHint());
+                                 SlipFailureNotice::claimKeptHint(), printerName);
         }
     } catch (...) {
         Log::line(tableMapQrOrdersComponent, QStringLiteral("Error printing QR order: ") + exceptionText(std::current_exception()));
@@ -131,10 +132,12 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
 }
 
 void TableMapQrOrders::tellQrSlipNotPrinted(AppServices &app, const QString &branchId, const NewQrOrderInfo &order,
-                                            std::shared_ptr<SlipFailureNotice::HeldUnits> held, const QString &hint) {
+                                            std::shared_ptr<SlipFailureNotice::HeldUnits> held, const QString &hint,
+                                            const QString &printerName) {
     SlipFailureNotice::FailedSlip failed{SlipFailureNotice::Station::kitchen,
                                          app.qrOrderNotifications().slipOf(order), {}, std::move(held)};
     failed.origin = QStringLiteral("QR-Bestellung");
+    failed.printerName = printerName;
     failed.topic = QStringLiteral("qr-slip ") + order.orderId + QLatin1Char(' ') + order.seatId;
     // The printer the QR slips take, asked anew at the reprint: staff may have set one since.
     const QPointer<AppServices> services(&app);

@@ -32,9 +32,10 @@ private:
     static QCoro::Task<> printQrOrder(AppServices &app, QString branchId, NewQrOrderInfo order);
     // The staying slip message for a QR slip that found no printer or did not print: `held` keeps
     // its units (claimed again at the reprint, or, where the claim could not be given back, as
-    // they are, with `hint` saying so).
+    // they are, with `hint` saying so); it names the printer that did not print it, when one was found.
     static void tellQrSlipNotPrinted(AppServices &app, const QString &branchId, const NewQrOrderInfo &order,
-                                     std::shared_ptr<SlipFailureNotice::HeldUnits> held, const QString &hint = {});
+                                     std::shared_ptr<SlipFailureNotice::HeldUnits> held, const QString &hint = {},
+                                     const QString &printerName = {});
 
     ScreenLink<TableMapView> _screen;
 };

@@ -48,7 +48,7 @@ private slots:
         const quint16 port = printer.start();
         QVERIFY(port != 0);
         LogCapture log;
-        UnifiedPrinterService drawer(station.pieces.printing());
+        UnifiedPrinterService drawer{PrintOutput(station.pieces.printing())};
         drawer.initNetworkPrinter(QStringLiteral("127.0.0.1"), port);
         QVERIFY(await(drawer.openCashDrawer(pin)));
         QTRY_COMPARE(printer.closedConnections(), 1);
@@ -70,7 +70,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, line);
         Station station;
-        UnifiedPrinterService drawer(station.pieces.printing());
+        UnifiedPrinterService drawer{PrintOutput(station.pieces.printing())};
         if (UnifiedPrinterService::PrinterConnectionType(kind) == UnifiedPrinterService::PrinterConnectionType::usb)
             drawer.initUsbPrinter();
         else
@@ -86,7 +86,7 @@ private slots:
         Station station;
         scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON TM-m30 Kasse")});
         saveUsbPrinterConfig(station.pieces.preferences(), QStringLiteral("EPSON TM-m30 Kasse"));
-        UnifiedPrinterService drawer(station.pieces.printing());
+        UnifiedPrinterService drawer{PrintOutput(station.pieces.printing())};
         drawer.initUsbPrinter();
         LogCapture log;
         QVERIFY(await(drawer.openCashDrawer(1)));
@@ -100,7 +100,7 @@ private slots:
     void theWindowsKickNeedsAConnectedPrinter() {
         Station station;
         LogCapture log;
-        QVERIFY(!await(station.usb().openCashDrawer(0)));
+        QVERIFY(!await(station.usb().openCashDrawer(0, SpoolerWait::create())));
         QVERIFY(log.lines().contains(QStringLiteral("[UsbPrinterService] Kassenlade: kein Drucker verbunden.")));
         QVERIFY(station.spooler->jobs().isEmpty());
     }
@@ -110,7 +110,7 @@ private slots:
         scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON TM-m30 Kasse")});
         QVERIFY(await(station.usb().connectToPrinter({QStringLiteral("EPSON TM-m30 Kasse"), {}, QStringLiteral("USB001")})));
         LogCapture log;
-        QVERIFY(await(station.usb().printTest()));
+        QVERIFY(await(station.usb().printTest(SpoolerWait::create())));
         const QByteArray page = station.spooler->jobs().value(0).bytes;
         QVERIFY(page.startsWith(QByteArray::fromHex("1B40 1B7400 1B6101 1D2111 1B4501") + "USB TEST\n"));
         QVERIFY(page.contains("Verbindung: OK\nDrucker: EPSON TM-m30 Kasse\nPort: USB001\nPlattform: windows\nZeit: "));
@@ -125,7 +125,7 @@ private slots:
         const QString name = QStringLiteral("Küche — „Pass“ č");
         scriptWindowsPrinters(*station.runner, {name});
         QVERIFY(await(station.usb().connectToPrinter({name, {}, QStringLiteral("USB001")})));
-        QVERIFY(await(station.usb().printTest()));
+        QVERIFY(await(station.usb().printTest(SpoolerWait::create())));
         const QByteArray page = station.spooler->jobs().value(0).bytes;
         const qsizetype start = page.indexOf("Drucker: ") + 9;
         const QByteArray printedName = page.mid(start, page.indexOf('\n', start) - start);
@@ -137,7 +137,7 @@ private slots:
 
     void aTestPageWithoutPrinterIsNotSent() {
         Station station;
-        QVERIFY(!await(station.usb().printTest()));
+        QVERIFY(!await(station.usb().printTest(SpoolerWait::create())));
         QVERIFY(station.spooler->jobs().isEmpty());
     }
 };

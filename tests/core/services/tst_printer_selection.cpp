@@ -165,21 +165,37 @@ private slots:
                  QStringLiteral("192.168.1.77"));
     }
 
-    // The first printer found takes the job: its failure is the job's failure.
+    // The first printer found takes the job: its failure is the job's failure. A voucher sale's
+    // receipt moves on from a local printer that did not print it, but never from one that may
+    // hold it: the till does not print such a receipt again by itself.
+    void aFailedWindowsPrintDoesNotFallThrough_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("mayHoldIt");
+        QTest::addColumn<int>("networkJobs");
+        QTest::newRow("receipt") << int(PrintJobKind::receipt) << false << 0;
+        QTest::newRow("voucher receipt, not printed") << int(PrintJobKind::voucherReceipt) << false << 1;
+        QTest::newRow("voucher receipt, perhaps printed") << int(PrintJobKind::voucherReceipt) << true << 0;
+    }
     void aFailedWindowsPrintDoesNotFallThrough() {
+        QFETCH(int, kind);
+        QFETCH(bool, mayHoldIt);
+        QFETCH(int, networkJobs);
         Station station({{K::printerConnectionType, "usb"}, {K::usbPrinterDevice, "EPSON Kasse"}});
         scriptWindowsPrinters(*station.runner, {QStringLiteral("EPSON Kasse")});
-        int networkJobs = 0;
+        int sentToTheNetwork = 0;
         PrintJobLayouts layouts;
-        layouts.usb = [](UsbPrinterService &, PrinterModel) -> QCoro::Task<bool> { co_return false; };
-        layouts.network = [&networkJobs](const PrinterService &) -> QCoro::Task<bool> {
-            ++networkJobs;
+        layouts.usb = [mayHoldIt](UsbPrinterService &, PrinterModel, std::shared_ptr<SpoolerWait> job) -> QCoro::Task<bool> {
+            job->setVerdict(mayHoldIt ? SpoolerVerdict::maybePrinted({}) : SpoolerVerdict::notPrinted({}));
+            co_return false;
+        };
+        layouts.network = [&sentToTheNetwork](const PrinterService &) -> QCoro::Task<bool> {
+            ++sentToTheNetwork;
             co_return true;
         };
-        const std::optional<bool> result = await(routePrintJob(station.pieces.printing(), PrintJobKind::receipt,
+        const std::optional<bool> result = await(routePrintJob(PrintOutput(station.pieces.printing()), PrintJobKind(kind),
                                                                {QStringLiteral("192.168.1.40"), {}, 9100}, layouts));
-        QCOMPARE(result, std::optional<bool>(false));
-        QCOMPARE(networkJobs, 0);
+        QCOMPARE(result, std::optional<bool>(networkJobs > 0));
+        QCOMPARE(sentToTheNetwork, networkJobs);
     }
 
     // Where a kitchen or bar slip goes: the branch's or the device's own printer settings, the
@@ -256,7 +272,7 @@ private slots:
             fresh.pieces.networkPrinting().transport().tcpSettleDelay = 10ms;
             const int stationBefore = stationPrinter.jobs().size(), deviceBefore = devicePrinter.jobs().size();
             const SlipOutcome outcome =
-                await(printKitchenSlip(fresh.pieces.printing(), KitchenSlip{{ReceiptItem{}}, "Anna", "Tisch 1",
+                await(printKitchenSlip(PrintOutput(fresh.pieces.printing()), KitchenSlip{{ReceiptItem{}}, "Anna", "Tisch 1",
                                                                             QDateTime::currentDateTime(), "KÜCHE", true},
                                        std::move(target)));
             if (outcome == SlipOutcome::noPrinter)

@@ -84,8 +84,8 @@ private slots:
         Fixture fixture;
         QVERIFY(!await(fixture.service.printKitchenReceipt(
             KitchenSlip{barItems(), QStringLiteral("Anna"), QStringLiteral("Tisch 1"), friday, QStringLiteral("THEKE"), true},
-            PrinterModel::tmM30)));
-        QVERIFY(!await(fixture.service.printReceipt(receipt(), PrinterModel::tmM30)));
+            PrinterModel::tmM30, SpoolerWait::create())));
+        QVERIFY(!await(fixture.service.printReceipt(receipt(), PrinterModel::tmM30, SpoolerWait::create())));
         QVERIFY(fixture.spooler.jobs().isEmpty());
         QVERIFY(log.lines().isEmpty());
     }
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(await(fixture.service.printKitchenReceipt(
             KitchenSlip{barItems(), QStringLiteral("Jürgen"), QStringLiteral("Stüberl 3"), friday,
                         QStringLiteral("*** STORNO THEKE ***"), false},
-            PrinterModel::tmM20II)));
+            PrinterModel::tmM20II, SpoolerWait::create())));
         QCOMPARE(fixture.spooler.jobs().size(), 1);
         const QByteArray job = fixture.spooler.jobs().first().bytes;
         QCOMPARE(fixture.spooler.jobs().first().printerName, printerName);
@@ -110,7 +110,7 @@ private slots:
     void theReceiptHasDecimalPointsAndNoLogo() {
         Fixture fixture;
         fixture.connect();
-        QVERIFY(await(fixture.service.printReceipt(receipt(), PrinterModel::tmM30)));
+        QVERIFY(await(fixture.service.printReceipt(receipt(), PrinterModel::tmM30, SpoolerWait::create())));
         QCOMPARE(fixture.spooler.jobs().size(), 1);
         const QByteArray job = fixture.spooler.jobs().first().bytes;
         QCOMPARE(job, buildCustomerReceiptJob(receipt(), PrinterProfile::fromModel(PrinterModel::tmM30),
@@ -129,7 +129,7 @@ private slots:
         fixture.spooler.setAccepts(false);
         // The port fallback finds no USB port name it may use: the job fails.
         fixture.runner.fail(QStringLiteral("cmd"), QStringLiteral("not available"));
-        QVERIFY(!await(fixture.service.printReceipt(receipt(), PrinterModel::tmM20II)));
+        QVERIFY(!await(fixture.service.printReceipt(receipt(), PrinterModel::tmM20II, SpoolerWait::create())));
     }
 };
 

@@ -65,7 +65,8 @@ QStringList names(const QList<UsbPrinterDevice> &devices) {
 class ShortWritingSpooler final : public RawSpooler {
 public:
     explicit ShortWritingSpooler(quint32 accepted) : _accepted(accepted) {}
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString, std::shared_ptr<SpoolerWait>) override {
+    QCoro::Task<SpoolerVerdict> printRaw(QString printerName, QByteArray bytes, QString,
+                                         std::shared_ptr<SpoolerWait>) override {
         WinspoolCalls calls;
         calls.openPrinter = [](const char16_t *, void **handle) { *handle = reinterpret_cast<void *>(1); return 1; };
         calls.startDocument = [](void *, const SpoolerDocument *) -> quint32 { return 7; };
@@ -73,7 +74,7 @@ public:
         calls.endDocument = [](void *) { return 1; };
         calls.closePrinter = [](void *) { return 1; };
         calls.lastError = [] { return quint32(0); };
-        co_return printWindowsRaw(calls, printerName, bytes);
+        co_return printWindowsRaw(calls, printerName, bytes) ? SpoolerVerdict::printed() : SpoolerVerdict::notPrinted({});
     }
 
 private:
@@ -187,7 +188,7 @@ private slots:
 
         f.connect(name);
         QCOMPARE(f.service.connectedPrinterName(), std::optional<QString>(name));
-        QVERIFY(await(f.service.printData(QByteArray("\x1b@hallo", 7))));
+        QVERIFY(await(f.service.printData(QByteArray("\x1b@hallo", 7), SpoolerWait::create())));
 
         const auto calls = f.runner.requestsOf(QStringLiteral("powershell"));
         QCOMPARE(calls.size(), 2);
@@ -213,13 +214,13 @@ private slots:
         QVERIFY(!f.service.isConnected());
         QVERIFY(!f.service.connectedPrinterName());
         QVERIFY(log.lines().contains("[UsbPrinter] ❌ Printer \"Alt\" not found"));
-        QVERIFY(!await(f.service.printData("x")));
+        QVERIFY(!await(f.service.printData("x", SpoolerWait::create())));
     }
 
     void printingWithoutPrinterWritesNothing() {
         Fixture f;
         LogCapture log;
-        QVERIFY(!await(f.service.printData("\x1b@")));
+        QVERIFY(!await(f.service.printData("\x1b@", SpoolerWait::create())));
         QVERIFY(log.lines().contains("[UsbPrinter] ❌ No printer connected"));
         QVERIFY(f.filesLeft().isEmpty());
         QVERIFY(f.spooler.jobs().isEmpty());
@@ -234,7 +235,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             bytes.append(char(i * 5));
         LogCapture log;
-        QVERIFY(await(f.service.printData(bytes)));
+        QVERIFY(await(f.service.printData(bytes, SpoolerWait::create())));
 
         QCOMPARE(f.spooler.jobs().size(), 1);
         const FakeRawSpooler::Job job = f.spooler.jobs().first();
@@ -290,7 +291,7 @@ private slots:
         f.spooler.setAccepts(false);
 
         LogCapture log;
-        QCOMPARE(await(f.service.printData("\x1b@Test")), printed);
+        QCOMPARE(await(f.service.printData("\x1b@Test", SpoolerWait::create())), printed);
         QVERIFY2(log.lines().contains(logLine), qPrintable(log.lines().join('\n')));
         QVERIFY(log.lines().contains("[UsbPrinter] Native RAW print failed, trying direct USB port fallback..."));
 
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(await(service.connectToPrinter({QStringLiteral("Theke"), {}, {}})));
 
         LogCapture log;
-        QVERIFY(await(service.printData("\x1b@abc")));
+        QVERIFY(await(service.printData("\x1b@abc", SpoolerWait::create())));
         QVERIFY(log.lines().contains("[UsbPrinter] Native RAW written bytes: 3/5"));
         QCOMPARE(runner.requestsOf(QStringLiteral("cmd")).size(), 1);
         QVERIFY(QDir(jobDir.path()).isEmpty());
@@ -334,8 +335,8 @@ private slots:
         f.spooler.setDelay(30ms);
 
         auto both = [](UsbPrinterService &service) -> QCoro::Task<QList<bool>> {
-            auto kitchen = service.printData("KUECHE");
-            auto bar = service.printData("BAR");
+            auto kitchen = service.printData("KUECHE", SpoolerWait::create());
+            auto bar = service.printData("BAR", SpoolerWait::create());
             QList<bool> results;
             results.append(co_await std::move(kitchen));
             results.append(co_await std::move(bar));
@@ -361,7 +362,7 @@ private slots:
         QVERIFY(await(service->connectToPrinter({QStringLiteral("Theke"), {}, {}})));
         spooler.setDelay(20ms);
 
-        auto job = service->printData("KUECHE");
+        auto job = service->printData("KUECHE", SpoolerWait::create());
         delete service; // the settings screen closed mid-job
         QVERIFY(await(std::move(job)));
         QVERIFY(QDir(jobDir.path()).isEmpty());
@@ -389,7 +390,7 @@ private slots:
         QVERIFY(!await(f.service.connectToPrinter({QStringLiteral("Thek"), {}, {}})));
         f.connect(QStringLiteral("Theke"));
         f.spooler.setAccepts(false);
-        QVERIFY(!await(f.service.printData("x")));
+        QVERIFY(!await(f.service.printData("x", SpoolerWait::create())));
         QVERIFY(f.runner.requestsOf(QStringLiteral("powershell")).isEmpty()); // no port to copy onto
         QVERIFY(f.filesLeft().isEmpty());
 

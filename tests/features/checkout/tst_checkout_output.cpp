@@ -152,7 +152,8 @@ class TestCheckoutOutput : public QObject {
     QStringList receiptLines(const QByteArray &job) { return decodeEscPosJob(job); }
 
     void printWithScreen(const QByteArray &reply, CheckoutScreenState *screen) {
-        await(CheckoutOutput::printReceipt(app(), json(reply), screen->output().values(), screen->output().screen()));
+        await(CheckoutOutput::printReceipt(app(), json(reply), screen->output().values(), PrintOutput(app().printing()),
+                                           screen->output().screen()));
     }
 
 private slots:
@@ -313,6 +314,39 @@ private slots:
         QVERIFY(std::any_of(paper.begin(), paper.end(), [](const QString &l) { return l == QString(42, '-'); }));
     }
 
+    // A receipt the printer may hold (its spooler could not tell) is told in a message that
+    // stays, naming the printer, instead of a failure's toast; the till does not print it again
+    // by itself, and "Erneut drucken" prints it once more on purpose.
+    void aReceiptThePrinterMayHoldIsNotPrintedAgainByItself() {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        jobs->setVerdict(SpoolerVerdict::maybePrinted({}));
+        runner->respond(QStringLiteral("lpstat"), 0, "device for KassenDrucker: socket://127.0.0.1:9\n");
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(1ms);
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        addCart("t1", {line("p-pils", "Pils", 4.8, 2, 20)});
+        CheckoutScreenState *screen = open("t1");
+        printWithScreen("{\"invoiceNumber\":\"1001\",\"total\":9.6}", screen);
+        MessageCenter &center = app().messages();
+        QCOMPARE(center.title(), QStringLiteral("Bon möglicherweise gedruckt"));
+        QCOMPARE(center.message(), QStringLiteral("Beleg Nr. 1001\nKassenDrucker hat den Bon vielleicht schon – bitte am "
+                                                  "Drucker prüfen, bevor Sie erneut drucken"));
+        QVERIFY(!center.autoCloseRunning());
+        QCOMPARE(jobs->jobs().size(), 1);
+        QVERIFY(!toasts.join('|').contains("Druckfehler"));
+
+        jobs->setVerdict(SpoolerVerdict::printed());
+        center.pressAction();
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().size(), 2);
+        QCOMPARE(jobs->jobs().at(1).bytes, jobs->jobs().at(0).bytes);
+        QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+    }
+
     void receiptFailuresEndInAToast_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("printerState"); // "none", "closed"
@@ -415,12 +449,12 @@ private slots:
         MessageCenter &center = app().messages();
         if (center.isToast())
             center.dismiss();
-        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QVERIFY2(center.message().startsWith("Tisch 1: 2x Wiener Schnitzel vom Kalb\n"), qPrintable(center.message()));
         QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
 
         center.pressAction(); // the kitchen is still off
-        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QTRY_COMPARE(app().jobs().pending(), 0);
 
         QVERIFY(printers.setRunning("kitchen", true));
@@ -498,7 +532,7 @@ private slots:
         else
             setCartStatus(paidCart);
         backend().clearLog();
-        await(CheckoutOutput::printKitchenReceiptsForUnprintedItems(app(), values));
+        await(CheckoutOutput::printKitchenReceiptsForUnprintedItems(app(), values, PrintOutput(app().printing())));
         // The stations read what was sent on their own turns: wait for the slips due, then a
         // little for any that should not come.
         QTRY_COMPARE(kitchenStation.closedConnections(), kitchen.isEmpty() ? 0 : 1);

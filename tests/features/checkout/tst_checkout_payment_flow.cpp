@@ -159,12 +159,26 @@ private slots:
         QCOMPARE(kicked, !bytes.isEmpty());
     }
 
-    // A cash payment on a stopped CUPS queue: the drawer kick and the receipt are one output and
-    // wait for CUPS once (5 s in all, not 5 s each), both are withdrawn, and the receipt's toast
-    // says why; the drawer's reason is only logged.
-    void stoppedCupsQueueHoldsThePaymentOnce() {
+    // A cash payment on a CUPS queue that is not ready: the drawer kick, the slips and the receipt
+    // are one output, held up once by the queue within their bound (one `lp` limit, the 5-s wait,
+    // one `cancel` limit: 18 s) on the app's clock. Once the wait is over, or CUPS did not answer,
+    // the rest are not handed to CUPS; the receipt's toast says why, the drawer's reason is only
+    // logged.
+    void cupsThatIsNotReadyHoldsThePaymentOnce_data() {
+        QTest::addColumn<bool>("frozen");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<qint64>("heldMs");
+        QTest::newRow("stopped queue") << false << "Bon ist nicht bereit: angehalten" << qint64(5000);
+        QTest::newRow("frozen cupsd") << true << "CUPS antwortet nicht" << qint64(8000);
+    }
+
+    void cupsThatIsNotReadyHoldsThePaymentOnce() {
+        QFETCH(bool, frozen);
+        QFETCH(QString, reason);
+        QFETCH(qint64, heldMs);
         auto runner = std::make_unique<FakeProcessRunner>();
         FakeProcessRunner &cups = *runner;
+        cups.useTimers(*timers);
         auto queued = std::make_shared<int>(0);
         cups.setHandler(QStringLiteral("lp"), [queued](const ProcessRequest &) {
             return processResult(0, "request id is Bon-" + QByteArray::number(++*queued) + " (1 file(s))\n");
@@ -172,15 +186,15 @@ private slots:
         cups.setHandler(QStringLiteral("lpstat"), [queued](const ProcessRequest &request) {
             if (request.arguments == QStringList{QStringLiteral("-v")})
                 return processResult(0, "device for Bon: socket://127.0.0.1:9\n");
-            if (request.arguments.contains(QStringLiteral("-pBon")))
-                return processResult(0, "printer Bon disabled since Thu Dec 17 14:56:25 2026 -\n\tPaused\n");
             QByteArray listing;
             for (int job = 1; job <= *queued; ++job)
                 listing += "Bon-" + QByteArray::number(job) + "  root  1024  Thu Dec 17 14:56:25 2026\n\tAlerts: none\n";
-            return processResult(0, listing);
+            return processResult(0, listing + "printer Bon disabled since Thu Dec 17 14:56:25 2026 -\n\tPaused\n"
+                                              "\tForm mounted:\n\tAlerts: paused\n");
         });
         cups.respond(QStringLiteral("cancel"), 0, {});
-        auto spooler = std::make_unique<CupsRawSpooler>(cups);
+        FakeClock &clock = env->clock();
+        auto spooler = std::make_unique<CupsRawSpooler>(cups, [this]() -> TimerSource & { return *timers; }, clock);
         env->services().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
         env->services().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
         env->services().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
@@ -188,6 +202,10 @@ private slots:
         QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
         QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
         QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "Bon"));
+        // The printer is found before the payment; then CUPS stops answering.
+        QVERIFY(await(env->services().usbPrinterService().connectToPrinter(UsbPrinterDevice{"Bon", {}, {}})));
+        if (frozen)
+            cups.hang(QStringLiteral("lp"));
         addCart("t1", {line(4.8)});
         CheckoutScreenState *checkout = open("t1");
         checkout->selectPaymentMethod("pm-bar");
@@ -197,18 +215,21 @@ private slots:
                 shown.append(env->services().messages().message());
         });
         LogCapture log;
-        QElapsedTimer clock;
-        clock.start();
+        const QDateTime tapped = clock.now();
         checkout->processPayment("print");
-        QTRY_VERIFY_WITH_TIMEOUT(checkout->checkoutSuccess(), 20000);
-        const qint64 elapsed = clock.elapsed();
+        for (int step = 0; step < 3000 && !checkout->checkoutSuccess(); ++step) {
+            QTest::qWait(1);
+            timers->advance(std::chrono::milliseconds(20));
+        }
+        QVERIFY2(checkout->checkoutSuccess(), qPrintable(log.lines().join('\n')));
+        const qint64 held = tapped.msecsTo(clock.now());
         disconnect(&env->services().messages(), nullptr, this, nullptr);
-        const int jobs = *queued;
-        QVERIFY2(jobs >= 2, qPrintable(log.lines().join('\n'))); // the kick and the receipt at least
-        QCOMPARE(cups.requestsOf(QStringLiteral("cancel")).size(), jobs);
-        QVERIFY2(elapsed < 9000, qPrintable(QString::number(elapsed)));
-        QVERIFY(log.contains(QStringLiteral("Kassenlade: ❌ Fehler (Pin 0): Bon ist nicht bereit: angehalten")));
-        QVERIFY2(shown.contains(QStringLiteral("USB Druckfehler: Bon ist nicht bereit: angehalten")), qPrintable(shown.join(" | ")));
+        QVERIFY2(held >= heldMs && held <= heldMs + 1000, qPrintable(QString::number(held)));
+        // Only the drawer kick went to CUPS, and was withdrawn unless lp never answered.
+        QCOMPARE(cups.requestsOf(QStringLiteral("lp")).size(), 1);
+        QCOMPARE(cups.requestsOf(QStringLiteral("cancel")).size(), frozen ? 0 : 1);
+        QVERIFY2(log.contains(QStringLiteral("Kassenlade: ❌ Fehler (Pin 0)")), qPrintable(log.lines().join('\n')));
+        QVERIFY2(shown.contains(QStringLiteral("USB Druckfehler: ") + reason), qPrintable(shown.join(" | ")));
         for (const QString &message : std::as_const(shown))
             QVERIFY2(!message.contains(QStringLiteral("Kassenlade")), qPrintable(message));
     }

@@ -239,7 +239,7 @@ private slots:
         MessageCenter &center = app().messages();
         if (center.isToast())
             center.dismiss(); // the receipt's toast has had its time
-        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QCOMPARE(center.message(),
                  QStringLiteral("Tisch 1: 1x Tagessuppe\nBitte Drucker prüfen und erneut drucken."));
         QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
@@ -266,7 +266,7 @@ private slots:
         QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
         QTRY_VERIFY(!state->isProcessingPayment());
         MessageCenter &center = app().messages();
-        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QTRY_COMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QCOMPARE(center.message(),
                  QStringLiteral("1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
         QCOMPARE(puts().last().value("items").toArray().at(0).toObject().value("printedQuantity").toInt(), 0);

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(itemLines(bar()), QStringList{"1x Pils vom Fass 0,5 l"});
         QCOMPARE(printedOnCart(), (QList<int>{before, before + 1}));
         MessageCenter &center = app().messages();
-        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QCOMPARE(center.message(), QStringLiteral("Tisch 1: 1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
         QCOMPARE(center.actionLabel(), QStringLiteral("Erneut drucken"));
         QVERIFY(!center.autoCloseRunning());
@@ -142,7 +142,7 @@ private slots:
             QCOMPARE(itemLines(kitchen()), QStringList{"1x Wiener Schnitzel vom Kalb"});
             if (center.isToast())
                 center.dismiss(); // the send's toast has had its time
-            QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+            QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         }
         center.pressAction();
         QTRY_COMPARE(app().jobs().pending(), 0);
@@ -181,7 +181,7 @@ private slots:
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
         QTRY_COMPARE(app().jobs().pending(), 0);
         MessageCenter &center = app().messages();
-        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QCOMPARE(kitchen().start(kitchenPort), kitchenPort);
         env->clock().advanceMs(21000); // past the kitchen printer's pause
         app().networkPrinting().transport().tcpSettleDelay = 1s; // each slip takes its time
@@ -217,7 +217,7 @@ private slots:
         state->sendOrder();
         QTRY_VERIFY(!bar().jobs().isEmpty());
         delete state.data();
-        QTRY_COMPARE_WITH_TIMEOUT(app().messages().title(), QStringLiteral("Küchenbon nicht gedruckt"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(app().messages().title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"), 5000);
         QCOMPARE(app().messages().message(),
                  QStringLiteral("Tisch 1: 1x Wiener Schnitzel vom Kalb\nBitte Drucker prüfen und erneut drucken."));
         QTRY_COMPARE(app().jobs().pending(), 0);
@@ -241,7 +241,7 @@ private slots:
         backend().setFault(cartPath, {500, 0, false, "{}"}, "GET");
         center.pressAction();
         QTRY_COMPARE(app().jobs().pending(), 0);
-        QCOMPARE(center.title(), QStringLiteral("Küchenbon nicht gedruckt"));
+        QCOMPARE(center.title(), QStringLiteral("Küchenbon an Küche nicht gedruckt"));
         QCOMPARE(center.message(), QStringLiteral("Tisch 1: 2x Wiener Schnitzel vom Kalb\nDer Warenkorb des Tisches konnte "
                                                   "nicht gelesen werden – bitte Verbindung prüfen und erneut drucken."));
         QVERIFY(kitchen().jobs().isEmpty());

@@ -208,6 +208,11 @@ private slots:
         state->testUsbPrinter();
         await(state->settled());
         QCOMPARE(device.toast(), QStringLiteral("❌ USB Druckfehler"));
+        // The spooler's reason, when it has one.
+        device.spooler->setVerdict(SpoolerVerdict::notPrinted(QStringLiteral("CUPS läuft nicht")));
+        state->testUsbPrinter();
+        await(state->settled());
+        QCOMPARE(device.toast(), QStringLiteral("❌ USB Druckfehler: CUPS läuft nicht"));
 
         state->testBluetoothPrinter();
         await(state->settled());

@@ -83,6 +83,20 @@ private slots:
         QVERIFY(!state->isScanningUsb()); // the scan button is offered again
         QVERIFY(log.contains("[Settings] USB scan error: ") && log.contains("No devices"));
         QCOMPARE(none.toast(), QString());
+        QCOMPARE(state->usbScanProblem(), QString()); // nothing found is no problem of the system
+    }
+
+    // Without the CUPS client tools nothing can be listed: the card says what to install.
+    void missingCupsToolsAreNamed() {
+        SettingsFixture device({{"printer_connection_type", "usb"}});
+        device.runner->setHandler(QStringLiteral("lpstat"), {}); // not installed
+        const auto state = openAndScan(device);
+        QVERIFY(state->usbDevices().isEmpty());
+        QCOMPARE(state->usbScanProblem(), QStringLiteral("CUPS-Programme fehlen (lpstat) – bitte cups-client installieren"));
+        device.runner->respond(QStringLiteral("lpstat"), 0, twoQueues);
+        state->scanUsbDevices();
+        QTRY_VERIFY(!state->isScanningUsb());
+        QCOMPARE(state->usbScanProblem(), QString());
     }
 
     // "Verbinden" and "Trennen": what is stored, what the printer choice reads afterwards, and

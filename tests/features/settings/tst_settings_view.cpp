@@ -168,6 +168,22 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
+    // Without the CUPS client tools the USB card says what to install, not that no printer is there.
+    void usbCardWithoutCupsTools() {
+        Screen screen;
+        screen.device = std::make_unique<SettingsFixture>(
+            QVariantMap{{"use_backend_printer_settings", false}, {"printer_connection_type", "usb"}});
+        screen.device->runner->setHandler(QStringLiteral("lpstat"), {}); // not installed
+        screen.view = showSettingsScreen(screen.device->env.services(), false);
+        screen.root = screen.view->root();
+        QTRY_COMPARE(visibleTexts(screen.root, "usbScanProblem"),
+                     QStringList{"CUPS-Programme fehlen (lpstat) – bitte cups-client installieren"});
+        QObject *page = screen.root->findChild<QObject *>("printerSettings");
+        page->setProperty("contentY", 150);
+        screen.view->shot("settings-usb-no-cups-light");
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
     // A refused write: the switch and the drop-down keep showing the stored value.
     void refusedWriteLeavesTheControls() {
         Screen screen = open({}, false, false);

@@ -559,7 +559,11 @@ private slots:
         LogCapture log;
         TableMapScreenState *map = openMapSettled();
         QVERIFY2(log.contains(consoleLine), qPrintable(log.lines().join('\n')));
-        QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        // The message names the printer that did not print it, when there is one.
+        const QString title = failure == "no printer"
+                                  ? QStringLiteral("Küchenbon (QR-Bestellung) nicht gedruckt")
+                                  : QStringLiteral("Küchenbon (QR-Bestellung) an 127.0.0.1:%1 nicht gedruckt").arg(port);
+        QCOMPARE(messages().title(), title);
         QCOMPARE(messages().message(), QStringLiteral("Tisch 4: 1x Cola\nBitte Drucker prüfen und erneut drucken."));
         QCOMPARE(messages().actionLabel(), QStringLiteral("Erneut drucken"));
         QCOMPARE(messages().waiting(), 1); // the guest's notice comes back after it
@@ -570,7 +574,7 @@ private slots:
         messages().pressAction();
         settle();
         if (failure == "no printer") { // the branch still names none: the message again
-            QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+            QCOMPARE(messages().title(), title);
             QCOMPARE(down.jobs().size(), 0);
         } else {
             QTRY_COMPARE(down.closedConnections(), 1);
@@ -613,7 +617,7 @@ private slots:
         QCOMPARE(int(printer->jobs().size()), slips);
         QCOMPARE(int(cartRequests("PUT").size()), 1);
         if (slips == 0) {
-            QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+            QCOMPARE(messages().title(), QStringLiteral("Küchenbon (QR-Bestellung) nicht gedruckt"));
             QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 0);
         } else {
             QCOMPARE(messages().title(), QStringLiteral("Neue QR-Bestellung - Tisch 4"));
@@ -641,7 +645,7 @@ private slots:
         QTRY_VERIFY(log.contains("[TableMapScreen] ❌ QR slip for Tisch 4 not printed, and its units still count as printed"));
         QCOMPARE(cartRequests("PUT").size(), 2);
         QCOMPARE(storedCart("c4")["items"].toArray().at(0)["printedQuantity"].toInt(), 2);
-        QCOMPARE(messages().title(), QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        QCOMPARE(messages().title(), QStringLiteral("Küchenbon (QR-Bestellung) an 127.0.0.1:%1 nicht gedruckt").arg(port));
         QCOMPARE(messages().message(), QStringLiteral("Tisch 4: 2x Cola\n") + SlipFailureNotice::claimKeptHint());
 
         QVERIFY(down.start(port) != 0);
@@ -650,7 +654,7 @@ private slots:
         QTRY_COMPARE(down.closedConnections(), 1);
         QVERIFY(decodeEscPosJob(down.jobs().at(0)).join('\n').contains("2x Cola"));
         QCOMPARE(cartRequests("PUT").size(), 2); // nothing more to count
-        QVERIFY(messages().title() != QStringLiteral("Küchenbon nicht gedruckt – QR-Bestellung"));
+        QVERIFY(!messages().title().endsWith(QStringLiteral("nicht gedruckt")));
         QVERIFY(log.contains("[SlipFailure] 📱 QR-BESTELLUNG: printed again from the message"));
         delete map;
     }

@@ -171,7 +171,8 @@ QCoro::Task<> PreOrderAutoPrintController::_printAgain(QPointer<PreOrderAutoPrin
 
 void PreOrderAutoPrintController::_tellOutcome(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
                                                const DuePreOrder &preOrder, const DueSlot &slot,
-                                               const POSSettings &settings, bool printed, bool askedByStaff) {
+                                               const POSSettings &settings, bool printed, bool askedByStaff,
+                                               const QString &printerName) {
     if (!self || !links.messages || !links.printing || !links.jobs)
         return;
     const QString key = inFlightKey(preOrder, slot);
@@ -195,6 +196,7 @@ void PreOrderAutoPrintController::_tellOutcome(QPointer<PreOrderAutoPrintControl
                                          printer ? BackendPrinterValues::fromPrinterInfo(*printer) : BackendPrinterValues{}};
     failed.topic = self->messageTopic(key);
     failed.origin = PreOrderSlipTexts::messageOriginFor(preOrder);
+    failed.printerName = printerName;
     failed.printAgain = [self, preOrder, slot, settings] { return _printAgain(self, preOrder, slot, settings); };
     SlipFailureNotice::show({*links.messages, *links.printing, *links.jobs}, std::move(failed));
 }
@@ -217,8 +219,9 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
     if (!links.printing)
         co_return;
     KitchenSlip slip = preOrderSlipFor(preOrder, slot, links.printing->clock().now());
-    const bool printed = co_await _printViaSelectedPrinter(links.printing, *printer, std::move(slip));
-    _tellOutcome(self, links, preOrder, slot, settings, printed, askedByStaff);
+    const PrintOutput job(*links.printing);
+    const bool printed = co_await _printViaSelectedPrinter(job, *printer, std::move(slip));
+    _tellOutcome(self, links, preOrder, slot, settings, printed, askedByStaff, job.printer());
     if (!printed) {
         Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("❌ ") + slotText + QStringLiteral(" fehlgeschlagen für ") + preOrder.id +
                                  QStringLiteral(" — wird beim nächsten Poll erneut versucht."));
@@ -230,12 +233,10 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
     co_await _safeMarkPrinted(links.apiClient, preOrder.id, printer->id, slot.slot);
 }
 
-QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(QPointer<PrintingContext> printing,
-                                                                        PrinterInfo printer, KitchenSlip slip) {
-    if (!printing)
-        co_return false;
+QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(PrintOutput job, PrinterInfo printer,
+                                                                        KitchenSlip slip) {
     SlipTarget target = SlipTarget::networkOnly(BackendPrinterValues::fromPrinterInfo(printer));
-    const SlipOutcome outcome = co_await printKitchenSlip(*printing, std::move(slip), std::move(target));
+    const SlipOutcome outcome = co_await printKitchenSlip(std::move(job), std::move(slip), std::move(target));
     if (outcome == SlipOutcome::noPrinter)
         Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") +
                                  printer.ipAddress + QStringLiteral(", model=") + printer.model + QLatin1Char(')'));

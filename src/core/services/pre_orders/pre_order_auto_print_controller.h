@@ -2,6 +2,7 @@
 
 #include "core/services/pre_orders/due_response.h"
 #include "core/models/pos_settings.h"
+#include "core/services/print_output.h"
 #include "core/services/printing/kitchen_slip.h"
 
 #include <QCoroTask>
@@ -85,17 +86,19 @@ private:
     // Staff's "Erneut drucken": the slot now, unless a poll is printing it this moment.
     static QCoro::Task<> _printAgain(QPointer<PreOrderAutoPrintController> self, DuePreOrder preOrder,
                                      DueSlot slot, POSSettings settings);
-    // After a slot's print: its message goes when it printed, shows once when it did not.
+    // After a slot's print: its message goes when it printed, shows once when it did not, naming
+    // the printer that did not print it (empty: none was found).
     static void _tellOutcome(QPointer<PreOrderAutoPrintController> self, SlotLinks links, const DuePreOrder &preOrder,
-                             const DueSlot &slot, const POSSettings &settings, bool printed, bool askedByStaff);
+                             const DueSlot &slot, const POSSettings &settings, bool printed, bool askedByStaff,
+                             const QString &printerName);
     QString messageTopic(const QString &key) const;
     static QCoro::Task<> _runSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
                                   DuePreOrder preOrder, DueSlot slot, POSSettings settings, QString key);
     static QCoro::Task<> _printSlot(QPointer<PreOrderAutoPrintController> self, SlotLinks links,
                                     DuePreOrder preOrder, DueSlot slot, POSSettings settings,
                                     bool askedByStaff = false);
-    static QCoro::Task<bool> _printViaSelectedPrinter(QPointer<PrintingContext> printing, PrinterInfo printer,
-                                                      KitchenSlip slip);
+    // The slot's slip as `job`, which names the printer afterwards.
+    static QCoro::Task<bool> _printViaSelectedPrinter(PrintOutput job, PrinterInfo printer, KitchenSlip slip);
     static QCoro::Task<> _safeMarkPrinted(QPointer<ApiClient> apiClient, QString preOrderId,
                                           QString printerId, PreOrderPrintSlot slot);
 

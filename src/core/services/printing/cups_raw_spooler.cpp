@@ -3,24 +3,24 @@
 #include "core/platform/console_text.h"
 #include "core/platform/process_runner.h"
 #include "core/services/printing/cups_job_status.h"
+#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
+#include "core/utils/timer_pause.h"
+#include "core/utils/timer_source.h"
 
-#include <QCoroTimer>
-#include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 using namespace std::chrono_literals;
+using Budget = SpoolerWait::Budget;
 
 const QString cupsRawSpoolerComponent = QStringLiteral("UsbPrinter");
 
-// Limits of the single tools. A reading of the queue may outlast the output's wait by at most
-// its own limit; `lp` and `cancel` must run to their end, but never for ever.
-constexpr std::chrono::milliseconds cupsSubmitLimit = 10s;
+// A reading of the queue may take at most this long, and never past the output's wait.
 constexpr std::chrono::milliseconds cupsReadLimit = 2s;
-constexpr std::chrono::milliseconds cupsCancelLimit = 5s;
 
 void cupsLog(const QString &line) { Log::line(cupsRawSpoolerComponent, line); }
 
@@ -30,183 +30,295 @@ void logMissingCupsTool(const QString &program) {
                 .arg(program));
 }
 
-// Every tool in the C locale, so that its answer reads the same on every till.
-ProcessRequest cupsRequest(const QString &program, QStringList arguments, std::chrono::milliseconds limit) {
+QString oneLine(const QString &text) { return text.trimmed().replace(QLatin1Char('\n'), QStringLiteral(" / ")); }
+
+// What a job uses, copied at its start: the job never needs the spooler object again.
+struct CupsTools {
+    ProcessRunner *runner;
+    TimerSource *timers;
+    const Clock *clock;
+    std::chrono::milliseconds pollInterval;
+};
+
+// How one call of a client tool ended.
+struct CupsCall {
+    enum class End { answered, notStarted, cutOff };
+    End end = End::answered;
+    ProcessResult result;
+    QString failure; // why it did not answer, for the log
+
+    bool succeeded() const { return end == End::answered && result.exitCode == 0; }
+    QString output() const { return decodeConsoleText(result.standardOutput); }
+    QString error() const { return oneLine(decodeConsoleText(result.standardError)); }
+};
+
+// Every tool in the C locale, so that its answer reads the same on every till; killed by the
+// runner when it runs past `limit`.
+QCoro::Task<CupsCall> runCupsTool(ProcessRunner &runner, QString program, QStringList arguments,
+                                  std::chrono::milliseconds limit) {
     ProcessRequest request;
-    request.program = program;
+    request.program = std::move(program);
     request.arguments = std::move(arguments);
     request.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     request.limit = limit;
-    return request;
-}
-
-QString oneLine(const QByteArray &output) {
-    return decodeConsoleText(output).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" / "));
-}
-
-struct CupsQueueReading {
-    bool read = false;    // the unfinished jobs below are the queue's
-    bool missing = false; // lpstat is not installed: the queue cannot be read at all
-    QList<CupsJobStatus::ListedJob> jobs;
-    QString failure;
-};
-
-// The queue's unfinished jobs. "-o" and the queue name are one argument, so that no queue name
-// can be read as an option.
-QCoro::Task<CupsQueueReading> readCupsQueue(ProcessRunner &runner, QString queue) {
-    const ProcessRequest request =
-        cupsRequest(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-o") + queue}, cupsReadLimit);
-    CupsQueueReading reading;
+    CupsCall call;
     try {
-        const ProcessResult result = co_await runner.run(request);
-        if (result.exitCode != 0) {
-            reading.failure = oneLine(result.standardError);
-            co_return reading;
-        }
-        reading.read = true;
-        reading.jobs = CupsJobStatus::listedJobs(decodeConsoleText(result.standardOutput));
-    } catch (const ProcessNotStarted &) {
-        reading.missing = true;
+        call.result = co_await runner.run(request);
+    } catch (const ProcessNotStarted &error) {
+        call.end = CupsCall::End::notStarted;
+        call.failure = exceptionText(error);
     } catch (const std::exception &error) {
-        reading.failure = exceptionText(error);
+        // Past its limit (killed) or crashed: either way it did not answer.
+        call.end = CupsCall::End::cutOff;
+        call.failure = exceptionText(error);
     }
-    co_return reading;
+    co_return call;
 }
 
-// The queue's state in CUPS's words; the failure's text when it cannot be read.
-QCoro::Task<QString> readCupsPrinter(ProcessRunner &runner, QString queue) {
-    const ProcessRequest request =
-        cupsRequest(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p") + queue}, cupsReadLimit);
-    try {
-        const ProcessResult result = co_await runner.run(request);
-        co_return decodeConsoleText(result.exitCode == 0 ? result.standardOutput : result.standardError);
-    } catch (const std::exception &error) {
-        co_return exceptionText(error);
+// Why `lp` would not take the job: the scheduler is asked whether it runs, within the wait.
+QCoro::Task<QString> lpRefusal(CupsTools tools, QString queue, QString lpError, std::shared_ptr<SpoolerWait> wait) {
+    QString scheduler;
+    const std::chrono::milliseconds left = wait->remaining(Budget::follow, *tools.clock);
+    if (left > 0ms) {
+        const SpoolerWait::Spending reading(*wait, Budget::follow, *tools.clock);
+        QCoro::Task<CupsCall> asking =
+            runCupsTool(*tools.runner, QStringLiteral("lpstat"), {QStringLiteral("-r")}, std::min(cupsReadLimit, left));
+        const CupsCall answer = co_await std::move(asking);
+        if (answer.end == CupsCall::End::answered)
+            scheduler = answer.output() + QLatin1Char(' ') + answer.error();
     }
+    cupsLog(QStringLiteral("❌ lp failed: %1 (scheduler: %2)")
+                .arg(lpError, scheduler.trimmed().isEmpty() ? QStringLiteral("-") : oneLine(scheduler)));
+    co_return CupsJobStatus::lpRefusalText(queue, lpError, scheduler);
 }
 
-QCoro::Task<> pauseCupsFollowUp(std::chrono::milliseconds delay) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(delay);
-    co_await timer;
-}
-
-CupsJobStatus::ListedJob listingOf(const CupsQueueReading &reading, const QString &jobId) {
-    for (const CupsJobStatus::ListedJob &job : reading.jobs) {
-        if (job.id == jobId)
-            return job;
+// The job's listing and its printer in one reading, for the log.
+QString describe(const std::optional<CupsJobStatus::QueueReading> &reading, const QString &jobId) {
+    if (!reading)
+        return QStringLiteral("queue not readable");
+    QString job = QStringLiteral("-");
+    for (const CupsJobStatus::ListedJob &listed : reading->jobs) {
+        if (listed.id == jobId)
+            job = QStringLiteral("status: %1; alerts: %2")
+                      .arg(listed.status.isEmpty() ? QStringLiteral("-") : listed.status,
+                           listed.alerts.isEmpty() ? QStringLiteral("-") : listed.alerts);
     }
-    return CupsJobStatus::ListedJob{jobId, reading.failure, {}};
+    const QString printer = reading->printer ? QStringLiteral("%1 / %2")
+                                                   .arg(reading->printer->message.isEmpty() ? QStringLiteral("-")
+                                                                                            : reading->printer->message,
+                                                        reading->printer->alerts)
+                                             : QStringLiteral("-");
+    return QStringLiteral("job: %1; printer: %2").arg(job, printer);
 }
 
-// Withdraws the job; true when it was withdrawn or had ended (printed) just before. `cancel`
-// gets the job's number alone: it names the job on the server, and no queue name can turn it
-// into an option.
-QCoro::Task<bool> withdrawCupsJob(ProcessRunner &runner, QString queue, QString jobId, bool *printedMeanwhile) {
+// Withdraws a job still listed at the end of the wait, so that it never prints later. `cancel`'s
+// answer decides without a further reading: a job it finds completed has printed; one it
+// withdrew, or finds canceled or aborted, is what the last reading said (`afterReading`); one it
+// could not withdraw may still print.
+QCoro::Task<SpoolerVerdict> withdrawCupsJob(CupsTools tools, QString queue, QString jobId, SpoolerVerdict afterReading,
+                                            std::shared_ptr<SpoolerWait> wait) {
+    const std::chrono::milliseconds left = wait->remaining(Budget::withdraw, *tools.clock);
+    if (left <= 0ms) {
+        cupsLog(QStringLiteral("❌ CUPS job %1 could not be withdrawn (no time left): it may still print later").arg(jobId));
+        co_return SpoolerVerdict::maybePrinted(afterReading.reason);
+    }
+    // The job's number alone: it names the job on the server, and no queue name can become an option.
     const QString number = jobId.section(QLatin1Char('-'), -1);
-    const ProcessRequest request = cupsRequest(QStringLiteral("cancel"), {number}, cupsCancelLimit);
-    QString failure;
-    try {
-        const ProcessResult result = co_await runner.run(request);
-        if (result.exitCode == 0) {
-            cupsLog(QStringLiteral("CUPS job %1 withdrawn: it will not print later").arg(jobId));
-            co_return true;
+    CupsCall call;
+    {
+        const SpoolerWait::Spending withdrawing(*wait, Budget::withdraw, *tools.clock);
+        QCoro::Task<CupsCall> cancelling = runCupsTool(*tools.runner, QStringLiteral("cancel"), {number}, left);
+        call = co_await std::move(cancelling);
+    }
+    if (call.succeeded()) {
+        cupsLog(QStringLiteral("CUPS job %1 withdrawn: it will not print later").arg(jobId));
+        co_return afterReading;
+    }
+    if (call.end == CupsCall::End::answered) {
+        const CupsJobStatus::Ended ended = CupsJobStatus::endedOfCancelAnswer(call.error());
+        if (ended == CupsJobStatus::Ended::completed) {
+            cupsLog(QStringLiteral("CUPS job %1 printed just before it was withdrawn").arg(jobId));
+            co_return SpoolerVerdict::printed();
         }
-        failure = oneLine(result.standardError);
-    } catch (const ProcessNotStarted &) {
+        if (ended == CupsJobStatus::Ended::canceledOrAborted || call.error().contains(QLatin1String("does not exist"))) {
+            cupsLog(QStringLiteral("CUPS job %1 had ended without printing first (%2)").arg(jobId, call.error()));
+            co_return afterReading;
+        }
+        call.failure = call.error();
+    } else if (call.end == CupsCall::End::notStarted) {
         logMissingCupsTool(QStringLiteral("cancel"));
-        failure = QStringLiteral("cancel is not installed");
-    } catch (const std::exception &error) {
-        failure = exceptionText(error);
+    } else {
+        wait->markStalled(queue, CupsJobStatus::notAnsweringText());
     }
-    // A job that ended between the last reading and the withdrawal has printed.
-    QCoro::Task<CupsQueueReading> again = readCupsQueue(runner, queue);
-    const CupsQueueReading reading = co_await std::move(again);
-    if (reading.read && !CupsJobStatus::lists(reading.jobs, jobId)) {
-        *printedMeanwhile = true;
-        co_return true;
-    }
-    cupsLog(QStringLiteral("❌ CUPS job %1 could not be withdrawn (%2): it may still print later").arg(jobId, failure));
-    co_return false;
+    cupsLog(QStringLiteral("❌ CUPS job %1 could not be withdrawn (%2): it may still print later").arg(jobId, call.failure));
+    co_return SpoolerVerdict::maybePrinted(afterReading.reason);
 }
 
-QCoro::Task<bool> followCupsJob(ProcessRunner &runner, QString queue, QString jobId, std::shared_ptr<SpoolerWait> wait,
-                                std::chrono::milliseconds pollInterval) {
-    CupsQueueReading last;
+// Withdraws the output's jobs on `queue` once each has had its last reading, the latest first, one
+// `cancel` each; a job waiting for the others is resumed with what its withdrawal decided.
+QCoro::Task<> withdrawWhenAllReady(CupsTools tools, QString queue, std::shared_ptr<SpoolerWait> wait) {
+    const QList<std::shared_ptr<SpoolerWait::Withdrawal>> jobs = wait->takeWhenAllReady(queue);
+    for (const std::shared_ptr<SpoolerWait::Withdrawal> &job : jobs) {
+        QCoro::Task<SpoolerVerdict> withdrawal = withdrawCupsJob(tools, queue, job->jobId, job->afterReading, wait);
+        job->result = co_await std::move(withdrawal);
+        job->withdrawn = true;
+    }
+    for (const std::shared_ptr<SpoolerWait::Withdrawal> &job : jobs)
+        job->done.set();
+}
+
+// Reads the queue until the job has left it or the output's wait is over; then what the last
+// reading showed decides, and the job is withdrawn.
+QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QString jobId, std::shared_ptr<SpoolerWait> wait) {
+    std::optional<CupsJobStatus::QueueReading> last; // none: the last reading failed
+    CupsJobStatus::Progress progress;
+    bool toolMissing = false;
+    QString unreadable;
+    const std::shared_ptr<SpoolerWait::Withdrawal> withdrawal = wait->follow(queue, jobId);
     {
-        const SpoolerWait::Following following(*wait);
+        const SpoolerWait::Spending following(*wait, Budget::follow, *tools.clock);
         for (;;) {
-            QCoro::Task<CupsQueueReading> reading = readCupsQueue(runner, queue);
-            last = co_await std::move(reading);
-            if (last.missing) {
-                logMissingCupsTool(QStringLiteral("lpstat"));
+            const std::chrono::milliseconds left = wait->remaining(Budget::follow, *tools.clock);
+            if (left <= 0ms)
                 break;
-            }
-            if (last.read && !CupsJobStatus::lists(last.jobs, jobId)) {
-                cupsLog(QStringLiteral("CUPS job %1 printed").arg(jobId));
-                co_return true;
-            }
-            const std::chrono::milliseconds remaining = wait->remaining();
-            if (remaining <= 0ms)
+            const std::chrono::milliseconds limit = std::min(cupsReadLimit, left);
+            // "-o" and "-p" with the queue's name in one argument each: no queue name can be read
+            // as an option.
+            QCoro::Task<CupsCall> reading =
+                runCupsTool(*tools.runner, QStringLiteral("lpstat"),
+                            {QStringLiteral("-l"), QStringLiteral("-o") + queue, QStringLiteral("-p") + queue}, limit);
+            const CupsCall call = co_await std::move(reading);
+            if (call.succeeded()) {
+                CupsJobStatus::QueueReading read = CupsJobStatus::readQueue(call.output());
+                if (!CupsJobStatus::lists(read.jobs, jobId)) {
+                    cupsLog(QStringLiteral("CUPS job %1 printed").arg(jobId));
+                    wait->unfollow(withdrawal);
+                    // The jobs beside it may all be waiting for their withdrawal now.
+                    QCoro::Task<> others = withdrawWhenAllReady(tools, queue, wait);
+                    co_await std::move(others);
+                    co_return SpoolerVerdict::printed();
+                }
+                const CupsJobStatus::Progress now = CupsJobStatus::progressOf(read, jobId);
+                progress.begun = progress.begun || now.begun;
+                progress.reachedPrinter = progress.reachedPrinter || now.reachedPrinter;
+                if (read.printer)
+                    last = std::move(read);
+                else
+                    last.reset();
+            } else if (call.end == CupsCall::End::cutOff && limit < cupsReadLimit) {
+                // Cut off by the end of the wait: it read nothing, and the reading before it is
+                // the last one.
                 break;
-            co_await pauseCupsFollowUp(std::min(pollInterval, remaining));
+            } else {
+                last.reset();
+                if (call.end == CupsCall::End::notStarted) {
+                    if (!toolMissing)
+                        logMissingCupsTool(QStringLiteral("lpstat"));
+                    toolMissing = true;
+                } else if (call.end == CupsCall::End::cutOff) {
+                    // Past its own limit: the queue hangs.
+                    wait->markStalled(queue, CupsJobStatus::notAnsweringText());
+                }
+                unreadable = call.end == CupsCall::End::answered ? call.error() : call.failure;
+            }
+            const std::chrono::milliseconds pause = std::min(tools.pollInterval, wait->remaining(Budget::follow, *tools.clock));
+            if (pause <= 0ms)
+                break;
+            co_await pauseOn(*tools.timers, pause);
         }
     }
-    const CupsJobStatus::ListedJob job = listingOf(last, jobId);
-    QCoro::Task<QString> printerReading = readCupsPrinter(runner, queue);
-    const QString printer = co_await std::move(printerReading);
-    const QString notReady = CupsJobStatus::notReadyText(queue, CupsJobStatus::notReadyReason(printer, job.alerts));
-    // CUPS's own words stay in the log; staff get the short German reason.
-    cupsLog(QStringLiteral("⚠️ CUPS job %1 has not printed: %2 (job: %3; alerts: %4; queue: %5)")
-                .arg(jobId, notReady, job.status.isEmpty() ? QStringLiteral("-") : job.status,
-                     job.alerts.isEmpty() ? QStringLiteral("-") : job.alerts,
-                     printer.trimmed().replace(QLatin1Char('\n'), QStringLiteral(" / "))));
-    bool printedMeanwhile = false;
-    QCoro::Task<bool> withdrawal = withdrawCupsJob(runner, queue, jobId, &printedMeanwhile);
-    co_await std::move(withdrawal);
-    if (printedMeanwhile) {
-        cupsLog(QStringLiteral("CUPS job %1 printed just before it was withdrawn").arg(jobId));
-        co_return true;
+    SpoolerVerdict verdict;
+    if (!last) {
+        verdict = SpoolerVerdict::maybePrinted(queue + QStringLiteral(": Druckerstatus nicht lesbar"));
+        cupsLog(QStringLiteral("⚠️ CUPS job %1 still queued when the wait ended, the queue unreadable (%2): it may have printed")
+                    .arg(jobId, unreadable.isEmpty() ? QStringLiteral("-") : unreadable));
+    } else {
+        const CupsJobStatus::Paper paper = CupsJobStatus::paperOf(*last, jobId, progress);
+        // CUPS's own words stay in the log; staff get the short German reason.
+        if (paper.maybePrinted) {
+            verdict = SpoolerVerdict::maybePrinted({});
+            cupsLog(QStringLiteral("⚠️ CUPS job %1 still queued when the wait ended, its data may be at the printer (%2)")
+                        .arg(jobId, describe(last, jobId)));
+        } else {
+            verdict = SpoolerVerdict::notPrinted(CupsJobStatus::notReadyText(queue, paper.notReady));
+            cupsLog(QStringLiteral("⚠️ CUPS job %1 has not printed: %2 (%3)").arg(jobId, verdict.reason, describe(last, jobId)));
+        }
     }
-    wait->noteNotReady(notReady);
-    co_return false;
+    // What the output's further jobs on the queue are told once its wait is over: why this one
+    // held it up, whatever the withdrawal finds.
+    if (!verdict.reason.isEmpty())
+        wait->noteNotReady(queue, verdict.reason);
+    withdrawal->afterReading = verdict;
+    withdrawal->ready = true;
+    QCoro::Task<> withdrawing = withdrawWhenAllReady(tools, queue, wait);
+    co_await std::move(withdrawing);
+    if (!withdrawal->withdrawn)
+        co_await withdrawal->done.wait();
+    co_return withdrawal->result;
+}
+
+QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QString jobFile,
+                                             std::shared_ptr<SpoolerWait> wait) {
+    if (const std::optional<QString> stalled = wait->stalled(queue)) {
+        cupsLog(QStringLiteral("❌ Not handed to %1: CUPS did not answer this output before").arg(queue));
+        co_return SpoolerVerdict::notPrinted(*stalled);
+    }
+    if (wait->remaining(Budget::follow, *tools.clock) <= 0ms) {
+        // Without time to follow it, a job could only be withdrawn unseen.
+        const QString lastReason = wait->lastNotReady(queue);
+        cupsLog(QStringLiteral("❌ Not handed to %1: the output's wait is over").arg(queue));
+        co_return SpoolerVerdict::notPrinted(lastReason.isEmpty()
+                                                 ? CupsJobStatus::notReadyText(queue, CupsJobStatus::NotReady::busy)
+                                                 : lastReason);
+    }
+    const std::chrono::milliseconds left = wait->remaining(Budget::submit, *tools.clock);
+    if (left <= 0ms) {
+        wait->markStalled(queue, CupsJobStatus::notAnsweringText());
+        co_return SpoolerVerdict::notPrinted(CupsJobStatus::notAnsweringText());
+    }
+    CupsCall call;
+    {
+        const SpoolerWait::Spending submitting(*wait, Budget::submit, *tools.clock);
+        // "-d" takes the next argument as the queue name whatever it looks like; the job file is
+        // an absolute path, so it can never be read as an option.
+        QCoro::Task<CupsCall> handing = runCupsTool(
+            *tools.runner, QStringLiteral("lp"),
+            {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), jobFile}, left);
+        call = co_await std::move(handing);
+    }
+    if (call.end == CupsCall::End::notStarted) {
+        logMissingCupsTool(QStringLiteral("lp"));
+        co_return SpoolerVerdict::notPrinted(CupsJobStatus::missingToolText(QStringLiteral("lp")));
+    }
+    if (call.end == CupsCall::End::cutOff) {
+        // A killed lp may have left its job in the queue, to print once CUPS answers again.
+        wait->markStalled(queue, CupsJobStatus::notAnsweringText());
+        cupsLog(QStringLiteral("❌ lp did not answer (%1): its job may still be in the queue").arg(call.failure));
+        co_return SpoolerVerdict::maybePrinted(CupsJobStatus::notAnsweringText());
+    }
+    if (call.result.exitCode != 0) {
+        QCoro::Task<QString> asking = lpRefusal(tools, queue, call.error(), wait);
+        const QString refusal = co_await std::move(asking);
+        co_return SpoolerVerdict::notPrinted(refusal);
+    }
+    const QString jobId = CupsJobStatus::jobIdOfLpOutput(call.output());
+    if (jobId.isEmpty()) {
+        cupsLog(QStringLiteral("❌ lp queued a job without naming it (%1): it cannot be followed").arg(oneLine(call.output())));
+        co_return SpoolerVerdict::maybePrinted({});
+    }
+    cupsLog(QStringLiteral("CUPS job %1 queued on %2").arg(jobId, queue));
+    QCoro::Task<SpoolerVerdict> following = followCupsJob(tools, queue, jobId, std::move(wait));
+    co_return co_await std::move(following);
 }
 
 } // namespace
 
-QCoro::Task<bool> CupsRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile,
-                                           std::shared_ptr<SpoolerWait> wait) {
+CupsRawSpooler::CupsRawSpooler(ProcessRunner &runner, std::function<TimerSource &()> timers, const Clock &clock)
+    : _runner(runner), _timers(std::move(timers)), _clock(clock) {}
+
+QCoro::Task<SpoolerVerdict> CupsRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                                                     std::shared_ptr<SpoolerWait> job) {
     Q_UNUSED(bytes); // lp reads the job file
-    if (!wait)
-        wait = SpoolerWait::create();
-    // "-d" takes the next argument as the queue name whatever it looks like; the job file is
-    // an absolute path, so it can never be read as an option.
-    const ProcessRequest request = cupsRequest(
-        QStringLiteral("lp"), {QStringLiteral("-d"), printerName, QStringLiteral("-o"), QStringLiteral("raw"), jobFile},
-        cupsSubmitLimit);
-    ProcessRunner &runner = _runner;
-    const std::chrono::milliseconds pollInterval = _pollInterval;
-    QString jobId;
-    try {
-        const ProcessResult result = co_await runner.run(request);
-        if (result.exitCode != 0) {
-            cupsLog(QStringLiteral("❌ lp failed: %1").arg(decodeConsoleText(result.standardError).trimmed()));
-            co_return false;
-        }
-        jobId = CupsJobStatus::jobIdOfLpOutput(decodeConsoleText(result.standardOutput));
-    } catch (const ProcessNotStarted &) {
-        logMissingCupsTool(QStringLiteral("lp"));
-        co_return false;
-    } catch (const std::exception &error) {
-        cupsLog(QStringLiteral("❌ Native RAW print error: %1").arg(exceptionText(error)));
-        co_return false;
-    }
-    if (jobId.isEmpty()) {
-        cupsLog(QStringLiteral("❌ lp named no job id: the job cannot be followed and counts as not printed"));
-        co_return false;
-    }
-    cupsLog(QStringLiteral("CUPS job %1 queued on %2").arg(jobId, printerName));
-    QCoro::Task<bool> following = followCupsJob(runner, printerName, jobId, std::move(wait), pollInterval);
-    co_return co_await std::move(following);
+    const CupsTools tools{&_runner, &_timers(), &_clock, _pollInterval};
+    return printOnCupsQueue(tools, std::move(printerName), std::move(jobFile), std::move(job));
 }

@@ -4,26 +4,36 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 
+class Clock;
 class ProcessRunner;
+class TimerSource;
 
 // A CUPS queue as the system spooler: the job file goes to `lp` with the raw option, so the
 // queue's driver passes the ESC/POS bytes through unchanged. `lp` answers as soon as CUPS has
-// queued the job, so the job is followed by its id (`lpstat`) until it has left the queue; one
-// still waiting when the output's wait is over is withdrawn (`cancel`), so that it can never
-// print later (a drawer opening by itself, a receipt long after the guest has gone), and counts
-// as not printed.
+// queued the job, so the job is followed by its id (`lpstat`) until it has left the queue, within
+// its output's bound (SpoolerWait). One still listed when the wait is over is withdrawn
+// (`cancel`), so that it can never print later (a drawer opening by itself, a receipt long after
+// the guest has gone). The withdrawal decides nothing about the paper: what the till last read
+// does. A job whose backend had not reached the printer did not print; any other, and any job
+// whose queue could not be read, may be at the printer and is told so. Once a call on a queue has
+// run past its limit, the output's further jobs there are not tried.
+//
+// The queue is read every `pollInterval` on the app's timers, and the bound is measured on its
+// clock, like every other wait of the till.
 class CupsRawSpooler final : public RawSpooler {
 public:
-    explicit CupsRawSpooler(ProcessRunner &runner) : _runner(runner) {}
+    CupsRawSpooler(ProcessRunner &runner, std::function<TimerSource &()> timers, const Clock &clock);
 
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile,
-                               std::shared_ptr<SpoolerWait> wait) override;
+    QCoro::Task<SpoolerVerdict> printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                                         std::shared_ptr<SpoolerWait> job) override;
 
-    // How often a followed job's queue is read.
     void setPollInterval(std::chrono::milliseconds interval) { _pollInterval = interval; }
 
 private:
     ProcessRunner &_runner;
+    std::function<TimerSource &()> _timers;
+    const Clock &_clock;
     std::chrono::milliseconds _pollInterval{150};
 };

@@ -1,26 +1,84 @@
 #include "core/services/printing/spooler_wait.h"
 
+#include "core/utils/clock.h"
+
 #include <algorithm>
+#include <utility>
 
-std::shared_ptr<SpoolerWait> SpoolerWait::create(std::chrono::milliseconds total) {
-    auto time = std::make_shared<Time>();
-    time->total = total;
-    return std::make_shared<SpoolerWait>(std::move(time));
+std::shared_ptr<SpoolerWait> SpoolerWait::create(Limits limits) {
+    auto shared = std::make_shared<Shared>();
+    shared->submit.total = limits.submit;
+    shared->follow.total = limits.follow;
+    shared->withdraw.total = limits.withdraw;
+    return std::make_shared<SpoolerWait>(std::move(shared));
 }
 
-SpoolerWait::Following::Following(SpoolerWait &wait) : _time(wait._time) {
-    if (_time->following++ == 0)
-        _time->since.start();
+SpoolerWait::Spent &SpoolerWait::Shared::of(Budget budget) {
+    if (budget == Budget::submit)
+        return submit;
+    return budget == Budget::follow ? follow : withdraw;
 }
 
-SpoolerWait::Following::~Following() {
-    if (--_time->following == 0)
-        _time->spent += std::chrono::milliseconds(_time->since.elapsed());
+SpoolerWait::Spending::Spending(SpoolerWait &wait, Budget budget, const Clock &clock)
+    : _shared(wait._shared), _budget(budget), _clock(clock) {
+    Spent &spent = _shared->of(_budget);
+    if (spent.running++ == 0)
+        spent.since = _clock.now();
 }
 
-std::chrono::milliseconds SpoolerWait::remaining() const {
-    std::chrono::milliseconds spent = _time->spent;
-    if (_time->following > 0)
-        spent += std::chrono::milliseconds(_time->since.elapsed());
-    return std::max(std::chrono::milliseconds(0), _time->total - spent);
+SpoolerWait::Spending::~Spending() {
+    Spent &spent = _shared->of(_budget);
+    if (--spent.running == 0)
+        spent.spent += std::chrono::milliseconds(std::max<qint64>(0, spent.since.msecsTo(_clock.now())));
+}
+
+std::chrono::milliseconds SpoolerWait::remaining(Budget budget, const Clock &clock) const {
+    const Spent &spent = _shared->of(budget);
+    std::chrono::milliseconds used = spent.spent;
+    if (spent.running > 0)
+        used += std::chrono::milliseconds(std::max<qint64>(0, spent.since.msecsTo(clock.now())));
+    return std::max(std::chrono::milliseconds(0), spent.total - used);
+}
+
+void SpoolerWait::markStalled(const QString &queue, const QString &reason) {
+    if (!_shared->stalled.contains(queue))
+        _shared->stalled.insert(queue, reason);
+}
+
+std::optional<QString> SpoolerWait::stalled(const QString &queue) const {
+    const auto found = _shared->stalled.constFind(queue);
+    if (found == _shared->stalled.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void SpoolerWait::noteNotReady(const QString &queue, const QString &reason) { _shared->notReady.insert(queue, reason); }
+
+QString SpoolerWait::lastNotReady(const QString &queue) const { return _shared->notReady.value(queue); }
+
+std::shared_ptr<SpoolerWait::Withdrawal> SpoolerWait::follow(const QString &queue, const QString &jobId) {
+    auto job = std::make_shared<Withdrawal>();
+    job->queue = queue;
+    job->jobId = jobId;
+    job->number = jobId.section(QLatin1Char('-'), -1).toInt();
+    _shared->followed.append(job);
+    return job;
+}
+
+void SpoolerWait::unfollow(const std::shared_ptr<Withdrawal> &job) { _shared->followed.removeAll(job); }
+
+QList<std::shared_ptr<SpoolerWait::Withdrawal>> SpoolerWait::takeWhenAllReady(const QString &queue) {
+    QList<std::shared_ptr<Withdrawal>> onQueue;
+    for (const std::shared_ptr<Withdrawal> &job : std::as_const(_shared->followed)) {
+        if (job->queue != queue)
+            continue;
+        if (!job->ready)
+            return {};
+        onQueue.append(job);
+    }
+    for (const std::shared_ptr<Withdrawal> &job : std::as_const(onQueue))
+        _shared->followed.removeAll(job);
+    std::sort(onQueue.begin(), onQueue.end(),
+              [](const std::shared_ptr<Withdrawal> &a, const std::shared_ptr<Withdrawal> &b) { return a->number > b->number; });
+    return onQueue;
 }

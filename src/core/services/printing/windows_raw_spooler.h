@@ -7,6 +7,6 @@
 // the spooler (printer off, out of paper) still counts as printed.
 class WindowsRawSpooler final : public RawSpooler {
 public:
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString jobFile,
-                               std::shared_ptr<SpoolerWait> wait) override;
+    QCoro::Task<SpoolerVerdict> printRaw(QString printerName, QByteArray bytes, QString jobFile,
+                                         std::shared_ptr<SpoolerWait> job) override;
 };

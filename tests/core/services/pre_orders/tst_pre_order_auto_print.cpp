@@ -526,7 +526,7 @@ private slots:
         QVERIFY(station.nextPoll());
         QVERIFY(station.nextPoll());
         QCOMPARE(log.lines().filter("Kein Netzwerk-Drucker auflösbar").size(), 3);
-        QCOMPARE(shown.all, QStringList{"Küchenbon nicht gedruckt – Vorbestellung für 09:05 | Tisch 12: 2x "
+        QCOMPARE(shown.all, QStringList{"Küchenbon (Vorbestellung für 09:05) nicht gedruckt | Tisch 12: 2x "
                                         "Zwiebelrostbraten\nBitte Drucker prüfen und erneut drucken."});
         QVERIFY(messages.showing());
         QCOMPARE(messages.actionLabel(), QStringLiteral("Erneut drucken"));
@@ -583,7 +583,7 @@ private slots:
         QCOMPARE(device.jobs().size(), 1);
         QCOMPARE(station.marks("42").size(), 1);
         QCOMPARE(shown.count("Küchenbon wurde gedruckt"), staffFirst ? 1 : 0);
-        QCOMPARE(shown.count("Küchenbon nicht gedruckt"), 1);
+        QCOMPARE(shown.count("Küchenbon (Vorbestellung für"), 1); // the message that the slot did not print
     }
 
     void disposedOrDroppedControllersNeverPoll() {

@@ -1,200 +1,360 @@
 #include "core/services/document_printing.h"
+#include "core/services/printing/cups_job_status.h"
 #include "core/services/printing/cups_raw_spooler.h"
 #include "core/utils/log.h"
 #include "fake_process_runner.h"
+#include "fake_timer_source.h"
 #include "test_env.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace tst_cups_raw_spooler {
 
 using namespace std::chrono_literals;
+using Paper = SpoolerVerdict::Paper;
 
-// What `lpstat -l -o Bon` prints while job 7 waits, as cups-client 2.4 prints it.
-const QByteArray stoppedJob = "Bon-7                   root              1024   Thu Dec 17 14:56:25 2026\n"
-                              "\tAlerts: none\n"
-                              "\tqueued for Bon\n";
-const QByteArray unreachableJob = "Bon-7                   root              1024   Thu Dec 17 14:56:25 2026\n"
-                                  "\tStatus: The printer may not exist or is unavailable at this time.\n"
-                                  "\tAlerts: job-printing\n"
-                                  "\tqueued for Bon\n";
-// What `lpstat -l -p Bon` prints.
-const QByteArray stoppedQueue = "printer Bon disabled since Thu Dec 17 14:56:25 2026 -\n"
-                                "\tPaused\n"
-                                "\tForm mounted:\n"
-                                "\tAlerts: paused\n";
-const QByteArray printingQueue = "printer Bon now printing Bon-7.  enabled since Thu Dec 17 14:56:25 2026\n"
-                                 "\tThe printer may not exist or is unavailable at this time.\n"
-                                 "\tAlerts: none\n";
-const QByteArray paperlessQueue = "printer Bon now printing Bon-7.  enabled since Thu Dec 17 14:56:25 2026\n"
-                                  "\tMedia empty\n"
-                                  "\tAlerts: media-empty-error\n";
+// What `lpstat -l -oBon -pBon` printed on a private cupsd (cups_readings/README.md).
+QByteArray recorded(const QString &name) {
+    QFile file(QDir(qEnvironmentVariable("KPOS_SOURCE_DIR"))
+                   .filePath(QStringLiteral("tests/core/services/printing/cups_readings/") + name + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing recorded reading %s", qPrintable(name));
+    return file.readAll();
+}
 
-// A CUPS queue as the client tools see it: `lp` queues job 7; `lpstat` lists it until it has
-// printed (after `readingsUntilPrinted` readings; never when negative). `cancel` withdraws it, or,
-// when `printsAtCancel`, finds it just printed and refuses.
+const QByteArray idleQueue = "printer Bon is idle.  enabled since Thu Dec 17 20:08:16 2026\n"
+                             "\tForm mounted:\n"
+                             "\tAlerts: none\n";
+
+// A CUPS queue as the client tools see it, on the test's clock: `lp` queues the next job id
+// (Bon-<n>); each reading shows `listing` until the job is done (after `readingsUntilPrinted`
+// readings; never when negative), then the idle queue; `cancel` answers `cancelAnswer`
+// (exit 0 when empty).
 struct ScriptedCups {
+    FakeClock clock;
+    FakeTimerSource timers{&clock};
     FakeProcessRunner runner;
+    CupsRawSpooler spooler{runner, [this]() -> TimerSource & { return timers; }, clock};
+    int nextJob = 7;
     int readings = 0;
-    bool ended = false;
+    QByteArray listing;
+    int readingsUntilPrinted = -1;
+    QByteArray cancelAnswer;
+    QByteArray schedulerAnswer = "scheduler is running\n";
 
-    ScriptedCups(QByteArray jobListing, int readingsUntilPrinted, QByteArray queueListing, bool printsAtCancel = false) {
+    ScriptedCups() {
+        runner.useTimers(timers);
+        spooler.setPollInterval(100ms);
         runner.setHandler(QStringLiteral("lp"), [this](const ProcessRequest &) {
             readings = 0;
-            ended = false;
-            return processResult(0, "request id is Bon-7 (1 file(s))\n");
+            return processResult(0, "request id is Bon-" + QByteArray::number(nextJob++) + " (1 file(s))\n");
         });
-        runner.setHandler(QStringLiteral("lpstat"), [this, jobListing, readingsUntilPrinted, queueListing](const ProcessRequest &request) {
-            if (request.arguments.contains(QStringLiteral("-pBon")))
-                return processResult(0, queueListing);
+        runner.setHandler(QStringLiteral("lpstat"), [this](const ProcessRequest &request) {
+            if (request.arguments == QStringList{"-r"})
+                return processResult(0, schedulerAnswer);
             ++readings;
-            ended = ended || (readingsUntilPrinted >= 0 && readings > readingsUntilPrinted);
-            return processResult(0, ended ? QByteArray() : jobListing);
+            const bool done = readingsUntilPrinted >= 0 && readings > readingsUntilPrinted;
+            return processResult(0, done ? idleQueue : listing);
         });
-        runner.setHandler(QStringLiteral("cancel"), [this, printsAtCancel](const ProcessRequest &) {
-            ended = true;
-            return printsAtCancel ? processResult(1, {}, "cancel: cancel-job failed: Job #7 is already completed - can't cancel.")
-                                  : processResult(0);
+        runner.setHandler(QStringLiteral("cancel"), [this](const ProcessRequest &) {
+            return cancelAnswer.isEmpty() ? processResult(0) : processResult(1, {}, cancelAnswer);
         });
     }
 
-    CupsRawSpooler spooler() {
-        CupsRawSpooler spooler(runner);
-        spooler.setPollInterval(20ms);
-        return spooler;
+    // A job with the output's handle `job`, run to its end on the test's clock.
+    SpoolerVerdict print(const std::shared_ptr<SpoolerWait> &job) {
+        QCoro::Task<SpoolerVerdict> printing =
+            spooler.printRaw(QStringLiteral("Bon"), "x", QStringLiteral("/tmp/kelvarion_print_1_abc.bin"), job);
+        return runToEnd(std::move(printing));
+    }
+
+    // Moves the test's time on in small steps, letting the runner's answers through between
+    // them, until the task has ended.
+    template <typename T> T runToEnd(QCoro::Task<T> task) {
+        std::optional<T> result;
+        auto run = [](QCoro::Task<T> awaited, std::optional<T> *into) -> QCoro::Task<> { *into = co_await std::move(awaited); };
+        QCoro::Task<> running = run(std::move(task), &result);
+        for (int step = 0; !result && step < 10000; ++step) {
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            if (!result)
+                timers.advance(10ms);
+        }
+        if (!result)
+            qFatal("the job did not end within 100 s of test time");
+        return *result;
     }
 };
-
-bool printRaw(CupsRawSpooler &spooler, const std::shared_ptr<SpoolerWait> &wait) {
-    return await(spooler.printRaw(QStringLiteral("Bon"), "x", QStringLiteral("/tmp/kelvarion_print_1_abc.bin"), wait));
-}
 
 class TestCupsRawSpooler : public QObject {
     Q_OBJECT
 private slots:
     void handsTheJobFileToLp() {
-        FakeProcessRunner runner;
-        runner.respond(QStringLiteral("lp"), 0, "request id is Theke-12 (1 file(s))");
-        runner.respond(QStringLiteral("lpstat"), 0, {});
-        CupsRawSpooler spooler(runner);
+        ScriptedCups cups;
+        cups.readingsUntilPrinted = 0;
         const QString name = QStringLiteral("-o;Theke'\"");
-        QVERIFY(await(spooler.printRaw(name, "x", QStringLiteral("/tmp/kelvarion_print_1_abc.bin"), nullptr)));
-        QCOMPARE(runner.requestsOf(QStringLiteral("lp")).size(), 1);
-        QCOMPARE(runner.requestsOf(QStringLiteral("lp")).first().arguments,
+        QCoro::Task<SpoolerVerdict> printing =
+            cups.spooler.printRaw(name, "x", QStringLiteral("/tmp/kelvarion_print_1_abc.bin"), SpoolerWait::create());
+        QCOMPARE(int(cups.runToEnd(std::move(printing)).paper), int(Paper::printed));
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("lp")).size(), 1);
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("lp")).first().arguments,
                  QStringList({"-d", name, "-o", "raw", "/tmp/kelvarion_print_1_abc.bin"}));
-        // The queue is read with its name in the option's own argument.
-        QCOMPARE(runner.requestsOf(QStringLiteral("lpstat")).first().arguments, QStringList({"-l", "-o" + name}));
+        // The queue and its printer are read with the name in each option's own argument, in
+        // the C locale.
+        const ProcessRequest reading = cups.runner.requestsOf(QStringLiteral("lpstat")).first();
+        QCOMPARE(reading.arguments, QStringList({"-l", "-o" + name, "-p" + name}));
+        QCOMPARE(reading.environment.value(QStringLiteral("LC_ALL")), QStringLiteral("C"));
     }
 
-    void followsTheJob_data() {
-        QTest::addColumn<QByteArray>("jobListing");
-        QTest::addColumn<int>("readingsUntilPrinted");
-        QTest::addColumn<QByteArray>("queueListing");
-        QTest::addColumn<bool>("printsAtCancel");
-        QTest::addColumn<bool>("printed");
-        QTest::addColumn<bool>("withdrawn");
-        QTest::addColumn<QString>("notReady");
-        QTest::addColumn<QString>("cupsWords");
+    // The last reading before the withdrawal decides: a job whose backend has not reached the
+    // printer did not print; any other may be at the printer. `cancel` withdraws it either way.
+    void lastReadingDecides_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("completed") << stoppedJob << 2 << QByteArray() << false << true << false << QString() << QString();
-        QTest::newRow("pending on a stopped queue")
-            << stoppedJob << -1 << stoppedQueue << false << false << true
-            << QStringLiteral("Bon ist nicht bereit: angehalten") << QStringLiteral("Paused");
-        QTest::newRow("processing on an unreachable printer")
-            << unreachableJob << -1 << printingQueue << false << false << true
-            << QStringLiteral("Bon ist nicht bereit: nicht erreichbar")
-            << QStringLiteral("The printer may not exist or is unavailable at this time.");
-        QTest::newRow("out of paper") << unreachableJob << -1 << paperlessQueue << false << false << true
-                                      << QStringLiteral("Bon ist nicht bereit: kein Papier")
-                                      << QStringLiteral("media-empty-error");
-        // Printed between the last reading and the withdrawal: cancel refuses, the queue is empty.
-        QTest::newRow("printed just before the withdrawal")
-            << stoppedJob << -1 << stoppedQueue << true << true << false << QString() << QString();
+        QTest::newRow("pending behind another job") << "after_data_and_pending" << 14 << int(Paper::notPrinted)
+                                                    << "Bon ist nicht bereit: belegt";
+        QTest::newRow("held") << "held" << 11 << int(Paper::notPrinted) << "Bon ist nicht bereit: Auftrag angehalten";
+        QTest::newRow("queue stopped before it began") << "stopped" << 12 << int(Paper::notPrinted)
+                                                       << "Bon ist nicht bereit: angehalten";
+        QTest::newRow("processing, still connecting") << "connecting" << 10 << int(Paper::notPrinted)
+                                                      << "Bon ist nicht bereit: nicht erreichbar";
+        QTest::newRow("processing after the data") << "after_data_and_pending" << 13 << int(Paper::maybePrinted) << "";
+        QTest::newRow("queue stopped after it began") << "stopped_after_begun" << 13 << int(Paper::maybePrinted) << "";
+        QTest::newRow("queue stopped, the job behind it") << "stopped_after_begun" << 14 << int(Paper::notPrinted)
+                                                          << "Bon ist nicht bereit: angehalten";
     }
 
-    void followsTheJob() {
-        QFETCH(QByteArray, jobListing);
-        QFETCH(int, readingsUntilPrinted);
-        QFETCH(QByteArray, queueListing);
-        QFETCH(bool, printsAtCancel);
-        QFETCH(bool, printed);
-        QFETCH(bool, withdrawn);
-        QFETCH(QString, notReady);
-        QFETCH(QString, cupsWords);
-        ScriptedCups cups(jobListing, readingsUntilPrinted, queueListing, printsAtCancel);
-        CupsRawSpooler spooler = cups.spooler();
-        const auto wait = SpoolerWait::create(300ms);
+    void lastReadingDecides() {
+        QFETCH(QString, reading);
+        QFETCH(int, job);
+        QFETCH(int, paper);
+        QFETCH(QString, reason);
+        ScriptedCups cups;
+        cups.nextJob = job;
+        cups.listing = recorded(reading);
+        const std::shared_ptr<SpoolerWait> wait = SpoolerWait::create();
         LogCapture log;
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(printRaw(spooler, wait), printed);
-        QVERIFY2(clock.elapsed() < 2000, "the follow-up keeps to its wait");
+        const SpoolerVerdict verdict = cups.print(wait->forJob());
+        QCOMPARE(int(verdict.paper), paper);
+        QCOMPARE(verdict.reason, reason);
+        // Withdrawn either way, by its number alone, once the 5-s wait is over.
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("cancel")).size(), 1);
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("cancel")).first().arguments, QStringList{QString::number(job)});
+        QVERIFY(log.contains(QStringLiteral("withdrawn: it will not print later")));
+        QVERIFY2(cups.timers.now() >= 5000ms && cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
+        // CUPS's own words stay in the log.
+        if (reading == QLatin1String("after_data_and_pending") && job == 13)
+            QVERIFY2(log.contains(QStringLiteral("Waiting for printer to finish.")), qPrintable(log.lines().join('\n')));
+    }
+
+    // A slow reading that the end of the wait cuts off reads nothing: the one before it decides.
+    void aReadingCutOffByTheWaitReadsNothing() {
+        ScriptedCups cups;
+        cups.nextJob = 12;
+        cups.listing = recorded(QStringLiteral("stopped"));
+        // Readings of 300 ms every 100 ms: the one that starts at 4.8 s is cut off at 5 s.
+        cups.runner.delay(QStringLiteral("lpstat"), 300ms);
+        const SpoolerVerdict verdict = cups.print(SpoolerWait::create());
+        QCOMPARE(int(verdict.paper), int(Paper::notPrinted));
+        QCOMPARE(verdict.reason, QStringLiteral("Bon ist nicht bereit: angehalten"));
+        QVERIFY2(cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
+        QCOMPARE(qint64(cups.runner.requestsOf(QStringLiteral("lpstat")).last().limit.count()), qint64(200));
+    }
+
+    // `cancel`'s answer decides without a further reading: "already completed" has printed,
+    // "already canceled" or "aborted" is what the last reading said, and a job it could not
+    // withdraw may still print.
+    void cancelAnswers_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("paper");
+
+        const QByteArray completed = "cancel: cancel-job failed: Job #10 is already completed - can't cancel.";
+        const QByteArray canceled = "cancel: cancel-job failed: Job #10 is already canceled - can't cancel.";
+        const QByteArray aborted = "cancel: cancel-job failed: Job #10 is already aborted - can't cancel.";
+        const QByteArray refused = "cancel: cancel-job failed: Forbidden";
+        QTest::newRow("completed while connecting") << "connecting" << completed << int(Paper::printed);
+        QTest::newRow("canceled while connecting") << "connecting" << canceled << int(Paper::notPrinted);
+        QTest::newRow("aborted while connecting") << "connecting" << aborted << int(Paper::notPrinted);
+        QTest::newRow("aborted after the data") << "after_data_and_pending" << aborted << int(Paper::maybePrinted);
+        QTest::newRow("refused while connecting") << "connecting" << refused << int(Paper::maybePrinted);
+    }
+
+    void cancelAnswers() {
+        QFETCH(QString, reading);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, paper);
+        ScriptedCups cups;
+        cups.nextJob = reading == QLatin1String("connecting") ? 10 : 13;
+        cups.listing = recorded(reading);
+        cups.cancelAnswer = answer;
+        QCOMPARE(int(cups.print(SpoolerWait::create()).paper), paper);
+        QCOMPARE(cups.runner.requests().last().program, QStringLiteral("cancel")); // nothing read after it
+    }
+
+    // A queue that cannot be read while `lp` works: the job is followed to the end of the wait and
+    // then decided by `cancel` alone.
+    void unreadableQueue_data() {
+        QTest::addColumn<bool>("lpstatMissing");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("paper");
+        const QByteArray completed = "cancel: cancel-job failed: Job #7 is already completed - can't cancel.";
+        QTest::newRow("lpstat fails, the job completed") << false << completed << int(Paper::printed);
+        QTest::newRow("lpstat fails, the job withdrawn") << false << QByteArray() << int(Paper::maybePrinted);
+        QTest::newRow("lpstat missing, the job completed") << true << completed << int(Paper::printed);
+        QTest::newRow("lpstat missing, the job withdrawn") << true << QByteArray() << int(Paper::maybePrinted);
+    }
+
+    void unreadableQueue() {
+        QFETCH(bool, lpstatMissing);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, paper);
+        ScriptedCups cups;
+        cups.cancelAnswer = answer;
+        if (lpstatMissing)
+            cups.runner.setHandler(QStringLiteral("lpstat"), {});
+        else
+            cups.runner.respond(QStringLiteral("lpstat"), 1, {}, "lpstat: Forbidden");
+        LogCapture log;
+        const SpoolerVerdict verdict = cups.print(SpoolerWait::create());
+        QCOMPARE(int(verdict.paper), paper);
+        QVERIFY(cups.timers.now() >= 5000ms);
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("cancel")).size(), 1);
+        if (lpstatMissing) // named once, not at every reading
+            QCOMPARE(log.lines().filter(QStringLiteral("CUPS client tool missing: lpstat")).size(), 1);
+    }
+
+    // The kitchen's and the bar's slip side by side: once the wait is over both are withdrawn,
+    // the one still waiting first, so that it cannot start in the moment after the one in front
+    // of it has gone and reach the printer unseen.
+    void jobsSideBySideAreWithdrawnLatestFirst() {
+        ScriptedCups cups;
+        cups.nextJob = 13;
+        cups.listing = recorded(QStringLiteral("after_data_and_pending"));
+        const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
+        std::optional<SpoolerVerdict> kitchen;
+        std::optional<SpoolerVerdict> bar;
+        auto run = [](QCoro::Task<SpoolerVerdict> job, std::optional<SpoolerVerdict> *into) -> QCoro::Task<> {
+            *into = co_await std::move(job);
+        };
+        QCoro::Task<> kitchenJob =
+            run(cups.spooler.printRaw(QStringLiteral("Bon"), "k", QStringLiteral("/tmp/k.bin"), output->forJob()), &kitchen);
+        QCoro::Task<> barJob =
+            run(cups.spooler.printRaw(QStringLiteral("Bon"), "b", QStringLiteral("/tmp/b.bin"), output->forJob()), &bar);
+        for (int step = 0; step < 1000 && !(kitchen && bar); ++step) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            cups.timers.advance(10ms);
+        }
+        QVERIFY(kitchen && bar);
+        QCOMPARE(int(kitchen->paper), int(Paper::maybePrinted));
+        QCOMPARE(int(bar->paper), int(Paper::notPrinted));
+        QCOMPARE(bar->reason, QStringLiteral("Bon ist nicht bereit: belegt"));
         const QList<ProcessRequest> cancels = cups.runner.requestsOf(QStringLiteral("cancel"));
-        QCOMPARE(cancels.size(), withdrawn || printsAtCancel ? 1 : 0);
-        if (!cancels.isEmpty()) // the job by its number alone: no queue name can become an option
-            QCOMPARE(cancels.first().arguments, QStringList({"7"}));
-        QCOMPARE(wait->notReady(), notReady);
-        if (!cupsWords.isEmpty()) // CUPS's own words are logged, never shown
-            QVERIFY2(log.contains(cupsWords), qPrintable(log.lines().join('\n')));
-        if (withdrawn)
-            QVERIFY(log.contains(QStringLiteral("CUPS job Bon-7 withdrawn")));
+        QCOMPARE(cancels.size(), 2);
+        QCOMPARE(cancels.at(0).arguments, QStringList{"14"});
+        QCOMPARE(cancels.at(1).arguments, QStringList{"13"});
+        QVERIFY2(cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
     }
 
-    // The jobs of one output wait once: the second job of a stopped queue gets what the first
-    // left of the output's time, not a wait of its own.
+    // The jobs of one output wait once: once its wait is over, a further job on a queue that was
+    // not ready is not handed over at all and is told as not printed, with the queue's reason.
     void oneOutputWaitsOnce() {
-        ScriptedCups cups(stoppedJob, -1, stoppedQueue);
-        CupsRawSpooler spooler = cups.spooler();
-        const auto wait = SpoolerWait::create(400ms);
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!printRaw(spooler, wait));
-        QVERIFY(!printRaw(spooler, wait));
-        QVERIFY2(clock.elapsed() < 700, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(cups.runner.requestsOf(QStringLiteral("cancel")).size(), 2);
+        ScriptedCups cups;
+        cups.nextJob = 12;
+        cups.listing = recorded(QStringLiteral("stopped"));
+        const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
+        QCOMPARE(int(cups.print(output->forJob()).paper), int(Paper::notPrinted));
+        const SpoolerVerdict second = cups.print(output->forJob());
+        QCOMPARE(int(second.paper), int(Paper::notPrinted));
+        QCOMPARE(second.reason, QStringLiteral("Bon ist nicht bereit: angehalten"));
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("lp")).size(), 1);
+        QVERIFY2(cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
     }
 
-    void failuresAreFalse() {
-        FakeProcessRunner runner;
-        runner.respond(QStringLiteral("lp"), 1, {}, "lp: The printer or class does not exist.");
-        CupsRawSpooler spooler(runner);
+    // A frozen cupsd: each tool hangs. The output ends within its bound (one `lp` limit, the
+    // 5-s wait, one `cancel` limit: 18 s), whatever it holds: its first job was perhaps left in
+    // the queue by the killed `lp`, the rest are not tried.
+    void hangingToolsKeepTheBound_data() {
+        QTest::addColumn<QString>("hanging");
+        QTest::addColumn<int>("firstPaper");
+        QTest::addColumn<int>("lpCalls");
+        QTest::newRow("lp hangs") << "lp" << int(Paper::maybePrinted) << 1;
+        QTest::newRow("lpstat hangs") << "lpstat" << int(Paper::maybePrinted) << 1;
+        QTest::newRow("lpstat and cancel hang") << "lpstat cancel" << int(Paper::maybePrinted) << 1;
+    }
+
+    void hangingToolsKeepTheBound() {
+        QFETCH(QString, hanging);
+        QFETCH(int, firstPaper);
+        QFETCH(int, lpCalls);
+        ScriptedCups cups;
+        cups.listing = recorded(QStringLiteral("connecting"));
+        for (const QString &tool : hanging.split(QLatin1Char(' ')))
+            cups.runner.hang(tool);
+        // The drawer kick, the kitchen and bar slips and the receipt of one payment.
+        const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
+        QList<SpoolerVerdict> verdicts;
+        for (int job = 0; job < 4; ++job)
+            verdicts.append(cups.print(output->forJob()));
+        QVERIFY2(cups.timers.now() <= 18000ms + 100ms, qPrintable(QString::number(cups.timers.now().count())));
+        QCOMPARE(int(verdicts.first().paper), firstPaper);
+        for (int job = 1; job < 4; ++job) {
+            QCOMPARE(int(verdicts[job].paper), int(Paper::notPrinted));
+            QCOMPARE(verdicts[job].reason, QStringLiteral("CUPS antwortet nicht"));
+        }
+        QCOMPARE(cups.runner.requestsOf(QStringLiteral("lp")).size(), lpCalls);
+        for (const ProcessRequest &request : cups.runner.requests())
+            QVERIFY2(request.limit > 0ms && request.limit <= 8000ms, qPrintable(request.program));
+    }
+
+    // `lp` that will not take the job says why, in staff's words.
+    void lpRefusals_data() {
+        QTest::addColumn<bool>("lpMissing");
+        QTest::addColumn<QByteArray>("scheduler");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cupsd stopped") << false << QByteArray("scheduler is not running\n") << "CUPS läuft nicht";
+        QTest::newRow("no such queue") << false << QByteArray("scheduler is running\n") << "Bon ist in CUPS nicht eingerichtet";
+        QTest::newRow("lp missing") << true << QByteArray() << "CUPS-Programme fehlen (lp) – bitte cups-client installieren";
+    }
+
+    void lpRefusals() {
+        QFETCH(bool, lpMissing);
+        QFETCH(QByteArray, scheduler);
+        QFETCH(QString, reason);
+        ScriptedCups cups;
+        cups.schedulerAnswer = scheduler;
+        if (lpMissing)
+            cups.runner.setHandler(QStringLiteral("lp"), {});
+        else
+            cups.runner.respond(QStringLiteral("lp"), 1, {}, "lp: Error - The printer or class does not exist.");
         LogCapture log;
-        QVERIFY(!await(spooler.printRaw(QStringLiteral("Alt"), "x", QStringLiteral("/tmp/j.bin"), nullptr)));
-        QVERIFY(log.lines().contains("[UsbPrinter] ❌ lp failed: lp: The printer or class does not exist."));
-        QVERIFY(runner.requestsOf(QStringLiteral("lpstat")).isEmpty());
+        const SpoolerVerdict verdict = cups.print(SpoolerWait::create());
+        QCOMPARE(int(verdict.paper), int(Paper::notPrinted));
+        QCOMPARE(verdict.reason, reason);
+        QVERIFY(cups.runner.requestsOf(QStringLiteral("cancel")).isEmpty());
+        if (!lpMissing)
+            QVERIFY(log.contains(QStringLiteral("lp failed: lp: Error - The printer or class does not exist.")));
     }
 
-    // Without the client tools the log names them; a job that cannot be followed is withdrawn.
-    void missingToolsAreNamed() {
-        FakeProcessRunner none;
-        CupsRawSpooler without(none);
-        LogCapture log;
-        QVERIFY(!await(without.printRaw(QStringLiteral("Alt"), "x", QStringLiteral("/tmp/j.bin"), nullptr)));
-        QVERIFY2(log.contains(QStringLiteral("CUPS client tool missing: lp could not be started")),
-                 qPrintable(log.lines().join('\n')));
-        QVERIFY(log.contains(QStringLiteral("lp, lpstat and cancel")));
-
-        FakeProcessRunner noLpstat;
-        noLpstat.respond(QStringLiteral("lp"), 0, "request id is Alt-3 (1 file(s))\n");
-        noLpstat.respond(QStringLiteral("cancel"), 0, {});
-        CupsRawSpooler unfollowed(noLpstat);
-        log.clear();
-        QVERIFY(!await(unfollowed.printRaw(QStringLiteral("Alt"), "x", QStringLiteral("/tmp/j.bin"), nullptr)));
-        QVERIFY(log.contains(QStringLiteral("CUPS client tool missing: lpstat could not be started")));
-        QCOMPARE(noLpstat.requestsOf(QStringLiteral("cancel")).size(), 1);
-    }
-
-    // Staff read the reason on the receipt's own failure road.
+    // Staff read the reason on the receipt's own road; a receipt the printer may hold names it.
     void receiptToastSaysWhy() {
         ReceiptResult result;
         result.printed = false;
         result.printer = ReceiptPrinterKindUsed::usb;
-        result.notReady = QStringLiteral("Bon ist nicht bereit: angehalten");
+        result.printerName = QStringLiteral("KassenDrucker");
+        result.reason = QStringLiteral("CUPS läuft nicht");
+        QCOMPARE(receiptResultText(result, ReceiptWording::checkout), QStringLiteral("USB Druckfehler: CUPS läuft nicht"));
+        QCOMPARE(receiptResultText(result, ReceiptWording::marked), QStringLiteral("❌ USB Druckfehler: CUPS läuft nicht"));
+        result.maybePrinted = true;
         QCOMPARE(receiptResultText(result, ReceiptWording::checkout),
-                 QStringLiteral("USB Druckfehler: Bon ist nicht bereit: angehalten"));
-        QCOMPARE(receiptResultText(result, ReceiptWording::marked),
-                 QStringLiteral("❌ USB Druckfehler: Bon ist nicht bereit: angehalten"));
+                 QStringLiteral("KassenDrucker hat den Bon vielleicht schon – bitte am Drucker prüfen, bevor Sie erneut drucken"));
     }
 };
 
