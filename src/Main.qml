@@ -69,10 +69,6 @@ ApplicationWindow {
         anchors.fill: parent
         z: 10
         center: app.messageCenter
-        // A page with buttons along its lower edge names their band; messages float above it and
-        // take no room from the page.
-        pageClearance: stack.currentItem && stack.currentItem.messageClearance !== undefined
-                       ? stack.currentItem.messageClearance : 0
     }
 
     // The two build-error views are made when a screen first fails, never at start: the first

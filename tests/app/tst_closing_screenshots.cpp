@@ -10,6 +10,9 @@
 #include "core/dialogs/dialog_service.h"
 #include "core/services/unsettled_closures.h"
 #include "core/utils/clock.h"
+#include "core/network/api_client.h"
+#include "core/utils/json.h"
+#include "test_env.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -50,6 +53,31 @@ private slots:
         KPOS_VERIFY_DONE(app.save(shots, "closing-create-dialog-" + suffix));
         dialogs.top()->dismiss();
         stillFrame(*app.window());
+    }
+
+    // The day's figures after a voucher sold (beside the demo's voucher redeemed): "Gutscheine"
+    // and "Kassen-Soll" under the payment chips, at both till sizes.
+    void dayWithVouchers_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void dayWithVouchers() {
+        QFETCH(QSize, size);
+        ScreenshotApp app;
+        anchorDemoDates(app.backend(), QDate::currentDate());
+        KPOS_VERIFY_DONE(app.start(size, false));
+        KPOS_VERIFY_DONE(app.enterMapWithSession());
+        const Json sale = {{"type", "value"}, {"amount", 25.0}, {"paymentId", "pm-bar"}, {"branchId", "/branch/mitte"},
+                           {"staffId", "/staff/s-anna"}, {"staffName", "Anna Berger"}};
+        await(app.services().apiClient().post(QStringLiteral("/api/pos/voucher/sell"), sale));
+        app.router()->push("/closing/mitte");
+        ClosingScreenState *state = nullptr;
+        QTRY_VERIFY((state = app.window()->findChild<ClosingScreenState *>("closingState")) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(state->dayState() == "data" && state->historyState() == "list", 10000);
+        QTRY_VERIFY(visibleItem(app.window()->contentItem(), "voucherSections") != nullptr);
+        stillFrame(*app.window());
+        KPOS_VERIFY_DONE(app.save(shots, QStringLiteral("closing-day-vouchers-%1x%2").arg(size.width()).arg(size.height())));
     }
 
     // The create buttons while the branch's last closure is being checked: each says until when

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/error/error_info.h"
-#include "core/error/message_geometry.h"
 #include "core/error/snack_bar.h"
 #include "core/error/toast_type.h"
 
@@ -87,10 +86,6 @@ public:
     Q_INVOKABLE void dismiss();
     // Runs the action of the message shown and closes it.
     Q_INVOKABLE void pressAction();
-    // Where a message lies in a window `screenWidth` wide over a page with `pageClearance`.
-    Q_INVOKABLE MessageMargins marginsFor(qreal screenWidth, qreal pageClearance) const {
-        return messageMargins(screenWidth, pageClearance);
-    }
 
     const std::optional<Entry> &current() const { return _current; }
     int waiting() const { return static_cast<int>(_queue.size()); }

@@ -9,6 +9,7 @@ import Kelvarion.Pos
 ColumnLayout {
     id: actions
     objectName: "actionButtons"
+    PageActions.marked: true
 
     required property CheckoutScreenState screenState
 

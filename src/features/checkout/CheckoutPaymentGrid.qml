@@ -6,6 +6,7 @@ import Kelvarion.Pos
 Flow {
     id: grid
     objectName: "paymentMethodGrid"
+    PageActions.marked: true
 
     required property CheckoutScreenState screenState
 

@@ -19,11 +19,6 @@ Page {
     objectName: "CheckoutScreen"
 
     property RoutePage page
-    // On narrow screens the buttons that pay ("Bon drucken") end the page: messages lie above
-    // them, never over them. The actions sit at the foot of the payment area, 16 above its edge.
-    // On wide screens they end the left column, clear of the messages' lower right corner.
-    readonly property real messageClearance: paymentArea.visible && !paymentArea.wide && narrowLayout.item
-                                             ? narrowLayout.item.actionsHeight + 16 : 0
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
     readonly property color muted: Qt.rgba(theme.onBackground.r, theme.onBackground.g, theme.onBackground.b, 0.6)
 
@@ -437,8 +432,6 @@ Page {
 
         ColumnLayout {
             objectName: "narrowLayout"
-            // The band of the buttons that pay, which messages keep clear of.
-            readonly property real actionsHeight: narrowActions.height
             spacing: 12
 
             CheckoutCompactPreview {

@@ -6,7 +6,8 @@ import QtQuick.Layouts
 import Kelvarion.Pos
 
 // The live figures of the selected date: whether invoices wait for a closing, the small figures,
-// the payment chips and the button that creates the day closing.
+// the payment chips, the vouchers sold and redeemed with the cash target, and the button that
+// creates the day closing.
 Pane {
     id: panel
 
@@ -137,6 +138,26 @@ Pane {
                             font.pixelSize: 14
                             color: chip.modelData.negative ? colours.red : panel.theme.onSurface
                         }
+                    }
+                }
+            }
+
+            // Vouchers sold or redeemed, beside each other: the money they moved is no revenue.
+            GridLayout {
+                objectName: "voucherSections"
+                visible: panel.dayState === "data" && (panel.panelData.sections ?? []).length > 0
+                Layout.fillWidth: true
+                columns: panel.width >= 720 ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 8
+                Repeater {
+                    model: panel.panelData.sections ?? []
+                    delegate: ClosingSection {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                        sectionData: modelData
                     }
                 }
             }

@@ -152,61 +152,11 @@ Flickable {
 
         Repeater {
             model: view.report.sections ?? []
-            delegate: ColumnLayout {
-                id: section
+            delegate: ClosingSection {
                 required property var modelData
-                readonly property bool cashTarget: modelData.kind === "cashTarget"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                spacing: 8
-
-                Label {
-                    textFormat: Text.PlainText
-                    objectName: "sectionHeading"
-                    text: section.modelData.heading
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 0.5
-                    color: colours.grey
-                }
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: rows.implicitHeight + 24
-                    radius: view.theme.cardRadius
-                    color: section.cashTarget ? (view.theme.dark ? "#37474F" : "#E3F2FD") : view.theme.cardColor
-                    border.color: view.theme.cardBorder
-                    ColumnLayout {
-                        id: rows
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 0
-                        Repeater {
-                            model: section.modelData.rows
-                            delegate: ClosingDetailRow {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                rowData: modelData
-                            }
-                        }
-                    }
-                }
-                RowLayout {
-                    visible: section.modelData.note !== ""
-                    spacing: 6
-                    MaterialIcon {
-                        name: "info"
-                        size: 16
-                        color: colours.grey
-                    }
-                    Label {
-                        textFormat: Text.PlainText
-                        Layout.fillWidth: true
-                        text: section.modelData.note
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: colours.grey
-                    }
-                }
+                sectionData: modelData
             }
         }
     }

@@ -188,7 +188,13 @@ QVariantMap dayPanel(const ClosingData &data) {
             chips.append(QVariantMap{{QStringLiteral("text"), payment.paymentMethod + QStringLiteral(": ") + signedEuro(payment.amount)},
                                      {QStringLiteral("negative"), isNegative(payment.amount)}});
     }
+    // Vouchers sold are money taken but no revenue: without their sections the payment chips
+    // would exceed "Umsatz" without a word.
+    QVariantList sections;
+    if (hasVoucherMovements(s))
+        sections = {voucherSection(s), cashTargetSection(s)};
     return {{QStringLiteral("open"), open},
+            {QStringLiteral("sections"), sections},
             {QStringLiteral("statusText"), open ? invoices(s.paidOrders) + QStringLiteral(" ohne Abschluss")
                                                 : QStringLiteral("Keine offenen Rechnungen")},
             {QStringLiteral("kpis"), kpis},

@@ -13,7 +13,8 @@
 namespace ClosingViewModel {
 
 // The day panel with data: {open, statusText, kpis [{label, value, tone}],
-// chips [{text, negative}], buttonText}.
+// chips [{text, negative}], sections (the report's "Gutscheine" and "Kassen-Soll" whenever
+// vouchers were sold or redeemed, else none), buttonText}.
 QVariantMap dayPanel(const ClosingData &data);
 
 // One history card: {id, period, finalized, statusText, revenue, orders, canceled (empty when

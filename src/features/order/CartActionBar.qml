@@ -17,6 +17,7 @@ ColumnLayout {
     readonly property color greyText: theme.dark ? "#757575" : "#9E9E9E"
 
     objectName: "cartActionBar"
+    PageActions.marked: true
     spacing: 6
 
     ItemDelegate {

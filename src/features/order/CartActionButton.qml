@@ -20,6 +20,7 @@ AbstractButton {
     readonly property color disabledColor: theme && theme.dark ? "#5C5C5C" : "#BDBDBD"
 
     implicitHeight: compact ? 56 : 64
+    PageActions.marked: true
     opacity: dimmed ? 0.5 : 1
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -75,9 +75,6 @@ ColumnLayout {
 
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: panel.theme.divider }
 
-    // The height of the buttons' block, margins included.
-    readonly property real actionsHeight: footer.height + 2 * 10
-
     // "Stornieren", "Splitten", "Umbuchen" in one row and "Absenden" and the pay button below,
     // each row in equal widths.
     Column {

@@ -20,9 +20,6 @@ Page {
     readonly property bool wide: order.isWideLayout(width)
     readonly property bool catalogueReady: order.catalogueStatus === "ready"
     readonly property OrderScreenState orderState: order
-    // The band along the lower edge that holds the cart's buttons: messages lie above it.
-    readonly property real messageClearance: wide ? (cartPanel.item ? cartPanel.item.actionsHeight : 0) + 1 + 16
-                                                  : (actionBar.visible && actionBar.item ? actionBar.height : 0)
 
     background: Rectangle { color: screen.theme.pageBackground }
 

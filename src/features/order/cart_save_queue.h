@@ -92,6 +92,12 @@ public:
     // The units the screen holds that the backend did not hold as this queue last knew it
     // ("1x Kleiner Brauner"): what would be lost if the seat's cart is read again now.
     QStringList unsavedUnits() const;
+    // Another till opened the seat's cart while this screen had none (shown here as adopted):
+    // from now on it is this screen's cart, as if the load had found it.
+    void takeSeatCart(QString cartId) {
+        if (!_cartId && !cartId.isEmpty())
+            _cartId = std::move(cartId);
+    }
     // The seat's cart was cleared on the backend: a later save makes a new one.
     void forgetCart() {
         _cartId.reset();

@@ -45,6 +45,7 @@ void OrderScreenState::adoptRemoteCart(const Cart &cart) {
         return;
     _cartItems = lines;
     _originalCartItems = lines;
+    _saves->takeSeatCart(cart.id);
     _saves->setLastKnownUpdatedAt(cart.updatedAt);
     _saves->setKnownLines(cart.items);
     _isAcceptedByKitchen = accepted;

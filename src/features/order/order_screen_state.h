@@ -285,6 +285,7 @@ private:
     // A save, a send or its marking write runs: a fetched copy may be older than this screen.
     bool isWritingCart() const override;
     bool isMovingLines() const override { return _moves->isMovingLines(); }
+    bool holdsLines() const override { return hasLines(); }
     int saveCount() const override;
     void adoptRemoteCart(const Cart &cart) override;
     // Before each save: what the seat's cart holds that this screen never saw joins its lines

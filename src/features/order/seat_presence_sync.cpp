@@ -125,7 +125,12 @@ QCoro::Task<> SeatPresenceSync::syncCartFromBackend() {
     if (!_app || !seat || _isSyncing)
         co_return;
     const std::optional<QString> cartId = seat->currentCartId();
-    if (seat->isLoadingCart() || seat->isMovingLines() || !cartId || cartId->isEmpty())
+    if (seat->isLoadingCart() || seat->isMovingLines())
+        co_return;
+    // A screen opened on an empty seat reads it too: another till may open the seat's cart
+    // meanwhile, and this one would show an empty table that has an order. Lines of its own not
+    // saved yet stay as they are; its save finds that cart and keeps its lines.
+    if ((!cartId || cartId->isEmpty()) && seat->holdsLines())
         co_return;
     AppServices &app = *_app;
     if (const std::optional<qint64> elapsed = CartSyncRules::heldAfterSave(seat->lastSaveTime(), app.clock().now())) {
@@ -144,8 +149,12 @@ QCoro::Task<> SeatPresenceSync::syncCartFromBackend() {
         if (!now)
             co_return;
         // A save that began while the copy was on its way makes the copy stale; a move or an
-        // open split dialog that began meanwhile must keep the lines it works on.
-        const bool stale = now->saveCount() != savesBefore || now->isWritingCart() || now->isMovingLines();
+        // open split dialog that began meanwhile must keep the lines it works on, and so must
+        // lines a screen without a cart took meanwhile.
+        const std::optional<QString> cartIdNow = now->currentCartId();
+        const bool ownLinesCame = (!cartIdNow || cartIdNow->isEmpty()) && now->holdsLines();
+        const bool stale =
+            now->saveCount() != savesBefore || now->isWritingCart() || now->isMovingLines() || ownLinesCame;
         if (cart && !stale && cart->updatedAt != now->lastKnownUpdatedAt())
             now->adoptRemoteCart(*cart);
     } catch (...) {

@@ -31,6 +31,8 @@ public:
     virtual bool isKioskMode() const = 0;
     virtual bool isLoadingCart() const = 0;
     virtual std::optional<QString> currentCartId() const = 0;
+    // The screen shows lines (without a cart id, none of them saved yet).
+    virtual bool holdsLines() const = 0;
     virtual std::optional<QString> lastKnownUpdatedAt() const = 0;
     virtual std::optional<QDateTime> lastSaveTime() const = 0;
     // Saves of the cart begun so far: one begun while a copy was on its way makes the copy stale.
@@ -39,7 +41,8 @@ public:
     virtual bool isWritingCart() const = 0;
     // A split move or a transfer runs, or the split dialog is open: the lines keep their places.
     virtual bool isMovingLines() const = 0;
-    // Another device's copy of the cart, newer than the screen's.
+    // Another device's copy of the cart, newer than the screen's; a screen without a cart of its
+    // own takes it as its cart.
     virtual void adoptRemoteCart(const Cart &cart) = 0;
 };
 

@@ -18,6 +18,7 @@ Column {
     OrderColors { id: colours }
 
     spacing: 8
+    PageActions.marked: true
 
     Repeater {
         model: buttons.actions

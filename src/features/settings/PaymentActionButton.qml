@@ -13,6 +13,7 @@ Button {
     property color fillColour: "#4CAF50"
     property bool outlined: false
     property bool busy: false
+    PageActions.marked: true
     property bool compact: false
 
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)

@@ -46,6 +46,7 @@ SettingsTabPage {
             ComboBox {
                 id: typeBox
                 objectName: "connectionTypeBox"
+                PageActions.marked: true
                 Layout.fillWidth: true
                 Accessible.name: "Lokale Druckart"
                 model: ["LAN / Netzwerk (Epson)", "USB", "Bluetooth (Epson)"]
@@ -71,6 +72,7 @@ SettingsTabPage {
                 ComboBox {
                     id: modelBox
                     objectName: "modelBox"
+                    PageActions.marked: true
                     Layout.fillWidth: true
                     Accessible.name: "Drucker-Modell (Bonbreite)"
                     model: tab.settings.modelLabels
@@ -128,6 +130,7 @@ SettingsTabPage {
                             required property string modelData
                             required property int index
                             objectName: "drawerPin" + index
+                            PageActions.marked: true
                             text: modelData
                             checkable: false
                             highlighted: tab.settings.cashDrawerPin === index

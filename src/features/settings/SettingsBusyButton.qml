@@ -14,6 +14,7 @@ Button {
     property color tint: "transparent"
 
     Material.background: tint
+    PageActions.marked: true
     Accessible.description: enabled ? "" : "deaktiviert"
     Accessible.onPressAction: clicked()
     contentItem: RowLayout {

@@ -47,6 +47,7 @@ RowLayout {
         checked: row.checked
         Accessible.name: row.title
         Accessible.onPressAction: toggle()
+        PageActions.marked: true
         onToggled: {
             row.toggled(checked);
             checked = Qt.binding(() => row.checked);

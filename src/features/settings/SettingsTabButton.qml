@@ -11,6 +11,7 @@ TabButton {
     property string iconName
 
     implicitHeight: 68
+    PageActions.marked: true
     Accessible.onPressAction: clicked()
     contentItem: ColumnLayout {
         spacing: 2

@@ -24,6 +24,7 @@ AbstractButton {
     required property string badgeFillColour
     required property string badgeBorderColour
 
+    PageActions.marked: true
     property int nameSize: 28
     property int statusSize: 12
     property int durationSize: 11

@@ -12,6 +12,7 @@ ToolButton {
     property int iconSize: 24
 
     Accessible.name: tip
+    PageActions.marked: true
     Accessible.description: enabled ? "" : "deaktiviert"
     Accessible.onPressAction: clicked()
     ToolTip.visible: hovered && tip !== ""

@@ -4,26 +4,31 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
-// The app's one message area: shows the toast or snack bar that MessageCenter holds, 16 from the
-// right edge (360 wide on wide screens). Every message floats over the page and takes no room
-// from it: it lies 16 above the page's own buttons along its lower edge (`pageClearance`), so
-// nothing on the page moves or is covered when a message comes or goes. A notice that stays until
-// it is used lies under dialogs and drawers; toasts and errors over them, where staff are looking.
-// The card is made when the first message shows, not before the app's first frame.
+// The app's one message area: shows the toast or snack bar that MessageCenter holds, 360 wide on
+// wide screens. Every message floats over the page and takes no room from it: it lies in the
+// lower right corner unless that covers an action the page marks (`PageActions`), and then beside
+// those actions (`MessagePlacement`), so nothing on the page moves or is covered when a message
+// comes or goes. A notice that stays until it is used lies under dialogs and drawers; toasts and
+// errors over them, where staff are looking. An action with a long label ("Erneut einlösen")
+// sits below the text, so the text keeps the card's width. The card is made when the first
+// message shows, not before the app's first frame.
 Item {
     id: area
 
     property MessageCenter center: null
-    // The band along the page's lower edge that holds its buttons ("Absenden", "Bezahlen").
-    property real pageClearance: 0
 
     readonly property bool showing: center !== null && center.showing
     readonly property bool notice: showing && center.isNotice
-    readonly property messageMargins margins: center !== null ? center.marginsFor(width, pageClearance) : defaultMargins
-    property messageMargins defaultMargins
 
     onShowingChanged: if (showing) layerLoader.active = true
     Component.onCompleted: if (showing) layerLoader.active = true
+
+    MessagePlacement {
+        id: placement
+        anchors.fill: parent
+        active: area.showing && layerLoader.item !== null
+        cardHeight: layerLoader.item ? layerLoader.item.height : 0
+    }
 
     // The card lies in a popup of its own: only there can it lie over an open dialog.
     Loader {
@@ -42,9 +47,9 @@ Item {
             enter: null
             exit: null
             background: null
-            x: area.margins.left
-            y: area.height - area.margins.bottom - height
-            width: Math.max(0, area.width - area.margins.left - area.margins.right)
+            x: placement.spot.x
+            y: placement.spot.y
+            width: placement.spot.width
             height: contentItem.implicitHeight
 
             contentItem: Rectangle {
@@ -52,7 +57,8 @@ Item {
 
                 objectName: "messageCard"
                 visible: area.showing
-                implicitHeight: row.implicitHeight + 2 * row.anchors.margins
+                implicitHeight: row.implicitHeight + 2 * row.anchors.margins +
+                                (actionBelow ? belowAction.implicitHeight - row.anchors.margins : 0)
                 radius: area.showing && area.center.isToast ? 4 : 10
                 color: area.showing ? area.center.background : "transparent"
                 layer.enabled: true
@@ -86,10 +92,15 @@ Item {
                     }
                 }
 
+                // An action whose label takes more than this goes below the text, at the right.
+                readonly property bool actionBelow: inlineAction.text !== "" && inlineAction.implicitWidth > 120
+
                 RowLayout {
                     id: row
 
-                    anchors.fill: parent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
                     anchors.margins: 14
                     spacing: 10
                     transform: Translate { id: slide }
@@ -136,13 +147,25 @@ Item {
                         }
                     }
                     Button {
-                        visible: text !== ""
+                        id: inlineAction
+                        visible: text !== "" && !card.actionBelow
                         text: area.showing ? area.center.actionLabel : ""
                         flat: true
                         Material.foreground: "white"
                         onClicked: area.center.pressAction()
                         Layout.alignment: Qt.AlignVCenter
                     }
+                }
+                Button {
+                    id: belowAction
+                    visible: card.actionBelow
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.top: row.bottom
+                    text: inlineAction.text
+                    flat: true
+                    Material.foreground: "white"
+                    onClicked: area.center.pressAction()
                 }
 
                 // Toasts fade in while sliding 16 to the left into place.

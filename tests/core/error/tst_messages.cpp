@@ -48,26 +48,48 @@ private slots:
     }
     void toastGeometry() {
         QFETCH(qreal, screenWidth);
-        const MessageMargins margins = messageMargins(screenWidth);
-        QTEST(margins.left, "left");
-        QTEST(screenWidth - margins.left - margins.right, "width");
-        QCOMPARE(margins.right, 16.0);
-        QCOMPARE(margins.bottom, 16.0);
+        const MessageSpot spot = messageSpot(QSizeF(screenWidth, 700), 60);
+        QTEST(spot.x, "left");
+        QTEST(spot.width, "width");
+        QCOMPARE(spot.y, 700.0 - 16 - 60); // 16 from the lower edge
     }
 
-    // Every message floats 16 above the band of the page's own buttons, whatever it is.
-    void messagesLieAboveThePageButtons_data() {
-        QTest::addColumn<qreal>("pageClearance");
-        QTest::addColumn<qreal>("bottom");
-        QTest::newRow("no buttons along the edge") << 0.0 << 16.0;
-        QTest::newRow("the cart's buttons") << 137.0 << 153.0;
-        QTest::newRow("a band not laid out yet") << -1.0 << 16.0;
+    // Where a card 100 high lies in a 1024×768 window beside the page's actions: the nearest
+    // place to the lower right corner, 16 apart from every action, that covers none of them.
+    void messagesLieBesideThePageActions_data() {
+        QTest::addColumn<QList<QRectF>>("actions");
+        QTest::addColumn<QPointF>("at");
+        QTest::newRow("none") << QList<QRectF>{} << QPointF(648, 652);
+        QTest::newRow("apart from the corner") << QList<QRectF>{{16, 700, 300, 50}} << QPointF(648, 652);
+        QTest::newRow("the cart's buttons: above them")
+            << QList<QRectF>{{668, 610, 340, 140}} << QPointF(648, 610 - 16 - 100);
+        QTest::newRow("buttons stacked up the right: to their left")
+            << QList<QRectF>{{640, 100, 368, 650}} << QPointF(640 - 16 - 360, 652);
+        QTest::newRow("an invoice's buttons across the middle: above them")
+            << QList<QRectF>{{438, 503, 554, 236}} << QPointF(648, 503 - 16 - 100);
+        QTest::newRow("a tile in the corner, one above it: beside both")
+            << QList<QRectF>{{900, 600, 108, 150}, {900, 430, 108, 150}} << QPointF(900 - 16 - 360, 652);
+        QTest::newRow("actions outside the window count for nothing")
+            << QList<QRectF>{{1100, 600, 100, 100}, {700, 800, 100, 100}, QRectF()} << QPointF(648, 652);
     }
-    void messagesLieAboveThePageButtons() {
-        QFETCH(qreal, pageClearance);
-        const MessageMargins margins = messageMargins(1024, pageClearance);
-        QTEST(margins.bottom, "bottom");
-        QCOMPARE(margins.left, 648.0);
+    void messagesLieBesideThePageActions() {
+        QFETCH(QList<QRectF>, actions);
+        QFETCH(QPointF, at);
+        const MessageSpot spot = messageSpot(QSizeF(1024, 768), 100, actions);
+        QCOMPARE(QPointF(spot.x, spot.y), at);
+        QCOMPARE(spot.width, 360.0);
+        for (const QRectF &action : actions)
+            QVERIFY(!QRectF(spot.x, spot.y, spot.width, 100).intersects(action));
+    }
+
+    // Actions everywhere: the card covers as little of them as it can, inside the window.
+    void actionsEverywhereLeastCovered() {
+        const QList<QRectF> tiles{{0, 0, 1024, 600}, {0, 600, 500, 168}};
+        const MessageSpot spot = messageSpot(QSizeF(1024, 768), 100, tiles);
+        QCOMPARE(QPointF(spot.x, spot.y), QPointF(648, 652)); // below the big block, right of the small one
+        const MessageSpot tall = messageSpot(QSizeF(1024, 768), 300, tiles);
+        QVERIFY(tall.y >= 16 && tall.y + 300 <= 768 - 16);
+        QCOMPARE(tall.y, 768.0 - 16 - 300);
     }
 
     void typeFromColor_data() {

@@ -1,18 +1,20 @@
 // Seat presence and cart sync of the order screen against the fake backend: the cart keys, the
 // presence cycle with its polling, chip, announcements and dialog, the leave, the sync's
-// adoption rules, the hold after a save, a slow save never overtaken, and two screens of one
-// seat keeping each other current.
+// adoption rules, the hold after a save, a slow save never overtaken, two screens of one seat
+// keeping each other current, and two tills at one table from its first line on.
 #include "core/services/seat_presence_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/log.h"
 #include "fake_timer_source.h"
 #include "features/order/cart_save_queue.h"
+#include "tracked_tasks.h"
 #include "features/order/cart_sync_rules.h"
 #include "features/order/other_clients_dialog_state.h"
 #include "order_road_fixture.h"
 #include "core/dialogs/dialog_service.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 namespace tst_order_presence {
 
@@ -111,6 +113,74 @@ class TestOrderPresence : public OrderRoadFixture {
     }
 
     void awaitSync(OrderScreenState *state) { await(state->presence()->syncCartFromBackend()); }
+
+    // A second till at the same backend: its own preferences, clock, timers and messages, signed
+    // in as the first; its order screen ends with it, before its services.
+    struct OtherTill {
+        QTemporaryDir dir;
+        std::unique_ptr<AppServices> services;
+        FakeTimerSource *timers = nullptr;
+        std::unique_ptr<QObject> screens; // parent of its order screen
+        QStringList messages;
+        ~OtherTill() {
+            screens.reset();
+            if (services)
+                settleScreens(*services);
+        }
+    };
+    std::unique_ptr<OtherTill> otherTill() {
+        auto till = std::make_unique<OtherTill>();
+        auto clock = std::make_unique<FakeClock>();
+        FakeClock *clockRef = clock.get();
+        till->services = std::make_unique<AppServices>(testSettings(backend().token(), backend().baseUrl()),
+                                                       till->dir.filePath("preferences.json"), std::move(clock));
+        AppServices &services = *till->services;
+        services.preferences().load();
+        auto fake = std::make_unique<FakeTimerSource>(clockRef);
+        till->timers = fake.get();
+        services.useTimers(std::move(fake));
+        till->screens = std::make_unique<QObject>();
+        OtherTill *raw = till.get();
+        connect(&services.messages(), &MessageCenter::currentChanged, till->screens.get(), [raw] {
+            if (raw->services->messages().showing())
+                raw->messages.append(raw->services->messages().message());
+        });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!services.authState().loading(), 5000); }();
+        await(services.authState().notifier().login("chef", "demo1234"));
+        await(services.authState().notifier().selectBranch("/branch/mitte"));
+        await(services.authState().notifier().selectStaff("s-anna"));
+        await(services.catalogueData().read());
+        return till;
+    }
+    OrderScreenState *openOn(OtherTill &till, const QString &seatKey) {
+        auto *state = new OrderScreenState(till.screens.get());
+        state->bind(*till.services, "mitte", seatKey);
+        return state;
+    }
+    // One sync tick of a till, to its end.
+    static void syncTick(FakeTimerSource &tillTimers, OrderScreenState *state) {
+        tillTimers.advance(OrderScreenState::syncInterval);
+        QTRY_VERIFY(!state->isSyncing());
+    }
+    QJsonArray seatCartLines(const QString &seatId) {
+        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
+            if (cart["seatId"].toString() == seatId)
+                return cart["items"].toArray();
+        }
+        return {};
+    }
+    int cartsAt(const QString &seatId) {
+        int count = 0;
+        for (const QJsonValue &cart : backend().state().value("carts").toArray())
+            count += cart["seatId"].toString() == seatId ? 1 : 0;
+        return count;
+    }
+    static LocalCartItem priced(const QString &productId, double price, double tax) {
+        LocalCartItem line = localLine(productId, 1);
+        line.price = price;
+        line.tax = tax;
+        return line;
+    }
 
     static QStringList productIds(const OrderScreenState *state) {
         QStringList ids;
@@ -539,6 +609,87 @@ private slots:
         QCOMPARE(productIds(state), mine);
         QVERIFY(!messages.join("\n").contains("Warenkorb von anderem Gerät"));
         backend().clearFault(cartPath);
+    }
+
+    // Two tills at one table (each its own services, timers and clock, on the app's test clock):
+    // the second opened it while it was empty, then the first orders a Cola and a salad. The
+    // second shows them within two sync ticks and takes the cart as its own, so its next line
+    // joins that cart. Lines of its own not yet saved stay (no tick replaces them) and its save
+    // brings both together in the one cart; so does a save of its own on its way while it ticks.
+    void twoTillsFromTheFirstLine_data() {
+        QTest::addColumn<QString>("second"); // what the second till holds when the first orders
+        QTest::newRow("an empty screen") << "empty";
+        QTest::newRow("unsaved lines") << "unsaved";
+        QTest::newRow("a save in flight") << "saving";
+    }
+    void twoTillsFromTheFirstLine() {
+        QFETCH(QString, second);
+        const QString seat = QStringLiteral("/seat/t1");
+        useFakeTimers();
+        OrderScreenState *first = openSeat({}); // nobody has ordered at Tisch 1 yet
+        std::unique_ptr<OtherTill> till = otherTill();
+        OrderScreenState *other = openOn(*till, "t1");
+        QTRY_VERIFY(!first->isLoadingCart() && !other->isLoadingCart());
+        QTRY_VERIFY(first->isPolling() && other->isPolling());
+        QVERIFY(!other->currentCartId());
+        syncTick(*till->timers, other); // the empty table, read while it is empty
+        QVERIFY(other->cartItems().isEmpty());
+
+        if (second == "unsaved")
+            other->setCartItems({priced("p-pils", 4.8, 20)});
+        first->setCartItems({priced("p-cola", 3.6, 20), priced("p-salat", 8.9, 10)});
+        await(first->saves()->save(std::nullopt));
+        const std::optional<QString> cartId = first->currentCartId();
+        QVERIFY(cartId);
+
+        if (second == "empty") {
+            for (int tick = 0; tick < 2 && other->cartItems().isEmpty(); ++tick)
+                syncTick(*till->timers, other);
+            QCOMPARE(productIds(other), (QStringList{"p-cola", "p-salat"}));
+            QCOMPARE(other->originalCartItems().size(), 2); // the other's lines are no change of its own
+            QCOMPARE(other->currentCartId(), cartId);
+            QCOMPARE(other->lastKnownUpdatedAt(), first->lastKnownUpdatedAt());
+            QVERIFY(till->messages.contains("Warenkorb von anderem Gerät aktualisiert (2 Artikel)"));
+            // Its next line goes into that cart: no second cart is asked for.
+            backend().clearLog();
+            other->setCartItems(other->cartItems() + QList<LocalCartItem>{priced("p-pils", 4.8, 20)});
+            await(other->saves()->save(std::nullopt));
+            QCOMPARE(requestCount(cartPath, "POST"), 0);
+        } else if (second == "unsaved") {
+            syncTick(*till->timers, other);
+            syncTick(*till->timers, other);
+            QCOMPARE(productIds(other), QStringList{"p-pils"});
+            QVERIFY(!other->currentCartId());
+            QVERIFY(!till->messages.join("\n").contains("Warenkorb von anderem Gerät"));
+            await(other->saves()->save(std::nullopt));
+        } else {
+            // The second's first line: its save asks for the seat's cart, slowly; the ticks meanwhile
+            // leave its line alone.
+            backend().setFault(cartPath, FakeFault::delayed(1500), "POST");
+            other->setCartItems({priced("p-pils", 4.8, 20)});
+            bool saved = false;
+            runDetached([](OrderScreenState *state, bool &saved) -> QCoro::Task<> {
+                co_await state->saves()->save(std::nullopt);
+                saved = true;
+            }(other, saved), "test");
+            for (int tick = 0; tick < 3; ++tick) {
+                syncTick(*till->timers, other);
+                QCOMPARE(productIds(other).first(), QStringLiteral("p-pils"));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(saved, 5000);
+            backend().clearFault(cartPath);
+        }
+        // One cart at the table with every line, the same on both tills once their holds have passed.
+        QCOMPARE(other->currentCartId(), cartId);
+        QCOMPARE(cartsAt(seat), 1);
+        QCOMPARE(seatCartLines(seat).size(), 3);
+        QCOMPARE(other->cartItems().size(), 3);
+        till->timers->advance(4s);
+        QTRY_VERIFY(!other->isSyncing());
+        QCOMPARE(other->cartItems().size(), 3);
+        timers->advance(4s);
+        QTRY_COMPARE(first->cartItems().size(), 3);
+        QTRY_VERIFY(!first->isSyncing());
     }
 
     // Two screens of one seat on real timers: a line added on one shows on the other within about

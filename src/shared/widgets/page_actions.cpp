@@ -1,0 +1,57 @@
+#include "shared/widgets/page_actions.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+// Every marker of the run, marked or not (all on the UI thread).
+QList<PageActions *> &pageActionsMarkers() {
+    static QList<PageActions *> markers;
+    return markers;
+}
+
+QRectF pageActionsSceneRect(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The part of `item` that can be seen: invisible, transparent or clipped away, none.
+QRectF pageActionsShownPart(const QQuickItem *item) {
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return {};
+    QRectF shown = pageActionsSceneRect(item);
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->opacity() <= 0)
+            return {};
+        if (at != item && at->clip())
+            shown = shown.intersected(pageActionsSceneRect(at));
+    }
+    return shown;
+}
+} // namespace
+
+PageActions::PageActions(QObject *parent) : QObject(parent), _item(qobject_cast<QQuickItem *>(parent)) {
+    pageActionsMarkers().append(this);
+}
+
+PageActions::~PageActions() { pageActionsMarkers().removeOne(this); }
+
+PageActions *PageActions::qmlAttachedProperties(QObject *object) { return new PageActions(object); }
+
+void PageActions::setMarked(bool marked) {
+    if (_marked == marked)
+        return;
+    _marked = marked;
+    emit markedChanged();
+}
+
+QList<QRectF> PageActions::inSight(const QQuickWindow *window) {
+    QList<QRectF> rects;
+    for (const PageActions *marker : std::as_const(pageActionsMarkers())) {
+        if (!marker->_marked || !marker->_item || marker->_item->window() != window)
+            continue;
+        const QRectF shown = pageActionsShownPart(marker->_item);
+        if (!shown.isEmpty())
+            rects.append(shown);
+    }
+    return rects;
+}

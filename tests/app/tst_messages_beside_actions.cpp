@@ -1,0 +1,344 @@
+// Every kind of message on the real window beside a page's actions, as a table of message kind
+// × page × till size: the table map's tiles, the order screen (Tisch 2's cart), an invoice's
+// detail in "Rechnungen", the checkout with a voucher checked, and the printer settings scrolled
+// to "Speichern", at 1280×800 and 1024×768. Each kind is shown through the call its road uses, with a text of the length and
+// shape the road writes; the card must come to rest over none of the page's buttons (on the order
+// screen, whose tiles and lines fill the page, over none of the cart's buttons) and move none of
+// them. A new kind of message is one more entry in `messageKinds`. The rows share one app, which
+// the rows resize and lead from page to page. With KPOS_SHOTS_DIR set (under Xvfb,
+// QT_QPA_PLATFORM=xcb) it saves every row's screen.
+#include "core/app_services.h"
+#include "core/error/error_info.h"
+#include "core/error/message_center.h"
+#include "core/error/outcome_unknown_message.h"
+#include "core/error/snack_text.h"
+#include "demo_routes.h"
+#include "features/checkout/checkout_screen_state.h"
+#include "features/order/order_screen_state.h"
+#include "features/orders/orders_screen_state.h"
+#include "features/settings/unified_settings_screen_state.h"
+#include "screenshot_app.h"
+#include "visible_items.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace tst_messages_beside_actions {
+
+namespace {
+QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The part of the item that can be seen: its rectangle cut by every clipping item above it.
+QRectF shownRect(const QQuickItem *item) {
+    QRectF shown = sceneRect(item);
+    for (const QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->clip())
+            shown = shown.intersected(sceneRect(above));
+    }
+    return shown;
+}
+
+QString rectText(const QRectF &rect) {
+    return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// A kind of message: how its card's text starts once it shows, and the call that shows it.
+struct MessageKind {
+    QString name;
+    QString shownText;
+    std::function<void(MessageCenter &)> show;
+};
+
+const QList<MessageKind> &messageKinds() {
+    static const QList<MessageKind> kinds{
+        {"toast", "Tisch gespeichert",
+         [](MessageCenter &messages) { showAppToast(messages, QStringLiteral("Tisch gespeichert"), ToastType::Success); }},
+        {"error", "Fehler beim Senden",
+         [](MessageCenter &messages) {
+             showSnackBarText(messages,
+                              QStringLiteral("Fehler beim Senden: Die Verbindung zum Server wurde unterbrochen. Bitte "
+                                             "prüfen, ob die Bestellung angekommen ist, bevor erneut gesendet wird."),
+                              ErrorColors::red);
+         }},
+        // A guest's QR order, a notice that stays until it is used.
+        {"qr notice", "2 Artikel",
+         [](MessageCenter &messages) {
+             SnackBar notice;
+             notice.text = QStringLiteral("2 Artikel");
+             notice.title = QStringLiteral("Neue QR-Bestellung - Tisch 11");
+             notice.icon = QStringLiteral("qr_code");
+             notice.backgroundColor = QColor("#388E3C");
+             notice.action = SnackBarAction{QStringLiteral("Anzeigen"), {}};
+             messages.showSnackBar(notice);
+         }},
+        // The order history's restore whose reply proved nothing.
+        {"restore unknown", "Fehler beim Wiederherstellen",
+         [](MessageCenter &messages) {
+             showOutcomeUnknownAbout(
+                 messages, QStringLiteral("correction|restore|inv-1049"),
+                 QStringLiteral("Fehler beim Wiederherstellen: Keine Antwort vom Server. Die Rechnung wurde eventuell "
+                                "trotzdem wiederhergestellt und der Tisch wieder geöffnet. Die Kasse prüft das um "
+                                "14:02:05 Uhr selbst und meldet das Ergebnis; bis dahin wird die Rechnung nicht erneut "
+                                "wiederhergestellt."));
+         }},
+        // The voucher's redemption after a booking that failed, with its one action.
+        {"voucher failure", "Ob der Gutschein",
+         [](MessageCenter &messages) {
+             showOutcomeUnknown(
+                 messages,
+                 QStringLiteral("Ob der Gutschein GUT-2025-0001 über 25,00 € auf Rechnung RE-1052 eingelöst wurde, ist "
+                                "offen: Keine Antwort vom Server.\nEr wurde eventuell trotzdem eingelöst.\n„Erneut "
+                                "einlösen“ prüft zuerst sein Guthaben und löst nur ein, was noch fehlt, ab 14:03:10 Uhr: "
+                                "bis dahin kann der Server die Einlösung noch verspätet buchen."),
+                 SnackBarAction{QStringLiteral("Erneut einlösen"), {}});
+         }},
+        // An unknown outcome that outlived a restart and could not be checked.
+        {"unknown not checked", "Die Zahlung an Tisch 4",
+         [](MessageCenter &messages) {
+             showOutcomeUnknown(messages, QStringLiteral("Die Zahlung an Tisch 4 (58,80 €, Bar) vom 17.12. um 14:02 Uhr "
+                                                         "konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen, "
+                                                         "ob sie gebucht wurde, bevor der Tisch erneut bezahlt wird."));
+         }},
+        // A slip the printer may hold, with its reprint.
+        {"slip maybe printed", "Tisch 5: 1x Wiener Schnitzel",
+         [](MessageCenter &messages) {
+             SnackBar slip;
+             slip.title = QStringLiteral("Küchenbon möglicherweise gedruckt");
+             slip.text = QStringLiteral("Tisch 5: 1x Wiener Schnitzel, 2x Pommes frites, 1x Gemischter Salat\nDer "
+                                        "Drucker hat den Bon vielleicht schon gedruckt – bitte am Drucker nachsehen, "
+                                        "bevor Sie erneut drucken.");
+             slip.icon = QStringLiteral("print_disabled");
+             slip.backgroundColor = ErrorColors::orange;
+             slip.action = SnackBarAction{QStringLiteral("Erneut drucken"), {}};
+             messages.showSnackBarFirst(slip);
+         }},
+    };
+    return kinds;
+}
+
+const QStringList pages{"map", "order", "invoice", "checkout", "settings"};
+// The actions each page shows in the state its rows are meant for.
+const QHash<QString, QStringList> pageActions{
+    {"order", {"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"}},
+    {"invoice", {"action_printReceipt", "action_printInvoicePdf", "action_shareDigitalReceipt"}},
+    {"checkout", {"printReceiptButton", "voucherChip", "paymentMethodGrid"}},
+    {"settings", {"saveNetworkPrinter", "testNetworkPrinter"}},
+};
+} // namespace
+
+class TestMessagesBesideActions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScreenshotApp> app;
+    QString openedPage;
+
+    QQuickItem *root() { return app->window()->contentItem(); }
+    MessageCenter &messages() { return app->services().messages(); }
+
+    QQuickItem *currentPage() {
+        QQuickItem *stack = visibleItem(root(), "pageStack");
+        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+
+    // The buttons of the page in sight that no message may lie over: every one, except on the
+    // order screen, whose catalogue tiles and lines' own buttons fill the page: there the cart's.
+    QList<QQuickItem *> pageButtons() {
+        if (openedPage == "order") {
+            QList<QQuickItem *> buttons;
+            for (const QString &name : pageActions.value("order")) {
+                if (QQuickItem *button = visibleItem(root(), name))
+                    buttons.append(button);
+            }
+            return buttons;
+        }
+        return visibleItemsWhere(currentPage(), [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && !shownRect(item).isEmpty();
+        });
+    }
+
+    // What `read` gives once it gives the same twice 50 ms apart (empty when it never does).
+    static QList<QRectF> atRest(const std::function<QList<QRectF>()> &read) {
+        QList<QRectF> last = read();
+        for (int round = 0; round < 60; ++round) {
+            QTest::qWait(50);
+            const QList<QRectF> now = read();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return {};
+    }
+    // Where the page's buttons lie once the page has laid itself out.
+    QList<QRectF> buttonsAtRest() {
+        return atRest([this] {
+            QList<QRectF> rects;
+            for (QQuickItem *button : pageButtons())
+                rects.append(sceneRect(button));
+            return rects;
+        });
+    }
+
+    // "" when no button of the page lies under the card, else the first that does.
+    QString buttonUnder(QQuickItem *card) {
+        const QRectF cardRect = sceneRect(card);
+        for (QQuickItem *button : pageButtons()) {
+            if (shownRect(button).intersects(cardRect)) {
+                const QString name = button->objectName().isEmpty() ? button->property("text").toString()
+                                                                     : button->objectName();
+                return name + " " + rectText(shownRect(button)) + " under " + rectText(cardRect);
+            }
+        }
+        return {};
+    }
+
+    // The message card once it shows a text that starts with `text`, laid out inside the window.
+    QQuickItem *cardShowing(const QString &text) {
+        QQuickItem *card = nullptr;
+        const QRectF window(QPointF(0, 0), QSizeF(app->window()->size()));
+        const auto showsIt = [&](QQuickItem *item) {
+            return item->inherits("QQuickText") && item->property("text").toString().startsWith(text);
+        };
+        const bool shown = QTest::qWaitFor([&] {
+            card = visibleItem(root(), "messageCard");
+            return card && card->height() > 2 * 14 && window.contains(sceneRect(card)) &&
+                   !visibleItemsWhere(card, showsIt).isEmpty();
+        }, 15000);
+        return shown ? card : nullptr;
+    }
+
+    // The row's page in the one app of the rows: the window at the size, the page opened when
+    // another was shown, and no message left from the row before.
+    void showPage(const QString &page, QSize size) {
+        if (!app) {
+            app = std::make_unique<ScreenshotApp>();
+            anchorDemoDates(app->backend(), QDate::currentDate()); // today's invoices in "Rechnungen"
+            KPOS_VERIFY_DONE(app->start(size, false));
+            KPOS_VERIFY_DONE(app->signInAsAnna());
+            openedPage.clear();
+        }
+        if (app->window()->size() != size) {
+            app->window()->resize(size);
+            QTRY_COMPARE(app->window()->contentItem()->size(), QSizeF(size));
+        }
+        messages().clear();
+        if (openedPage != page) {
+            openedPage = page;
+            if (page == "map")
+                goToMap();
+            else if (page == "order")
+                goToTisch2();
+            else if (page == "invoice")
+                goToInvoice();
+            else if (page == "checkout")
+                goToCheckoutWithVoucher();
+            else
+                goToSettings();
+        }
+        for (const QString &action : pageActions.value(page))
+            QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(root(), action) != nullptr, qPrintable(action + " is not shown"), 15000);
+        QTRY_VERIFY(!pageTransitionRunning(root()));
+    }
+
+    // The demo's Gastraum, whose seven tiles leave room beside them at the foot of the grid.
+    void goToMap() {
+        app->router()->go("/map/mitte");
+        QTRY_VERIFY_WITH_TIMEOUT(visibleButton(root(), "Theke") != nullptr || showsText(root(), "Theke"), 15000);
+    }
+
+    void goToTisch2() {
+        app->router()->go("/order/mitte/t2");
+        OrderScreenState *state = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((state = app->window()->findChild<OrderScreenState *>("orderState")) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoadingCart() && state->seatName() == "Tisch 2", 15000);
+    }
+
+    void goToInvoice() {
+        app->router()->go("/orders/mitte");
+        OrdersScreenState *orders = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((orders = app->window()->findChild<OrdersScreenState *>("ordersState")) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(orders->shownOrders() && !orders->shownOrders()->isEmpty(), 15000);
+        orders->selectOrder(0);
+    }
+
+    // The checkout of Tisch 2 with the demo's voucher of 50 € checked: its left panel at its tallest.
+    void goToCheckoutWithVoucher() {
+        app->router()->go("/checkout/mitte/u/s/t2");
+        CheckoutScreenState *state = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((state = app->window()->findChild<CheckoutScreenState *>("checkoutState")) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->contentView() == "content" && state->seatRecord().has_value(), 15000);
+        state->voucherChipTapped();
+        state->setVoucherCodeText("GUT-2025-0001");
+        state->validateVoucher();
+        QTRY_VERIFY_WITH_TIMEOUT(state->voucherApplied(), 15000);
+    }
+
+    // The printer tab with the local network printer, scrolled to its end, where "Test-Druck" and
+    // "Speichern" lie in the lower part of the window.
+    void goToSettings() {
+        app->router()->go("/settings");
+        UnifiedSettingsScreenState *settings = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((settings = app->window()->findChild<UnifiedSettingsScreenState *>("settingsState")) != nullptr, 15000);
+        settings->setUseBackendPrinter(false);
+        settings->setConnectionType("network");
+        QQuickItem *save = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((save = visibleItem(root(), "saveNetworkPrinter")) != nullptr, 15000);
+        QQuickItem *tab = save->parentItem();
+        while (tab && !tab->inherits("QQuickFlickable"))
+            tab = tab->parentItem();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->property("contentHeight").toReal() > tab->height());
+        tab->setProperty("contentY", tab->property("contentHeight").toReal() - tab->height());
+    }
+
+private slots:
+    void cleanup() {
+        if (QTest::currentTestFailed())
+            app.reset(); // the next row starts afresh
+    }
+    void cleanupTestCase() { app.reset(); }
+
+    void messagesLieBesideActions_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("size");
+        for (const QString &page : pages) {
+            for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+                for (const MessageKind &kind : messageKinds())
+                    QTest::addRow("%s on %s %dx%d", qPrintable(kind.name), qPrintable(page), size.width(), size.height())
+                        << kind.name << page << size;
+            }
+        }
+    }
+    void messagesLieBesideActions() {
+        QFETCH(QString, kind);
+        QFETCH(QString, page);
+        QFETCH(QSize, size);
+        showPage(page, size);
+        if (QTest::currentTestFailed())
+            return;
+        const auto shown = std::find_if(messageKinds().begin(), messageKinds().end(),
+                                        [&kind](const MessageKind &entry) { return entry.name == kind; });
+        QVERIFY(shown != messageKinds().end());
+        const QList<QRectF> before = buttonsAtRest();
+
+        shown->show(messages());
+        QQuickItem *card = cardShowing(shown->shownText);
+        QVERIFY(card);
+        // Where it comes to rest (its text wraps to the width of its place, then it is placed).
+        QVERIFY(!atRest([&] { return QList<QRectF>{sceneRect(card)}; }).isEmpty());
+        QVERIFY2(buttonUnder(card).isEmpty(), qPrintable(buttonUnder(card)));
+        QCOMPARE(buttonsAtRest(), before);
+        if (!ScreenshotApp::shotsFolder().isEmpty())
+            KPOS_VERIFY_DONE(app->save(ScreenshotApp::shotsFolder(),
+                                       QStringLiteral("beside-%1-%2-%3x%4")
+                                           .arg(page, QString(kind).replace(' ', '-'))
+                                           .arg(size.width())
+                                           .arg(size.height())));
+    }
+};
+
+} // namespace tst_messages_beside_actions
+
+QTEST_MAIN(tst_messages_beside_actions::TestMessagesBesideActions)
+#include "tst_messages_beside_actions.moc"
