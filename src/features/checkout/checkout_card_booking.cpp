@@ -213,6 +213,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                                               QPointer<CheckoutBooking> self) {
     using CheckoutPayment::textMember;
     const bool sumUp = isSumUp(data.charge);
+    // The charge travels with the booking into the record: a till started again books it
+    // without charging the card again.
+    data.booking.cardCharge = data.charge;
     const CheckoutBookingData &booking = data.booking;
     const QString prefix =
         sumUp ? QStringLiteral("Fehler bei der SumUp Zahlung: ") : QStringLiteral("Fehler beim Abschließen: ");
@@ -224,9 +227,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
     try {
         screen.setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
         before = co_await cartBeforeBooking(app, booking);
-        sent = true;
         sentAt = app.clock().now();
-        CheckoutPendingBookings::of(app).bookingAgain(booking);
+        writeBeforeSending(app, booking, before, prefix, sentAt, false);
+        sent = true;
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
         failure = std::current_exception();
