@@ -27,6 +27,8 @@ struct CheckoutOutputValues {
 struct CheckoutCardCharge {
     QString providerId; // "sumup" for the SumUp path
     QString displayName;
+    // The payment method it was taken for: a booking of it books with that method.
+    std::optional<QString> methodId;
     std::optional<QString> transactionCode;
     std::optional<double> tipAmount;
     double amount = 0;

@@ -294,9 +294,15 @@ QCoro::Task<UnsettledRequests::Reread> CheckoutBooking::settleUncertainBooking(A
     if (!pending.claimFound(branch, seat))
         co_return Reread::settled;
     if (booking.restarted) {
+        // Paid: the screen has nothing left to book and leaves; the message stays.
         if (shown()) {
             self->_uncertainBooking.reset();
+            if (self->_heldCardCharge) {
+                self->_heldCardCharge.reset(); // booked: no longer open
+                emit self->changed();
+            }
             screen.setProcessing(false);
+            screen.redirectAfterCheckout(booking.data.split);
         }
         co_await finishRestartedBooking(app, std::move(booking));
     } else {

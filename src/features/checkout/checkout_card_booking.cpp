@@ -62,6 +62,14 @@ CheckoutBooking::CardBookingData CheckoutBooking::cardBookingData(const QString 
     CardBookingData data;
     data.booking = _progress.bookingData(mode);
     data.booking.request.paymentSplits.reset(); // card paths never run in split mode
+    // The charge books with the method it was taken for (a charge kept from before a restart
+    // included), whatever the screen shows.
+    if (charge.methodId) {
+        data.booking.request.paymentMethodId = *charge.methodId;
+        data.booking.selectedMethodId = charge.methodId;
+    } else {
+        charge.methodId = data.booking.selectedMethodId;
+    }
     data.booking.request.transactionCode = charge.transactionCode;
     if (!isSumUp(charge))
         data.booking.request.tipAmount = charge.tipAmount;

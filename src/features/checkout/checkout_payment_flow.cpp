@@ -32,11 +32,6 @@ void CheckoutScreenState::processPayment(const QString &mode) {
     if (!isBound() || !isShown() || _isProcessing)
         return;
     CheckoutPendingBookings &pending = CheckoutPendingBookings::of(services());
-    // A checkout of this seat sent from another screen is still waiting for its reply.
-    if (pending.onItsWay(_branch, _seat)) {
-        toast(services().messages(), UnsettledPayments::checkingText, ErrorColors::orange);
-        return;
-    }
     // A booking that may exist is looked for first; nothing is booked until it is settled.
     if (bookingUncertain()) {
         _booking->recheckUncertainBooking();
@@ -47,6 +42,11 @@ void CheckoutScreenState::processPayment(const QString &mode) {
     _booking->adoptOpenBooking(_branch, _seat);
     if (bookingUncertain())
         return;
+    // Still held: a checkout of this seat sent from another screen waits for its reply.
+    if (services().unsettledPayments().isUnsettled(_branch, _seat)) {
+        toast(services().messages(), UnsettledPayments::checkingText, ErrorColors::orange);
+        return;
+    }
     // The seat's last booking was found not made (or could not be checked), yet the backend may
     // still book it late: a new one could book the same units twice, so staff look first.
     if (const std::optional<UnsettledRequest> asking = pending.askingFirst(_branch, _seat)) {

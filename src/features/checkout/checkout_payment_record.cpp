@@ -68,6 +68,7 @@ Json paymentRecordChargeOf(const CheckoutCardCharge &charge) {
     Json json = Json::object();
     json["providerId"] = toJson(charge.providerId);
     json["displayName"] = toJson(charge.displayName);
+    json["methodId"] = paymentRecordOptionalText(charge.methodId);
     json["transactionCode"] = paymentRecordOptionalText(charge.transactionCode);
     json["tipAmount"] = paymentRecordOptionalNumber(charge.tipAmount);
     json["amount"] = charge.amount;
@@ -79,6 +80,7 @@ CheckoutCardCharge paymentRecordReadCharge(JsonValue json) {
     CheckoutCardCharge charge;
     charge.providerId = reader.requireString(QStringLiteral("providerId"));
     charge.displayName = reader.requireString(QStringLiteral("displayName"));
+    charge.methodId = reader.nullableString(QStringLiteral("methodId"));
     charge.transactionCode = reader.nullableString(QStringLiteral("transactionCode"));
     charge.tipAmount = reader.nullableDouble(QStringLiteral("tipAmount"));
     charge.amount = reader.requireDouble(QStringLiteral("amount"));

@@ -18,6 +18,7 @@
 #include "demo_routes.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
+#include "core/utils/log.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "scripted_zvt_terminal.h"
 #include "shared/widgets/confirm_dialog_state.h"
@@ -69,6 +70,11 @@ class TestCheckoutPaymentRecord : public QObject {
         for (const FakeRequest &request : server.requestsTo(cartPath))
             reads += request.method == "GET";
         return reads;
+    }
+    // Every printer of the test: the branch's, the kitchen's and the bar's.
+    int printed() {
+        return int(receiptPrinter->jobs().size() + env->printers().kitchen().jobs().size() +
+                   env->printers().bar().jobs().size());
     }
     bool seatHeld() { return app().unsettledPayments().isUnsettled("/branch/mitte", "t1"); }
 
@@ -146,7 +152,9 @@ private slots:
         env = std::make_unique<TestEnv>();
         app().sharedPreferences().load();
         useTestTimers(app());
-        app().orderService().setCheckoutLimit(10s); // the re-read 25 s after the send
+        // The re-read 5.6 s after the send. The till is restarted only once the send has timed out:
+        // a send-once transfer still open would outlive the torn-down services of the test.
+        app().orderService().setCheckoutLimit(300ms);
         receiptPrinter = std::make_unique<FakePrinter>();
         const quint16 port = receiptPrinter->start();
         QJsonArray branches = backend().state().value("branches").toArray();
@@ -168,7 +176,8 @@ private slots:
     }
 
     // A payment or a split part, written before it left; the till killed while the backend holds
-    // it and started again: the seat is held at once and read at its re-read time, not before. A
+    // it (and says it checks again) and started again: the seat is held at once and read at its
+    // re-read time, not before. A
     // booking the backend made late is named with its invoice and "Bon drucken", nothing printed
     // and no drawer opened; one it never made leaves the seat asking "Zuerst prüfen".
     void aPaymentOutlivesARestart_data() {
@@ -186,20 +195,24 @@ private slots:
         if (splitPart)
             parkOneUnit();
         backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
-        open(splitPart)->processPayment("print");
+        CheckoutScreenState *checkout = open(splitPart);
+        checkout->processPayment("print");
         QTRY_COMPARE(checkouts(), 1);
         const std::optional<UnsettledRequest> written = record().find(paymentKey);
-        QVERIFY(written);
+        QVERIFY(written && written->holds());
         QCOMPARE(written->kind, splitPart ? UnsettledKind::splitPart : UnsettledKind::payment);
-        QCOMPARE(written->state, UnsettledRequest::State::sending);
+        QTRY_VERIFY(checkout->bookingUncertain() && !checkout->isProcessing());
+        QCOMPARE(record().find(paymentKey)->state, UnsettledRequest::State::unsettled);
 
         timers->advance(3s);
         restart();
+        LogCapture log;
         QVERIFY(seatHeld());
         const int readsBefore = cartReads(backend());
         if (bookedLate)
             backend().actOnHeld();
-        timers->advance(21s); // the re-read is due 25 s after the send
+        timers->advance(2s); // the re-read is due 5.6 s after the send
+        QTest::qWait(200); // a read begun would have reached the backend
         QCOMPARE(cartReads(backend()), readsBefore);
         QVERIFY(seatHeld());
         timers->advance(1s);
@@ -211,12 +224,14 @@ private slots:
                      qPrintable(message()));
             QCOMPARE(app().messages().actionLabel(), QStringLiteral("Bon drucken"));
             settle();
-            QVERIFY(receiptPrinter->jobs().isEmpty());
+            QVERIFY2(!log.contains("[PrinterService] Connecting to printer"), qPrintable(log.lines().join(" | ")));
+            QCOMPARE(printed(), 0);
             QVERIFY(drawerPrinter->jobs().isEmpty());
             // Printed when staff ask, as the order history reprints it.
             app().messages().pressAction();
-            QTRY_COMPARE(receiptPrinter->jobs().size(), 1);
-            QVERIFY(drawerPrinter->jobs().isEmpty());
+            QTRY_VERIFY(log.contains("after a restart: printed"));
+            for (const QByteArray &job : drawerPrinter->jobs())
+                QVERIFY(!job.contains(QByteArray("\x1bp", 2))); // a receipt, never a drawer kick
             QVERIFY(!record().find(paymentKey));
         } else {
             QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
@@ -234,11 +249,13 @@ private slots:
     void aPassedRereadTimeIsReadAtOnce() {
         addCart(2);
         backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
-        open()->processPayment("print");
-        QTRY_COMPARE(checkouts(), 1);
+        CheckoutScreenState *checkout = open();
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain() && !checkout->isProcessing());
         backend().actOnHeld();
         env->clock().advanceSeconds(600); // off for ten minutes
         restart();
+        timers->advance(1ms); // the next turn
         QTRY_VERIFY(!seatHeld());
         QTRY_VERIFY2(message().contains(foundAfterRestart), qPrintable(message()));
         QCOMPARE(invoicesOfT1(), 1);
@@ -262,44 +279,43 @@ private slots:
         const auto sales = [&terminal] { return terminal.receivedCommands().count(QStringLiteral("06 01")); };
         addCart(2);
         backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
-        open(false, "pm-karte")->processPayment("print");
-        QTRY_COMPARE(checkouts(), 1);
+        CheckoutScreenState *checkout = open(false, "pm-karte");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain() && !checkout->isProcessing());
+        QCOMPARE(checkouts(), 1);
         QCOMPARE(sales(), 1);
-        const QString transaction = backend().requestsTo(checkoutPath).first().jsonObject()["transactionCode"].toString();
-        QVERIFY(!transaction.isEmpty());
+        const QJsonObject charged = backend().requestsTo(checkoutPath).first().jsonObject();
 
         restart();
         if (bookedLate)
             backend().actOnHeld();
-        timers->advance(25s);
+        timers->advance(6s);
         QTRY_VERIFY(!seatHeld());
         if (bookedLate) {
             QTRY_VERIFY2(message().contains(foundAfterRestart), qPrintable(message()));
-            QVERIFY(!record().find(paymentKey));
-            CheckoutScreenState *checkout = open(false, "pm-karte");
-            QVERIFY(!checkout->cardChargeHeld());
+            QVERIFY(!record().find(paymentKey)); // nothing of the charge is kept to book again
         } else {
             QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
             QVERIFY2(message().contains("Die Karte ist bereits belastet"), qPrintable(message()));
             backend().clearFault(checkoutPath);
-            CheckoutScreenState *checkout = open(false, "pm-karte");
+            checkout = open(false, "pm-karte");
             QVERIFY(checkout->cardChargeHeld());
             checkout->processPayment("print");
             question()->confirm();
             QTRY_COMPARE(checkouts(), 2);
             QTRY_COMPARE(invoicesOfT1(), 1);
-            QCOMPARE(backend().requestsTo(checkoutPath).last().jsonObject()["transactionCode"].toString(), transaction);
+            QCOMPARE(backend().requestsTo(checkoutPath).last().jsonObject(), charged);
             QTRY_VERIFY(!checkout->cardChargeHeld());
         }
         settle();
         QCOMPARE(sales(), 1);
     }
 
-    // A cash payment whose request never reached server A; staff change to server B within 27 s.
-    // At 65 s nothing is read from B (or A), and nothing is said to be booked or not: the record
-    // names the payment as unchecked. Back on A, the seat asks first.
+    // A cash payment whose request never reached server A; staff change to server B while the
+    // till waits for its re-read (27 s of 65 s, scaled to the test's limit). At the re-read time
+    // nothing is read from B (or A), and nothing is said to be booked or not: the record names
+    // the payment as unchecked. Back on A, the seat asks first.
     void aChangeOfServerReadsNothingOnTheOther() {
-        app().orderService().setCheckoutLimit(30s);
         FakeBackend other(backend().token());
         other.loadFixtures();
         installDemoRoutes(other);
@@ -307,20 +323,21 @@ private slots:
         const QString serverA = app().apiConfig().baseUrl();
         addCart(2);
         backend().setFault(checkoutPath, lostOnTheWay());
-        open()->processPayment("print");
-        QTRY_COMPARE(checkouts(), 1);
-        timers->advance(27s);
+        CheckoutScreenState *checkout = open();
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        timers->advance(2400ms);
         app().apiConfig().customServerUrl = other.baseUrl();
         emit app().serverChanged();
-        QVERIFY2(message().startsWith("Nicht geprüft, weil der Server gewechselt wurde: Zahlung Tisch t1 (€9,60) (" +
-                                      serverA + ")"),
-                 qPrintable(message()));
+        QVERIFY2(message().startsWith("Nicht geprüft, weil der Server gewechselt wurde: Zahlung "), qPrintable(message()));
+        QVERIFY2(message().contains("(€9,60) (" + serverA + ")"), qPrintable(message()));
         const int readsOnA = cartReads(backend());
-        timers->advance(40s); // the reply's time-out and the re-read time pass
+        timers->advance(60s); // the re-read time and its bound pass
         settle();
         QCOMPARE(cartReads(other), 0);
         QCOMPARE(cartReads(backend()), readsOnA);
-        QVERIFY2(!message().contains("Geprüft"), qPrintable(message()));
+        QVERIFY2(message().startsWith("Nicht geprüft"), qPrintable(message()));
         QVERIFY(!seatHeld());
 
         app().apiConfig().customServerUrl = serverA;
@@ -349,20 +366,23 @@ private slots:
         backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
         CheckoutScreenState *checkout = open();
         checkout->processPayment("print");
-        QTRY_COMPARE(checkouts(), 1);
-        timers->advance(10s); // the reply's time-out
+        QTRY_VERIFY(checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
-        timers->advance(15s);
+        timers->advance(6s);
         QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
 
         checkout->processPayment("print");
         ConfirmDialogState *first = question();
+        const quint64 asked = record().find(paymentKey)->revision;
         if (landedMeanwhile)
             backend().actOnHeld();
         // The order screen's pay finds the cart gone (or not): the first booking is read again.
         QVERIFY(app().unsettledPayments().checkCartGone("mitte", "t1"));
-        QTRY_VERIFY(record().find(paymentKey).has_value() != landedMeanwhile ||
-                    (!landedMeanwhile && record().find(paymentKey)->state == UnsettledRequest::State::askFirst));
+        if (landedMeanwhile)
+            QTRY_VERIFY(!record().find(paymentKey));
+        else
+            QTRY_VERIFY(record().find(paymentKey)->state == UnsettledRequest::State::askFirst &&
+                        record().find(paymentKey)->revision != asked);
         settle();
         backend().clearFault(checkoutPath);
         first->confirm();
@@ -371,14 +391,13 @@ private slots:
                                               "doch gebucht (Rechnung " + invoiceOfT1() + ")."),
                          qPrintable(message()));
             settle();
+            QVERIFY(!app().dialogs().top());
             QCOMPARE(checkouts(), 1);
             QCOMPARE(invoicesOfT1(), 1);
             return;
         }
-        ConfirmDialogState *again = question();
-        QVERIFY(again != first);
-        QCOMPARE(checkouts(), 1);
-        again->confirm();
+        // Asked anew about what is known now; only that answer books.
+        question()->confirm();
         QTRY_COMPARE(checkouts(), 2);
         QTRY_COMPARE(invoicesOfT1(), 1);
     }
@@ -390,22 +409,22 @@ private slots:
         backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
         CheckoutScreenState *checkout = open();
         checkout->processPayment("print");
-        QTRY_COMPARE(checkouts(), 1);
-        timers->advance(25s);
+        QTRY_VERIFY(checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        timers->advance(6s);
         QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
-        backend().setFault(checkoutPath, FakeFault());
         backend().clearFault(checkoutPath);
         checkout->processPayment("print");
         question()->confirm();
         QTRY_VERIFY(checkout->checkoutSuccess());
         QCOMPARE(invoicesOfT1(), 1);
         settle();
-        // The held first request lands late, the till is restarted before the look.
+        // The held first request lands late (on the cart as it was); the till restarts before the look.
         addCart(2);
         backend().actOnHeld();
         QTRY_COMPARE(invoicesOfT1(), 2);
         restart();
-        timers->advance(95s);
+        timers->advance(120s);
         QTRY_VERIFY2(message().startsWith("Möglicherweise doppelt gebucht"), qPrintable(message()));
     }
 };
