@@ -1,27 +1,48 @@
 #include "core/services/unsettled_payments.h"
 
+#include "core/services/unsettled_requests.h"
 #include "core/utils/ids.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString unsettledPaymentsPaymentKeyPrefix = QStringLiteral("checkout|");
+
+bool unsettledPaymentsIsPayment(const UnsettledRequest &entry) {
+    return entry.kind == UnsettledKind::payment || entry.kind == UnsettledKind::splitPart;
+}
+
+} // namespace
 
 QString UnsettledPayments::keyOf(const QString &branch, const QString &seat) {
     return Ids::branchKey(branch) + QLatin1Char('/') + Ids::branchKey(seat);
 }
 
-bool UnsettledPayments::isUnsettled(const QString &branch, const QString &seat) const {
-    return _unsettled.contains(keyOf(branch, seat));
+QString UnsettledPayments::recordKeyOf(const QString &branch, const QString &seat) {
+    return unsettledPaymentsPaymentKeyPrefix + Ids::branchKey(branch) + QLatin1Char('|') + Ids::branchKey(seat);
 }
 
-void UnsettledPayments::markUnsettled(const QString &branch, const QString &seat) {
-    const QString key = keyOf(branch, seat);
-    if (_unsettled.contains(key))
+void UnsettledPayments::follow(UnsettledRequests &record) {
+    if (_record)
+        disconnect(_record, nullptr, this, nullptr);
+    _record = &record;
+    connect(&record, &UnsettledRequests::changed, this, &UnsettledPayments::recordChanged);
+}
+
+void UnsettledPayments::recordChanged(const QString &recordKey) {
+    if (!recordKey.startsWith(unsettledPaymentsPaymentKeyPrefix))
         return;
-    _unsettled.insert(key);
-    emit seatChanged(key);
+    const QStringList parts = recordKey.mid(unsettledPaymentsPaymentKeyPrefix.size()).split(QLatin1Char('|'));
+    if (parts.size() == 2)
+        emit seatChanged(keyOf(parts.at(0), parts.at(1)));
 }
 
-void UnsettledPayments::markSettled(const QString &branch, const QString &seat) {
-    const QString key = keyOf(branch, seat);
-    if (_unsettled.remove(key) > 0)
-        emit seatChanged(key);
+bool UnsettledPayments::isUnsettled(const QString &branch, const QString &seat) const {
+    if (!_record)
+        return false;
+    const std::optional<UnsettledRequest> entry = _record->find(recordKeyOf(branch, seat));
+    return entry && entry->holds() && unsettledPaymentsIsPayment(*entry);
 }
 
 bool UnsettledPayments::checkCartGone(const QString &branch, const QString &seat) {

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QObject>
-#include <QSet>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
-// The payments of this run whose outcome is still being checked, per seat: a checkout whose reply
-// did not prove whether the backend booked it. The checkout keeps and settles them; the seat's
-// order screen takes no edits meanwhile (its lines are not part of the payment, and a save could
-// land before or after it) and reloads the seat once the check has settled. Owned by AppServices,
-// so it outlives every screen. Seats are named as the routes name them; the branch and the seat
-// id may come with or without their prefix.
+class UnsettledRequests;
+
+// The seats whose payment is still being checked: a checkout whose reply did not prove whether the
+// backend booked it, or one still on its way. A view of the record of unsettled requests
+// (`UnsettledRequests`), where the checkout writes its payments and split parts, so a restarted
+// till holds the same seats at once. The seat's order screen takes no edits meanwhile (its lines
+// are not part of the payment, and a save could land before or after it) and reloads the seat
+// once the check has settled. Owned by AppServices, so it outlives every screen. Seats are named
+// as the routes name them; the branch and the seat id may come with or without their prefix.
 class UnsettledPayments : public QObject {
     Q_OBJECT
 public:
@@ -26,10 +29,13 @@ public:
 
     // The seat's key: the last segments of the branch and of the seat id.
     static QString keyOf(const QString &branch, const QString &seat);
+    // The key of the seat's payment in the record ("checkout|mitte|t4").
+    static QString recordKeyOf(const QString &branch, const QString &seat);
+
+    // Start-up: the record the view reads; its changes of payment entries become seatChanged.
+    void follow(UnsettledRequests &record);
 
     bool isUnsettled(const QString &branch, const QString &seat) const;
-    void markUnsettled(const QString &branch, const QString &seat);
-    void markSettled(const QString &branch, const QString &seat);
 
     // The checkout puts its check in place the first time it keeps a payment.
     void setCartGoneCheck(CartGoneCheck check) { _cartGoneCheck = std::move(check); }
@@ -40,6 +46,8 @@ signals:
     void seatChanged(const QString &key);
 
 private:
-    QSet<QString> _unsettled;
+    void recordChanged(const QString &recordKey);
+
+    QPointer<UnsettledRequests> _record;
     CartGoneCheck _cartGoneCheck;
 };

@@ -173,11 +173,16 @@ bool UnsettledRequests::askFirst(const QString &key, UnsettledRequest::AskReason
 }
 
 void UnsettledRequests::rereadAt(const QString &key, Recheck recheck) {
+    rereadAt(key, std::move(recheck), QDateTime());
+}
+
+void UnsettledRequests::rereadAt(const QString &key, Recheck recheck, const QDateTime &notBefore) {
     const std::optional<UnsettledRequest> entry = find(key);
     if (!entry || !entry->holds())
         return;
+    const QDateTime at = notBefore.isValid() ? std::max(entry->recheckAt, notBefore) : entry->recheckAt;
     QPointer<UnsettledRequests> self(this);
-    _pieces.rechecks.schedule(timerKeyOf(key), entry->recheckAt, [self, key, recheck = std::move(recheck)] {
+    _pieces.rechecks.schedule(timerKeyOf(key), at, [self, key, recheck = std::move(recheck)] {
         if (self)
             self->_pieces.jobs.run(unsettledRequestsComponent,
                                    [self, key, recheck] { return runRecheck(self, key, recheck); });

@@ -94,6 +94,9 @@ public:
     // that cannot tell runs again after readAgainDelay; once past its bound the entry ends as
     // unchecked. A newer call for the key replaces the older one.
     void rereadAt(const QString &key, Recheck recheck);
+    // The same, not before `notBefore`: a road that has just read and could not tell reads again
+    // only after a pause, also when the re-read time has passed.
+    void rereadAt(const QString &key, Recheck recheck, const QDateTime &notBefore);
 
     // Entries of the server in use now; others are kept for when the till comes back to theirs.
     std::optional<UnsettledRequest> find(const QString &key) const;

@@ -68,9 +68,9 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
     QDateTime sentAt;
     try {
         before = co_await cartBeforeBooking(app, data);
-        sent = true;
         sentAt = app.clock().now();
-        CheckoutPendingBookings::of(app).bookingAgain(data);
+        writeBeforeSending(app, data, before, failurePrefix, sentAt, false);
+        sent = true;
         reply = co_await app.orderService().checkout(data.request);
     } catch (...) {
         failure = std::current_exception();
@@ -180,14 +180,17 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
     Json reply;
     std::exception_ptr failure;
     const QDateTime sentAt = app.clock().now();
+    bool sent = false;
     try {
+        writeBeforeSending(app, data, before, failurePrefix, sentAt, true);
+        sent = true;
         reply = co_await app.orderService().checkout(data.request);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         checkoutBookingLog(QStringLiteral("❌ Special booking failed: ") + exceptionText(failure));
-        FailedRequest failed = failedRequestOf(app, data, failurePrefix, failure, true, sentAt);
+        FailedRequest failed = failedRequestOf(app, data, failurePrefix, failure, sent, sentAt);
         failed.specialBooking = true;
         co_await settleOrTell(app, data, before, failed, screen, self);
         co_return;
@@ -201,6 +204,18 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
         screen.setCheckoutSuccess();
         screen.redirectAfterCheckout(false);
     }
+}
+
+void CheckoutBooking::writeBeforeSending(AppServices &app, const CheckoutBookingData &data, const Cart &before,
+                                         const QString &prefix, const QDateTime &sentAt, bool specialBooking) {
+    CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
+    pending.bookingAgain(data);
+    UncertainBooking booking = uncertainBookingOf(app, data, before, prefix, {}, sentAt);
+    // What a till started again before the reply came says about it.
+    booking.why.reason = QStringLiteral("Die Kasse wurde beendet, bevor die Antwort des Servers da war.");
+    booking.specialBooking = specialBooking;
+    if (!pending.sending(booking))
+        throw CheckoutBookingCheck::CheckoutStepFailed(CheckoutPendingBookings::notWrittenText);
 }
 
 QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>

@@ -33,16 +33,7 @@ struct Order;
 class CheckoutBooking : public QObject {
     Q_OBJECT
 public:
-    // A card charge that went through and is not booked yet. While one is held, every output
-    // button books it again (never a new sale), the payment choice (methods, split, voucher) is
-    // locked and leaving asks first: the card must never be charged twice for one bill.
-    struct HeldCardCharge {
-        QString providerId; // "sumup" for the SumUp path
-        QString displayName;
-        std::optional<QString> transactionCode;
-        std::optional<double> tipAmount;
-        double amount = 0;
-    };
+    using HeldCardCharge = CheckoutCardCharge;
 
     // `screen` and `progress` are the same checkout screen, which is also the parent.
     CheckoutBooking(ScreenState &screen, CheckoutProgress &progress);
@@ -75,6 +66,9 @@ public:
     // the seat still open, or settled as not made and perhaps booked late since, is checked as
     // an unknown outcome is. False when this run knows no booking of the seat.
     static bool checkCartGone(AppServices &app, const QString &branch, const QString &seat);
+    // What a restarted till runs for a checkout the record kept: the seat's cart read again, the
+    // outcome told; a booking found is named with its invoice and "Bon drucken", nothing printed.
+    static UnsettledRequests::Recheck rereadOf(AppServices &app, const UnsettledRequest &entry);
 
 signals:
     // The held charge came or went.
@@ -94,6 +88,9 @@ private:
     static PaymentRequest terminalSaleRequest(AppServices &app, const QString &providerId,
                                               const CheckoutBookingData &data, double amountDue);
     void holdCardCharge(HeldCardCharge charge);
+    // The recheck the record runs for this booking at its re-read time.
+    static UnsettledRequests::Recheck recheckOf(AppServices &app, const UncertainBooking &booking,
+                                                const CheckoutProgressLink &screen, QPointer<CheckoutBooking> self);
 
     // The jobs (checkout_booking.cpp, checkout_card_booking.cpp, checkout_booking_recovery.cpp).
     static QCoro::Task<> bookJob(AppServices &app, CheckoutBookingData data, CheckoutProgressLink screen,
@@ -128,14 +125,27 @@ private:
     static UncertainBooking cartGoneBookingOf(AppServices &app, const CheckoutBookingData &data, const Cart &before,
                                               const QString &prefix, CheckoutBookingCheck::FailureWords why,
                                               QDateTime sentAt);
+    // The checkout is written to the record before it leaves (and the look for a late landing of
+    // the seat's booking found not made, when this books it again); throws CheckoutStepFailed
+    // when the record cannot be written: nothing is sent then.
+    static void writeBeforeSending(AppServices &app, const CheckoutBookingData &data, const Cart &before,
+                                   const QString &prefix, const QDateTime &sentAt, bool specialBooking);
     static bool saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error);
     // The cart a booking is compared against: the loaded one for a whole cart, a fresh read of
     // the seat's cart for a part. A failed read fails the booking before anything is sent.
     static QCoro::Task<Cart> cartBeforeBooking(AppServices &app, CheckoutBookingData data);
+    // Who reads the seat's cart: the road (after the failure, or a tap), which asks the record for
+    // the next read itself, or the record at the re-read time, which reads again when told so.
+    enum class CheckRun { byRoad, byRecord };
     // Reloads the seat's cart, tells staff what it shows and acts on it: booked ends the path as
     // booked (no receipt: that is printed from the order history), not booked frees the buttons.
-    static QCoro::Task<> settleUncertainBooking(AppServices &app, UncertainBooking booking,
-                                                CheckoutProgressLink screen, QPointer<CheckoutBooking> self);
+    static QCoro::Task<UnsettledRequests::Reread> settleUncertainBooking(AppServices &app, UncertainBooking booking,
+                                                                        CheckoutProgressLink screen,
+                                                                        QPointer<CheckoutBooking> self, CheckRun run);
+    // The same as a job of its own (a tap, the cart-gone check).
+    static QCoro::Task<> checkUncertainBooking(AppServices &app, UncertainBooking booking, CheckoutProgressLink screen,
+                                               QPointer<CheckoutBooking> self);
+    static QCoro::Task<UnsettledRequests::Reread> rereadRestarted(AppServices &app, QString key);
     // What a failed booking request comes to. Sent, an outcome the reply does not prove, or a
     // refusal that says the seat's cart is gone, is settled from the seat's cart against
     // `before`; any other failure is told in red (with `note` under it when given) and the
@@ -162,6 +172,10 @@ private:
     // units never printed, the chosen output; one message for all of it (checkout_found_booking.cpp).
     static QCoro::Task<> finishFoundBooking(AppServices &app, UncertainBooking booking, CheckoutProgressLink screen,
                                             QPointer<CheckoutBooking> self);
+    // A booking from before a restart found: its invoice named in a message that stays and offers
+    // "Bon drucken" (the order history's reprint); the voucher spent on it; nothing printed, no
+    // drawer opened (checkout_found_booking.cpp).
+    static QCoro::Task<> finishRestartedBooking(AppServices &app, UncertainBooking booking);
     // The output mode for the found invoice: the receipt as the reply would have printed it, from
     // the invoice and the `booked` lines, the rest as the order history makes it; false when it
     // failed.

@@ -66,6 +66,10 @@ inline const QString invoiceNotFoundText =
                    "dieses Tisches prüfen.");
 // The applied voucher was not spent on the found booking.
 QString voucherNotRedeemedText(const QString &code, double amount);
+// A booking from before a restart found: nothing was printed by itself.
+inline const QString foundAfterRestartText =
+    QStringLiteral("Die Kasse wurde inzwischen neu gestartet: Es wurde nichts gedruckt und keine Kassenlade geöffnet.");
+inline const QString printFoundLabel = QStringLiteral("Bon drucken");
 inline const QString outputMissingText =
     QStringLiteral("Der Beleg wurde nicht ausgegeben: bitte unter „Rechnungen“ drucken oder senden.");
 inline const QString specialBookingFoundText =

@@ -17,6 +17,20 @@ struct CheckoutOutputValues {
     CheckoutReceipt::ScreenValues receipt;
 };
 
+// A card charge that went through and is not booked yet. While one is held, every output button
+// books it again (never a new sale), the payment choice (methods, split, voucher) is locked and
+// leaving asks first: the card must never be charged twice for one bill. Kept in the record of
+// unsettled requests with its booking, so a restarted till books it without charging again.
+struct CheckoutCardCharge {
+    QString providerId; // "sumup" for the SumUp path
+    QString displayName;
+    // The payment method it was taken for: a booking of it books with that method.
+    std::optional<QString> methodId;
+    std::optional<QString> transactionCode;
+    std::optional<double> tipAmount;
+    double amount = 0;
+};
+
 // What a booking needs after the request has gone: copies, never the screen.
 struct CheckoutBookingData {
     QString branch;
@@ -36,4 +50,6 @@ struct CheckoutBookingData {
     // The seat's cart as the screen loaded it: what an unknown outcome is compared against
     // when the whole cart is paid (a part paid compares against a fresh read instead).
     std::optional<Cart> cartBefore;
+    // The card charge this booking books (terminal and SumUp paths).
+    std::optional<CheckoutCardCharge> cardCharge;
 };

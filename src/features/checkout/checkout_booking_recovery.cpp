@@ -21,7 +21,10 @@
 #include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_check_message.h"
+#include "features/checkout/checkout_payment_record.h"
 #include "features/checkout/checkout_toast.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -95,9 +98,18 @@ QCoro::Task<Cart> CheckoutBooking::cartBeforeBooking(AppServices &app, CheckoutB
 }
 
 void CheckoutBooking::adoptOpenBooking(const QString &branch, const QString &seat) {
+    CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app());
+    // A card charge the record keeps (a till started again, or another screen of the seat):
+    // every output button books it again, never a new sale.
+    if (!_heldCardCharge && !pending.onItsWay(branch, seat)) {
+        if (const std::optional<CheckoutCardCharge> charge = pending.heldCharge(branch, seat)) {
+            checkoutBookingRecoveryLog(QStringLiteral("Seat %1 has a card charge not booked yet: held").arg(seat));
+            holdCardCharge(*charge);
+        }
+    }
     if (_uncertainBooking)
         return;
-    if (const auto open = CheckoutPendingBookings::of(app()).open(branch, seat)) {
+    if (const auto open = pending.open(branch, seat)) {
         checkoutBookingRecoveryLog(QStringLiteral("Seat %1 has a booking whose outcome is open: checked first").arg(seat));
         _uncertainBooking = *open;
         recheckUncertainBooking();
@@ -110,8 +122,39 @@ void CheckoutBooking::recheckUncertainBooking() {
     const UncertainBooking booking = *_uncertainBooking;
     app.jobs().run(checkoutBookingRecoveryComponent,
                    [&app, booking, screen = _screen, self = QPointer<CheckoutBooking>(this)]() {
-                       return settleUncertainBooking(app, booking, screen, self);
+                       return checkUncertainBooking(app, booking, screen, self);
                    });
+}
+
+QCoro::Task<> CheckoutBooking::checkUncertainBooking(AppServices &app, UncertainBooking booking,
+                                                     CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
+    QCoro::Task<UnsettledRequests::Reread> checking =
+        settleUncertainBooking(app, std::move(booking), std::move(screen), std::move(self), CheckRun::byRoad);
+    co_await std::move(checking);
+}
+
+UnsettledRequests::Recheck CheckoutBooking::recheckOf(AppServices &app, const UncertainBooking &booking,
+                                                      const CheckoutProgressLink &screen,
+                                                      QPointer<CheckoutBooking> self) {
+    return [&app, booking, screen, self]() {
+        return settleUncertainBooking(app, booking, screen, self, CheckRun::byRecord);
+    };
+}
+
+UnsettledRequests::Recheck CheckoutBooking::rereadOf(AppServices &app, const UnsettledRequest &entry) {
+    return [&app, key = entry.key]() { return rereadRestarted(app, key); };
+}
+
+QCoro::Task<UnsettledRequests::Reread> CheckoutBooking::rereadRestarted(AppServices &app, QString key) {
+    const std::optional<UnsettledRequest> entry = app.unsettledRequests().find(key);
+    if (!entry || !entry->holds())
+        co_return UnsettledRequests::Reread::settled;
+    const std::optional<UncertainBooking> booking = CheckoutPendingBookings::of(app).bookingOf(*entry);
+    if (!booking)
+        co_return UnsettledRequests::Reread::readAgain; // ends at its bound, with its message
+    QCoro::Task<UnsettledRequests::Reread> checking =
+        settleUncertainBooking(app, *booking, CheckoutProgressLink(), QPointer<CheckoutBooking>(), CheckRun::byRecord);
+    co_return co_await std::move(checking);
 }
 
 CheckoutBooking::FailedRequest CheckoutBooking::failedRequestOf(AppServices &app, const CheckoutBookingData &data,
@@ -138,8 +181,20 @@ QCoro::Task<> CheckoutBooking::settleOrTell(AppServices &app, CheckoutBookingDat
             failed.unknown ? uncertainBookingOf(app, data, before, failed.prefix, failed.why, failed.sentAt)
                            : cartGoneBookingOf(app, data, before, failed.prefix, failed.why, failed.sentAt);
         booking.specialBooking = failed.specialBooking;
-        co_await settleUncertainBooking(app, std::move(booking), screen, self);
-    } else if (screen.shown()) {
+        // Open in the record, beyond the screen and the run, until settled.
+        if (!CheckoutPendingBookings::of(app).keep(booking)) {
+            checkoutBookingRecoveryLog(QStringLiteral("Booking of %1 ended unchecked meanwhile: nothing more is said")
+                                           .arg(data.seat));
+            if (screen.shown())
+                screen.setProcessing(false);
+            co_return;
+        }
+        co_await checkUncertainBooking(app, std::move(booking), screen, self);
+        co_return;
+    }
+    // Refused, or not sent: nothing was booked.
+    CheckoutPendingBookings::of(app).refused(data.branch, data.seat);
+    if (screen.shown()) {
         QString text = failed.failureText;
         if (!failed.note.isEmpty())
             text += QLatin1Char('\n') + failed.note;
@@ -148,16 +203,32 @@ QCoro::Task<> CheckoutBooking::settleOrTell(AppServices &app, CheckoutBookingDat
     }
 }
 
-QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, UncertainBooking booking,
-                                                      CheckoutProgressLink screen, QPointer<CheckoutBooking> self) {
+QCoro::Task<UnsettledRequests::Reread> CheckoutBooking::settleUncertainBooking(AppServices &app,
+                                                                              UncertainBooking booking,
+                                                                              CheckoutProgressLink screen,
+                                                                              QPointer<CheckoutBooking> self,
+                                                                              CheckRun run) {
     using CheckoutBookingCheck::Finding;
+    using Reread = UnsettledRequests::Reread;
     const QString branch = booking.data.branch;
     const QString seat = booking.data.seat;
+    const QString key = CheckoutPaymentRecord::keyOf(branch, seat);
     CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
-    // The booking stays open beyond the screen until settled.
-    pending.keep(booking);
     // While the screen is shown its booking lives: the booking is the screen's child.
     auto shown = [&screen, &self] { return screen.shown() && self; };
+    // Settled meanwhile (by another check, or ended at a change of server): its outcome was said.
+    const auto endedMeanwhile = [&] {
+        const std::optional<UnsettledRequest> entry = app.unsettledRequests().find(key);
+        if (entry && entry->holds())
+            return false;
+        if (shown()) {
+            self->_uncertainBooking.reset();
+            screen.setProcessing(false);
+        }
+        return true;
+    };
+    if (endedMeanwhile())
+        co_return Reread::settled;
     if (shown()) {
         self->_uncertainBooking = booking;
         screen.setProcessing(true, CheckoutBookingCheck::checkingStatus);
@@ -171,23 +242,23 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
         checkoutBookingRecoveryLog(QStringLiteral("Cart not reloaded after an uncertain booking: ") +
                                    exceptionText(std::current_exception()));
     }
-    // Not settled yet: the till reads again by itself at `at`, and until then one message says
-    // so. Staff's taps meanwhile read again too and book nothing.
+    if (endedMeanwhile())
+        co_return Reread::settled;
+    // Not settled yet: the record reads again at `at`, and until then one message says so.
+    // Staff's taps meanwhile read again too and book nothing.
     const auto waitUntil = [&](const QDateTime &at, const QString &text) {
-        pending.scheduleRecheck(app, booking, at, [&app, booking, screen, self] {
-            app.jobs().run(checkoutBookingRecoveryComponent, [&app, booking, screen, self]() {
-                return settleUncertainBooking(app, booking, screen, self);
-            });
-        });
+        if (run == CheckRun::byRoad)
+            pending.rereadAt(booking, recheckOf(app, booking, screen, self), at);
         CheckoutCheckMessage::tell(app.messages(), booking.data, text, ErrorColors::orange, QStringLiteral("schedule"));
         if (shown())
             screen.setProcessing(false);
     };
     if (!reloaded) {
-        const QDateTime at = app.clock().now().addMSecs(std::chrono::milliseconds(CheckoutPendingBookings::reloadRetryDelay).count());
-        waitUntil(at, CheckoutBookingCheck::reloadFailedWaitText(booking.prefix, booking.why,
-                                                                  at.toLocalTime().time(), booking.specialBooking));
-        co_return;
+        const QDateTime again = app.clock().now().addSecs(CheckoutPendingBookings::reloadRetryDelay.count());
+        const QDateTime at = run == CheckRun::byRoad ? std::max(again, booking.settleNotBefore) : again;
+        waitUntil(at, CheckoutBookingCheck::reloadFailedWaitText(booking.prefix, booking.why, at.toLocalTime().time(),
+                                                                  booking.specialBooking));
+        co_return Reread::readAgain;
     }
 
     const Finding finding = CheckoutBookingCheck::finding(booking.before, after, booking.paidUnits);
@@ -202,13 +273,14 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
         waitUntil(booking.settleNotBefore,
                   CheckoutBookingCheck::waitText(booking.prefix, booking.why,
                                                  booking.settleNotBefore.toLocalTime().time(), booking.specialBooking));
-        co_return;
+        co_return Reread::readAgain;
     }
     if (finding == Finding::notBooked) {
+        // Written before it is said: a restart now still asks first.
         pending.settleAsNotMade(branch, seat);
+        const bool chargeHeld = booking.data.cardCharge.has_value() || (self && self->cardChargeHeld());
         CheckoutCheckMessage::tell(app.messages(), booking.data,
-                                   CheckoutBookingCheck::notBookedText(self && self->cardChargeHeld(),
-                                                                       booking.specialBooking),
+                                   CheckoutBookingCheck::notBookedText(chargeHeld, booking.specialBooking),
                                    ErrorColors::orange, QStringLiteral("warning_amber"));
         if (shown()) {
             self->_uncertainBooking.reset();
@@ -216,17 +288,32 @@ QCoro::Task<> CheckoutBooking::settleUncertainBooking(AppServices &app, Uncertai
                 screen.replaceCart(after); // the lines as the backend has them now
             screen.setProcessing(false);
         }
-        co_return;
+        co_return Reread::settled;
     }
     // Found once, finished once: a second check running meanwhile leaves it to the first.
     if (!pending.claimFound(branch, seat))
-        co_return;
-    co_await finishFoundBooking(app, std::move(booking), screen, self);
+        co_return Reread::settled;
+    if (booking.restarted) {
+        // Paid: the screen has nothing left to book and leaves; the message stays.
+        if (shown()) {
+            self->_uncertainBooking.reset();
+            if (self->_heldCardCharge) {
+                self->_heldCardCharge.reset(); // booked: no longer open
+                emit self->changed();
+            }
+            screen.setProcessing(false);
+            screen.redirectAfterCheckout(booking.data.split);
+        }
+        co_await finishRestartedBooking(app, std::move(booking));
+    } else {
+        co_await finishFoundBooking(app, std::move(booking), screen, self);
+    }
+    co_return Reread::settled;
 }
 
 bool CheckoutBooking::checkCartGone(AppServices &app, const QString &branch, const QString &seat) {
     CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
-    if (pending.open(branch, seat))
+    if (pending.open(branch, seat) || pending.onItsWay(branch, seat))
         return true; // its check runs, or reads again at its time
     const std::optional<UncertainBooking> earlier = pending.settledNotMade(branch, seat);
     if (!earlier)
@@ -234,9 +321,10 @@ bool CheckoutBooking::checkCartGone(AppServices &app, const QString &branch, con
     checkoutBookingRecoveryLog(
         QStringLiteral("The cart of %1 is gone after its booking was found not made: checked again").arg(seat));
     const UncertainBooking booking = *earlier;
-    pending.keep(booking); // unsettled from now on, before the job's first wait
+    if (!pending.keep(booking, true)) // unsettled from now on, before the job's first wait
+        return false;
     app.jobs().run(checkoutBookingRecoveryComponent, [&app, booking]() {
-        return settleUncertainBooking(app, booking, CheckoutProgressLink(), QPointer<CheckoutBooking>());
+        return checkUncertainBooking(app, booking, CheckoutProgressLink(), QPointer<CheckoutBooking>());
     });
     return true;
 }

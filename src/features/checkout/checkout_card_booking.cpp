@@ -62,6 +62,14 @@ CheckoutBooking::CardBookingData CheckoutBooking::cardBookingData(const QString 
     CardBookingData data;
     data.booking = _progress.bookingData(mode);
     data.booking.request.paymentSplits.reset(); // card paths never run in split mode
+    // The charge books with the method it was taken for (a charge kept from before a restart
+    // included), whatever the screen shows.
+    if (charge.methodId) {
+        data.booking.request.paymentMethodId = *charge.methodId;
+        data.booking.selectedMethodId = charge.methodId;
+    } else {
+        charge.methodId = data.booking.selectedMethodId;
+    }
     data.booking.request.transactionCode = charge.transactionCode;
     if (!isSumUp(charge))
         data.booking.request.tipAmount = charge.tipAmount;
@@ -213,6 +221,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
                                               QPointer<CheckoutBooking> self) {
     using CheckoutPayment::textMember;
     const bool sumUp = isSumUp(data.charge);
+    // The charge travels with the booking into the record: a till started again books it
+    // without charging the card again.
+    data.booking.cardCharge = data.charge;
     const CheckoutBookingData &booking = data.booking;
     const QString prefix =
         sumUp ? QStringLiteral("Fehler bei der SumUp Zahlung: ") : QStringLiteral("Fehler beim Abschließen: ");
@@ -224,9 +235,9 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
     try {
         screen.setProcessing(true, QStringLiteral("Rechnung wird erstellt..."));
         before = co_await cartBeforeBooking(app, booking);
-        sent = true;
         sentAt = app.clock().now();
-        CheckoutPendingBookings::of(app).bookingAgain(booking);
+        writeBeforeSending(app, booking, before, prefix, sentAt, false);
+        sent = true;
         reply = co_await app.orderService().checkout(booking.request);
     } catch (...) {
         failure = std::current_exception();

@@ -22,6 +22,7 @@
 #include "core/services/receipt_print_notice.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
+#include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "features/checkout/checkout_booking_check.h"
@@ -174,6 +175,99 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         CheckoutCheckMessage::tell(app.messages(), data, text, ErrorColors::red, QStringLiteral("warning_amber"));
     if (shown())
         screen.redirectAfterCheckout(data.split);
+}
+
+namespace {
+
+// "Bon drucken" of a booking found after a restart: the invoice reprinted as the order history
+// reprints it, its outcome in a toast.
+QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order) {
+    try {
+        const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
+        const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+        ReceiptTarget target;
+        target.backend = job.printer;
+        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+        const bool printed = result.printed.value_or(false);
+        checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: %2")
+                                    .arg(job.receipt.invoiceNumber,
+                                         printed ? QStringLiteral("printed") : QStringLiteral("not printed")));
+        CheckoutToast::toast(app.messages(), receiptResultText(result, ReceiptWording::marked),
+                             printed ? CheckoutToast::successGreen : ErrorColors::red);
+    } catch (...) {
+        const QString text = CheckoutBookingCheck::reason(std::current_exception());
+        checkoutFoundBookingLog(QStringLiteral("Reprint of %1 failed: %2").arg(order.invoiceNumber, text));
+        CheckoutToast::toast(app.messages(), QStringLiteral("Fehler beim Drucken: ") + text, ErrorColors::red);
+    }
+}
+
+} // namespace
+
+QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, UncertainBooking booking) {
+    const CheckoutBookingData &data = booking.data;
+    const QString cartKey = CheckoutRules::cartKey(data.branch, data.seat);
+    if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
+        checkoutFoundBookingLog(QStringLiteral("Could not remove ") + cartKey);
+    if (booking.specialBooking) {
+        CheckoutCheckMessage::tell(app.messages(), data, CheckoutBookingCheck::specialBookingFoundText,
+                                   CheckoutToast::successGreen, QStringLiteral("check_circle"));
+        co_return;
+    }
+    std::optional<Order> order;
+    try {
+        order = co_await checkoutFoundInvoice(app, booking);
+    } catch (...) {
+        checkoutFoundBookingLog(QStringLiteral("Order history not read: ") + exceptionText(std::current_exception()));
+    }
+    QStringList lines{CheckoutBookingCheck::foundBookedText(order ? order->fullInvoiceNumber() : QString()),
+                      CheckoutBookingCheck::foundAfterRestartText};
+    bool problem = false;
+    if (order) {
+        CheckoutPendingBookings::of(app).ownInvoice(data.branch, data.seat, order->id, order->fullInvoiceNumber());
+    } else {
+        lines.append(CheckoutBookingCheck::invoiceNotFoundText);
+        problem = true;
+    }
+    // The voucher is spent once, on the invoice found; a failure is its own message, after this one.
+    std::optional<CheckoutVoucherRedemption::FailureMessage> voucherFailure;
+    if (booking.voucherApplied()) {
+        if (!order) {
+            lines.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
+        } else {
+            const VoucherRedemption redemption =
+                CheckoutVoucherRedemption::of(data, order->id, order->fullInvoiceNumber());
+            std::exception_ptr failure;
+            try {
+                co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
+                voucherFailure = CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
+            }
+        }
+    }
+    checkoutFoundBookingLog(QStringLiteral("Booking of %1 from before the restart found: %2")
+                                .arg(data.seat, order ? order->fullInvoiceNumber() : QStringLiteral("no single invoice")));
+    const QString text = lines.join(QLatin1Char('\n'));
+    const QColor colour = problem ? ErrorColors::red : CheckoutToast::successGreen;
+    const QString icon = problem ? QStringLiteral("warning_amber") : QStringLiteral("check_circle");
+    if (order) {
+        // Printed only when staff ask: the guest may be gone, the receipt printed before the crash.
+        AppServices *services = &app;
+        const Order found = *order;
+        CheckoutCheckMessage::tell(app.messages(), data, text, colour, icon,
+                                   SnackBarAction{CheckoutBookingCheck::printFoundLabel, [services, found] {
+                                                      services->jobs().run(checkoutFoundBookingComponent, [services, found] {
+                                                          return checkoutFoundReprint(*services, found);
+                                                      });
+                                                  }});
+    } else {
+        CheckoutCheckMessage::tell(app.messages(), data, text, colour, icon);
+    }
+    if (voucherFailure)
+        voucherFailure->show(app);
 }
 
 QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order order, QString mode,

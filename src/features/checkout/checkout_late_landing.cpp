@@ -80,6 +80,17 @@ QString bookedAgainText(const QString &invoice, const QTime &lookAt, bool specia
     return text;
 }
 
+QString settledMeanwhileText(bool found, const QString &invoice) {
+    if (!found)
+        return QStringLiteral("Nicht erneut gebucht: Die erste Zahlung dieses Tisches wurde inzwischen geklärt – bitte "
+                              "die Meldung dazu lesen und den Tisch neu prüfen.");
+    return invoice.isEmpty()
+               ? QStringLiteral("Nicht erneut gebucht: Die erste Zahlung dieses Tisches wurde inzwischen doch gebucht.")
+               : QStringLiteral("Nicht erneut gebucht: Die erste Zahlung dieses Tisches wurde inzwischen doch gebucht "
+                                "(Rechnung %1).")
+                     .arg(invoice);
+}
+
 QString invoiceLine(const Order &order) {
     QString text = order.fullInvoiceNumber();
     try {

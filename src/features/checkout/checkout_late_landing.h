@@ -51,6 +51,9 @@ inline const QString bookAgainQuestion = QStringLiteral(
     "noch verspätet buchen; dann wäre doppelt gebucht. Bitte zuerst unter „Rechnungen“ prüfen. Erneut buchen?");
 inline const QString bookAgainLabel = QStringLiteral("Geprüft, erneut buchen");
 inline const QString cancelLabel = QStringLiteral("Abbrechen");
+// "Geprüft, erneut buchen" answered after the seat's booking settled meanwhile: nothing is booked.
+// `found`: it was found booked (`invoice` as staff read it, empty when unknown).
+QString settledMeanwhileText(bool found, const QString &invoice);
 
 // In the place of "noch nicht gebucht" once the seat's payment is booked again: `invoice` as staff
 // read it ("RE-1002"), empty for a special booking; `lookAt`, when the till looks for a late

@@ -15,9 +15,11 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
-#include "core/utils/recheck_timers.h"
+#include "core/utils/ids.h"
+#include "core/utils/json_reader.h"
 #include "features/checkout/checkout_check_message.h"
 #include "features/checkout/checkout_late_landing.h"
+#include "features/checkout/checkout_payment_record.h"
 #include "features/checkout/checkout_toast.h"
 
 #include <cmath>
@@ -30,37 +32,107 @@ void checkoutLateLandingLog(const QString &message) { Log::line(checkoutLateLand
 
 } // namespace
 
+namespace {
+
+// The look's entry: the first request (as the record keeps a payment), the invoices the till got
+// for the seat since, and when the last checkout of the seat went out. It names the branch but
+// no seat: the seat is not held by it.
+struct CheckoutLateLandingWatch {
+    CheckoutUncertainBooking first;
+    QList<std::pair<QString, QString>> ownInvoices; // id, number as staff read it
+    QDateTime lastSentAt;
+};
+
+Json lateLandingWatchDetailsOf(const CheckoutLateLandingWatch &watch, const QString &run) {
+    Json details = Json::object();
+    details["branch"] = toJson(watch.first.data.branch);
+    details["seat"] = toJson(watch.first.data.seat);
+    details["first"] = CheckoutPaymentRecord::detailsOf(watch.first, run);
+    Json own = Json::array();
+    for (const auto &invoice : watch.ownInvoices)
+        own.push_back(Json{{"id", invoice.first.toStdString()}, {"number", invoice.second.toStdString()}});
+    details["ownInvoices"] = std::move(own);
+    details["lastSentAt"] = toJson(watch.lastSentAt.toUTC().toString(Qt::ISODateWithMs));
+    return details;
+}
+
+std::optional<CheckoutLateLandingWatch> lateLandingWatchOf(const UnsettledRequest &entry, const QString &run) {
+    try {
+        const JsonReader reader(entry.details, QStringLiteral("CheckoutLateLanding"));
+        CheckoutLateLandingWatch watch;
+        watch.first = CheckoutPaymentRecord::bookingOfDetails(reader.requireObject(QStringLiteral("first")), run);
+        watch.first.data.branch = reader.requireString(QStringLiteral("branch"));
+        watch.first.data.seat = reader.requireString(QStringLiteral("seat"));
+        watch.first.data.output.branch = watch.first.data.branch;
+        watch.first.data.output.seat = watch.first.data.seat;
+        for (JsonValue invoice : reader.requireArray(QStringLiteral("ownInvoices"))) {
+            const JsonReader own(invoice, QStringLiteral("CheckoutLateLanding.ownInvoices"));
+            watch.ownInvoices.append({own.requireString(QStringLiteral("id")), own.requireString(QStringLiteral("number"))});
+        }
+        watch.lastSentAt = QDateTime::fromString(reader.requireString(QStringLiteral("lastSentAt")), Qt::ISODateWithMs);
+        return watch;
+    } catch (...) {
+        checkoutLateLandingLog(QStringLiteral("❌ Late-landing look %1 not readable: %2")
+                                   .arg(entry.key, exceptionText(std::current_exception())));
+        return std::nullopt;
+    }
+}
+
+UnsettledRequest lateLandingWatchEntryOf(const CheckoutLateLandingWatch &watch, const QString &run) {
+    const CheckoutBookingData &data = watch.first.data;
+    UnsettledRequest entry;
+    entry.key = CheckoutPaymentRecord::lateLandingKeyOf(data.branch, data.seat);
+    entry.kind = data.request.isSplit() ? UnsettledKind::splitPart : UnsettledKind::payment;
+    entry.state = UnsettledRequest::State::sending;
+    entry.branch = Ids::branchKey(data.branch);
+    entry.sentAt = watch.first.sentAt;
+    entry.recheckAt = watch.first.sentAt.addSecs(CheckoutPendingBookings::lateLandingLook.count());
+    entry.label = QStringLiteral("Suche nach verspäteter Buchung: ") +
+                  CheckoutPaymentRecord::labelOf(data, watch.first.specialBooking);
+    entry.details = lateLandingWatchDetailsOf(watch, run);
+    return entry;
+}
+
+} // namespace
+
 void CheckoutPendingBookings::bookingAgain(const CheckoutBookingData &data) {
-    const QString key = keyOf(data.branch, data.seat);
-    const auto notMade = _notMade.constFind(key);
-    if (notMade == _notMade.cend())
-        return;
+    const QString key = CheckoutPaymentRecord::lateLandingKeyOf(data.branch, data.seat);
     const QDateTime now = _app.clock().now();
-    auto watch = _lateLandingWatches.find(key);
+    std::optional<UnsettledRequest> entry = record().find(key);
+    std::optional<CheckoutLateLandingWatch> watch = entry && entry->holds() ? lateLandingWatchOf(*entry, _run) : std::nullopt;
     // A watch already running keeps its first request: the earliest one that may land.
-    if (watch == _lateLandingWatches.end()) {
-        const QDateTime lookAt = notMade->sentAt.addSecs(lateLandingLook.count());
-        if (lookAt <= now)
+    if (!watch) {
+        const std::optional<CheckoutUncertainBooking> notMade = settledNotMade(data.branch, data.seat);
+        if (!notMade)
+            return;
+        if (notMade->sentAt.addSecs(lateLandingLook.count()) <= now)
             return; // past the look: a late landing is not looked for
-        watch = _lateLandingWatches.insert(key, LateLandingWatch{*notMade, {}, now});
-        scheduleLook(key, lookAt);
+        watch = CheckoutLateLandingWatch{*notMade, {}, now};
+        watch->first.data.branch = data.branch;
+        watch->first.data.seat = data.seat;
         checkoutLateLandingLog(
             QStringLiteral("Seat %1 is booked again after its booking was found not made").arg(data.seat));
     }
     watch->lastSentAt = now;
+    if (!record().write(lateLandingWatchEntryOf(*watch, _run))) {
+        checkoutLateLandingLog(QStringLiteral("❌ The look for a late landing of %1 could not be written").arg(data.seat));
+        return;
+    }
+    scheduleLook(key);
 }
 
 void CheckoutPendingBookings::booked(const CheckoutBookingData &data, const QString &invoiceId,
                                      const QString &invoiceNumber, bool specialBooking) {
-    const QString key = keyOf(data.branch, data.seat);
-    const bool wasNotMade = _notMade.contains(key);
+    const bool wasNotMade = settledNotMade(data.branch, data.seat).has_value();
     forget(data.branch, data.seat);
     if (!invoiceId.isEmpty())
         ownInvoice(data.branch, data.seat, invoiceId, invoiceNumber);
     if (!wasNotMade)
         return;
     // "Noch nicht gebucht" is out of date: the seat's payment has settled.
-    const QDateTime lookAt = _app.rechecks().dueAt(lookKeyOf(key));
+    const std::optional<UnsettledRequest> look =
+        record().find(CheckoutPaymentRecord::lateLandingKeyOf(data.branch, data.seat));
+    const QDateTime lookAt = look && look->holds() ? look->recheckAt : QDateTime();
     CheckoutCheckMessage::tellBriefly(
         _app.messages(), data,
         CheckoutLateLanding::bookedAgainText(invoiceNumber, lookAt.isValid() ? lookAt.toLocalTime().time() : QTime(),
@@ -70,41 +142,50 @@ void CheckoutPendingBookings::booked(const CheckoutBookingData &data, const QStr
 
 void CheckoutPendingBookings::ownInvoice(const QString &branch, const QString &seat, const QString &invoiceId,
                                          const QString &invoiceNumber) {
-    const auto watch = _lateLandingWatches.find(keyOf(branch, seat));
-    if (watch != _lateLandingWatches.end())
-        watch->ownInvoices.append({invoiceId, invoiceNumber});
+    if (const auto found = _foundInvoices.find(keyOf(branch, seat)); found != _foundInvoices.end() && found->isEmpty())
+        *found = invoiceNumber;
+    const QString key = CheckoutPaymentRecord::lateLandingKeyOf(branch, seat);
+    const std::optional<UnsettledRequest> entry = record().find(key);
+    std::optional<CheckoutLateLandingWatch> watch = entry && entry->holds() ? lateLandingWatchOf(*entry, _run) : std::nullopt;
+    if (!watch)
+        return;
+    watch->ownInvoices.append({invoiceId, invoiceNumber});
+    UnsettledRequest updated = lateLandingWatchEntryOf(*watch, _run);
+    updated.state = entry->state;
+    if (!record().write(updated))
+        checkoutLateLandingLog(QStringLiteral("❌ The look for a late landing of %1 could not be written").arg(seat));
 }
 
-void CheckoutPendingBookings::scheduleLook(const QString &key, const QDateTime &at) {
+void CheckoutPendingBookings::scheduleLook(const QString &key) {
     AppServices &app = _app;
-    _app.rechecks().schedule(lookKeyOf(key), at, [&app, key] {
-        app.jobs().run(checkoutLateLandingComponent, [&app, key]() { return lookForLateLanding(app, key); });
-    });
+    record().rereadAt(key, [&app, key]() { return lookForLateLanding(app, key); });
 }
 
-QCoro::Task<> CheckoutPendingBookings::lookForLateLanding(AppServices &app, QString key) {
+QCoro::Task<UnsettledRequests::Reread> CheckoutPendingBookings::lookForLateLanding(AppServices &app, QString key) {
+    using Reread = UnsettledRequests::Reread;
     CheckoutPendingBookings &pending = of(app);
-    if (!pending._lateLandingWatches.contains(key))
-        co_return;
-    const CheckoutUncertainBooking first = pending._lateLandingWatches.value(key).first;
+    const std::optional<UnsettledRequest> entry = app.unsettledRequests().find(key);
+    const std::optional<CheckoutLateLandingWatch> found = entry && entry->holds() ? lateLandingWatchOf(*entry, pending._run) : std::nullopt;
+    if (!found) {
+        app.unsettledRequests().settle(key);
+        co_return Reread::settled;
+    }
+    const CheckoutLateLandingWatch watch = *found;
+    const CheckoutUncertainBooking &first = watch.first;
     const QString branch = first.data.branch;
     const QString seat = first.data.seat;
     // A booking of the seat still being checked may be the one made again: its outcome first.
-    if (pending.open(branch, seat)) {
-        pending.scheduleLook(key, app.clock().now().addSecs(reloadRetryDelay.count()));
-        co_return;
-    }
-    if (pending._lateLandingWatches.value(key).ownInvoices.isEmpty()) {
+    if (pending.open(branch, seat) || pending.onItsWay(branch, seat))
+        co_return Reread::readAgain;
+    if (watch.ownInvoices.isEmpty()) {
         // A booking made again and still on its way: its reply first.
-        const QDateTime replyDue = pending._lateLandingWatches.value(key).lastSentAt.addMSecs(
+        const QDateTime replyDue = watch.lastSentAt.addMSecs(
             std::chrono::milliseconds(app.orderService().checkoutLimit()).count());
-        if (app.clock().now() < replyDue) {
-            pending.scheduleLook(key, replyDue.addSecs(1));
-            co_return;
-        }
+        if (app.clock().now() < replyDue)
+            co_return Reread::readAgain;
         // Nothing was booked again: a late landing is the seat's one booking.
-        pending._lateLandingWatches.remove(key);
-        co_return;
+        app.unsettledRequests().settle(key);
+        co_return Reread::settled;
     }
     std::optional<OrderListRead> read;
     try {
@@ -114,15 +195,21 @@ QCoro::Task<> CheckoutPendingBookings::lookForLateLanding(AppServices &app, QStr
         checkoutLateLandingLog(QStringLiteral("Order history not read for a late landing: ") +
                                exceptionText(std::current_exception()));
     }
+    // Ended meanwhile (the till changed its server): nothing more is said.
+    const std::optional<UnsettledRequest> still = app.unsettledRequests().find(key);
+    if (!still || !still->holds())
+        co_return Reread::settled;
     // The invoices the till got meanwhile count too.
-    const LateLandingWatch watch = pending._lateLandingWatches.take(key);
+    const std::optional<CheckoutLateLandingWatch> latest = lateLandingWatchOf(*still, pending._run);
+    const CheckoutLateLandingWatch now = latest.value_or(watch);
+    app.unsettledRequests().settle(key);
     if (!read) {
         CheckoutCheckMessage::tellLateLanding(app.messages(), first.data,
                                               CheckoutLateLanding::lookFailedText(first.sentAt.toLocalTime().time()));
-        co_return;
+        co_return Reread::settled;
     }
     QSet<QString> own;
-    for (const auto &invoice : watch.ownInvoices)
+    for (const auto &invoice : now.ownInvoices)
         own.insert(invoice.first);
     CheckoutLateLanding::Request request;
     request.seat = seat;
@@ -136,8 +223,8 @@ QCoro::Task<> CheckoutPendingBookings::lookForLateLanding(AppServices &app, QStr
                                .arg(first.sentAt.toString(Qt::ISODate))
                                .arg(read->unreadable.size()));
     if (late.isEmpty())
-        co_return;
-    const std::pair<QString, QString> againInvoice = watch.ownInvoices.first();
+        co_return Reread::settled;
+    const std::pair<QString, QString> againInvoice = now.ownInvoices.first();
     std::optional<Order> again;
     for (const Order &order : read->orders) {
         if (order.id == againInvoice.first)
@@ -145,4 +232,5 @@ QCoro::Task<> CheckoutPendingBookings::lookForLateLanding(AppServices &app, QStr
     }
     CheckoutCheckMessage::tellLateLanding(app.messages(), first.data,
                                           CheckoutLateLanding::doubleBookingText(again, againInvoice.second, late));
+    co_return Reread::settled;
 }

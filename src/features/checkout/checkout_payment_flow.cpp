@@ -12,6 +12,7 @@
 #include "core/utils/currency_text.h"
 #include "core/utils/log.h"
 #include "core/utils/timer_source.h"
+#include "core/services/unsettled_payments.h"
 #include "features/checkout/checkout_late_landing.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_pending_bookings.h"
@@ -30,16 +31,27 @@ using CheckoutToast::toast;
 void CheckoutScreenState::processPayment(const QString &mode) {
     if (!isBound() || !isShown() || _isProcessing)
         return;
+    CheckoutPendingBookings &pending = CheckoutPendingBookings::of(services());
     // A booking that may exist is looked for first; nothing is booked until it is settled.
     if (bookingUncertain()) {
         _booking->recheckUncertainBooking();
         return;
     }
-    // The seat's last booking was found not made, yet the backend may still book it late: a new
-    // one could book the same units twice, so staff look first.
-    if (CheckoutPendingBookings::of(services()).settledNotMade(_branch, _seat)) {
+    // One kept since this screen opened (another screen's, or read back after a restart): its
+    // check starts here.
+    _booking->adoptOpenBooking(_branch, _seat);
+    if (bookingUncertain())
+        return;
+    // Still held: a checkout of this seat sent from another screen waits for its reply.
+    if (services().unsettledPayments().isUnsettled(_branch, _seat)) {
+        toast(services().messages(), UnsettledPayments::checkingText, ErrorColors::orange);
+        return;
+    }
+    // The seat's last booking was found not made (or could not be checked), yet the backend may
+    // still book it late: a new one could book the same units twice, so staff look first.
+    if (const std::optional<UnsettledRequest> asking = pending.askingFirst(_branch, _seat)) {
         if (!_askingToBookAgain)
-            runTask(_askBeforeBookingAgain(mode), checkoutPaymentFlowComponent);
+            runTask(_askBeforeBookingAgain(mode, asking->revision), checkoutPaymentFlowComponent);
         return;
     }
     _bookPayment(mode);
@@ -54,7 +66,7 @@ void CheckoutScreenState::_bookPayment(const QString &mode) {
     runTask(_processPayment(mode), checkoutPaymentFlowComponent);
 }
 
-QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode) {
+QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode, quint64 revision) {
     QPointer<CheckoutScreenState> self(this);
     _askingToBookAgain = true;
     std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
@@ -66,10 +78,26 @@ QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode) {
     _askingToBookAgain = false;
     if (!answer || !isShown() || _isProcessing)
         co_return;
-    if (bookingUncertain()) {
-        _booking->recheckUncertainBooking();
+    // The answer is to the question about the seat as it stood then: only that one books.
+    CheckoutPendingBookings &pending = CheckoutPendingBookings::of(services());
+    const std::optional<UnsettledRequest> asking = pending.askingFirst(_branch, _seat);
+    if (!asking) {
+        QString invoice;
+        const bool found = pending.foundBooked(_branch, _seat, &invoice);
+        Log::line(checkoutPaymentFlowComponent,
+                  QStringLiteral("\"Zuerst prüfen\" of %1 answered after its booking settled: nothing booked").arg(_seat));
+        toast(services().messages(), CheckoutLateLanding::settledMeanwhileText(found, invoice), ErrorColors::orange,
+              std::chrono::seconds(6));
+        // Settled as open again (a cart gone, read once more): that check comes first.
+        if (!bookingUncertain())
+            _booking->adoptOpenBooking(_branch, _seat);
         co_return;
     }
+    if (asking->revision != revision) {
+        processPayment(mode); // asked anew about what is known now
+        co_return;
+    }
+    pending.checkedFirst(_branch, _seat);
     _bookPayment(mode);
 }
 
@@ -252,6 +280,7 @@ QCoro::Task<> CheckoutScreenState::_confirmLeaveWithHeldCharge() {
                   .arg(charge.providerId, charge.transactionCode.value_or(QStringLiteral("-")),
                        QString::number(charge.amount, 'f', 2)));
     _booking->forgetHeldCardCharge();
+    CheckoutPendingBookings::of(services()).dropCharge(_branch, _seat);
     const QString refresh = QString::number(services().clock().now().toMSecsSinceEpoch());
     go(RoutePaths::order(_branch, CheckoutRules::lastSegment(_seat), refresh));
 }

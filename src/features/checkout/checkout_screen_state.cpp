@@ -184,6 +184,9 @@ QCoro::Task<> CheckoutScreenState::_loadPaymentMethods(int attempt) {
     } catch (...) {
         checkoutScreenStateLog(QStringLiteral("Error loading last payment: ") + exceptionText(std::current_exception()));
     }
+    // A card charge kept for this seat books with its own method: it is the one shown.
+    if (const std::optional<HeldCardCharge> &charge = heldCardCharge(); charge && charge->methodId)
+        lastMethodId = charge->methodId;
     const std::optional<PaymentMethod> preselected = CheckoutRules::preselectedMethod(methods, lastMethodId);
     if (preselected && lastMethodId && preselected->id == *lastMethodId)
         checkoutScreenStateLog(QStringLiteral("Restored last used payment: ") + preselected->name);

@@ -4,6 +4,8 @@
 // settles the screen reads the seat's cart again, stays where it is, and the outcome stays until
 // confirmed. A save that then finds the seat's cart gone runs the same check and is never an error.
 #include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_requests.h"
+#include "core/utils/clock.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/order_service.h"
 #include "fake_timer_source.h"
@@ -160,7 +162,13 @@ private slots:
         order->removeLine(0);
         QTRY_COMPARE(int(puts().size()), 1);
         QTRY_VERIFY(order->hasCartChanged() && !order->isSaving());
-        app().unsettledPayments().markUnsettled("mitte", "t1");
+        UnsettledRequest payment;
+        payment.key = UnsettledPayments::recordKeyOf("mitte", "t1");
+        payment.branch = "mitte";
+        payment.seat = "t1";
+        payment.sentAt = app().clock().now();
+        payment.recheckAt = payment.sentAt.addSecs(65);
+        QVERIFY(app().unsettledRequests().write(payment));
         QTRY_VERIFY(order->paymentBeingChecked());
         messages.clear();
         const int savesBefore = int(puts().size());
@@ -171,7 +179,7 @@ private slots:
         QCOMPARE(int(puts().size()), savesBefore);
         QVERIFY2(!anErrorShowed(), qPrintable(messages.join(" | ")));
         QVERIFY2(!messages.join(" | ").contains("Fehler"), qPrintable(messages.join(" | ")));
-        app().unsettledPayments().markSettled("mitte", "t1");
+        QVERIFY(app().unsettledRequests().settle(payment.key));
     }
 
     // The check found the units open; the held request is booked after all. "Bezahlen" then finds
