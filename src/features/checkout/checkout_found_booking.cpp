@@ -187,7 +187,16 @@ QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order) {
         const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
         ReceiptTarget target;
         target.backend = job.printer;
-        const ReceiptResult result = co_await printCustomerReceipt(app.printing(), job.receipt, std::move(target));
+        const ReceiptTarget again = target;
+        const PrintOutput output(app.printing());
+        const ReceiptResult result = co_await printCustomerReceipt(output, job.receipt, std::move(target));
+        if (result.maybePrinted) {
+            checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: the printer may hold it")
+                                        .arg(job.receipt.invoiceNumber));
+            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                     ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+            co_return;
+        }
         const bool printed = result.printed.value_or(false);
         checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: %2")
                                     .arg(job.receipt.invoiceNumber,
