@@ -2,8 +2,16 @@
 
 #include "core/app_services.h"
 #include "core/services/unsettled_requests.h"
+#include "features/orders/orders_correction_check.h"
 
 void startUnsettledRoads(AppServices &services) {
     UnsettledRequests &record = services.unsettledRequests();
     record.load();
+
+    // Corrections of invoices in the order history: one that was on its way when the till stopped
+    // waits for its re-read like one whose reply proved nothing.
+    OrdersCorrectionCheck::takeOverAfterStart(services);
+    record.setRoad(UnsettledKind::cancel, OrdersCorrectionCheck::rereadOf(services));
+    record.setRoad(UnsettledKind::restore, OrdersCorrectionCheck::rereadOf(services));
+    record.setRoad(UnsettledKind::changePayment, OrdersCorrectionCheck::rereadOf(services));
 }
