@@ -4,6 +4,7 @@
 #include "core/services/unsettled_payments.h"
 #include "core/services/unsettled_requests.h"
 #include "features/checkout/checkout_payment_road.h"
+#include "features/orders/orders_correction_check.h"
 
 void startUnsettledRoads(AppServices &services) {
     UnsettledRequests &record = services.unsettledRequests();
@@ -12,4 +13,11 @@ void startUnsettledRoads(AppServices &services) {
     // booked again.
     services.unsettledPayments().follow(record);
     startCheckoutPaymentRoads(services);
+
+    // Corrections of invoices in the order history: one that was on its way when the till stopped
+    // waits for its re-read like one whose reply proved nothing.
+    OrdersCorrectionCheck::takeOverAfterStart(services);
+    record.setRoad(UnsettledKind::cancel, OrdersCorrectionCheck::rereadOf(services));
+    record.setRoad(UnsettledKind::restore, OrdersCorrectionCheck::rereadOf(services));
+    record.setRoad(UnsettledKind::changePayment, OrdersCorrectionCheck::rereadOf(services));
 }

@@ -102,7 +102,6 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
       _unsettledClosures(new UnsettledClosures(*_rechecks, *_clock, *_jobs, this)),
-      _invoiceCorrections(new PendingInvoiceCorrections(*_rechecks, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
       _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),
@@ -145,6 +144,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
     _unsettledRequests = new UnsettledRequests(
         UnsettledRequests::fileBeside(preferencesFile),
         {*_clock, *_rechecks, *_jobs, *_messages, [this] { return _apiConfig.baseUrl(); }}, this);
+    _invoiceCorrections = new PendingInvoiceCorrections(*_unsettledRequests, this);
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
     connect(this, &AppServices::serverChanged, _unsettledRequests, &UnsettledRequests::serverChanged);
     connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);

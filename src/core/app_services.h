@@ -158,8 +158,8 @@ public:
     // The day closings and shift closures on their way or whose outcome is still being checked,
     // per branch (kept beyond their screens, heeded by their create buttons).
     UnsettledClosures &unsettledClosures() { return *_unsettledClosures; }
-    // The order history's corrections (cancel, restore, change of payment) that run or wait for
-    // their re-read, per invoice and kind, beyond the screen.
+    // The order history's corrections (cancel, restore, change of payment) that run, wait for
+    // their re-read or ended unchecked, per invoice: a view of the record of unsettled requests.
     PendingInvoiceCorrections &invoiceCorrections() { return *_invoiceCorrections; }
     POSSettingsService &posSettingsService() { return *_posSettingsService; }
     POSSettingsProvider &posSettingsProvider() { return *_posSettingsProvider; }
@@ -314,7 +314,7 @@ private:
     RecheckTimers *_rechecks;
     UnsettledRequests *_unsettledRequests = nullptr; // after the re-read timers, the job runner and the messages
     UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
-    PendingInvoiceCorrections *_invoiceCorrections; // after the re-read timer it schedules on
+    PendingInvoiceCorrections *_invoiceCorrections = nullptr; // a view of the record, made after it
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;
     std::unique_ptr<CompanySettingsProvider> _companySettingsProvider;

@@ -53,7 +53,8 @@ QString withQuery(const QString &path, const QueryList &query) {
     return out;
 }
 
-ApiClient::ApiClient(const ApiConfig &config, QObject *parent) : QObject(parent), _config(config) {}
+ApiClient::ApiClient(const ApiConfig &config, QObject *parent)
+    : QObject(parent), _config(config), _sendOnce(new SendOnceConnections(this)) {}
 
 ApiClient::~ApiClient() = default;
 
@@ -70,6 +71,7 @@ void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mill
 
 void ApiClient::close() {
     _closed = true;
+    _sendOnce->abortAll();
     if (_client) {
         for (QNetworkReply *reply : _client->findChildren<QNetworkReply *>())
             reply->abort();
@@ -119,9 +121,11 @@ QCoro::Task<HttpReply> ApiClient::send(QByteArray verb, QString pathAndQuery, QB
         limits.total = _sendOnceTotalLimit;
     // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
     TransferResult result;
-    if (options.sendOnce)
-        result = co_await transferOnce(request, verb, body, limits, !options.readBodyItself);
-    else
+    if (options.sendOnce) {
+        QCoro::Task<TransferResult> sending =
+            transferOnce(request, verb, body, limits, !options.readBodyItself, _sendOnce);
+        result = co_await std::move(sending);
+    } else
         result = co_await transfer(network, request, verb, body, limits, !options.readBodyItself);
 
     if (result.reply) {

@@ -10,6 +10,7 @@
 #include <chrono>
 
 class ApiConfig;
+class SendOnceConnections;
 class QNetworkAccessManager;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -85,6 +86,7 @@ private:
     std::chrono::milliseconds _receiveTimeout = defaultReceiveTimeout;
     std::chrono::milliseconds _sendOnceTotalLimit = defaultSendOnceTotalLimit;
     bool _closed = false;
+    SendOnceConnections *_sendOnce; // ended by close()
 };
 
 // Appends query parameters, each key and value percent-encoded.

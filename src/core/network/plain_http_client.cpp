@@ -9,7 +9,8 @@
 #include <QNetworkAccessManager>
 
 PlainHttpClient::PlainHttpClient(const ApiConfig &config, QObject *parent)
-    : QObject(parent), _config(config), _network(new QNetworkAccessManager(this)) {}
+    : QObject(parent), _config(config), _network(new QNetworkAccessManager(this)),
+      _sendOnce(new SendOnceConnections(this)) {}
 
 QCoro::Task<HttpReply> PlainHttpClient::request(QByteArray verb, QString pathAndQuery,
                                                 QByteArray body, Limit limit, bool sendOnce) {
@@ -27,9 +28,10 @@ QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQue
     const TransferLimits limits{{}, {}, limit};
     // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
     TransferResult result;
-    if (sendOnce)
-        result = co_await transferOnce(request, verb, body, limits, decodeSuccess);
-    else
+    if (sendOnce) {
+        QCoro::Task<TransferResult> sending = transferOnce(request, verb, body, limits, decodeSuccess, _sendOnce);
+        result = co_await std::move(sending);
+    } else
         result = co_await transfer(*_network, request, verb, body, limits, decodeSuccess);
     if (result.reply)
         co_return *result.reply;
@@ -41,6 +43,7 @@ QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQue
 
 void PlainHttpClient::close() {
     _closed = true;
+    _sendOnce->abortAll();
     for (QNetworkReply *reply : _network->findChildren<QNetworkReply *>())
         reply->abort();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ApiConfig;
+class SendOnceConnections;
 class QNetworkAccessManager;
 
 // The plain HTTP client and the convention of the services built on it: each request goes to
@@ -54,4 +55,5 @@ private:
     const ApiConfig &_config;
     QNetworkAccessManager *_network;
     bool _closed = false;
+    SendOnceConnections *_sendOnce; // ended by close()
 };

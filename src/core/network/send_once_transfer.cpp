@@ -80,7 +80,8 @@ QDeadlineTimer sendOnceDeadline(const std::optional<milliseconds> &limit) {
 } // namespace
 
 QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                         TransferLimits limits, bool decodeSuccess) {
+                                         TransferLimits limits, bool decodeSuccess,
+                                         QPointer<SendOnceConnections> connections) {
     TransferResult result;
     const QUrl url = request.url();
     const QString scheme = url.scheme().toLower();
@@ -99,6 +100,19 @@ QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray ver
     const bool encrypted = scheme == QLatin1String("https");
     LaterDeleted<QTcpSocket> socket(encrypted ? new QSslSocket : new QTcpSocket);
     auto sslFailure = std::make_shared<bool>(false);
+    auto aborted = std::make_shared<bool>(false);
+    if (connections) {
+        QTcpSocket *open = socket.get();
+        QObject::connect(connections.data(), &SendOnceConnections::aborting, open, [open, aborted] {
+            *aborted = true;
+            // Only a connected socket says "disconnected" when aborted; the wait below must end
+            // in any state.
+            const bool saysSo = open->state() == QAbstractSocket::ConnectedState;
+            open->abort();
+            if (!saysSo)
+                emit open->disconnected();
+        });
+    }
     if (auto *tls = qobject_cast<QSslSocket *>(socket.get())) {
         QObject::connect(tls, &QSslSocket::sslErrors, tls, [sslFailure] { *sslFailure = true; });
         tls->connectToHostEncrypted(url.host(), quint16(url.port(443)));
@@ -120,6 +134,11 @@ QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray ver
     };
 
     for (;;) {
+        if (*aborted) {
+            result.error = QNetworkReply::OperationCanceledError;
+            result.errorText = QStringLiteral("Operation canceled");
+            co_return result;
+        }
         if (!requestWritten && sendOnceReadyToWrite(socket.get())) {
             socket->write(bytes);
             requestWritten = true;

@@ -2,10 +2,11 @@
 // (the backend cancels it and opens its table again) and changing its payment method. Each asks
 // first, then sends one request, never resent, and reloads the list; toasts, the reload and the
 // detail's closing happen only while the screen is shown (what a cancellation leaves to give back
-// by hand is told in any case). One correction of a kind runs on an invoice at a time. A failure
+// by hand is told in any case). One correction at a time goes to an invoice, of whatever kind: it
+// is written down in the record of unsettled requests before its request leaves, and the record
+// holds the invoice until the reply or a re-read settles it, also across a restart. A failure
 // whose reply leaves open whether the backend acted drops the list shown and loads it anew, and
-// the same correction of that invoice waits for its re-read (OrdersCorrectionCheck) before it can
-// be sent again.
+// no correction of that invoice is sent before its re-read (OrdersCorrectionCheck).
 #include "features/orders/orders_screen_state.h"
 
 #include "core/app_services.h"
@@ -39,7 +40,8 @@ ApiRequestOptions ordersCorrectionActionsOnce() {
     return once;
 }
 
-// The correction as it goes out now, for the re-read should its reply prove nothing.
+// The correction as it goes out now: what the record keeps of it before it leaves, and what its
+// re-read needs should its reply prove nothing.
 UnsettledInvoiceCorrection ordersCorrectionActionsSent(AppServices &app, InvoiceCorrectionKind kind,
                                                        const QString &branchId, const Order &order,
                                                        const QString &paymentMethod = {}) {
@@ -48,9 +50,27 @@ UnsettledInvoiceCorrection ordersCorrectionActionsSent(AppServices &app, Invoice
     sent.branchId = branchId;
     sent.orderId = order.id;
     sent.invoiceNumber = order.fullInvoiceNumber();
+    sent.seatId = order.seatId;
+    sent.seatName = order.seatName;
     sent.paymentMethod = paymentMethod;
+    sent.paymentMethodBefore = order.paymentMethod;
     sent.sentAt = app.clock().now();
+    // The backend may act on the request for as long again as the client waits for its reply.
+    sent.recheckAt = RecheckTimers::recheckAt(sent.sentAt, app.apiClient().receiveTimeout());
+    const QString table = order.seatName.isEmpty() ? QString() : tableLabel(order.seatName);
+    sent.label = OrdersCorrectionTexts::label(kind, sent.invoiceNumber, table, paymentMethod);
+    sent.waitText = OrdersCorrectionTexts::stillSending(kind, sent.invoiceNumber);
     return sent;
+}
+
+// Written down as on its way before the request leaves; a held invoice, or one whose last
+// correction asks first, sends nothing and says why.
+bool ordersCorrectionActionsBegin(AppServices &app, const UnsettledInvoiceCorrection &sent) {
+    const PendingInvoiceCorrections::Begin begun = app.invoiceCorrections().begin(sent);
+    if (begun == PendingInvoiceCorrections::Begin::started)
+        return true;
+    OrdersCorrectionCheck::tellRefused(app, sent, begun);
+    return false;
 }
 
 } // namespace
@@ -73,12 +93,12 @@ QCoro::Task<> OrdersScreenState::showCancelDialog(AppServices &app, QString bran
 QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString branchId, Order order, QString reason,
                                              QPointer<OrdersScreenState> screen) {
     constexpr InvoiceCorrectionKind kind = InvoiceCorrectionKind::cancel;
-    if (!app.invoiceCorrections().begin(kind, order.id))
-        co_return; // one runs, or waits for its re-read: nothing goes twice
+    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order);
+    if (!ordersCorrectionActionsBegin(app, sent))
+        co_return;
     Json body = Json::object();
     body["orderId"] = order.id.toStdString();
     body["reason"] = reason.toStdString();
-    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order);
     try {
         QCoro::Task<HttpReply> posting = app.apiClient().post(QStringLiteral("/api/pos/orders/cancel"),
                                                               std::move(body), ordersCorrectionActionsOnce());
@@ -90,7 +110,9 @@ QCoro::Task<> OrdersScreenState::cancelOrder(AppServices &app, QString branchId,
         correctionFailed(app, screen, std::move(sent), words, std::current_exception());
         co_return;
     }
-    app.invoiceCorrections().end(kind, order.id);
+    // Ended meanwhile at a change of server: the record named it, nothing more is said.
+    if (!app.invoiceCorrections().end(kind, order.id))
+        co_return;
     if (shown(screen))
         screen->reloadAfterCorrection(true);
     // Cancelling books nothing back, neither to a card nor to a voucher. What staff must give
@@ -117,7 +139,8 @@ QCoro::Task<> OrdersScreenState::showRestoreDialog(AppServices &app, QString bra
     const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::move(opening));
     if (!confirmed || !confirmed->toBool() || !shown(screen))
         co_return;
-    co_await restoreInvoice(app, std::move(branchId), std::move(order), screen);
+    QCoro::Task<> restoring = restoreInvoice(app, std::move(branchId), std::move(order), screen);
+    co_await std::move(restoring);
 }
 
 QCoro::Task<> OrdersScreenState::noteWhetherTableTaken(AppServices &app, Order order,
@@ -145,21 +168,25 @@ QCoro::Task<> OrdersScreenState::noteWhetherTableTaken(AppServices &app, Order o
 QCoro::Task<> OrdersScreenState::restoreInvoice(AppServices &app, QString branchId, Order order,
                                                 QPointer<OrdersScreenState> screen) {
     constexpr InvoiceCorrectionKind kind = InvoiceCorrectionKind::restore;
-    // One restore at a time on the screen, and none of an invoice whose last one may still land.
-    if (!shown(screen) || screen->_isRestoring || !app.invoiceCorrections().begin(kind, order.id))
+    // One restore at a time on the screen, and no correction of an invoice whose last one may
+    // still land.
+    if (!shown(screen) || screen->_isRestoring)
+        co_return;
+    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order);
+    if (!ordersCorrectionActionsBegin(app, sent))
         co_return;
     screen->setRestoring(true);
     Json body = Json::object();
     body["orderId"] = order.id.toStdString();
-    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order);
     try {
-        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/restore"), std::move(body),
-                                      ordersCorrectionActionsOnce());
-        app.invoiceCorrections().end(kind, order.id);
-        if (!shown(screen))
-            co_return;
-        toast(app, screen, OrdersCorrectionTexts::restored, ToastType::Success);
-        screen->reloadAfterCorrection(true);
+        QCoro::Task<HttpReply> posting = app.apiClient().post(QStringLiteral("/api/pos/orders/restore"),
+                                                              std::move(body), ordersCorrectionActionsOnce());
+        co_await std::move(posting);
+        // Ended meanwhile at a change of server: the record named it, nothing more is said.
+        if (app.invoiceCorrections().end(kind, order.id) && shown(screen)) {
+            toast(app, screen, OrdersCorrectionTexts::restored, ToastType::Success);
+            screen->reloadAfterCorrection(true);
+        }
     } catch (...) {
         const CorrectionFailureWords words{QStringLiteral("Error restoring invoice: "),
                                            OrdersCorrectionTexts::restoreFailedPrefix,
@@ -197,21 +224,24 @@ QCoro::Task<> OrdersScreenState::showChangePaymentDialog(AppServices &app, QStri
     const std::optional<QVariant> chosen = co_await app.dialogs().open(std::move(dialog));
     if (!chosen || chosen->toString().isEmpty() || !shown(screen))
         co_return;
-    co_await changePaymentMethod(app, std::move(branchId), std::move(order), chosen->toString(), screen);
+    QCoro::Task<> changing =
+        changePaymentMethod(app, std::move(branchId), std::move(order), chosen->toString(), screen);
+    co_await std::move(changing);
 }
 
 QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString branchId, Order order,
                                                      QString methodName, QPointer<OrdersScreenState> screen) {
     constexpr InvoiceCorrectionKind kind = InvoiceCorrectionKind::changePayment;
-    if (!app.invoiceCorrections().begin(kind, order.id))
-        co_return; // one runs, or waits for its re-read: nothing goes twice
+    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order, methodName);
+    if (!ordersCorrectionActionsBegin(app, sent))
+        co_return;
     Json body = Json::object();
     body["orderId"] = order.id.toStdString();
     body["paymentMethod"] = methodName.toStdString();
-    UnsettledInvoiceCorrection sent = ordersCorrectionActionsSent(app, kind, branchId, order, methodName);
     try {
-        co_await app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"), std::move(body),
-                                      ordersCorrectionActionsOnce());
+        QCoro::Task<HttpReply> posting = app.apiClient().post(QStringLiteral("/api/pos/orders/change-payment"),
+                                                              std::move(body), ordersCorrectionActionsOnce());
+        co_await std::move(posting);
     } catch (...) {
         const CorrectionFailureWords words{QStringLiteral("Error changing the payment method: "),
                                            OrdersCorrectionTexts::changeFailedPrefix,
@@ -219,8 +249,7 @@ QCoro::Task<> OrdersScreenState::changePaymentMethod(AppServices &app, QString b
         correctionFailed(app, screen, std::move(sent), words, std::current_exception());
         co_return;
     }
-    app.invoiceCorrections().end(kind, order.id);
-    if (!shown(screen))
+    if (!app.invoiceCorrections().end(kind, order.id) || !shown(screen))
         co_return;
     toast(app, screen, OrdersCorrectionTexts::paymentChanged, ToastType::Info);
     // The detail stays open and keeps the order as it was loaded.
@@ -234,13 +263,16 @@ void OrdersScreenState::correctionFailed(AppServices &app, const QPointer<Orders
     Log::line(ordersCorrectionActionsComponent,
               words.logLine + caughtErrorText(error) + (unknown ? QStringLiteral(" (outcome unknown)") : QString()));
     if (!unknown) {
-        app.invoiceCorrections().end(sent.kind, sent.orderId);
-        toast(app, screen, words.prefix + caughtErrorText(error), words.certainType);
+        if (app.invoiceCorrections().end(sent.kind, sent.orderId))
+            toast(app, screen, words.prefix + caughtErrorText(error), words.certainType);
         return;
     }
-    // The backend may still act on the request it holds for as long again as the client waited.
-    sent.recheckAt = RecheckTimers::recheckAt(sent.sentAt, app.apiClient().receiveTimeout());
-    OrdersCorrectionCheck::keep(app, sent);
+    // The backend may still act on the request it holds until the re-read time set at the send.
+    sent.waitText = OrdersCorrectionTexts::stillChecking(sent.kind, sent.invoiceNumber,
+                                                         OrdersCorrectionCheck::clockText(sent.recheckAt));
+    // Ended meanwhile at a change of server: the record's message named it.
+    if (!OrdersCorrectionCheck::keep(app, sent))
+        return;
     if (shown(screen))
         screen->reloadAfterUnknownOutcome();
     // Told wherever staff are now: the re-read tells the outcome later in its place.

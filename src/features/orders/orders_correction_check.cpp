@@ -1,6 +1,5 @@
 #include "features/orders/orders_correction_check.h"
 
-#include "core/utils/recheck_timers.h"
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
@@ -10,8 +9,8 @@
 #include "core/network/api_client.h"
 #include "core/services/branch_order_list.h"
 #include "core/utils/clock.h"
-#include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "features/orders/cancel_refunds.h"
 #include "features/orders/orders_correction_texts.h"
 
@@ -49,13 +48,6 @@ QString ordersCorrectionCheckTitle(const UnsettledInvoiceCorrection &correction)
     return QStringLiteral("Rechnung ") + correction.invoiceNumber;
 }
 
-// The re-read at the correction's time, on the job runner: no screen needs to be open.
-std::function<void()> ordersCorrectionCheckRecheck(AppServices &app, InvoiceCorrectionKind kind, const QString &orderId) {
-    return [&app, kind, orderId] {
-        app.jobs().run(ordersCorrectionCheckComponent, [&app, kind, orderId] { return check(app, kind, orderId, false); });
-    };
-}
-
 bool ordersCorrectionCheckLanded(const Order &order, const UnsettledInvoiceCorrection &correction) {
     if (correction.kind == InvoiceCorrectionKind::changePayment)
         return order.paymentMethod == correction.paymentMethod;
@@ -84,6 +76,97 @@ QCoro::Task<> ordersCorrectionCheckTellLanded(AppServices &app, UnsettledInvoice
     ordersCorrectionCheckTell(app, correction, title, text, colour, icon);
 }
 
+using Reread = UnsettledRequests::Reread;
+
+// The re-read of an entry this road cannot read: it holds no longer.
+QCoro::Task<Reread> ordersCorrectionCheckNothingToRead() { co_return Reread::settled; }
+
+// Reads the branch's order list and settles the correction when the list tells: landed at once,
+// not landed (or not to be found) only from the re-read time on, which a read of the record's
+// always is. A tap before then (`tapped`) says until when to wait. A read that fails keeps the
+// correction waiting: the record reads it again.
+QCoro::Task<Reread> ordersCorrectionCheckRead(AppServices &app, InvoiceCorrectionKind kind, QString orderId,
+                                              bool tapped) {
+    PendingInvoiceCorrections &pending = app.invoiceCorrections();
+    std::optional<UnsettledInvoiceCorrection> correction = pending.find(kind, orderId);
+    if (!correction || !correction->holds())
+        co_return Reread::settled;
+    const QString branchId = correction->branchId;
+    OrderListRead read;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<OrderListRead> reading = readBranchOrderList(app.apiClient(), branchId);
+        read = co_await std::move(reading);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A read beside this one (a tap, the record's) may have settled it meanwhile, or it ended at a
+    // change of server: nothing more is said about it.
+    correction = pending.find(kind, orderId);
+    if (!correction || !correction->holds())
+        co_return Reread::settled;
+    const QDateTime now = app.clock().now();
+    // From the re-read time on the request can no longer land.
+    const bool due = !tapped || now >= correction->recheckAt;
+    const QString invoice = correction->invoiceNumber;
+    const QString title = ordersCorrectionCheckTitle(*correction);
+    const QString waitText = OrdersCorrectionTexts::stillChecking(kind, invoice, clockText(correction->recheckAt));
+    if (error) {
+        const QString reason = caughtErrorText(error);
+        Log::line(ordersCorrectionCheckComponent, QStringLiteral("Order list not read to settle the %1 of %2: ")
+                                                          .arg(ordersCorrectionCheckKindName(kind), invoice) +
+                                                      reason);
+        ordersCorrectionCheckTell(app, *correction, title,
+                                  due ? OrdersCorrectionTexts::checkFailed(kind, invoice, reason) : waitText,
+                                  ErrorColors::orange, QStringLiteral("schedule"));
+        co_return Reread::readAgain;
+    }
+    std::optional<Order> order;
+    for (const Order &listed : std::as_const(read.orders)) {
+        if (listed.id == orderId)
+            order = listed;
+    }
+    if (order && ordersCorrectionCheckLanded(*order, *correction)) {
+        Log::line(ordersCorrectionCheckComponent,
+                  QStringLiteral("The %1 of %2 landed").arg(ordersCorrectionCheckKindName(kind), invoice));
+        const UnsettledInvoiceCorrection landed = *correction;
+        // Told once a restart would not undo it; otherwise it is read again.
+        if (!pending.settle(kind, orderId, true))
+            co_return Reread::readAgain;
+        QCoro::Task<> telling = ordersCorrectionCheckTellLanded(app, landed, *order);
+        co_await std::move(telling);
+        co_return Reread::settled;
+    }
+    if (!due) {
+        ordersCorrectionCheckTell(app, *correction, title, waitText, ErrorColors::orange, QStringLiteral("schedule"));
+        co_return Reread::readAgain;
+    }
+    const UnsettledInvoiceCorrection checked = *correction;
+    if (!order) {
+        Log::line(ordersCorrectionCheckComponent,
+                  QStringLiteral("The %1 of %2 cannot be told: not in the order list; the next correction asks first")
+                      .arg(ordersCorrectionCheckKindName(kind), invoice));
+        if (!pending.askFirst(kind, orderId))
+            co_return Reread::readAgain;
+        ordersCorrectionCheckTell(app, checked, title, OrdersCorrectionTexts::notInList(kind, invoice),
+                                  ErrorColors::orange, QStringLiteral("info"));
+        co_return Reread::settled;
+    }
+    Log::line(ordersCorrectionCheckComponent,
+              QStringLiteral("The %1 of %2 did not land").arg(ordersCorrectionCheckKindName(kind), invoice));
+    if (!pending.settle(kind, orderId, false))
+        co_return Reread::readAgain;
+    ordersCorrectionCheckTell(app, checked, title,
+                              OrdersCorrectionTexts::notLanded(kind, invoice, order->paymentMethod),
+                              ErrorColors::orange, QStringLiteral("info"));
+    co_return Reread::settled;
+}
+
+UnsettledRequests::Recheck ordersCorrectionCheckRecheck(AppServices &app, InvoiceCorrectionKind kind,
+                                                        const QString &orderId) {
+    return [&app, kind, orderId] { return ordersCorrectionCheckRead(app, kind, orderId, false); };
+}
+
 } // namespace
 
 std::optional<InvoiceCorrectionKind> kindOf(const QString &action) {
@@ -96,87 +179,91 @@ std::optional<InvoiceCorrectionKind> kindOf(const QString &action) {
 }
 
 QString topicOf(InvoiceCorrectionKind kind, const QString &orderId) {
-    return QStringLiteral("invoice-correction:") + ordersCorrectionCheckKindName(kind) + QLatin1Char(':') + orderId;
+    return PendingInvoiceCorrections::keyOf(kind, orderId);
 }
 
 QString clockText(const QDateTime &at) { return RecheckTimers::clockText(at); }
 
-void keep(AppServices &app, const UnsettledInvoiceCorrection &correction) {
+bool keep(AppServices &app, const UnsettledInvoiceCorrection &correction) {
     Log::line(ordersCorrectionCheckComponent, QStringLiteral("Outcome of the %1 of %2 unknown; read again at %3")
                                                   .arg(ordersCorrectionCheckKindName(correction.kind),
                                                        correction.invoiceNumber, clockText(correction.recheckAt)));
-    app.invoiceCorrections().keepUnsettled(correction,
-                                           ordersCorrectionCheckRecheck(app, correction.kind, correction.orderId));
+    return app.invoiceCorrections().keepUnsettled(
+        correction, ordersCorrectionCheckRecheck(app, correction.kind, correction.orderId));
 }
 
-QCoro::Task<> check(AppServices &app, InvoiceCorrectionKind kind, QString orderId, bool tapped) {
-    PendingInvoiceCorrections &pending = app.invoiceCorrections();
-    std::optional<UnsettledInvoiceCorrection> correction = pending.unsettled(kind, orderId);
-    if (!correction)
-        co_return;
-    const QString branchId = correction->branchId;
-    OrderListRead read;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<OrderListRead> reading = readBranchOrderList(app.apiClient(), branchId);
-        read = co_await std::move(reading);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // A read beside this one (a tap, the timer) may have settled it meanwhile.
-    correction = pending.unsettled(kind, orderId);
-    if (!correction)
-        co_return;
-    const QDateTime now = app.clock().now();
-    // The timer fires at the re-read time: from then on the request can no longer land.
-    const bool due = !tapped || now >= correction->recheckAt;
-    const QString invoice = correction->invoiceNumber;
-    if (error) {
-        const QString reason = caughtErrorText(error);
+UnsettledRequests::RereadOf rereadOf(AppServices &app) {
+    return [&app](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
+        const std::optional<UnsettledInvoiceCorrection> correction = UnsettledInvoiceCorrection::fromEntry(entry);
+        if (!correction)
+            return [] { return ordersCorrectionCheckNothingToRead(); };
+        return ordersCorrectionCheckRecheck(app, correction->kind, correction->orderId);
+    };
+}
+
+void takeOverAfterStart(AppServices &app) {
+    UnsettledRequests &record = app.unsettledRequests();
+    const QList<UnsettledRequest> onTheirWay = record.entries([](const UnsettledRequest &entry) {
+        return UnsettledKinds::isCorrection(entry.kind) && entry.state == UnsettledRequest::State::sending;
+    });
+    for (UnsettledRequest entry : onTheirWay) {
+        const std::optional<UnsettledInvoiceCorrection> correction = UnsettledInvoiceCorrection::fromEntry(entry);
+        if (!correction)
+            continue;
         Log::line(ordersCorrectionCheckComponent,
-                  QStringLiteral("Order list not read to settle the %1 of %2: ").arg(ordersCorrectionCheckKindName(kind), invoice) +
-                      reason);
-        if (!tapped)
-            pending.recheckAgainAt(kind, orderId, now.addSecs(PendingInvoiceCorrections::retryDelay.count()),
-                                   ordersCorrectionCheckRecheck(app, kind, orderId));
-        if (due)
-            ordersCorrectionCheckTell(app, *correction, ordersCorrectionCheckTitle(*correction),
-                                      OrdersCorrectionTexts::checkFailed(kind, invoice, reason), ErrorColors::orange,
-                                      QStringLiteral("schedule"));
-        else
-            ordersCorrectionCheckTell(app, *correction, ordersCorrectionCheckTitle(*correction),
-                                      OrdersCorrectionTexts::stillChecking(kind, invoice, clockText(correction->recheckAt)),
-                                      ErrorColors::orange, QStringLiteral("schedule"));
+                  QStringLiteral("The %1 of %2 was on its way when the till stopped; read again at %3")
+                      .arg(ordersCorrectionCheckKindName(correction->kind), correction->invoiceNumber,
+                           clockText(entry.recheckAt)));
+        entry.state = UnsettledRequest::State::unsettled;
+        entry.waitText = OrdersCorrectionTexts::stillChecking(correction->kind, correction->invoiceNumber,
+                                                              clockText(entry.recheckAt));
+        record.write(entry);
+    }
+}
+
+QCoro::Task<> tapped(AppServices &app, QString orderId) {
+    const std::optional<UnsettledInvoiceCorrection> holding = app.invoiceCorrections().holding(orderId);
+    if (!holding)
         co_return;
-    }
-    std::optional<Order> order;
-    for (const Order &listed : std::as_const(read.orders)) {
-        if (listed.id == orderId)
-            order = listed;
-    }
-    if (order && ordersCorrectionCheckLanded(*order, *correction)) {
-        Log::line(ordersCorrectionCheckComponent, QStringLiteral("The %1 of %2 landed").arg(ordersCorrectionCheckKindName(kind), invoice));
-        const UnsettledInvoiceCorrection settled = *correction;
-        pending.settle(kind, orderId, true);
-        co_await ordersCorrectionCheckTellLanded(app, settled, *order);
-        co_return;
-    }
-    if (!due) {
-        ordersCorrectionCheckTell(app, *correction, ordersCorrectionCheckTitle(*correction),
-                                  OrdersCorrectionTexts::stillChecking(kind, invoice, clockText(correction->recheckAt)),
+    if (holding->state == UnsettledRequest::State::sending) {
+        // Its reply is still to come: there is nothing to read yet.
+        ordersCorrectionCheckTell(app, *holding, ordersCorrectionCheckTitle(*holding), holding->waitText,
                                   ErrorColors::orange, QStringLiteral("schedule"));
         co_return;
     }
-    Log::line(ordersCorrectionCheckComponent,
-              QStringLiteral("The %1 of %2 did not land%3")
-                  .arg(ordersCorrectionCheckKindName(kind), invoice,
-                       order ? QString() : QStringLiteral(" as far as can be told: not in the order list")));
-    const UnsettledInvoiceCorrection settled = *correction;
-    pending.settle(kind, orderId, false);
-    const QString text = order ? OrdersCorrectionTexts::notLanded(kind, invoice, order->paymentMethod)
-                               : OrdersCorrectionTexts::notInList(kind, invoice);
-    ordersCorrectionCheckTell(app, settled, ordersCorrectionCheckTitle(settled), text, ErrorColors::orange,
-                              QStringLiteral("info"));
+    QCoro::Task<Reread> reading = ordersCorrectionCheckRead(app, holding->kind, orderId, true);
+    co_await std::move(reading);
+}
+
+void tellRefused(AppServices &app, const UnsettledInvoiceCorrection &correction, PendingInvoiceCorrections::Begin why) {
+    PendingInvoiceCorrections &pending = app.invoiceCorrections();
+    const QString title = ordersCorrectionCheckTitle(correction);
+    switch (why) {
+    case PendingInvoiceCorrections::Begin::started:
+        return;
+    case PendingInvoiceCorrections::Begin::held:
+        if (const std::optional<UnsettledInvoiceCorrection> holding = pending.holding(correction.orderId))
+            ordersCorrectionCheckTell(app, *holding, title, holding->waitText, ErrorColors::orange,
+                                      QStringLiteral("schedule"));
+        return;
+    case PendingInvoiceCorrections::Begin::askingFirst:
+        if (const std::optional<UnsettledInvoiceCorrection> asking = pending.askingFirst(correction.orderId))
+            ordersCorrectionCheckTell(
+                app, *asking, title,
+                OrdersCorrectionTexts::checkFirstQuestion(asking->kind, asking->invoiceNumber,
+                                                          asking->askReason == UnsettledRequest::AskReason::otherServer,
+                                                          asking->paymentMethod),
+                ErrorColors::orange, QStringLiteral("info"));
+        return;
+    case PendingInvoiceCorrections::Begin::notWritten:
+        Log::line(ordersCorrectionCheckComponent, QStringLiteral("❌ The %1 of %2 not sent: the record cannot be written")
+                                                      .arg(ordersCorrectionCheckKindName(correction.kind),
+                                                           correction.invoiceNumber));
+        ordersCorrectionCheckTell(app, correction, title,
+                                  OrdersCorrectionTexts::notWritten(correction.kind, correction.invoiceNumber),
+                                  ErrorColors::red, QStringLiteral("error"));
+        return;
+    }
 }
 
 } // namespace OrdersCorrectionCheck

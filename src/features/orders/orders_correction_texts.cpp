@@ -35,6 +35,43 @@ QString correctionNoun(InvoiceCorrectionKind kind) {
     return {};
 }
 
+QString label(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &table, const QString &method) {
+    const QString head = correctionNoun(kind) + QStringLiteral(" von ") + invoiceNumber;
+    switch (kind) {
+    case InvoiceCorrectionKind::cancel:
+        return head;
+    case InvoiceCorrectionKind::restore:
+        return table.isEmpty() ? head : head + QStringLiteral(" (") + table + QLatin1Char(')');
+    case InvoiceCorrectionKind::changePayment:
+        return head + QStringLiteral(" auf ") + ordersCorrectionTextsQuoted(method);
+    }
+    return head;
+}
+
+QString stillSending(InvoiceCorrectionKind kind, const QString &invoiceNumber) {
+    return QStringLiteral("Die %1 von %2 läuft noch – bitte auf ihr Ergebnis warten")
+        .arg(correctionNoun(kind), invoiceNumber);
+}
+
+QString notWritten(InvoiceCorrectionKind kind, const QString &invoiceNumber) {
+    return QStringLiteral("Nicht gesendet: Die Kasse konnte die %1 von %2 nicht vormerken (die Liste der "
+                          "ungeklärten Buchungen ist nicht beschreibbar). Bitte erneut versuchen.")
+        .arg(correctionNoun(kind), invoiceNumber);
+}
+
+QString checkFirstQuestion(InvoiceCorrectionKind kind, const QString &invoiceNumber, bool otherServer,
+                           const QString &method) {
+    const QString why = otherServer ? QStringLiteral("die Kasse hat vor der Prüfung den Server gewechselt")
+                                    : QStringLiteral("sie konnte nicht geprüft werden");
+    const QString sign = kind == InvoiceCorrectionKind::changePayment
+                             ? QStringLiteral("Zeigt sie die Zahlungsart %1, ist die Änderung angekommen.")
+                                   .arg(ordersCorrectionTextsQuoted(method))
+                             : QStringLiteral("Ist sie storniert, ist die %1 angekommen.").arg(correctionNoun(kind));
+    return QStringLiteral("Ob die letzte %1 von %2 angekommen ist, ist ungeklärt: %3. Bitte zuerst die Rechnungen "
+                          "neu laden und %2 prüfen. %4 Nur fortfahren, wenn nicht.")
+        .arg(correctionNoun(kind), invoiceNumber, why, sign);
+}
+
 QString stillChecking(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &until) {
     return QStringLiteral("Die letzte %1 von %2 wird noch geprüft – bitte bis %3 Uhr warten")
         .arg(correctionNoun(kind), invoiceNumber, until);

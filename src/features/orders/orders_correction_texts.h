@@ -35,6 +35,14 @@ inline const QString changePaymentMayHaveHappened =
 
 // The correction as a noun, for the texts of its check: "die letzte Stornierung von RE-1051".
 QString correctionNoun(InvoiceCorrectionKind kind);
+// What the correction was, as the messages about its unknown outcome name it: "Stornierung von
+// RE-1051", "Wiederherstellung von RE-1051 (Tisch 4)", "Änderung der Zahlungsart von RE-1051 auf
+// „Karte“". `table`: the restored invoice's table; `method`: the method sent.
+QString label(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &table, const QString &method);
+// What every correction of the invoice says while one is on its way and no reply has come.
+QString stillSending(InvoiceCorrectionKind kind, const QString &invoiceNumber);
+// The correction was not sent: the till could not write down that it goes out.
+QString notWritten(InvoiceCorrectionKind kind, const QString &invoiceNumber);
 // A tap on the correction's button while its outcome is still open.
 QString stillChecking(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &until);
 // The re-read could not be made; the till tries again by itself.
@@ -44,6 +52,15 @@ QString landed(InvoiceCorrectionKind kind, const QString &invoiceNumber, const Q
 QString notLanded(InvoiceCorrectionKind kind, const QString &invoiceNumber, const QString &method);
 // The invoice is not (readably) in the list: the check cannot tell.
 QString notInList(InvoiceCorrectionKind kind, const QString &invoiceNumber);
+
+// Before the next correction of an invoice whose last one ended unchecked (`otherServer`: the
+// till changed server before it was read): staff check the invoice first. "Geprüft" lets the
+// correction go on to its own dialog.
+inline const QString checkFirstTitle = QStringLiteral("Zuerst prüfen");
+inline const QString checkFirstCancel = QStringLiteral("Abbrechen");
+inline const QString checkFirstChecked = QStringLiteral("Geprüft");
+QString checkFirstQuestion(InvoiceCorrectionKind kind, const QString &invoiceNumber, bool otherServer,
+                           const QString &method);
 
 // The restore dialog's word on the invoice's table (`table`: "Tisch 3").
 QString tableTaken(const QString &table, const QString &invoiceNumber);

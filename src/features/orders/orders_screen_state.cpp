@@ -9,6 +9,7 @@
 #include "core/routing/route_paths.h"
 #include "core/utils/log.h"
 #include "features/orders/orders_correction_check.h"
+#include "features/orders/orders_correction_question.h"
 #include "features/orders/orders_view_model.h"
 
 #include <QPointer>
@@ -227,25 +228,44 @@ void OrdersScreenState::runAction(const QString &action) {
         return;
     AppServices &app = services();
     const QPointer<OrdersScreenState> self(this);
-    // The same correction of this invoice whose outcome is still open: the tap only reads the
-    // list, settling it when the correction shows there, and otherwise says until when to wait.
-    if (const std::optional<InvoiceCorrectionKind> kind = OrdersCorrectionCheck::kindOf(action);
-        kind && app.invoiceCorrections().unsettled(*kind, order.id)) {
-        runTask(OrdersCorrectionCheck::check(app, *kind, order.id, true), ordersScreenStateComponent);
+    if (OrdersCorrectionCheck::kindOf(action)) {
+        const PendingInvoiceCorrections &corrections = app.invoiceCorrections();
+        // A correction of this invoice, of whatever kind, is on its way or its outcome is still
+        // open: every correction button sends nothing and says the same wait (once its reply proved
+        // nothing, after a read of the list, which settles it when the correction shows there).
+        if (corrections.holding(order.id))
+            runTask(OrdersCorrectionCheck::tapped(app, order.id), ordersScreenStateComponent);
+        else if (corrections.askingFirst(order.id))
+            runTask(correctAfterCheck(app, action, order, self), ordersScreenStateComponent);
+        else
+            startCorrection(action, order);
         return;
     }
+    if (action == QLatin1String("printReceipt"))
+        runTask(printReceipt(app, order, self), ordersScreenStateComponent);
+    else if (action == QLatin1String("printInvoicePdf"))
+        runTask(printInvoicePdf(app, order, self), ordersScreenStateComponent);
+    else if (action == QLatin1String("shareDigitalReceipt"))
+        runTask(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
+}
+
+void OrdersScreenState::startCorrection(const QString &action, const Order &order) {
+    AppServices &app = services();
+    const QPointer<OrdersScreenState> self(this);
     if (action == QLatin1String("changePayment"))
         changePaymentTapped(order);
     else if (action == QLatin1String("cancel"))
         runTask(showCancelDialog(app, _branchId, order, self), ordersScreenStateComponent);
     else if (action == QLatin1String("restore"))
         runTask(showRestoreDialog(app, _branchId, order, self), ordersScreenStateComponent);
-    else if (action == QLatin1String("printReceipt"))
-        runTask(printReceipt(app, order, self), ordersScreenStateComponent);
-    else if (action == QLatin1String("printInvoicePdf"))
-        runTask(printInvoicePdf(app, order, self), ordersScreenStateComponent);
-    else if (action == QLatin1String("shareDigitalReceipt"))
-        runTask(shareDigitalReceipt(app, order, self), ordersScreenStateComponent);
+}
+
+QCoro::Task<> OrdersScreenState::correctAfterCheck(AppServices &app, QString action, Order order,
+                                                   QPointer<OrdersScreenState> screen) {
+    QCoro::Task<bool> asking = OrdersCorrectionQuestion::checkedFirst(app, order.id);
+    const bool goOn = co_await std::move(asking);
+    if (goOn && shown(screen))
+        screen->startCorrection(action, order);
 }
 
 void OrdersScreenState::toast(AppServices &app, const QPointer<OrdersScreenState> &screen, const QString &text,

@@ -122,9 +122,15 @@ private:
     static QCoro::Task<> printInvoicePdf(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     static QCoro::Task<> shareDigitalReceipt(AppServices &app, Order order, QPointer<OrdersScreenState> screen);
     // Cancelling, restoring and changing the payment method (orders_correction_actions.cpp).
-    // A correction of a kind goes to the backend only while none of that kind runs on the invoice
-    // or waits for the re-read of an unknown outcome (AppServices::invoiceCorrections()); the
-    // branch travels with it, as the re-read needs it after the screen has gone.
+    // A correction goes to the backend only while no correction of the invoice, of any kind, is
+    // on its way or waits for the re-read of an unknown outcome (AppServices::invoiceCorrections(),
+    // a view of the record of unsettled requests); the branch travels with it, as the re-read
+    // needs it after the screen has gone or the till has restarted.
+    // The correction's own road, once nothing holds the invoice: its dialog, then its request.
+    void startCorrection(const QString &action, const Order &order);
+    // The invoice's last correction ended unchecked: "Zuerst prüfen" first, then the correction.
+    static QCoro::Task<> correctAfterCheck(AppServices &app, QString action, Order order,
+                                           QPointer<OrdersScreenState> screen);
     // A tap on "Zahlungsart ändern": the dialog once the methods are loaded (the first tap of a
     // run starts their load and says so).
     void changePaymentTapped(const Order &order);

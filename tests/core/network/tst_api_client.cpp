@@ -151,22 +151,29 @@ private slots:
     }
 
     // The services end (AppServices::close) while a reply is still coming: before its head, or
-    // after its head with the body half read. Either way the request is cancelled; what came of
-    // the body is never read as the reply.
+    // after its head with the body half read; a send-once request on its own connection too. Either
+    // way the request is cancelled while its caller still exists; what came of the body is never
+    // read as the reply.
     void closedWhileTheReplyComes_data() {
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("nothing yet") << QByteArray();
-        QTest::newRow("head and part of the body")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
+        QTest::addColumn<bool>("sendOnce");
+        const QByteArray part("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"a\":");
+        QTest::newRow("nothing yet") << QByteArray() << false;
+        QTest::newRow("head and part of the body") << part << false;
+        QTest::newRow("send once, nothing yet") << QByteArray() << true;
+        QTest::newRow("send once, head and part of the body") << part << true;
     }
     void closedWhileTheReplyComes() {
         QFETCH(QByteArray, sent);
+        QFETCH(bool, sendOnce);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        connect(&server, &QTcpServer::newConnection, this, [&server, sent] {
+        bool requestRead = false;
+        connect(&server, &QTcpServer::newConnection, this, [&server, &requestRead, sent] {
             QTcpSocket *socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, sent] {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &requestRead, sent] {
                 socket->readAll();
+                requestRead = true;
                 if (!sent.isEmpty())
                     socket->write(sent);
             });
@@ -175,19 +182,33 @@ private slots:
         ApiClient &client = env->services().apiClient();
         std::optional<RequestFailureKind> failed;
         bool answered = false;
-        auto request = [](ApiClient &client, std::optional<RequestFailureKind> &failed, bool &answered) -> QCoro::Task<> {
+        auto request = [](ApiClient &client, bool sendOnce, std::optional<RequestFailureKind> &failed,
+                          bool &answered) -> QCoro::Task<> {
             try {
-                co_await client.get(QStringLiteral("/api/test/echo"));
+                if (sendOnce) {
+                    ApiRequestOptions once;
+                    once.sendOnce = true;
+                    QCoro::Task<HttpReply> posting = client.post(QStringLiteral("/api/test/echo"), Json::object(), once);
+                    co_await std::move(posting);
+                } else {
+                    QCoro::Task<HttpReply> getting = client.get(QStringLiteral("/api/test/echo"));
+                    co_await std::move(getting);
+                }
                 answered = true;
             } catch (const RequestFailure &failure) {
                 failed = failure.kind();
             }
         };
-        QCoro::Task<> running = request(client, failed, answered);
-        QTRY_COMPARE(client.findChildren<QNetworkReply *>().size(), 1);
-        QNetworkReply *reply = client.findChildren<QNetworkReply *>().first();
-        if (!sent.isEmpty())
-            QTRY_VERIFY(reply->bytesAvailable() > 0);
+        QCoro::Task<> running = request(client, sendOnce, failed, answered);
+        QTRY_VERIFY(requestRead);
+        if (!sendOnce) {
+            QCOMPARE(client.findChildren<QNetworkReply *>().size(), 1);
+            QNetworkReply *reply = client.findChildren<QNetworkReply *>().first();
+            if (!sent.isEmpty())
+                QTRY_VERIFY(reply->bytesAvailable() > 0);
+        } else if (!sent.isEmpty()) {
+            QTest::qWait(50); // the part of the reply has come
+        }
         QTest::failOnWarning(QRegularExpression(QStringLiteral("device not open")));
         env->services().close();
         QTRY_VERIFY(failed || answered);
