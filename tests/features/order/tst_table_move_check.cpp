@@ -141,9 +141,9 @@ private slots:
         QCOMPARE(seatOf("cart-t1"), wasMoved ? QStringLiteral("/seat/t3") : QStringLiteral("/seat/t1"));
     }
 
-    // The case: a move from the map that the backend refuses (the table was paid at
-    // another till meanwhile) is never said to be moved; on this till the table could not be
-    // paid in that window, since the move held it from its send.
+    // A move from the map that the backend refuses (the table was paid at another till
+    // meanwhile) is never said to be moved; on this till the table could not be paid in that
+    // window, since the move held it from its send.
     void aMoveOfATablePaidMeanwhileIsNeverSaidMoved() {
         backend().setFault(operationsPath, FakeFault::heldUntilActedOn());
         OrderScreenState *order = startTheMove("map");
