@@ -5,6 +5,7 @@
 #include "core/services/unsettled_requests.h"
 #include "features/checkout/checkout_payment_road.h"
 #include "features/orders/orders_correction_check.h"
+#include "shared/cart/table_move_check.h"
 
 void startUnsettledRoads(AppServices &services) {
     UnsettledRequests &record = services.unsettledRequests();
@@ -20,4 +21,7 @@ void startUnsettledRoads(AppServices &services) {
     record.setRoad(UnsettledKind::cancel, OrdersCorrectionCheck::rereadOf(services));
     record.setRoad(UnsettledKind::restore, OrdersCorrectionCheck::rereadOf(services));
     record.setRoad(UnsettledKind::changePayment, OrdersCorrectionCheck::rereadOf(services));
+
+    // Whole-table moves ("Umbuchen") of the order screen and the table map.
+    TableMoveCheck::startRoad(services);
 }

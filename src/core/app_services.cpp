@@ -145,6 +145,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
         UnsettledRequests::fileBeside(preferencesFile),
         {*_clock, *_rechecks, *_jobs, *_messages, [this] { return _apiConfig.baseUrl(); }}, this);
     _invoiceCorrections = new PendingInvoiceCorrections(*_unsettledRequests, this);
+    _unsettledMoves->follow(*_unsettledRequests);
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
     connect(this, &AppServices::serverChanged, _unsettledRequests, &UnsettledRequests::serverChanged);
     connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);

@@ -22,8 +22,9 @@ void installAuthRoutes(FakeBackend &backend); // "/api/pos/login", "/api/pos/me"
 // GET /api/pos/catalog: the demo business's catalogue (state "catalog").
 void installCatalogueRoutes(FakeBackend &backend);
 // The open carts, one per seat, in state "carts": GET/POST/PUT /api/pos/cart,
-// POST /api/pos/cart/clear-seat and POST /api/pos/cart-operations (transfer and split, each
-// idempotency key applied once; state "cartOperations" remembers them).
+// POST /api/pos/cart/clear-seat and POST /api/pos/cart-operations (transfer and split: a key
+// seen before is answered as the first time, state "cartOperations" remembers the answers; only
+// then a key naming another version than the source cart's "updatedAt" is refused with 409).
 void installCartRoutes(FakeBackend &backend);
 // POST and DELETE /api/pos/seat-presence: who has which seat open (state "seatPresence"); a
 // presence not renewed within 15 seconds lapses.

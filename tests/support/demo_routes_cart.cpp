@@ -168,6 +168,41 @@ int findSource(const QJsonArray &list, const QJsonObject &request) {
     return indexOfSeat(list, request.value(QStringLiteral("sourceSeatId")).toString());
 }
 
+// The version a request's idempotency key names ("<cartId>_<updatedAt>"), when it has one.
+std::optional<QString> versionInKey(const QJsonObject &request) {
+    const QString key = request.value(QStringLiteral("idempotencyKey")).toString();
+    const QString cartId = request.value(QStringLiteral("sourceCartId")).toString();
+    if (key.isEmpty())
+        return std::nullopt;
+    if (!cartId.isEmpty() && key.startsWith(cartId + QLatin1Char('_')))
+        return key.mid(cartId.size() + 1);
+    const qsizetype underscore = key.lastIndexOf(QLatin1Char('_'));
+    return underscore < 0 ? std::nullopt : std::optional(key.mid(underscore + 1));
+}
+
+bool sameVersion(const QString &a, const QString &b) {
+    if (a == b)
+        return true;
+    const QDateTime first = QDateTime::fromString(a, Qt::ISODateWithMs);
+    const QDateTime second = QDateTime::fromString(b, Qt::ISODateWithMs);
+    return first.isValid() && second.isValid() && first == second;
+}
+
+// A move sent for a version of the source cart that is no longer the cart's: the table changed
+// since the till read it (a unit added on another till), and what it moves would not be what
+// staff saw.
+std::optional<FakeResponse> staleVersion(const QJsonArray &list, const QJsonObject &request) {
+    const std::optional<QString> version = versionInKey(request);
+    const int source = findSource(list, request);
+    if (!version || source < 0)
+        return std::nullopt;
+    const QString current = list.at(source).toObject().value(QStringLiteral("updatedAt")).toString();
+    if (sameVersion(*version, current))
+        return std::nullopt;
+    return FakeResponse::error(409, QStringLiteral("Der Tisch wurde inzwischen geändert – bitte den aktuellen Stand "
+                                                   "prüfen und erneut versuchen."));
+}
+
 FakeResponse transfer(FakeBackend &backend, const QJsonObject &request) {
     QJsonArray list = carts(backend);
     const int source = findSource(list, request);
@@ -321,18 +356,25 @@ void installCartRoutes(FakeBackend &backend) {
         const QJsonObject body = request.jsonObject();
         const QString key = body.value(QStringLiteral("idempotencyKey")).toString();
         QJsonObject done = backend.state().value(operationsKey).toObject();
-        if (!key.isEmpty() && done.contains(key))
-            return FakeResponse::json(done.value(key)); // already applied: answer as before, change nothing
+        // A key seen before: answered as the first time, nothing changed.
+        if (!key.isEmpty() && done.contains(key)) {
+            const QJsonObject first = done.value(key).toObject();
+            return FakeResponse::json(first.value(QStringLiteral("body")).toObject(),
+                                      first.value(QStringLiteral("status")).toInt(200));
+        }
         const QString operation = body.value(QStringLiteral("operation")).toString();
         FakeResponse response;
-        if (operation == QStringLiteral("transfer"))
-            response = transfer(backend, body);
-        else if (operation == QStringLiteral("split"))
-            response = split(backend, body);
-        else
+        if (operation != QStringLiteral("transfer") && operation != QStringLiteral("split"))
             return FakeResponse::error(400, QStringLiteral("Unbekannte Operation"));
-        if (!key.isEmpty() && response.status == 200) {
-            done.insert(key, QJsonDocument::fromJson(response.body).object());
+        if (const std::optional<FakeResponse> stale = staleVersion(carts(backend), body))
+            response = *stale;
+        else if (operation == QStringLiteral("transfer"))
+            response = transfer(backend, body);
+        else
+            response = split(backend, body);
+        if (!key.isEmpty() && response.status < 500) {
+            done.insert(key, QJsonObject{{QStringLiteral("status"), response.status},
+                                         {QStringLiteral("body"), QJsonDocument::fromJson(response.body).object()}});
             backend.state().insert(operationsKey, done);
         }
         return response;

@@ -18,7 +18,6 @@
 #include "core/routing/route_paths.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
-#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -59,6 +58,19 @@ std::shared_ptr<const MapData> CartMoves::mapDataForMoves(AppServices &app, cons
     return nullptr;
 }
 
+QString CartMoves::sourceSeatName(AppServices &app, const OrderScreenView &screen) {
+    if (screen.seat())
+        return screen.seat()->name;
+    // The screen's own read of the seat has not come yet: the picker's map data names it.
+    if (const std::shared_ptr<const MapData> data = mapDataForMoves(app, screen.branchId())) {
+        for (const Seat &seat : data->seats) {
+            if (seat.id == screen.prefixedSeatId())
+                return seat.name;
+        }
+    }
+    return screen.seatId();
+}
+
 bool CartMoves::sayWhenMoving(AppServices &app) {
     if (!_isTransferring)
         return false;
@@ -94,7 +106,12 @@ void CartMoves::showMoveFailure(AppServices &app, MoveRules::Move move, const st
     }
     if (!moveSent || !outcomeUnknown(error)) {
         emit changed();
-        showSnackBarText(app.messages(), MoveRules::failurePrefix(move) + caughtErrorText(error), ErrorColors::red);
+        const QString reason = moveSent ? TableMoveCheck::refusalText(error) : caughtErrorText(error);
+        showSnackBarText(app.messages(), MoveRules::failurePrefix(move) + reason, ErrorColors::red);
+        // The table changed since this screen read it: the backend's cart takes the place of the
+        // lines shown, so that the next move names what is there.
+        if (moveSent && TableMoveCheck::tableChangedMeanwhile(error))
+            screen->reloadCartAfterLostReply();
         return;
     }
     screen->reloadCartAfterLostReply();
@@ -109,6 +126,11 @@ QCoro::Task<> CartMoves::transfer(AppServices &app) {
     try {
         const OrderScreenView *screen = _screen.ifExists();
         if (!screen || sayWhenMoving(app))
+            co_return;
+        QCoro::Task<bool> asking =
+            TableMoveCheck::askFirstIfUnchecked(app, screen->branchId(), screen->prefixedSeatId());
+        const bool mayMove = co_await std::move(asking);
+        if (!self || !mayMove || !_screen.shown() || !(screen = _screen.ifExists()))
             co_return;
         const std::shared_ptr<const MapData> mapData = mapDataForMoves(app, screen->branchId());
         if (!mapData) {
@@ -140,6 +162,8 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
     if (!screen || sayWhenMoving(app))
         co_return;
     QPointer<CartMoves> self(this);
+    // The request can outlive the screen, and in the end the services (a send of its own).
+    const QPointer<AppServices> services(&app);
     setRunning(QStringLiteral("transfer"));
 
     transferLog(QStringLiteral("Transferring entire cart to %1 (%2)").arg(targetSeatId, targetSeatName));
@@ -157,10 +181,14 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
     const QString localCartKey = QStringLiteral("cart_") + screen->branchId() + QLatin1Char('_') + screen->seatId();
     const QString mapLocation = RoutePaths::map(screen->branchId());
     std::shared_ptr<CartSaveQueue> saves = screen->saves();
-    // What the check of a move without a clear answer needs, kept for when the screen has gone.
-    TableMoveCheck::InDoubt inDoubt{screen->branchId(), sourceSeatId,
-                                    screen->seat() ? screen->seat()->name : screen->seatId(), targetSeatName,
-                                    std::nullopt, QDateTime()};
+    // What the record keeps of the move, for its check when the reply proves nothing.
+    TableMoveCheck::Move move{.branchId = screen->branchId(),
+                              .sourceSeatId = sourceSeatId,
+                              .sourceName = sourceSeatName(app, *screen),
+                              .targetSeatId = targetSeatId,
+                              .targetName = targetSeatName,
+                              .staffId = staffId};
+    QString held; // the move's entry in the record, from before its send until it is settled
 
     bool moveSent = false;
     try {
@@ -171,22 +199,32 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
                 co_return;
             transferLog(QStringLiteral("Cart saved, proceeding with transfer"));
         }
+        move.cartId = screen->currentCartId();
+        move.updatedAt = screen->lastKnownUpdatedAt();
+        for (const LocalCartItem &line : screen->cartItems())
+            move.lines.append(line.toCartItem());
+        QCoro::Task<QString> holding = TableMoveCheck::hold(app, move);
+        held = co_await std::move(holding);
+        if (!self || !(screen = _screen.ifExists())) {
+            TableMoveCheck::proven(app, held); // nothing was sent
+            co_return;
+        }
         moveSent = true;
-        inDoubt.cartId = screen->currentCartId();
-        inDoubt.sentAt = app.clock().now();
-        co_await app.cartOperationsService().transferTable(branchId, screen->currentCartId(),
-                                                           screen->lastKnownUpdatedAt(), sourceSeatId, staffId,
-                                                           targetSeatId);
+        QCoro::Task<> sending = app.cartOperationsService().transferTable(branchId, move.cartId, move.updatedAt,
+                                                                          sourceSeatId, staffId, targetSeatId);
+        co_await std::move(sending);
         moveSent = false;
         transferLog(QStringLiteral("Backend transfer successful"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         transferLog(QStringLiteral("Error executing transfer: ") + exceptionText(error));
         transferLog(QStringLiteral("Stack trace: CartMoves::executeTransfer"));
+        if (!services)
+            co_return; // the till has ended: the record's entry is read again at its next start
         if (moveSent && outcomeUnknown(error)) {
-            // The backend may still move the cart: the seat is held until that is known, whether
-            // or not this screen is still there.
-            TableMoveCheck::start(app, inDoubt, MoveRules::failurePrefix(MoveRules::Move::transfer), error);
+            // The backend may still move the cart: the seats stay held until that is known,
+            // whether or not this screen is still there.
+            TableMoveCheck::checkLater(app, held, MoveRules::failurePrefix(MoveRules::Move::transfer), error);
             if (self) {
                 _isTransferring = false;
                 emit changed();
@@ -195,11 +233,16 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
             }
             co_return;
         }
+        if (moveSent)
+            TableMoveCheck::proven(app, held); // refused: nothing moved
         if (self)
             showMoveFailure(app, MoveRules::Move::transfer, error, moveSent, targetSeatName);
         co_return;
     }
 
+    if (!services)
+        co_return;
+    TableMoveCheck::proven(app, held);
     // The cart belongs to the target seat now: no later save may write to it from here.
     saves->forgetCart();
     // The backend has moved the cart; a key left behind is only a stale local copy, so its

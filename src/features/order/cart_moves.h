@@ -66,6 +66,8 @@ private:
     QCoro::Task<> executeTransfer(AppServices &app, QString targetSeatId, QString targetSeatName);
     // The seat picker over `input`; it closes by itself when the screen leaves.
     QCoro::Task<SeatPickerAnswer> pickSeat(AppServices &app, SeatPickerRules::PickerInput input);
+    // The moved seat's name as staff read it in the move's messages.
+    QString sourceSeatName(AppServices &app, const OrderScreenView &screen);
     // While a move runs, another does not start: staff are told so (while the screen shows).
     bool sayWhenMoving(AppServices &app);
     // The branch's map data for both dialogs, never awaited: none while it has not arrived, and

@@ -19,6 +19,7 @@
 #include "features/order/pay_road_rules.h"
 #include "features/order/seat_picker_rules.h"
 #include "features/order/split_bill_dialog_state.h"
+#include "shared/cart/table_move_check.h"
 
 #include <QPointer>
 
@@ -146,6 +147,10 @@ QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection
                 co_return;
             splitLog(QStringLiteral("Cart saved, proceeding with split"));
         }
+        // Units moved onto a table whose payment or move is still open would be taken for its
+        // outcome there.
+        if (const QString wait = TableMoveCheck::seatWaitText(app, screen->branchId(), targetSeatId); !wait.isEmpty())
+            throw TableMoveCheck::NotSent(wait);
         const QList<LocalCartItem> &lines = screen->cartItems();
         Json moved = SplitBillRules::movedItems(lines, selection);
         unitsMoved = SplitBillRules::movedUnits(lines, selection);

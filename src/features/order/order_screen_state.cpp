@@ -142,8 +142,9 @@ void OrderScreenState::watchSeatHolds() {
         _wasOnHold = onHold;
         emit changed();
         // Booked, moved or not, the seat's cart as the backend has it now. The outcome is the
-        // check's own message; the screen stays where it is.
-        if (settled && isShown()) {
+        // check's own message; the screen stays where it is. This screen's own move, settled by
+        // its reply, goes on from there itself.
+        if (settled && isShown() && !isTransferring()) {
             orderScreenStateLog(QStringLiteral("Check of seat %1 settled: reloading its cart").arg(_seatId));
             reloadCartAfterLostReply();
         }

@@ -131,10 +131,11 @@ public:
     // screen takes no edits, sends and pays nothing until the check has settled, and then reads
     // the seat's cart again. The ways back stay open.
     bool paymentBeingChecked() const;
-    // A whole-table move of this seat whose reply did not prove whether the backend moved the
-    // cart is being checked (UnsettledMoves): a save could land in the cart after it has gone to
-    // the other table, so the screen takes no edits, sends, pays or moves nothing until the check
-    // has settled, and then reads the seat's cart again. The ways back stay open.
+    // A whole-table move from or to this seat is on its way or being checked (UnsettledMoves,
+    // from its send until its reply or a re-read proves where the cart is): a save could land in
+    // the cart after it has gone to the other table, or be taken for the moved cart, so the screen
+    // takes no edits, sends, pays or moves nothing until it has settled, and then reads the
+    // seat's cart again. The ways back stay open.
     bool moveBeingChecked() const;
     bool seatOnHold() const { return paymentBeingChecked() || moveBeingChecked(); }
     // What the layer over the lines says while the seat is on hold.

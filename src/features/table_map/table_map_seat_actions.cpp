@@ -3,8 +3,10 @@
 // "Neuer Kunde". Each step after a wait checks that the map is still shown; requests already
 // sent run to their end either way. The map data reloads through the cart services' own change
 // hook after a clear or a transfer, never a second time from here; only a transfer whose reply
-// proves nothing reloads it from here, and its check (TableMoveCheck) holds the seat until it knows
-// where the cart is.
+// proves nothing, or that the backend refused because the table changed, reloads it from here. A
+// transfer holds both tables from its send until its reply or its check (TableMoveCheck) knows
+// where the cart is; a table held by any request (a payment, a move, a correction) is neither
+// moved nor cleared from the menu, which says the wait instead.
 #include "features/table_map/table_map_seat_actions.h"
 
 #include "core/app_services.h"
@@ -18,8 +20,6 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/cart_operations_service.h"
 #include "core/services/cart_service.h"
-#include "core/services/unsettled_moves.h"
-#include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
@@ -32,6 +32,8 @@
 #include "shared/cart/table_move_check.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
+
+#include <QPointer>
 
 namespace {
 const QString tableMapSeatActionsComponent = QStringLiteral("TableMapScreen");
@@ -54,6 +56,8 @@ QCoro::Task<> TableMapSeatActions::seatMenu(AppServices &app, Seat seat, MapData
     if (!chosen || !map)
         co_return;
     const QString action = chosen->toString();
+    if ((action == SeatMenu::transfer || action == SeatMenu::remove) && saySeatHeld(app, map->branchId(), seat))
+        co_return;
     if (action == SeatMenu::transfer) {
         co_await transferDialog(app, seat, data);
     } else if (action == SeatMenu::log) {
@@ -71,9 +75,20 @@ QCoro::Task<> TableMapSeatActions::confirmDeleteCart(AppServices &app, Seat seat
     std::unique_ptr<DialogState> dialog = std::make_unique<ConfirmDialogState>(
         QStringLiteral("Warenkorb löschen?"), SeatMenu::deleteQuestion(seat.name),
         QStringLiteral("Abbrechen"), QStringLiteral("Löschen"), true);
-    const std::optional<QVariant> confirmed = co_await app.dialogs().open(std::move(dialog));
-    if (confirmed && activeMap(screen))
+    QCoro::Task<std::optional<QVariant>> asking = app.dialogs().open(std::move(dialog));
+    const std::optional<QVariant> confirmed = co_await std::move(asking);
+    TableMapView *map = activeMap(screen);
+    // A request that began holding the table while staff were asked keeps it.
+    if (confirmed && map && !saySeatHeld(app, map->branchId(), seat))
         co_await deleteCart(app, seat);
+}
+
+bool TableMapSeatActions::saySeatHeld(AppServices &app, const QString &branchId, const Seat &seat) {
+    const QString wait = TableMoveCheck::seatWaitText(app, branchId, seat.id);
+    if (wait.isEmpty())
+        return false;
+    showAppToastText(app.messages(), wait, ErrorColors::orange);
+    return true;
 }
 
 QCoro::Task<> TableMapSeatActions::deleteCart(AppServices &app, Seat seat) {
@@ -96,9 +111,12 @@ QCoro::Task<> TableMapSeatActions::deleteCart(AppServices &app, Seat seat) {
 
 QCoro::Task<> TableMapSeatActions::transferDialog(AppServices &app, Seat source, MapDataProvider::Value data) {
     const ScreenLink<TableMapView> screen = _screen;
-    if (TableMapView *map = activeMap(screen); map && app.unsettledMoves().isUnsettled(map->branchId(), source.id)) {
-        // A move of this seat may still land: a second one is not sent before that is known.
-        showAppToastText(app.messages(), app.unsettledMoves().waitText(map->branchId(), source.id), ErrorColors::orange);
+    if (TableMapView *map = activeMap(screen)) {
+        QCoro::Task<bool> asking = TableMoveCheck::askFirstIfUnchecked(app, map->branchId(), source.id);
+        const bool mayMove = co_await std::move(asking);
+        if (!mayMove || !activeMap(screen))
+            co_return;
+    } else {
         co_return;
     }
     const QList<Seat> candidates = MapTransfer::candidates(source, *data);
@@ -132,33 +150,56 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
     const std::optional<AuthState> &session = app.authState().value().data;
     const QString staffId = session ? session->selectedStaffId.value_or(QString()) : QString();
     bool transferSent = false;
-    TableMoveCheck::InDoubt inDoubt{branchId, Ids::withSeatPrefix(source.id), source.name, target.name, std::nullopt,
-                                    QDateTime()};
+    QString held; // the move's entry in the record, from before its send until it is settled
+    // The request can outlive the map, and in the end the services (a send of its own).
+    const QPointer<AppServices> services(&app);
     try {
         // The backend's cart decides id and version; the map data's active cart stands in when
         // the backend has none.
-        const std::optional<Cart> cart = co_await app.cartService().getCart(source.id);
+        QCoro::Task<std::optional<Cart>> reading = app.cartService().getCart(source.id);
+        const std::optional<Cart> cart = co_await std::move(reading);
         const std::optional<Cart> &basis = cart ? cart : sourceCart;
-        const std::optional<QString> cartId = basis ? std::optional<QString>(basis->id) : std::nullopt;
-        const std::optional<QString> version = basis ? std::optional<QString>(basis->updatedAt) : std::nullopt;
+        TableMoveCheck::Move move{.branchId = branchId,
+                                  .sourceSeatId = Ids::withSeatPrefix(source.id),
+                                  .sourceName = source.name,
+                                  .targetSeatId = Ids::withSeatPrefix(target.id),
+                                  .targetName = target.name,
+                                  .staffId = staffId};
+        if (basis) {
+            move.cartId = basis->id;
+            move.updatedAt = basis->updatedAt;
+            move.lines = basis->items;
+        }
+        QCoro::Task<QString> holding = TableMoveCheck::hold(app, move);
+        held = co_await std::move(holding);
         transferSent = true;
-        inDoubt.cartId = cartId;
-        inDoubt.sentAt = app.clock().now();
-        co_await app.cartOperationsService().transferTable(branchId, cartId, version, source.id, staffId, target.id);
+        QCoro::Task<> sending = app.cartOperationsService().transferTable(branchId, move.cartId, move.updatedAt,
+                                                                          source.id, staffId, target.id);
+        co_await std::move(sending);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
+        if (!services)
+            co_return; // the till has ended: the record's entry is read again at its next start
         if (!transferSent || !outcomeUnknown(error)) {
+            const QString reason = transferSent ? TableMoveCheck::refusalText(error) : caughtErrorText(error);
+            if (transferSent)
+                TableMoveCheck::proven(app, held); // refused: nothing moved
+            // The table changed since the map read it: the map shows what is there now.
+            if (transferSent && TableMoveCheck::tableChangedMeanwhile(error))
+                app.mapDataProvider().invalidate(branchId);
             if (activeMap(screen))
-                showAppToastText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + caughtErrorText(error),
-                                 ErrorColors::red);
+                showAppToastText(app.messages(), QStringLiteral("Fehler beim Umbuchen: ") + reason, ErrorColors::red);
             co_return;
         }
-        // The backend may have moved the cart, or may still: the seat is held until that is
+        // The backend may have moved the cart, or may still: both tables are held until that is
         // known, whether or not the map is still shown, and the map shows where the lines are now.
         app.mapDataProvider().invalidate(branchId);
-        TableMoveCheck::start(app, inDoubt, QStringLiteral("Fehler beim Umbuchen: "), error);
+        TableMoveCheck::checkLater(app, held, QStringLiteral("Fehler beim Umbuchen: "), error);
         co_return;
     }
+    if (!services)
+        co_return;
+    TableMoveCheck::proven(app, held);
     // A copy of the cart that order entry may have left on this device; a failure is of no
     // consequence.
     app.sharedPreferences().storeOrPlaceholder().remove(QStringLiteral("cart_") + branchId + QLatin1Char('_') +

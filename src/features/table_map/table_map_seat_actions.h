@@ -34,6 +34,9 @@ private:
     QCoro::Task<> transferCart(AppServices &app, QString branchId, Seat source, Seat target,
                                std::optional<Cart> sourceCart);
     QCoro::Task<> createCustomer(AppServices &app, QString branchId);
+    // A request holds the seat (a payment, a move, a correction): staff read its wait, and the
+    // menu's move or deletion does nothing. False when the seat is free.
+    static bool saySeatHeld(AppServices &app, const QString &branchId, const Seat &seat);
 
     ScreenLink<TableMapView> _screen;
 };

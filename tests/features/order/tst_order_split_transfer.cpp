@@ -193,9 +193,11 @@ private slots:
         QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
         disconnect(watch);
         QTRY_VERIFY(hasShown("5 Artikel zu Tisch 2 umgebucht"));
-        // The save before the move reads the seat's cart first: this screen is alone there.
-        QCOMPARE(cartTraffic(),
-                 (QStringList{"GET /api/pos/cart", "PUT /api/pos/cart", "POST /api/pos/cart-operations"}));
+        // The save before the move reads the seat's cart first: this screen is alone there. The
+        // move then reads Tisch 2's cart, what its check compares with should the reply not come.
+        QCOMPARE(cartTraffic(), (QStringList{"GET /api/pos/cart", "PUT /api/pos/cart", "GET /api/pos/cart",
+                                             "POST /api/pos/cart-operations"}));
+        QCOMPARE(backend().requestsTo(cartPath)[2].rawQuery, QStringLiteral("seatId=%2Fseat%2Ft2"));
         const QJsonObject body = operations().first();
         QCOMPARE(body.value("operation").toString(), QStringLiteral("transfer"));
         QCOMPARE(body.value("sourceSeatId").toString(), QStringLiteral("/seat/t1"));
@@ -214,8 +216,9 @@ private slots:
         QVERIFY(productsAt(*app().mapDataProvider().peek("mitte").data.value(), "/seat/t1").isEmpty());
     }
 
-    // A refusal (the backend's 4xx: nothing moved) keeps lines and screen, says why without
-    // guessing, reads nothing again, and the next try goes through at once.
+    // A refusal (the backend's 4xx: nothing moved) keeps lines and screen, says why in the
+    // backend's words, reads nothing again, and the next try goes through at once. (A refusal
+    // because the table changed meanwhile reads it again: tst_table_move_check.)
     void refusedMoveCanBeRepeated_data() {
         QTest::addColumn<QString>("move");
         QTest::addColumn<QString>("prefix");
@@ -229,11 +232,11 @@ private slots:
         QFETCH(QString, done);
         OrderScreenState *state = openWithMap(twoAndThree());
         QTRY_VERIFY(!state->isLoadingCart());
-        backend().setFault(operationsPath, FakeFault::answering(409, R"({"error":"Warenkorb wurde geändert"})"));
+        backend().setFault(operationsPath, FakeFault::answering(400, R"({"error":"Zieltisch ist gesperrt"})"));
         backend().clearLog();
         startMove(state, move, "/seat/t2", "Tisch 2");
         QTRY_VERIFY(!shownWith(prefix).isEmpty());
-        QVERIFY(!shownWith(prefix).contains('\n'));
+        QCOMPARE(shownWith(prefix), prefix + "Zieltisch ist gesperrt"); // the backend's own words
         QVERIFY(!state->isTransferring());
         QCOMPARE(state->cartItemCount(), 5);
         QCOMPARE(state->currentCartId(), std::optional<QString>("cart-t1"));
@@ -247,6 +250,57 @@ private slots:
         QTRY_COMPARE(operations().size(), 2);
         QTRY_VERIFY(!state->isTransferring() || location() == done);
         QTRY_VERIFY(location().startsWith(done));
+    }
+
+    // Another till's unit lands between this screen's save and its move: the demo backend
+    // refuses the move, whose key names the version of the save, with its German words. The
+    // screen shows them and reads the table again (the other till's unit included), so the next
+    // move names what is there; nothing moved.
+    void aStaleMoveIsRefusedAndTheTableReadAgain_data() {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("transfer") << "transfer" << "Fehler beim Umbuchen: ";
+        QTest::newRow("split") << "split" << "Fehler beim Splitten: ";
+    }
+    void aStaleMoveIsRefusedAndTheTableReadAgain() {
+        QFETCH(QString, move);
+        QFETCH(QString, prefix);
+        OrderScreenState *state = openWithMap(twoAndThree());
+        QTRY_VERIFY(!state->isLoadingCart());
+        const QStringList atTableTwo = unitsAt(backend(), "/seat/t2");
+        openPicker(state, move);
+        bool added = false;
+        const QObject watching; // the watch ends with this test function
+        connect(&backend(), &FakeBackend::requestReceived, &watching, [&](const FakeRequest &request) {
+            if (added || request.method != "PUT" || request.path != cartPath)
+                return;
+            added = true;
+            QJsonArray carts = backend().state().value("carts").toArray();
+            for (qsizetype i = 0; i < carts.size(); ++i) {
+                QJsonObject cart = carts[i].toObject();
+                if (cart["id"].toString() != QLatin1String("cart-t1"))
+                    continue;
+                QJsonArray items = cart["items"].toArray();
+                items.append(line("p-espresso", "Espresso", 2.6, 1, 10, 1));
+                cart.insert("items", items);
+                cart.insert("updatedAt", "2026-12-14T23:59:59.000Z");
+                carts.replace(i, cart);
+            }
+            backend().state()["carts"] = carts;
+        });
+        backend().clearLog();
+        picker()->choose("/seat/t2", "Tisch 2");
+        QTRY_VERIFY(!shownWith(prefix).isEmpty());
+        QCOMPARE(shownWith(prefix),
+                 prefix + "Der Tisch wurde inzwischen geändert – bitte den aktuellen Stand prüfen und erneut versuchen.");
+        QCOMPARE(operations().size(), 1);
+        QTRY_VERIFY(!state->isLoadingCart());
+        QTRY_COMPARE(state->cartItemCount(), 6);
+        QVERIFY(!state->isTransferring() && !state->moveBeingChecked());
+        QCOMPARE(reloadsAfterTheMove(), QStringList{"/seat/t1"});
+        QCOMPARE(unitsAt(backend(), "/seat/t1"), (QStringList{"1x p-espresso", "2x p-pils", "3x p-schnitzel"}));
+        QCOMPARE(unitsAt(backend(), "/seat/t2"), atTableTwo);
+        QVERIFY(location().startsWith("/order/mitte/t1"));
     }
 
     // The backend carried the move out but its reply was a gateway's page, never came, came
@@ -295,11 +349,12 @@ private slots:
         QTRY_VERIFY(!state->isLoadingCart());
         QVERIFY(!state->isTransferring());
         QVERIFY(location().startsWith("/order/mitte/t1"));
-        // By seat id only: after a transfer the screen's reload, the check's read and the reload
-        // once it has settled.
+        // By seat id only: after a transfer the screen's reload, the check's read of both tables
+        // and the reload once it has settled.
         QTRY_VERIFY(!reloadsAfterTheMove().isEmpty());
         const QStringList reloads = reloadsAfterTheMove();
-        QCOMPARE(QSet<QString>(reloads.cbegin(), reloads.cend()), QSet<QString>{"/seat/t1"});
+        const QSet<QString> readSeats = split ? QSet<QString>{"/seat/t1"} : QSet<QString>{"/seat/t1", "/seat/t3"};
+        QCOMPARE(QSet<QString>(reloads.cbegin(), reloads.cend()), readSeats);
         if (split)
             QCOMPARE(reloads.size(), 1);
         QCOMPARE(operations().size(), 1);

@@ -1,132 +1,73 @@
-// A whole-table move of Tisch 1 to Tisch 3 whose reply does not come, begun on the order screen or
-// on the table map: the seat is held until the till knows where the cart is. Every order screen of
-// Tisch 1 meanwhile says until when to wait and takes no edits, sends, payments or moves; no
-// second move is sent. A re-read that already finds the cart gone (the backend moved it and the
-// reply was lost) settles at once; a move the backend held past the till's limit and performed
-// later is found at the re-read time; one never performed is found not to have happened then.
-// Settled, the seat is read again and one message that stays says where the cart is.
-#include "core/providers/map_data_provider.h"
-#include "core/services/unsettled_moves.h"
-#include "core/dialogs/dialog_service.h"
-#include "fake_timer_source.h"
-#include "features/order/seat_picker_dialog_state.h"
-#include "features/table_map/map_transfer_dialog_state.h"
-#include "features/table_map/seat_menu.h"
-#include "features/table_map/table_map_screen_state.h"
-#include "order_road_fixture.h"
+// A whole-table move of Tisch 1 to Tisch 3, begun on the order screen or on the table map, is
+// written into the record of unsettled requests before it leaves: from its send both tables are
+// held until the till knows where the cart is. Every order screen of Tisch 1 meanwhile says until
+// when to wait and takes no edits, sends, payments or moves; no second move is sent. A re-read
+// that already finds the cart gone (the backend moved it and the reply was lost) settles at once;
+// a move the backend held past the till's limit and performed later is found at the re-read
+// time; one never performed is found not to have happened then, and a cart paid at another till
+// meanwhile is never said to be moved. The demo backend refuses a move sent for a version of the
+// cart that is no longer the table's (so a unit added at another till stays with its table), and
+// answers a repeated key as the first time. (A restart in the middle: tst_table_move_restart.)
+#include "core/network/request_outcome.h"
+#include "core/services/cart_operations_service.h"
+#include "table_move_fixture.h"
 
 namespace tst_table_move_check {
 
 using namespace std::chrono_literals;
 using namespace OrderRoad;
+using namespace TableMoveRoad;
 
-namespace {
-const QString operationsPath = QStringLiteral("/api/pos/cart-operations");
-// Sent at 12:00:00 on the fake clock; the client gives up after 300 ms: 12:00:00 + 2 × 0.3 s + 5 s.
-const QString waitText = QStringLiteral("Umbuchen zu Tisch 3 wird noch geprüft – bitte bis 12:00:05 Uhr warten");
-const QString moved = QStringLiteral("Geprüft: Der Warenkorb wurde zu Tisch 3 umgebucht. Tisch 1 ist jetzt frei.");
-const QString notMoved = QStringLiteral("Geprüft: Der Warenkorb wurde nicht umgebucht, er ist weiter an Tisch 1. "
-                                        "Er kann jetzt erneut umgebucht werden.");
-} // namespace
-
-class TestTableMoveCheck : public OrderRoadFixture {
+class TestTableMoveCheck : public TableMoveFixture {
     Q_OBJECT
 
-    FakeTimerSource *timers = nullptr;
-    FakePrinter branchPrinter;
-
-    MessageCenter &shown() { return app().messages(); }
-    int operations() { return int(backend().requestsTo(operationsPath).size()); }
-
-    QString seatOf(const QString &cartId) {
-        for (const QJsonValue &cart : backend().state().value("carts").toArray()) {
-            if (cart["id"].toString() == cartId)
-                return cart["seatId"].toString();
-        }
-        return {};
-    }
-
-    // The move of t1 to Tisch 3 as staff start it on the order screen (which stays open) or on the
-    // table map (after which the order screen of t1 is opened). Returns the order screen of t1.
-    OrderScreenState *startTheMove(const QString &from) {
-        const QJsonArray lines{line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)};
-        if (from == "order") {
-            await(app().mapDataProvider().read("mitte"));
-            OrderScreenState *order = open(lines);
-            [&] { QTRY_VERIFY(!order->isLoadingCart() && order->seat()); }();
-            order->openTransferDialog();
-            [&] { QTRY_VERIFY(app().dialogs().top<SeatPickerDialogState>()); }();
-            app().dialogs().top<SeatPickerDialogState>()->choose("/seat/t3", "Tisch 3");
-            return order;
-        }
-        signIn();
-        seatCart(lines);
-        // The branch's receipt printer, where the fixtures' guest order at Tisch 11 prints once
-        // the map has opened.
-        QJsonArray branches = backend().state().value("branches").toArray();
-        for (qsizetype i = 0; i < branches.size(); ++i) {
-            QJsonObject branch = branches[i].toObject();
-            if (branch["id"].toString() == QLatin1String("/branch/mitte"))
-                branch.insert("printer", QJsonObject{{"ipAddress", "127.0.0.1"}, {"port", branchPrinter.serverPort()}});
-            branches.replace(i, branch);
-        }
-        backend().state()["branches"] = branches;
-        router = std::make_unique<AppRouter>(RedirectInputs{true, RouteSession{true, false, "/branch/mitte", "s-anna"}});
-        router->go(RoutePaths::map("mitte"));
-        auto *map = new TableMapScreenState(router.get());
-        map->setBranchId("mitte");
-        map->setPage(router->currentPage());
-        map->bind(app());
-        [&] { QTRY_VERIFY(app().mapDataProvider().peek("mitte").hasData()); }();
-        map->longPressSeat("/seat/t1");
-        [&] { QTRY_VERIFY(app().dialogs().top<SeatMenuState>()); }();
-        app().dialogs().top<SeatMenuState>()->choose(SeatMenu::transfer);
-        [&] { QTRY_VERIFY(app().dialogs().top<MapTransferDialogState>()); }();
-        app().dialogs().top<MapTransferDialogState>()->choose("/seat/t3");
-        [&] { QTRY_COMPARE(operations(), 1); }();
-        router->go(RoutePaths::order("mitte", "t1"));
-        auto *order = new OrderScreenState(router.get());
-        order->setPage(router->currentPage());
-        order->bind(app());
-        [&] { QTRY_VERIFY(!order->isLoadingCart()); }();
-        return order;
-    }
-
-    // While the move is checked: the wait is said, and nothing the screen is asked to do reaches
-    // the backend or the printers.
-    void takesNothingWhileChecked(OrderScreenState *order) {
-        QVERIFY(order->seatOnHold() && order->moveBeingChecked());
-        QCOMPARE(order->seatHoldText(), waitText);
-        QVERIFY(!order->canPay() && !order->canSend());
-        const int writes = int(puts().size());
-        order->catalogue()->tapProduct("p-espresso");
-        order->increaseLine(0);
-        order->removeLine(0);
-        order->clearCart();
-        order->pay();
-        order->sendOrder();
-        order->openSplitDialog();
-        order->openTransferDialog();
-        await(order->settled());
-        QVERIFY(!app().dialogs().top<SeatPickerDialogState>());
-        QCOMPARE(int(puts().size()), writes);
-        QCOMPARE(operations(), 1);
-        for (const QString &slip : itemLines(kitchen()) + itemLines(bar()))
-            QVERIFY2(!slip.contains("Pils") && !slip.contains("Espresso"), qPrintable(slip));
-        QVERIFY(location().startsWith("/order/mitte/t1"));
-    }
-
 private slots:
-    void init() {
-        setUpRoad();
-        QVERIFY(branchPrinter.isListening() || branchPrinter.start() != 0);
-        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
-        timers = fake.get();
-        app().useTimers(std::move(fake));
-        app().apiClient().setTimeouts(2000ms, 300ms);
-        setPosSettings("printer-only", false);
-    }
+    void init() { setUpMoves(); }
     void cleanup() { tearDownRoad(); }
+
+    // Where the moved cart is, from both seats read after the send and the target as read
+    // before it: made only when it left the source and the target holds it or changed.
+    void whereTheCartIs_data() {
+        QTest::addColumn<std::optional<QString>>("movedId");
+        QTest::addColumn<std::optional<Cart>>("sourceNow");
+        QTest::addColumn<std::optional<Cart>>("targetBefore");
+        QTest::addColumn<std::optional<Cart>>("targetNow");
+        QTest::addColumn<int>("found");
+        const auto cartOf = [](const QString &id, int units, const QString &version = "v1") {
+            Cart cart;
+            cart.id = id;
+            cart.updatedAt = version;
+            CartItem pils;
+            pils.productId = "p-pils";
+            pils.quantity = units;
+            cart.items = {pils};
+            return std::optional<Cart>(cart);
+        };
+        const std::optional<QString> moved("c4");
+        const std::optional<Cart> none;
+        using F = TableMoveCheck::Found;
+        QTest::newRow("still at the source") << moved << cartOf("c4", 2) << none << none << int(F::atSource);
+        QTest::newRow("unknown cart, one at the source") << std::optional<QString>() << cartOf("c9", 2) << none << none
+                                                         << int(F::atSource);
+        QTest::newRow("at the target") << moved << none << none << cartOf("c4", 2) << int(F::moved);
+        QTest::newRow("joined the target's cart") << moved << none << cartOf("c30", 1) << cartOf("c30", 3)
+                                                  << int(F::moved);
+        QTest::newRow("a new cart at the target") << moved << none << none << cartOf("c31", 2) << int(F::moved);
+        QTest::newRow("another cart opened at the source, target changed")
+            << moved << cartOf("c5", 1) << none << cartOf("c4", 2) << int(F::moved);
+        QTest::newRow("gone, target free as before") << moved << none << none << none << int(F::neither);
+        QTest::newRow("gone, target as before") << moved << none << cartOf("c30", 1) << cartOf("c30", 1)
+                                                << int(F::neither);
+        QTest::newRow("gone, target only of another version")
+            << moved << none << cartOf("c30", 1, "v1") << cartOf("c30", 1, "v2") << int(F::neither);
+    }
+    void whereTheCartIs() {
+        QFETCH(std::optional<QString>, movedId);
+        QFETCH(std::optional<Cart>, sourceNow);
+        QFETCH(std::optional<Cart>, targetBefore);
+        QFETCH(std::optional<Cart>, targetNow);
+        QTEST(int(TableMoveCheck::whereIsTheCart(movedId, sourceNow, targetBefore, targetNow)), "found");
+    }
 
     void theSeatWaitsUntilTheMoveIsKnown_data() {
         QTest::addColumn<QString>("from");   // order, map
@@ -157,6 +98,7 @@ private slots:
             QTRY_VERIFY(!order->isLoadingCart());
             QCOMPARE(order->cartItemCount(), 2); // the reload after the failure: not moved yet
             takesNothingWhileChecked(order);
+            bothTablesHeld(waitText);
             if (landed == "late")
                 backend().actOnHeld();
             timers->advance(4s);
@@ -172,6 +114,8 @@ private slots:
         QCOMPARE(seatOf("cart-t1"), wasMoved ? QStringLiteral("/seat/t3") : QStringLiteral("/seat/t1"));
         QCOMPARE(operations(), 1);
         QCOMPARE(int(puts().size()), saves);
+        QVERIFY(!app().unsettledMoves().isUnsettled("mitte", "t3"));
+        QVERIFY(!entryOnDisk());
         // Both tables read again: the map data and the order screen, which stays.
         const auto mapSeatOfTheCart = [this] {
             const AsyncValue<MapDataProvider::Value> data = app().mapDataProvider().peek("mitte");
@@ -195,6 +139,82 @@ private slots:
         QVERIFY(wasMoved ? puts().last().value("cartId").toString() != "cart-t1"
                          : puts().last().value("cartId").toString() == "cart-t1");
         QCOMPARE(seatOf("cart-t1"), wasMoved ? QStringLiteral("/seat/t3") : QStringLiteral("/seat/t1"));
+    }
+
+    // A move from the map that the backend refuses (the table was paid at another till
+    // meanwhile) is never said to be moved; on this till the table could not be paid in that
+    // window, since the move held it from its send.
+    void aMoveOfATablePaidMeanwhileIsNeverSaidMoved() {
+        backend().setFault(operationsPath, FakeFault::heldUntilActedOn());
+        OrderScreenState *order = startTheMove("map");
+        QTRY_VERIFY(order->moveBeingChecked());
+        QVERIFY(!order->canPay());
+        QTRY_VERIFY(shown().message().startsWith("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server."));
+        // Paid at another till: the cart leaves the table without reaching Tisch 3.
+        QJsonArray carts = backend().state().value("carts").toArray();
+        for (qsizetype i = carts.size() - 1; i >= 0; --i) {
+            if (carts.at(i)["id"].toString() == QLatin1String("cart-t1"))
+                carts.removeAt(i);
+        }
+        backend().state()["carts"] = carts;
+        backend().actOnHeld(); // "Kein offener Warenkorb am Quelltisch"
+        timers->advance(4s);
+        QTest::qWait(50);
+        QVERIFY(order->moveBeingChecked()); // gone from the table, but not yet the re-read time
+        timers->advance(2s);
+        QTRY_VERIFY(!order->moveBeingChecked());
+        QTRY_COMPARE(shown().message(), neither);
+        QVERIFY(!messages.contains(moved));
+        QVERIFY(productsAt("/seat/t3").isEmpty());
+    }
+
+    // Two tills: the move of till A is held by the network; till B adds a unit to Tisch 1 and
+    // sends it. The demo backend then refuses the held move (its key names the version A began
+    // on), so B's unit does not travel to Tisch 3; A reads Tisch 1 again at its time and finds
+    // the cart still there.
+    void aUnitAddedMeanwhileStaysWithTheTable() {
+        backend().setFault(operationsPath, FakeFault::heldUntilActedOn());
+        OrderScreenState *order = startTheMove("order");
+        QTRY_VERIFY(shown().message().startsWith("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server."));
+        anotherTillAdds("/seat/t1", "p-kleiner-brauner");
+        backend().actOnHeld();
+        timers->advance(6s);
+        QTRY_COMPARE(shown().message(), notMoved);
+        QCOMPARE(productsAt("/seat/t1"), (QStringList{"p-pils", "p-kleiner-brauner"}));
+        QVERIFY(productsAt("/seat/t3").isEmpty());
+        QTRY_VERIFY(!order->isLoadingCart());
+        QCOMPARE(order->cartItemCount(), 3);
+    }
+
+    // The demo backend answers a key it has seen as the first time, changing nothing: a move
+    // repeated after it was made (the cart has another version since) does not move the cart
+    // again, and a refused one stays refused. Only then does it compare the version the key
+    // names with the cart's.
+    void theDemoAnswersAKnownKeyAsTheFirstTime() {
+        signIn();
+        seatCart({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20, 2)});
+        CartOperationsService &service = app().cartOperationsService();
+        for (int round = 0; round < 2; ++round) {
+            await(service.transferTable("/branch/mitte", QString("cart-t1"), QString("y"), "/seat/t1", "s-anna",
+                                        "/seat/t3"));
+            QCOMPARE(seatOf("cart-t1"), QStringLiteral("/seat/t3"));
+            QCOMPARE(productsAt("/seat/t3"), QStringList{"p-pils"});
+        }
+        // A version the cart does not have: 409 with German words, and so again for that key,
+        // also once the cart has come back to that version's table.
+        for (int round = 0; round < 2; ++round) {
+            std::exception_ptr refused;
+            try {
+                await(service.transferTable("/branch/mitte", QString("cart-t1"), QString("x"), "/seat/t3", "s-anna",
+                                            "/seat/t4"));
+            } catch (...) {
+                refused = std::current_exception();
+            }
+            QVERIFY(refused && !outcomeUnknown(refused));
+            QVERIFY(TableMoveCheck::tableChangedMeanwhile(refused));
+            QCOMPARE(TableMoveCheck::refusalText(refused), changedMeanwhile);
+            QCOMPARE(seatOf("cart-t1"), QStringLiteral("/seat/t3"));
+        }
     }
 };
 

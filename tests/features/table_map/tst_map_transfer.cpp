@@ -3,6 +3,7 @@
 // backend has none, the idempotency key, the device's parked cart and the toasts).
 #include "core/models/map_data.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/services/unsettled_moves.h"
 #include "core/utils/json.h"
 #include "core/utils/preferences_store.h"
 #include "features/table_map/map_transfer_dialog_state.h"
@@ -175,8 +176,9 @@ private slots:
     }
 
     // The backend's cart gives id and version: the cart is read with the seat id encoded as a
-    // query value, the transfer carries the idempotency key, the device's parked copy of the
-    // cart goes, one reload follows and the toast names both tables.
+    // query value, then the target's (what the move's check compares with, should the reply not
+    // come), the transfer carries the idempotency key, the device's parked copy of the cart goes,
+    // one reload follows and the toast names both tables.
     void transfer() {
         map.open();
         preferences().setString("cart_b1_12", "{}");
@@ -186,8 +188,9 @@ private slots:
         QTRY_COMPARE(map.toast(), QStringLiteral("Tisch 12 wurde auf 14 umgebucht"));
         QCOMPARE(map.messages().current()->background, toastStyle(ToastType::Success).background);
         const QList<FakeRequest> reads = map.backend().requestsTo("/api/pos/cart");
-        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads.size(), 2);
         QCOMPARE(reads.first().rawQuery, QStringLiteral("seatId=%2Fseat%2F12"));
+        QCOMPARE(reads.last().rawQuery, QStringLiteral("seatId=%2Fseat%2F14"));
         QCOMPARE(operations().size(), 1);
         QCOMPARE(operations().first().body,
                  "{\"operation\":\"transfer\",\"sourceCartId\":\"c1\",\"sourceSeatId\":\"/seat/12\","
@@ -199,19 +202,37 @@ private slots:
         QCOMPARE(map.mapLoads(), loads + 1);
     }
 
-    // A refusal keeps everything and reloads nothing. (A reply that proves nothing:
-    // tst_table_move_check.)
+    // A refusal keeps everything and reloads nothing; a refusal because the table changed since
+    // the map read it (409) reloads the map. The backend's own words are shown when it gave any.
+    // Refused, the move holds neither table. (A reply that proves nothing: tst_table_move_check.)
+    void refusedTransfer_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("refused") << 400 << QByteArray()
+                                 << "Fehler beim Umbuchen: The request returned an invalid status code of 400." << 0;
+        QTest::newRow("table changed meanwhile")
+            << 409 << QByteArray(R"({"error":"Der Tisch wurde inzwischen geändert – bitte prüfen."})")
+            << "Fehler beim Umbuchen: Der Tisch wurde inzwischen geändert – bitte prüfen." << 1;
+    }
     void refusedTransfer() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(int, reloads);
         map.open();
         preferences().setString("cart_b1_12", "{}");
-        map.backend().setFault("/api/pos/cart-operations", FakeFault::answering(409));
+        map.backend().setFault("/api/pos/cart-operations", FakeFault::answering(status, body));
         const int loads = map.mapLoads();
         openTransfer()->choose("/seat/14");
-        QTRY_COMPARE(map.toast(), QStringLiteral("Fehler beim Umbuchen: The request returned an invalid status code of 409."));
+        QTRY_COMPARE(map.toast(), toast);
         QCOMPARE(map.messages().current()->background, toastStyle(ToastType::Error).background);
         QVERIFY(preferences().contains("cart_b1_12"));
+        QVERIFY(!map.app().unsettledMoves().isUnsettled("b1", "12"));
+        QVERIFY(!map.app().unsettledMoves().isUnsettled("b1", "14"));
         map.settle();
-        QCOMPARE(map.mapLoads(), loads);
+        QCOMPARE(map.mapLoads(), loads + reloads);
     }
 
     // Without a backend cart the map data's active cart gives id and version, never an earlier

@@ -1,12 +1,17 @@
 // The table map's seat menu: its texts (the active cart's amount, also behind a completed cart
-// of the same seat), the checkout route, the order-entry log, and the deletion of the cart with
-// its confirmation, its toasts and the map's reload.
+// of the same seat), the checkout route, the order-entry log, the deletion of the cart with its
+// confirmation, its toasts and the map's reload, and a table held by a request whose outcome is
+// open (neither moved nor cleared from the menu).
 #include "core/models/map_data.h"
 #include "core/utils/json.h"
 #include "features/order/bonier_protokoll_screen.h"
 #include "features/table_map/cart_amounts.h"
 #include "features/table_map/seat_menu.h"
+#include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/seat_tile_model.h"
+#include "core/services/unsettled_moves.h"
+#include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_requests.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "map_seat_fixture.h"
 
@@ -180,6 +185,76 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(map.mapLoads(), loads);
         QVERIFY(map.state->tiles()->tiles().first().occupied);
+    }
+
+    // While a payment, a move or a correction of the table is open (its outcome being checked,
+    // as the record of unsettled requests holds it), "Tisch umbuchen" and "Löschen" say its wait
+    // and send nothing; "Bezahlen" still leads to the checkout, which waits its own way. Once it
+    // is settled the menu acts again.
+    void aHeldTableIsNeitherMovedNorCleared_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("the checkout's payment") << "payment" << "Zahlung wird noch geprüft – bitte warten";
+        QTest::newRow("a payment of this run") << "marked" << UnsettledPayments::checkingText;
+        QTest::newRow("a move to this table")
+            << "move" << "Umbuchen von Tisch 14 zu Tisch 12 wird noch geprüft – bitte bis 12:01:05 Uhr warten";
+        QTest::newRow("an invoice restored to it")
+            << "restore" << "Wiederherstellen von RE-1051 wird noch geprüft – bitte warten";
+    }
+    void aHeldTableIsNeitherMovedNorCleared() {
+        QFETCH(QString, held);
+        QFETCH(QString, wait);
+        map.open();
+        UnsettledRequests &record = map.app().unsettledRequests();
+        UnsettledRequest entry;
+        entry.branch = "b1";
+        entry.seat = "12";
+        entry.sentAt = map.env->clock().now();
+        entry.recheckAt = entry.sentAt.addSecs(65);
+        entry.waitText = wait;
+        if (held == "payment") {
+            entry.key = "payment|b1|12";
+        } else if (held == "move") {
+            entry.kind = UnsettledKind::move;
+            entry.key = UnsettledMoves::entryKeyOf("b1", "/seat/14", "/seat/12");
+            entry.seat = "14";
+            entry.details = Json{{"targetSeat", "/seat/12"}};
+        } else if (held == "restore") {
+            entry.kind = UnsettledKind::restore;
+            entry.key = "restore|o51";
+            entry.invoiceId = "o51";
+        }
+        if (held == "marked")
+            map.app().unsettledPayments().markUnsettled("b1", "/seat/12");
+        else
+            QVERIFY(record.write(entry));
+        const int reads = int(map.backend().requestsTo("/api/pos/cart").size());
+
+        openMenu()->choose(SeatMenu::transfer);
+        QTRY_COMPARE(map.toast(), wait);
+        QCOMPARE(map.messages().current()->background, toastStyle(ToastType::Warning).background);
+        QVERIFY(!map.dialogs().top<MapTransferDialogState>());
+        openMenu()->choose(SeatMenu::remove);
+        QTest::qWait(50);
+        QVERIFY(!map.dialogs().top<ConfirmDialogState>());
+        QCOMPARE(map.toast(), wait);
+        QVERIFY(clears().isEmpty());
+        QCOMPARE(int(map.backend().requestsTo("/api/pos/cart").size()), reads);
+        QVERIFY(map.backend().requestsTo("/api/pos/cart-operations").isEmpty());
+        if (held == "marked")
+            map.app().unsettledPayments().markSettled("b1", "12");
+        else
+            QVERIFY(record.settle(entry.key));
+        openMenu()->choose(SeatMenu::remove);
+        QTRY_VERIFY(map.dialogs().top<ConfirmDialogState>());
+        map.dialogs().top<ConfirmDialogState>()->cancel();
+        QTest::qWait(20);
+        if (held != "marked")
+            QVERIFY(record.write(entry));
+        else
+            map.app().unsettledPayments().markUnsettled("b1", "12");
+        openMenu()->choose(SeatMenu::pay);
+        QTRY_COMPARE(map.router->currentLocation(), QStringLiteral("/checkout/b1/user/12/12"));
     }
 
     // A deletion that ends after the map has gone shows nothing.
