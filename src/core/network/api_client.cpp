@@ -70,6 +70,8 @@ void ApiClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::mill
 
 void ApiClient::close() {
     _closed = true;
+    delete _sendOnceOwner;
+    _sendOnceOwner = nullptr;
     if (_client) {
         for (QNetworkReply *reply : _client->findChildren<QNetworkReply *>())
             reply->abort();
@@ -119,8 +121,12 @@ QCoro::Task<HttpReply> ApiClient::send(QByteArray verb, QString pathAndQuery, QB
         limits.total = _sendOnceTotalLimit;
     // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
     TransferResult result;
-    if (options.sendOnce)
-        result = co_await transferOnce(request, verb, body, limits, !options.readBodyItself);
+    if (options.sendOnce) {
+        if (!_sendOnceOwner)
+            _sendOnceOwner = new QObject(this);
+        const QPointer<QObject> owner(_sendOnceOwner);
+        result = co_await transferOnce(request, verb, body, limits, !options.readBodyItself, owner);
+    }
     else
         result = co_await transfer(network, request, verb, body, limits, !options.readBodyItself);
 

@@ -85,6 +85,8 @@ private:
     std::chrono::milliseconds _receiveTimeout = defaultReceiveTimeout;
     std::chrono::milliseconds _sendOnceTotalLimit = defaultSendOnceTotalLimit;
     bool _closed = false;
+    // The send-once requests' owner: they end when it goes (`close`).
+    QObject *_sendOnceOwner = nullptr;
 };
 
 // Appends query parameters, each key and value percent-encoded.

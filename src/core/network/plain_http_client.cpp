@@ -27,8 +27,12 @@ QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQue
     const TransferLimits limits{{}, {}, limit};
     // Not one conditional expression over both awaits: GCC 12 destroys its result twice.
     TransferResult result;
-    if (sendOnce)
-        result = co_await transferOnce(request, verb, body, limits, decodeSuccess);
+    if (sendOnce) {
+        if (!_sendOnceOwner)
+            _sendOnceOwner = new QObject(this);
+        const QPointer<QObject> owner(_sendOnceOwner);
+        result = co_await transferOnce(request, verb, body, limits, decodeSuccess, owner);
+    }
     else
         result = co_await transfer(*_network, request, verb, body, limits, decodeSuccess);
     if (result.reply)
@@ -41,6 +45,8 @@ QCoro::Task<HttpReply> PlainHttpClient::send(QByteArray verb, QString pathAndQue
 
 void PlainHttpClient::close() {
     _closed = true;
+    delete _sendOnceOwner;
+    _sendOnceOwner = nullptr;
     for (QNetworkReply *reply : _network->findChildren<QNetworkReply *>())
         reply->abort();
 }

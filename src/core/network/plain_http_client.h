@@ -54,4 +54,6 @@ private:
     const ApiConfig &_config;
     QNetworkAccessManager *_network;
     bool _closed = false;
+    // The send-once requests' owner: they end when it goes (`close`).
+    QObject *_sendOnceOwner = nullptr;
 };

@@ -80,8 +80,9 @@ QDeadlineTimer sendOnceDeadline(const std::optional<milliseconds> &limit) {
 } // namespace
 
 QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                         TransferLimits limits, bool decodeSuccess) {
+                                         TransferLimits limits, bool decodeSuccess, QPointer<QObject> owner) {
     TransferResult result;
+    const bool owned = !owner.isNull();
     const QUrl url = request.url();
     const QString scheme = url.scheme().toLower();
     const QByteArray bytes = httpRequestBytes(request, verb, body);
@@ -105,6 +106,10 @@ QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray ver
     } else {
         socket->connectToHost(url.host(), quint16(url.port(80)));
     }
+
+    // The client closing ends the exchange: its socket is aborted, which wakes the wait below.
+    if (owned)
+        QObject::connect(owner.data(), &QObject::destroyed, socket.get(), [raw = socket.get()] { raw->abort(); });
 
     const QDeadlineTimer total = sendOnceDeadline(limits.total);
     QDeadlineTimer phase = sendOnceDeadline(limits.connect);
@@ -132,6 +137,12 @@ QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray ver
         }
         if (reader.state() != HttpResponseReader::State::Incomplete)
             break;
+        if (owned && !owner) {
+            result.error = QNetworkReply::OperationCanceledError;
+            result.errorText = QStringLiteral("Operation canceled");
+            socket->abort();
+            co_return result;
+        }
         if (socket->state() == QAbstractSocket::UnconnectedState) {
             reader.finish();
             break;
