@@ -100,7 +100,6 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _unsettledMoves(new UnsettledMoves(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
-      _unsettledClosures(new UnsettledClosures(*_rechecks, *_clock, *_jobs, this)),
       _invoiceCorrections(new PendingInvoiceCorrections(*_rechecks, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
@@ -144,6 +143,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
     _unsettledRequests = new UnsettledRequests(
         UnsettledRequests::fileBeside(preferencesFile),
         {*_clock, *_rechecks, *_jobs, *_messages, [this] { return _apiConfig.baseUrl(); }}, this);
+    _unsettledClosures = new UnsettledClosures(*_unsettledRequests, *_clock, this);
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
     connect(this, &AppServices::serverChanged, _unsettledRequests, &UnsettledRequests::serverChanged);
     connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);
