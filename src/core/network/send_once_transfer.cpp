@@ -125,6 +125,12 @@ QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray ver
     };
 
     for (;;) {
+        if (owned && !owner) {
+            // Aborted with its client: nothing more can be read.
+            result.error = QNetworkReply::OperationCanceledError;
+            result.errorText = QStringLiteral("Operation canceled");
+            co_return result;
+        }
         if (!requestWritten && sendOnceReadyToWrite(socket.get())) {
             socket->write(bytes);
             requestWritten = true;
@@ -137,12 +143,6 @@ QCoro::Task<TransferResult> transferOnce(QNetworkRequest request, QByteArray ver
         }
         if (reader.state() != HttpResponseReader::State::Incomplete)
             break;
-        if (owned && !owner) {
-            result.error = QNetworkReply::OperationCanceledError;
-            result.errorText = QStringLiteral("Operation canceled");
-            socket->abort();
-            co_return result;
-        }
         if (socket->state() == QAbstractSocket::UnconnectedState) {
             reader.finish();
             break;
