@@ -124,11 +124,11 @@ class TestUnsettledForms : public OrderRoadFixture {
             return FakeResponse::json(QJsonObject{{"turnoverId", "/turnover/t9"}});
         });
         backend().route("GET", "/api/pos/turnover/history/*", [this, today](const FakeRequest &) {
-            QJsonArray list{QJsonObject{{"id", "/turnover/t1"}, {"date", "2026-12-13"}, {"staffName", "Petra Hofmann"},
-                                        {"totalRevenue", 36.5}, {"totalOrders", 2}}};
+            QJsonArray list{QJsonObject{{"id", "/turnover/t1"}, {"date", "2026-12-13"}, {"createdAt", "2026-12-13T22:00:00Z"},
+                                        {"staffName", "Petra Hofmann"}, {"totalRevenue", 36.5}, {"totalOrders", 2}}};
             if (closingStored)
-                list.prepend(QJsonObject{{"id", "/turnover/t9"}, {"date", today}, {"staffName", "Petra Hofmann"},
-                                         {"totalRevenue", 61.5}, {"totalOrders", 3}});
+                list.prepend(QJsonObject{{"id", "/turnover/t9"}, {"date", today}, {"createdAt", today + "T22:00:00Z"},
+                                         {"staffName", "Petra Hofmann"}, {"totalRevenue", 61.5}, {"totalOrders", 3}});
             return FakeResponse::json(QJsonObject{{"turnovers", list}});
         });
         backend().route("GET", "/api/pos/turnover/:id", [today](const FakeRequest &) {

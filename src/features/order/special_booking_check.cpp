@@ -65,12 +65,18 @@ QCoro::Task<bool> specialBookingCheckFound(AppServices &app, PendingSpecialBooki
     if (!CheckedFirstGuard::entryOf(record, key, booking.send) || !record.settle(key))
         co_return false;
     specialBookingCheckLog(QStringLiteral("Special booking found late: invoice %1").arg(order.fullInvoiceNumber()));
-    const bool cleared = co_await specialBookingCheckClearSeat(app, booking);
-    QString text = QStringLiteral("Geprüft: Die %1 wurde gebucht, obwohl die Antwort ausblieb (Rechnung %2).")
-                       .arg(booking.label, order.fullInvoiceNumber());
-    text += cleared ? QStringLiteral(" Der Platz wurde geleert.")
-                    : QStringLiteral(" Bitte nicht erneut abschließen.");
-    CheckedFirstGates::of(app).found(key, text);
+    const QString found = QStringLiteral("Geprüft: Die %1 wurde gebucht, obwohl die Antwort ausblieb (Rechnung %2).")
+                              .arg(booking.label, order.fullInvoiceNumber());
+    // Named before the seat is cleared: a question answered meanwhile names it too.
+    const QPointer<CheckedFirstGates> gates(&CheckedFirstGates::of(app));
+    gates->found(key, found);
+    QCoro::Task<bool> clearing = specialBookingCheckClearSeat(app, booking);
+    const bool cleared = co_await std::move(clearing);
+    const QString text = found + (cleared ? QStringLiteral(" Der Platz wurde geleert.")
+                                          : QStringLiteral(" Bitte nicht erneut abschließen."));
+    if (!gates)
+        co_return true; // the services went while the seat was cleared
+    gates->found(key, text);
     specialBookingCheckTell(app, booking, text, successGreen, QStringLiteral("check_circle"));
     co_return true;
 }

@@ -20,7 +20,6 @@
 #include "core/services/closing_receipt_printing.h"
 #include "core/services/document_printing.h"
 #include "core/services/payment_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
@@ -120,7 +119,7 @@ void VoucherSaleState::selectPaymentMethod(const QString &id) {
 
 void VoucherSaleState::sell() {
     if (_services && !_isSellingVoucher)
-        runDetached(sellVoucher(), voucherSaleStateComponent);
+        _tasks.run(sellVoucher(), voucherSaleStateComponent);
 }
 
 void VoucherSaleState::copyCode() {
