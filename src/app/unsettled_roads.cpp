@@ -6,6 +6,11 @@
 #include "features/checkout/checkout_payment_road.h"
 #include "features/orders/orders_correction_check.h"
 #include "shared/cart/table_move_check.h"
+#include "features/closing/day_closing_recheck.h"
+#include "features/expenses/expense_recheck.h"
+#include "features/order/special_booking_check.h"
+#include "features/order/voucher_sale_check.h"
+#include "features/shift_closure/shift_closure_recheck.h"
 
 void startUnsettledRoads(AppServices &services) {
     UnsettledRequests &record = services.unsettledRequests();
@@ -24,4 +29,11 @@ void startUnsettledRoads(AppServices &services) {
 
     // Whole-table moves ("Umbuchen") of the order screen and the table map.
     TableMoveCheck::startRoad(services);
+
+    // Closures and the send-once forms.
+    DayClosingRecheck::startRoad(services);
+    ShiftClosureRecheck::startRoad(services);
+    VoucherSaleCheck::startRoad(services);
+    ExpenseRecheck::startRoad(services);
+    SpecialBookingCheck::startRoad(services);
 }

@@ -101,7 +101,6 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
       _unsettledMoves(new UnsettledMoves(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
-      _unsettledClosures(new UnsettledClosures(*_rechecks, *_clock, *_jobs, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
       _posSettingsProvider(new POSSettingsProvider(*_currentBranchId, *_posSettingsService, this)),
       _companySettingsProvider(std::make_unique<CompanySettingsProvider>(*_apiClient, _apiConfig)),
@@ -146,6 +145,7 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
         {*_clock, *_rechecks, *_jobs, *_messages, [this] { return _apiConfig.baseUrl(); }}, this);
     _invoiceCorrections = new PendingInvoiceCorrections(*_unsettledRequests, this);
     _unsettledMoves->follow(*_unsettledRequests);
+    _unsettledClosures = new UnsettledClosures(*_unsettledRequests, *_clock, this);
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
     connect(this, &AppServices::serverChanged, _unsettledRequests, &UnsettledRequests::serverChanged);
     connect(_networkPrinting, &NetworkPrinting::printFailed, this, &AppServices::dropPrinterSettings);

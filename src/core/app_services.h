@@ -313,7 +313,7 @@ private:
     UnsettledMoves *_unsettledMoves;
     RecheckTimers *_rechecks;
     UnsettledRequests *_unsettledRequests = nullptr; // after the re-read timers, the job runner and the messages
-    UnsettledClosures *_unsettledClosures; // after the re-read timers and the job runner
+    UnsettledClosures *_unsettledClosures = nullptr; // a view of the record, made after it
     PendingInvoiceCorrections *_invoiceCorrections = nullptr; // a view of the record, made after it
     POSSettingsService *_posSettingsService;
     POSSettingsProvider *_posSettingsProvider;

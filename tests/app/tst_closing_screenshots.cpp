@@ -89,8 +89,14 @@ private slots:
         KPOS_VERIFY_DONE(app.enterMapWithSession());
         UnsettledClosures &unsettled = app.services().unsettledClosures();
         const QDateTime until = app.services().clock().now().addSecs(65);
-        for (const UnsettledClosures::Kind kind : {UnsettledClosures::Kind::dayClosing, UnsettledClosures::Kind::shiftClosure})
+        for (const UnsettledClosures::Kind kind : {UnsettledClosures::Kind::dayClosing, UnsettledClosures::Kind::shiftClosure}) {
+            UnsettledRequest entry;
+            entry.sentAt = app.services().clock().now();
+            entry.recheckAt = until;
+            entry.label = QStringLiteral("Abschluss");
+            QVERIFY(unsettled.holdWhileSending(kind, "mitte", entry));
             unsettled.settleAt(kind, "mitte", until, [] { return settledAtOnce(); });
+        }
         app.router()->push("/closing/mitte");
         ClosingScreenState *state = nullptr;
         QTRY_VERIFY((state = app.window()->findChild<ClosingScreenState *>("closingState")) != nullptr);

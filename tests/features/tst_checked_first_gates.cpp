@@ -1,12 +1,16 @@
-// The check-first gate of the send-once forms outlives their screens. An expense, a special
-// booking and a percentage voucher sale whose reply was lost (seen by staff on the screen, or
-// after they had left it) ask first when the form is opened again by other staff: cancelled,
-// nothing goes out; "Geprüft, erneut senden" sends once. The question names where to look. A
-// value voucher's sale found in the order history after staff left settles its gate.
+// The check-first gate of the send-once forms outlives their screens. An expense and a
+// percentage voucher sale whose reply was lost (seen by staff on the screen, or after they had
+// left it) ask first when the form is opened again by other staff, once they can no longer land:
+// cancelled, nothing goes out; "Geprüft, erneut senden" sends once. The question names where to
+// look. A value voucher's sale found in the order history, and a special booking found in the
+// order list once it can no longer land, settle their gates.
 #include "core/dialogs/dialog_service.h"
 #include "core/network/api_client.h"
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/services/unsettled_requests.h"
+#include "fake_timer_source.h"
+#include "features/expenses/expense_form.h"
 #include "features/expenses/expenses_screen_state.h"
 #include "features/order/voucher_sale_state.h"
 #include "order/order_road_fixture.h"
@@ -124,15 +128,18 @@ private slots:
 
     // Staff come back while the last send is still on its way: there is nothing to check yet, so
     // they are told to wait and nothing is sent; "Geprüft" given meanwhile does not count for it,
-    // nor does a later send's proven outcome.
+    // and no other send of the form goes out at the place beside it.
     void aSendStillOnItsWayCannotBeChecked() {
         CheckedFirstGates &gates = CheckedFirstGates::of(app());
-        const CheckedFirstGuard gate(app(), CheckedFirstForm{QStringLiteral("expense"), QStringLiteral("die Ausgabe"),
-                                                             QStringLiteral("in der „Administration“")},
-                                     QStringLiteral("/branch/mitte"));
+        const CheckedFirstGuard gate(app(), ExpenseForm::checkedFirst, QStringLiteral("/branch/mitte"));
         const QString key = CheckedFirstGates::keyOf(QStringLiteral("expense"), QStringLiteral("mitte"));
-        const quint64 first = gate.begin();
+        UnsettledRequest entry;
+        entry.recheckAt = env->clock().now().addSecs(65);
+        entry.label = QStringLiteral("Ausgabe €12,50");
+        const QString first = gate.begin(entry);
+        QVERIFY(!first.isEmpty());
         QVERIFY(gate.mustAsk() && gates.isSending(key));
+        QCOMPARE(app().unsettledRequests().find(key)->state, UnsettledRequest::State::sending);
 
         QCoro::Task<bool> asking = gate.askChecked(app().dialogs());
         QTRY_VERIFY(app().dialogs().top<InfoDialogState>());
@@ -142,13 +149,11 @@ private slots:
 
         gate.checked(); // as if confirmed meanwhile
         QVERIFY(gate.mustAsk());
-        const quint64 second = gate.begin();
-        gate.settle(second);
-        QVERIFY(gate.mustAsk()); // the first is still open
-        gate.ended(first);       // its reply lost
-        QVERIFY(gate.mustAsk() && !gates.isSending(key));
-        gate.checked();
-        QVERIFY(!gate.mustAsk());
+        QVERIFY(gate.begin(entry).isEmpty());
+        QVERIFY(!gate.settle(QStringLiteral("another send")));
+        QVERIFY(gate.mustAsk());
+        QVERIFY(gate.settle(first)); // its reply proved the outcome
+        QVERIFY(!gate.mustAsk() && !gates.isSending(key));
     }
 
     // Booked and answered after staff left: the seat is freed all the same, and nothing is open.
@@ -179,8 +184,9 @@ private slots:
         const QString invoices = QStringLiteral("unter „Rechnungen“");
         QTest::newRow("expense, left after the message") << Form::expense << admin << false << true;
         QTest::newRow("expense, left before the reply") << Form::expense << admin << true << true;
-        QTest::newRow("special booking, left after the message") << Form::specialBooking << closing << false << true;
-        QTest::newRow("special booking, left before the reply") << Form::specialBooking << closing << true << true;
+        // Booked: found in the order list once it can no longer land, named, its seat cleared.
+        QTest::newRow("special booking, left after the message") << Form::specialBooking << closing << false << false;
+        QTest::newRow("special booking, left before the reply") << Form::specialBooking << closing << true << false;
         QTest::newRow("percentage voucher, left after the message")
             << Form::percentageVoucher << invoices << false << true;
         QTest::newRow("percentage voucher, left before the reply") << Form::percentageVoucher << invoices << true << true;
@@ -192,6 +198,9 @@ private slots:
         QFETCH(bool, leftBeforeTheReply);
         QFETCH(bool, asksFirst);
         const QString path = pathOf(form);
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fake.get();
+        app().useTimers(std::move(fake));
         signInWithSpecialCart();
         // The backend books, and its reply is lost: at once, or after staff have left.
         app().apiClient().setSendOnceTotalLimit(1500ms);
@@ -212,8 +221,17 @@ private slots:
 
         // Another member of staff opens the form again, after the time the send could still land:
         // the send asks first, and names where to look.
-        env->clock().advanceSeconds(66);
+        timers->advance(66s);
         await(app().authState().notifier().selectStaff("s-mehmet"));
+        if (form == Form::specialBooking) {
+            QTRY_VERIFY2(!messages.filter("Geprüft: Die Sonderbuchung").isEmpty(), qPrintable(messages.join('|')));
+            QVERIFY2(messages.filter("Geprüft: Die Sonderbuchung").last().endsWith("Der Platz wurde geleert."),
+                     qPrintable(messages.join('|')));
+            QVERIFY(!CheckedFirstGates::of(app()).isOpen(
+                CheckedFirstGates::keyOf(QStringLiteral("special-booking"), "mitte", specialSeat)));
+            QCOMPARE(backend().requestsTo(path).size(), 1);
+            return;
+        }
         openForm(form);
         if (QTest::currentTestFailed())
             return;

@@ -1,20 +1,29 @@
 #include "core/services/unsettled_closures.h"
 
 #include "core/utils/clock.h"
-#include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
-#include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "core/utils/recheck_timers.h"
 
-#include <QPointer>
-
 namespace {
 const QString unsettledClosuresComponent = QStringLiteral("Closures");
+const QString closureKeyPrefix = QStringLiteral("closure-");
 } // namespace
 
-UnsettledClosures::UnsettledClosures(RecheckTimers &rechecks, Clock &clock, JobRunner &jobs, QObject *parent)
-    : QObject(parent), _rechecks(rechecks), _clock(clock), _jobs(jobs) {}
+UnsettledClosures::UnsettledClosures(UnsettledRequests &record, Clock &clock, QObject *parent)
+    : QObject(parent), _record(record), _clock(clock) {
+    connect(&_record, &UnsettledRequests::changed, this, [this](const QString &key) {
+        if (!key.startsWith(closureKeyPrefix))
+            return;
+        if (const std::optional<UnsettledRequest> entry = _record.find(key); !entry || !entry->holds())
+            _sendingHere.remove(key);
+        emit changed(key);
+    });
+}
+
+UnsettledKind UnsettledClosures::kindOf(Kind kind) {
+    return kind == Kind::dayClosing ? UnsettledKind::dayClosing : UnsettledKind::shiftClosure;
+}
 
 QString UnsettledClosures::timeText(const QDateTime &at) {
     return RecheckTimers::clockText(at);
@@ -29,64 +38,77 @@ QString UnsettledClosures::heldText(const QString &closure, const QDateTime &unt
 }
 
 QString UnsettledClosures::keyOf(Kind kind, const QString &branch) {
-    return (kind == Kind::dayClosing ? QStringLiteral("closure-day|") : QStringLiteral("closure-shift|")) +
+    return closureKeyPrefix + (kind == Kind::dayClosing ? QStringLiteral("day|") : QStringLiteral("shift|")) +
            Ids::branchKey(branch);
 }
 
-bool UnsettledClosures::isHeld(Kind kind, const QString &branch) const { return _held.contains(keyOf(kind, branch)); }
+std::optional<UnsettledRequest> UnsettledClosures::entryOf(Kind kind, const QString &branch) const {
+    return _record.find(keyOf(kind, branch));
+}
+
+bool UnsettledClosures::isHeld(Kind kind, const QString &branch) const {
+    const std::optional<UnsettledRequest> entry = entryOf(kind, branch);
+    return entry && entry->holds();
+}
 
 bool UnsettledClosures::isSending(Kind kind, const QString &branch) const {
-    const auto it = _held.constFind(keyOf(kind, branch));
-    return it != _held.cend() && !it->isValid();
+    return isHeld(kind, branch) && _sendingHere.contains(keyOf(kind, branch));
 }
 
 QDateTime UnsettledClosures::heldUntil(Kind kind, const QString &branch) const {
-    return _held.value(keyOf(kind, branch));
+    const std::optional<UnsettledRequest> entry = entryOf(kind, branch);
+    if (!entry || !entry->holds() || _sendingHere.contains(entry->key))
+        return {};
+    // A list that could not be read is read again a little later: that is when to come back.
+    const QDateTime next = _record.nextReadAt(entry->key);
+    return next.isValid() && next > entry->recheckAt ? next : entry->recheckAt;
 }
 
-void UnsettledClosures::holdWhileSending(Kind kind, const QString &branch) {
+bool UnsettledClosures::asksFirst(Kind kind, const QString &branch) const {
+    const std::optional<UnsettledRequest> entry = entryOf(kind, branch);
+    return entry && entry->state == UnsettledRequest::State::askFirst;
+}
+
+bool UnsettledClosures::holdWhileSending(Kind kind, const QString &branch, UnsettledRequest entry) {
+    entry.key = keyOf(kind, branch);
+    if (_record.find(entry.key))
+        return false;
+    entry.kind = kindOf(kind);
+    entry.branch = Ids::branchKey(branch);
+    entry.state = UnsettledRequest::State::sending;
+    entry.askReason = UnsettledRequest::AskReason::none;
+    entry.waitText = heldText(kind == Kind::dayClosing ? QStringLiteral("Tagesabschluss")
+                                                        : QStringLiteral("Zwischenabschluss"),
+                              entry.recheckAt, _clock.now());
+    // In the set before the write tells the screens, so they say "wird noch erstellt".
+    _sendingHere.insert(entry.key);
+    if (!_record.write(entry)) {
+        _sendingHere.remove(entry.key);
+        return false;
+    }
+    return true;
+}
+
+bool UnsettledClosures::release(Kind kind, const QString &branch) {
     const QString key = keyOf(kind, branch);
-    _held.insert(key, QDateTime());
-    emit changed(key);
-}
-
-void UnsettledClosures::release(Kind kind, const QString &branch) { releaseKey(keyOf(kind, branch)); }
-
-void UnsettledClosures::releaseKey(const QString &key) {
-    _rechecks.cancel(key);
-    if (_held.remove(key) > 0)
-        emit changed(key);
+    _sendingHere.remove(key);
+    return _record.settle(key);
 }
 
 void UnsettledClosures::settleAt(Kind kind, const QString &branch, const QDateTime &at, Recheck recheck) {
-    settleAtKey(keyOf(kind, branch), at, std::move(recheck));
-}
-
-void UnsettledClosures::settleAtKey(const QString &key, const QDateTime &at, Recheck recheck) {
-    _held.insert(key, at);
-    QPointer<UnsettledClosures> self(this);
-    _rechecks.schedule(key, at, [self, key, recheck = std::move(recheck)] {
-        if (self)
-            self->_jobs.run(unsettledClosuresComponent, [self, key, recheck] { return runRecheck(self, key, recheck); });
-    });
+    const QString key = keyOf(kind, branch);
+    _sendingHere.remove(key);
+    std::optional<UnsettledRequest> entry = _record.find(key);
+    if (!entry || !entry->holds())
+        return; // ended meanwhile (the till changed server): nothing to read
+    entry->state = UnsettledRequest::State::unsettled;
+    entry->recheckAt = at;
+    entry->waitText = heldText(kind == Kind::dayClosing ? QStringLiteral("Tagesabschluss")
+                                                         : QStringLiteral("Zwischenabschluss"),
+                               at, _clock.now());
+    if (!_record.write(*entry))
+        Log::line(unsettledClosuresComponent, QStringLiteral("❌ %1 could not be written as unsettled").arg(key));
     Log::line(unsettledClosuresComponent, QStringLiteral("%1 held until %2").arg(key, at.toString(Qt::ISODate)));
+    _record.rereadAt(key, std::move(recheck));
     emit changed(key);
-}
-
-QCoro::Task<> UnsettledClosures::runRecheck(QPointer<UnsettledClosures> self, QString key, Recheck recheck) {
-    Reread outcome = Reread::readAgain;
-    try {
-        outcome = co_await recheck();
-    } catch (...) {
-        Log::line(unsettledClosuresComponent,
-                  QStringLiteral("❌ Re-read of %1 failed: %2").arg(key, exceptionText(std::current_exception())));
-    }
-    if (!self || !self->_held.contains(key))
-        co_return;
-    if (outcome == Reread::settled) {
-        self->releaseKey(key);
-        co_return;
-    }
-    const QDateTime again = self->_clock.now().addSecs(readAgainDelay.count());
-    self->settleAtKey(key, again, std::move(recheck));
 }

@@ -282,6 +282,8 @@ bool UnsettledRequests::save() {
     return PrivateFile::write(_filePath, JsonText::dump(document), unsettledRequestsComponent);
 }
 
+QDateTime UnsettledRequests::nextReadAt(const QString &key) const { return _pieces.rechecks.dueAt(timerKeyOf(key)); }
+
 std::optional<UnsettledRequest> UnsettledRequests::find(const QString &key) const {
     const QString server = _pieces.server();
     for (const UnsettledRequest &entry : _entries) {

@@ -98,6 +98,10 @@ public:
     // only after a pause, also when the re-read time has passed.
     void rereadAt(const QString &key, Recheck recheck, const QDateTime &notBefore);
 
+    // When the entry is read next: its re-read time, or a little after a read that could not tell.
+    // Invalid while its read runs and when none is scheduled.
+    QDateTime nextReadAt(const QString &key) const;
+
     // Entries of the server in use now; others are kept for when the till comes back to theirs.
     std::optional<UnsettledRequest> find(const QString &key) const;
     QList<UnsettledRequest> entries(const std::function<bool(const UnsettledRequest &)> &which) const;

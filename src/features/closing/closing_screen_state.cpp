@@ -21,7 +21,10 @@
 #include "features/closing/closing_texts.h"
 #include "features/closing/closing_view_model.h"
 #include "features/closing/create_turnover_dialog_state.h"
+#include "shared/widgets/checked_first_guard.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/network/app_error.h"
+#include "core/utils/clock.h"
 
 #include <QPointer>
 
@@ -237,6 +240,15 @@ QCoro::Task<> ClosingScreenState::_showCreateTurnoverDialog() {
     if (!isShown() || _isCreating || tellWhenHeld())
         co_return;
     QPointer<ClosingScreenState> self(this);
+    // The last closing's outcome could not be read (its checks failed, or the till changed
+    // server): staff look first.
+    const CheckedFirstGuard gate(services(), DayClosingRecheck::askFirstForm(), _branchId);
+    if (gate.mustAsk()) {
+        const bool checked = co_await gate.askChecked(services().dialogs());
+        if (!checked || !self || !isShown())
+            co_return;
+        gate.checked();
+    }
     std::unique_ptr<DialogState> dialog = std::make_unique<CreateTurnoverDialogState>(
         _selectedDate.toString(QStringLiteral("dd.MM.yyyy")));
     const std::optional<QVariant> result = co_await services().dialogs().open(std::move(dialog));
@@ -296,16 +308,30 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         body["staffName"] = toJson(staffName);
         body["isAutomated"] = false;
         HttpReply reply;
-        // Another screen of the branch may have sent one while the list was read.
-        if (unsettled.isHeld(UnsettledClosures::Kind::dayClosing, branchId)) {
-            if (self && isShown()) {
-                tellWhenHeld();
-                setCreating(false);
-            }
-            co_return std::nullopt;
-        }
-        unsettled.holdWhileSending(UnsettledClosures::Kind::dayClosing, branchId);
+        // Written down before it leaves; another screen of the branch may have sent one while the
+        // list was read.
         const QDateTime sentAt = app.clock().now();
+        UnsettledRequest entry;
+        entry.sentAt = sentAt;
+        entry.recheckAt = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+        entry.staffId = staffId;
+        entry.label = QStringLiteral("Tagesabschluss für den ") +
+                      QDate::fromString(sent.date, Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+        entry.details = sent.details();
+        if (!unsettled.holdWhileSending(UnsettledClosures::Kind::dayClosing, branchId, entry)) {
+            if (unsettled.isHeld(UnsettledClosures::Kind::dayClosing, branchId) ||
+                unsettled.asksFirst(UnsettledClosures::Kind::dayClosing, branchId)) {
+                if (self && isShown()) {
+                    if (!tellWhenHeld())
+                        showAppToast(app.messages(),
+                                     CheckedFirstGuard::notSentText(DayClosingRecheck::askFirstForm(), true),
+                                     ToastType::Warning);
+                    setCreating(false);
+                }
+                co_return std::nullopt;
+            }
+            throw AppError(ClosingCreateTexts::notWritten);
+        }
         try {
             reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
         } catch (...) {
@@ -370,7 +396,7 @@ void ClosingScreenState::holdUntilSettled(AppServices &app, const SentDayClosing
     ClosingProviders &providers = app.closingProviders();
     providers.closingData().invalidateAll();
     providers.turnoverHistory().invalidateAll();
-    UnsettledClosures::Recheck recheck = [&app, sent]() { return DayClosingRecheck::settle(app, sent); };
+    UnsettledClosures::Recheck recheck = [&app, sent]() { return DayClosingRecheck::settle(app, sent, true); };
     app.unsettledClosures().settleAt(UnsettledClosures::Kind::dayClosing, sent.branchId, at, std::move(recheck));
 }
 

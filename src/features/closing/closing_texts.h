@@ -17,6 +17,10 @@
 namespace ClosingCreateTexts {
 inline const QString failedPrefix = QStringLiteral("Fehler beim Erstellen: ");
 inline const QString noOrders = QStringLiteral("Keine Bestellungen für den Abschluss vorhanden.");
+// The till could not write down the closing before sending it: nothing is sent.
+inline const QString notWritten =
+    QStringLiteral("Die Kasse konnte sich den Abschluss nicht merken (Speicher nicht beschreibbar). Es wurde nichts "
+                   "erstellt.");
 // `recheckTime` as "14:02:05".
 QString mayHaveHappened(const QString &recheckTime);
 // What the create button says while the last creation is on its way or being checked; `until`

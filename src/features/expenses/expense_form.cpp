@@ -1,9 +1,30 @@
 #include "features/expenses/expense_form.h"
 
+#include "core/utils/currency_text.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
 namespace ExpenseForm {
+
+QString mayHaveBeenSaved(const QString &until) {
+    return QStringLiteral("Die Ausgabe wurde eventuell trotzdem erfasst: der Server kann sie noch bis %1 Uhr verspätet "
+                          "buchen. Bitte danach in der „Administration“ prüfen, ob sie dort erscheint, bevor Sie sie "
+                          "erneut erfassen; bis dahin wird nichts erneut gesendet. Ihre Eingaben bleiben erhalten.")
+        .arg(until);
+}
+
+QString stillLandingText(const QString &until) {
+    return QStringLiteral("Der Server kann die letzte Ausgabe noch verspätet buchen: bitte bis %1 Uhr warten, dann in "
+                          "der „Administration“ prüfen. Bis dahin wird nichts erneut gesendet.")
+        .arg(until);
+}
+
+QString labelOf(double amount, const QString &description) {
+    const QString what = description.trimmed();
+    return what.isEmpty() ? QStringLiteral("Ausgabe %1").arg(formatCurrency(amount))
+                          : QStringLiteral("Ausgabe %1 (%2)").arg(formatCurrency(amount), what);
+}
 
 const QStringList &categories() {
     static const QStringList list{QStringLiteral("Getränke"),           QStringLiteral("Lebensmittel"),

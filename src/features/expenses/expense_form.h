@@ -15,15 +15,18 @@ namespace ExpenseForm {
 
 inline const QString saved = QStringLiteral("Ausgabe erfolgreich erfasst");
 // Followed by the error's text, or by the hint below when the reply leaves open whether the
-// backend recorded the expense. The app has no list of expenses to load anew; the form keeps its
-// input, so nothing typed is lost if it was not recorded.
+// backend recorded the expense. The app has no list of expenses to look in: the backend may still
+// record it until `until` ("14:02:05"), and only then is it offered again, after staff checked.
+// The form keeps its input, so nothing typed is lost if it was not recorded.
 inline const QString saveFailedPrefix = QStringLiteral("Fehler beim Speichern: ");
-inline const QString mayHaveBeenSaved =
-    QStringLiteral("Die Ausgabe wurde eventuell trotzdem erfasst. Bitte zuerst in der „Administration“ prüfen, "
-                   "ob sie dort erscheint, bevor Sie sie erneut erfassen. Ihre Eingaben bleiben erhalten.");
+QString mayHaveBeenSaved(const QString &until);
+// What "Geprüft" says while the last expense may still be recorded.
+QString stillLandingText(const QString &until);
 // The form's gate, one per branch: the next expense asks first while one's outcome is open.
-inline const CheckedFirstForm checkedFirst{QStringLiteral("expense"), QStringLiteral("die Ausgabe"),
-                                           QStringLiteral("in der „Administration“")};
+inline const CheckedFirstForm checkedFirst{QStringLiteral("expense"), UnsettledKind::expense,
+                                           QStringLiteral("die Ausgabe"), QStringLiteral("in der „Administration“")};
+// What an expense was, as staff read it: "Ausgabe €12,50 (Mineralwasser 24x0,5l)".
+QString labelOf(double amount, const QString &description);
 
 // The categories in the order the form offers them; the category travels by its label.
 const QStringList &categories();

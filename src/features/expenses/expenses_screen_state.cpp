@@ -12,11 +12,15 @@
 #include "core/providers/expense_payment_methods_provider.h"
 #include "core/providers/staff_provider.h"
 #include "core/routing/route_page.h"
+#include "core/utils/clock.h"
 #include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "shared/pin/pin_dialogs.h"
 #include "features/expenses/expense_form.h"
+#include "features/expenses/expense_recheck.h"
+#include "shared/widgets/checked_first_guard.h"
 
 #include <QPointer>
 
@@ -34,6 +38,17 @@ QCoro::Task<StaffMember> fetchStaffMember(ApiClient &client, QString branchId, Q
             co_return StaffMember::fromJson(element);
     }
     throw AppError(QStringLiteral("Mitarbeiter nicht gefunden"));
+}
+
+// Why a send was not let go by the form's gate, when that was the failure.
+std::optional<QString> expensesNotSentText(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CheckedFirstNotSent &notSent) {
+        return notSent.message();
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 } // namespace
 
@@ -223,8 +238,8 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
     QPointer<ExpensesScreenState> self(this);
     AppServices &app = services();
     setLoading(true);
-    // The branch's gate, not the screen's: it outlives the screen, and this job, which marks the
-    // outcome, may outlive the screen too.
+    // The branch's gate, not the screen's: it outlives the screen and the run, and this job, which
+    // marks the outcome, may outlive the screen too.
     const CheckedFirstGuard gate(app, ExpenseForm::checkedFirst, _branchId);
     if (gate.mustAsk()) {
         const bool checked = co_await gate.askChecked(app.dialogs());
@@ -236,6 +251,9 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
         }
         gate.checked();
     }
+    const QString branchId = _branchId;
+    QString send;
+    QDateTime sentAt;
     bool outcomeIsUnknown = false;
     try {
         const AsyncValue<AuthState> &session = app.authState().value();
@@ -259,7 +277,20 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
             expense.staffName =
                 _verifiedStaff ? _verifiedStaff->fullName() : user.firstName + QLatin1Char(' ') + user.lastName;
             expense.receiptImageUrl = _receiptImageUrl;
-            const quint64 send = gate.begin();
+            // Written down before it leaves: a restart, another screen or other staff find it open.
+            sentAt = app.clock().now();
+            UnsettledRequest entry;
+            entry.sentAt = sentAt;
+            entry.recheckAt = ExpenseRecheck::settledAt(app, sentAt);
+            entry.staffId = _verifiedStaff ? Ids::branchKey(_verifiedStaff->id) : Ids::branchKey(user.id);
+            entry.label = ExpenseForm::labelOf(expense.amount, expense.description);
+            entry.waitText = ExpenseForm::stillLandingText(RecheckTimers::clockText(entry.recheckAt));
+            entry.details = Json{{"amount", expense.amount},
+                                 {"category", expense.category.toStdString()},
+                                 {"description", expense.description.toStdString()}};
+            send = gate.begin(entry);
+            if (send.isEmpty())
+                throw CheckedFirstNotSent(CheckedFirstGuard::notSentText(gate.form(), gate.mustAsk()));
             try {
                 // An expense is recorded once: the request is never resent.
                 ApiClient::Options once;
@@ -267,9 +298,10 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
                 const Json body = ExpenseForm::requestBody(expense);
                 co_await app.apiClient().post(expensePath, body, once);
             } catch (...) {
-                gate.ended(send);
                 outcomeIsUnknown = outcomeUnknown(std::current_exception());
-                if (!outcomeIsUnknown)
+                if (outcomeIsUnknown)
+                    ExpenseRecheck::keepOpen(app, branchId, send, sentAt);
+                else
                     gate.settle(send);
                 throw;
             }
@@ -285,12 +317,15 @@ QCoro::Task<> ExpensesScreenState::_submitExpense() {
                   QStringLiteral("Error saving the expense") +
                       (outcomeIsUnknown ? QStringLiteral(" (outcome unknown): ") : QStringLiteral(": ")) +
                       caughtErrorText(error));
-        if (self && isShown()) {
-            if (outcomeIsUnknown)
-                showOutcomeUnknown(app.messages(), outcomeUnknownText(ExpenseForm::saveFailedPrefix,
-                                                                      ExpenseForm::mayHaveBeenSaved, error));
-            else
-                showAppToast(app.messages(), ExpenseForm::saveFailedPrefix + caughtErrorText(error), ToastType::Error);
+        if (outcomeIsUnknown) {
+            // Told whether or not the screen is still shown: the wait outlives it.
+            const QString until = RecheckTimers::clockText(ExpenseRecheck::settledAt(app, sentAt));
+            showOutcomeUnknownAbout(app.messages(), gate.key(),
+                                    outcomeUnknownText(ExpenseForm::saveFailedPrefix,
+                                                       ExpenseForm::mayHaveBeenSaved(until), error));
+        } else if (self && isShown()) {
+            showAppToast(app.messages(), expensesNotSentText(error).value_or(ExpenseForm::saveFailedPrefix + caughtErrorText(error)),
+                         ToastType::Error);
         }
     }
     if (self && isShown())

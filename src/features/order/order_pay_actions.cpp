@@ -22,6 +22,7 @@
 #include "core/services/cart_service.h"
 #include "core/services/pos_settings_service.h"
 #include "core/services/unsettled_payments.h"
+#include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -29,6 +30,7 @@
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/order_send.h"
 #include "features/order/pay_road_rules.h"
+#include "features/order/special_booking_check.h"
 #include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
@@ -40,17 +42,6 @@ const QString orderPayActionsComponent = QStringLiteral("OrderScreen");
 
 void orderPayActionsLog(const QString &message) { Log::line(orderPayActionsComponent, message); }
 
-// What to check when the special booking's reply leaves open whether the backend booked it. A
-// special booking is no invoice: "Rechnungen" never lists it.
-const QString specialBookingMayHaveHappened =
-    QStringLiteral("Die Sonderbuchung wurde eventuell trotzdem gebucht. Bitte zuerst im Tagesabschluss unter "
-                   "„Sonderbuchungen“ oder in der „Administration“ prüfen, ob sie dort erscheint, bevor Sie "
-                   "erneut abschließen.");
-
-// The special booking's gate, one per branch and seat.
-const CheckedFirstForm specialBookingCheckedFirst{
-    QStringLiteral("special-booking"), QStringLiteral("die Sonderbuchung"),
-    QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“")};
 } // namespace
 
 void OrderScreenState::pay() {
@@ -157,9 +148,9 @@ void OrderScreenState::cartGone() {
 QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     QPointer<OrderScreenState> self(this);
     AppServices &app = services();
-    // The seat's gate, not the screen's: it outlives the screen, and this job, which marks the
-    // outcome, may outlive the screen too.
-    const CheckedFirstGuard gate(app, specialBookingCheckedFirst, _branchId, _seatId);
+    // The seat's gate, not the screen's: it outlives the screen and the run, and this job, which
+    // marks the outcome, may outlive the screen too.
+    const CheckedFirstGuard gate(app, SpecialBookingCheck::gateForm(), _branchId, _seatId);
     if (gate.mustAsk()) {
         const bool checked = co_await gate.askChecked(app.dialogs());
         if (!self || !checked || !isShown())
@@ -174,36 +165,82 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
         co_return;
     const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("Unknown"));
     const QString seat = prefixedSeatId(); // the seat is cleared also once the screen is gone
+    // The lines shown are booked only while the seat still holds their cart: a booking found after
+    // its reply was lost has cleared it.
+    std::exception_ptr seatCheck;
+    try {
+        std::shared_ptr<CartSaveQueue> saves = _saves;
+        co_await saves->requireSeatCart();
+    } catch (...) {
+        seatCheck = std::current_exception();
+    }
+    if (!self || !isShown())
+        co_return;
+    if (seatCheck) {
+        orderPayActionsLog(QStringLiteral("Special booking not sent: ") + exceptionText(seatCheck));
+        if (isCartGone(seatCheck))
+            cartGone();
+        else
+            showSnackBarText(app.messages(), QStringLiteral("Fehler beim Absenden der Sonderbuchung"), ErrorColors::red);
+        co_return;
+    }
 
-    quint64 send = 0;
+    QString send;
+    PendingSpecialBooking pending;
     try {
         const AsyncValue<CatalogueDataProvider::Value> catalogue = app.catalogueData().peek();
         const Json body = PayRoadRules::specialBookingBody(type, _cartItems, _branchId, staff,
                                                            catalogue.data ? catalogue.data->get() : nullptr);
+        // Written down before it leaves: a restart, another screen or other staff find it open.
+        pending.branchId = _branchId;
+        pending.seatId = seat;
+        pending.type = type;
+        pending.total = SpecialBookingCheck::totalOf(body);
+        pending.sentAt = app.clock().now();
+        pending.cartId = _saves->cartId().value_or(QString());
+        pending.label = SpecialBookingCheck::labelOf(seatName(), pending.total);
+        UnsettledRequest entry;
+        entry.sentAt = pending.sentAt;
+        entry.recheckAt = SpecialBookingCheck::settledAt(app, pending.sentAt);
+        entry.staffId = staff.id;
+        entry.cartId = pending.cartId;
+        entry.label = pending.label;
+        entry.waitText = SpecialBookingCheck::waitText(entry.recheckAt);
+        entry.details = pending.details();
+        send = gate.begin(entry);
+        if (send.isEmpty())
+            throw CheckedFirstNotSent(CheckedFirstGuard::notSentText(gate.form(), gate.mustAsk()));
+        pending.send = send;
         // Books money: sent once, a lost reply is never followed by a copy.
         ApiRequestOptions once;
         once.sendOnce = true;
-        send = gate.begin();
         const QString specialOrderPath = QStringLiteral("/api/pos/special-order");
         const HttpReply reply = co_await app.apiClient().post(specialOrderPath, body, once);
         // Another 2xx than 200 is an answer this till cannot read: the goods may be booked.
         if (reply.statusCode != 200)
             throw OutcomeUnknownError(QStringLiteral("Failed to submit special booking"));
         gate.settle(send);
+    } catch (const CheckedFirstNotSent &notSent) {
+        orderPayActionsLog(QStringLiteral("Special booking not sent: ") + notSent.message());
+        if (self && self->isShown())
+            showSnackBarText(app.messages(), notSent.message(), ErrorColors::red);
+        co_return;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderPayActionsLog(QStringLiteral("Error submitting special booking: ") + exceptionText(error));
-        if (send)
-            gate.ended(send);
-        if (send && !outcomeUnknown(error))
-            gate.settle(send);
-        if (!self || !self->isShown())
+        if (!send.isEmpty() && outcomeUnknown(error)) {
+            // Settled off the screen, which staff may leave: the booking may still land. Told
+            // whether or not the screen is still shown, in the place the outcome will take.
+            SpecialBookingCheck::keepOpen(app, pending);
+            const QDateTime at = SpecialBookingCheck::settledAt(app, pending.sentAt);
+            showOutcomeUnknownAbout(app.messages(), gate.key(),
+                                    outcomeUnknownText(QStringLiteral("Fehler beim Absenden der Sonderbuchung: "),
+                                                       SpecialBookingCheck::mayHaveHappened(at), error));
             co_return;
-        if (outcomeUnknown(error))
-            showOutcomeUnknown(app.messages(),
-                               outcomeUnknownText(QStringLiteral("Fehler beim Absenden der Sonderbuchung: "),
-                                                  specialBookingMayHaveHappened, error));
-        else
+        }
+        if (!send.isEmpty())
+            gate.settle(send);
+        if (self && self->isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Absenden der Sonderbuchung"), ErrorColors::red);
         co_return;
     }

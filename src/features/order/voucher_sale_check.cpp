@@ -32,40 +32,116 @@ const QString voucherSaleCheckComponent = QStringLiteral("OrderScreen");
 
 void voucherSaleCheckLog(const QString &message) { Log::line(voucherSaleCheckComponent, message); }
 
-QString voucherSaleCheckKey(const QString &branchId) {
-    return CheckedFirstGates::keyOf(VoucherSaleCheck::gateForm().id, branchId);
-}
-
 QString voucherSaleCheckClock(const QDateTime &at) {
     return RecheckTimers::clockText(at);
 }
 
 // The one message about the sale being checked: a newer word on it takes the older one's place.
 void voucherSaleCheckTell(AppServices &app, const QString &branchId, const QString &text, const QColor &colour,
-                          const QString &icon) {
+                          const QString &icon, std::optional<SnackBarAction> action = std::nullopt) {
     SnackBar snackBar;
     snackBar.text = text;
     snackBar.title = QStringLiteral("Gutscheinverkauf");
     snackBar.backgroundColor = colour;
-    snackBar.action = SnackBarAction{QStringLiteral("OK"), {}};
+    snackBar.action = action ? std::move(action) : SnackBarAction{QStringLiteral("OK"), {}};
     snackBar.icon = icon;
-    snackBar.topic = QStringLiteral("voucher-sale-check:") + voucherSaleCheckKey(branchId);
+    snackBar.topic = QStringLiteral("voucher-sale-check:") + VoucherSaleCheck::gateKey(branchId);
     app.messages().showSnackBarFirst(snackBar);
 }
 
-// The look at the time the sale can no longer land.
-QCoro::Task<> voucherSaleCheckAtTheTime(AppServices &app, PendingVoucherSale sale) {
-    co_await VoucherSaleCheck::lookAgain(app, std::move(sale), true);
+QString voucherSaleFoundText(const PendingVoucherSale &sale, const QString &invoice, const std::optional<QString> &code) {
+    return QStringLiteral("Geprüft: Der Gutschein über %1 wurde verkauft, obwohl die Antwort ausblieb (Rechnung %2).\n"
+                          "Gutschein-Code: %3")
+        .arg(formatCurrency(sale.amount), invoice, code.value_or(QStringLiteral("siehe „Rechnungen“")));
+}
+
+// The receipt of a sale found, on staff's "Bon drucken" after a restart; its outcome in a toast.
+QCoro::Task<> voucherSaleCheckPrintFound(AppServices *app, PendingVoucherSale sale, Json found) {
+    QString said;
+    bool onPaper = false;
+    try {
+        QCoro::Task<ReceiptResult> printing = VoucherSaleCheck::printReceipt(*app, found, sale.branchId, sale.receipt);
+        const ReceiptResult result = co_await std::move(printing);
+        onPaper = result.printed.value_or(false);
+        said = receiptResultText(result, ReceiptWording::marked);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        voucherSaleCheckLog(QStringLiteral("Error printing voucher receipt: ") + exceptionText(error));
+        said = QStringLiteral("❌ Fehler beim Drucken: ") + caughtErrorText(error);
+    }
+    showSnackBarText(app->messages(), said, onPaper ? successGreen : ErrorColors::red);
+}
+
+// Only one look hands a sale over (staff's tap and the till's own may meet): the one that takes
+// it out of the record, before anything acts on it. False when another look had taken it, it
+// ended meanwhile, or the record could not be written.
+bool voucherSaleCheckClaim(AppServices &app, const PendingVoucherSale &sale) {
+    UnsettledRequests &record = app.unsettledRequests();
+    const QString key = VoucherSaleCheck::gateKey(sale.branchId);
+    if (!CheckedFirstGuard::entryOf(record, key, sale.send))
+        return false;
+    return record.settle(key);
 }
 
 } // namespace
 
+Json PendingVoucherSale::details() const {
+    Json json = Json::object();
+    json["seatId"] = ::toJson(seatId);
+    json["type"] = ::toJson(type);
+    json["amount"] = amount;
+    json["formAmount"] = receipt.formAmount;
+    json["paymentName"] = ::toJson(receipt.paymentName);
+    json["showTableName"] = receipt.showTableName;
+    return json;
+}
+
+PendingVoucherSale PendingVoucherSale::fromEntry(const UnsettledRequest &entry) {
+    const JsonReader reader(entry.details, QStringLiteral("voucher sale"));
+    PendingVoucherSale sale;
+    sale.branchId = entry.branch;
+    sale.seatId = reader.optionalString(QStringLiteral("seatId"));
+    sale.type = reader.optionalString(QStringLiteral("type"));
+    sale.amount = reader.optionalDouble(QStringLiteral("amount"));
+    sale.sentAt = entry.sentAt;
+    sale.send = CheckedFirstGuard::sendOf(entry);
+    sale.receipt.formAmount = reader.optionalDouble(QStringLiteral("formAmount"), sale.amount);
+    sale.receipt.paymentName = reader.nullableString(QStringLiteral("paymentName"));
+    sale.receipt.showTableName = reader.optionalBool(QStringLiteral("showTableName"), true);
+    return sale;
+}
+
 namespace VoucherSaleCheck {
 
 const CheckedFirstForm &gateForm() {
-    static const CheckedFirstForm form{QStringLiteral("voucher-sale"), QStringLiteral("der Gutschein"),
-                                       QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“")};
+    static const CheckedFirstForm form{
+        QStringLiteral("voucher-sale"),
+        UnsettledKind::voucherSale,
+        QStringLiteral("der Gutschein"),
+        QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“"),
+        QString(),
+        [](AppServices &app, UnsettledRequest entry) { return lookAgain(app, PendingVoucherSale::fromEntry(entry)); }};
     return form;
+}
+
+QString gateKey(const QString &branchId) { return CheckedFirstGates::keyOf(gateForm().id, branchId); }
+
+QString labelOf(const QString &type, double amount) {
+    if (type == QLatin1String("value"))
+        return QStringLiteral("Gutscheinverkauf über %1").arg(formatCurrency(amount));
+    return QStringLiteral("Gutscheinverkauf über %1 %").arg(QString::number(amount));
+}
+
+QString waitText(const QString &type, const QDateTime &at) {
+    const QString until = voucherSaleCheckClock(at);
+    if (type != QLatin1String("value"))
+        return QStringLiteral("Der Server kann den letzten Verkauf noch verspätet buchen: bitte bis %1 Uhr warten, dann "
+                              "%2 prüfen. Bis dahin wird nichts erneut gesendet.")
+            .arg(until, gateForm().whereToCheck);
+    return QStringLiteral("Der letzte Verkauf ist unter „Rechnungen“ noch nicht zu sehen. Der Server kann ihn aber noch "
+                          "verspätet buchen: bitte bis %1 Uhr warten, dann sieht die Kasse noch einmal nach. Bis dahin "
+                          "wird nichts erneut gesendet.")
+        .arg(until);
 }
 
 QCoro::Task<Look> lookInOrderHistory(AppServices &app, QString branchId, QString seatId, QDateTime sentAt,
@@ -81,7 +157,8 @@ QCoro::Task<Look> lookInOrderHistory(AppServices &app, QString branchId, QString
             // An unreadable invoice may be the sale: neither finding nor missing it is certain.
             voucherSaleCheckLog(QStringLiteral("Order history has %1 unreadable invoice(s) after a voucher sale")
                                     .arg(read.unreadable.size()));
-            const Look unclear;
+            Look unclear;
+            unclear.outcome = Look::Outcome::unclear;
             co_return unclear;
         }
         for (const Order &order : read.orders) {
@@ -92,13 +169,12 @@ QCoro::Task<Look> lookInOrderHistory(AppServices &app, QString branchId, QString
     } catch (...) {
         voucherSaleCheckLog(QStringLiteral("Order history not read after a voucher sale: ") +
                             exceptionText(std::current_exception()));
-        const Look unclear;
-        co_return unclear;
+        const Look notRead;
+        co_return notRead;
     }
     voucherSaleCheckLog(QStringLiteral("Voucher sales of %1 since the lost reply: %2").arg(seat).arg(matches.size()));
     Look look;
-    if (matches.isEmpty())
-        look.outcome = Look::Outcome::notThere;
+    look.outcome = matches.isEmpty() ? Look::Outcome::notThere : Look::Outcome::unclear;
     if (matches.size() != 1)
         co_return look;
     const Order &order = matches.first();
@@ -121,40 +197,40 @@ QDateTime settledAt(AppServices &app, const QDateTime &sentAt) {
 void keepOpen(AppServices &app, const PendingVoucherSale &sale) {
     const QDateTime at = settledAt(app, sale.sentAt);
     const CheckedFirstGuard gate(app, gateForm(), sale.branchId);
-    const QString until = voucherSaleCheckClock(at);
-    if (sale.type != QLatin1String("value")) {
-        // A percentage voucher is no invoice: nothing to look at, only the wait.
-        gate.holdUntil(sale.send, at, {},
-                       QStringLiteral("Der Server kann den letzten Verkauf noch verspätet buchen: bitte bis %1 Uhr "
-                                      "warten, dann %2 prüfen. Bis dahin wird nichts erneut gesendet.")
-                           .arg(until, gateForm().whereToCheck));
-        return;
-    }
     AppServices *services = &app;
-    gate.holdUntil(sale.send, at, [services, sale] { return lookAgain(*services, sale, false); },
-                   QStringLiteral("Der letzte Verkauf ist unter „Rechnungen“ noch nicht zu sehen. Der Server kann ihn "
-                                  "aber noch verspätet buchen: bitte bis %1 Uhr warten, dann sieht die Kasse noch "
-                                  "einmal nach. Bis dahin wird nichts erneut gesendet.")
-                       .arg(until));
-    app.rechecks().schedule(voucherSaleCheckKey(sale.branchId), at, [services, sale] {
-        services->jobs().run(voucherSaleCheckComponent,
-                             [services, sale] { return voucherSaleCheckAtTheTime(*services, sale); });
-    });
+    gate.holdUntil(sale.send, at, waitText(sale.type, at), [services, sale] { return reread(*services, sale); });
 }
 
 void tellUnknown(AppServices &app, const QString &branchId, const QString &text) {
     voucherSaleCheckTell(app, branchId, text, ErrorColors::red, QStringLiteral("warning_amber"));
 }
 
-QCoro::Task<> handOver(AppServices &app, PendingVoucherSale sale, Json found) {
+QCoro::Task<> handOver(AppServices &app, PendingVoucherSale sale, Json found, bool printNow) {
     const std::optional<QString> code =
         JsonReader(found, QStringLiteral("voucher sale")).nullableString(QStringLiteral("code"));
     const QString invoice = JsonText::asText(found.value("invoiceNumber", Json()));
     voucherSaleCheckLog(QStringLiteral("Voucher sale found late: invoice %1").arg(invoice));
+    const QString text = voucherSaleFoundText(sale, invoice, code);
+    CheckedFirstGates::of(app).found(gateKey(sale.branchId), text);
+    if (!printNow) {
+        // A restarted till prints nothing by itself: staff decide whether the voucher needs its
+        // receipt now.
+        AppServices *services = &app;
+        voucherSaleCheckTell(app, sale.branchId,
+                             text + QStringLiteral("\nSein Bon wurde nicht gedruckt: „Bon drucken“ druckt ihn."),
+                             successGreen, QStringLiteral("card_giftcard"),
+                             SnackBarAction{QStringLiteral("Bon drucken"), [services, sale, found] {
+                                                services->jobs().run(voucherSaleCheckComponent, [services, sale, found] {
+                                                    return voucherSaleCheckPrintFound(services, sale, found);
+                                                });
+                                            }});
+        co_return;
+    }
     QString printed;
     bool onPaper = false;
     try {
-        const ReceiptResult result = co_await printReceipt(app, found, sale.branchId, sale.receipt);
+        QCoro::Task<ReceiptResult> printing = printReceipt(app, found, sale.branchId, sale.receipt);
+        const ReceiptResult result = co_await std::move(printing);
         onPaper = result.printed.value_or(false);
         printed = receiptResultText(result, ReceiptWording::marked);
     } catch (...) {
@@ -162,43 +238,81 @@ QCoro::Task<> handOver(AppServices &app, PendingVoucherSale sale, Json found) {
         voucherSaleCheckLog(QStringLiteral("Error printing voucher receipt: ") + exceptionText(error));
         printed = QStringLiteral("❌ Fehler beim Drucken: ") + caughtErrorText(error);
     }
-    voucherSaleCheckTell(app, sale.branchId,
-                         QStringLiteral("Geprüft: Der Gutschein über %1 wurde verkauft, obwohl die Antwort ausblieb "
-                                        "(Rechnung %2).\nGutschein-Code: %3\n%4")
-                             .arg(formatCurrency(sale.amount), invoice,
-                                  code.value_or(QStringLiteral("siehe „Rechnungen“")), printed),
+    voucherSaleCheckTell(app, sale.branchId, text + QLatin1Char('\n') + printed,
                          onPaper ? successGreen : ErrorColors::orange, QStringLiteral("card_giftcard"));
 }
 
-QCoro::Task<bool> lookAgain(AppServices &app, PendingVoucherSale sale, bool last) {
-    const Look look = co_await lookInOrderHistory(app, sale.branchId, sale.seatId, sale.sentAt, sale.amount);
-    const CheckedFirstGuard gate(app, gateForm(), sale.branchId);
-    if (look.outcome == Look::Outcome::sold) {
-        // Only one look hands the sale over: the staff's tap and the till's own may meet.
-        if (!gate.settle(sale.send))
-            co_return true;
-        app.rechecks().cancel(voucherSaleCheckKey(sale.branchId));
-        const Json found = *look.sale;
-        co_await handOver(app, sale, found);
-        co_return true;
-    }
-    if (!last)
+QCoro::Task<bool> lookAgain(AppServices &app, PendingVoucherSale sale) {
+    // A percentage voucher is no invoice: nothing to look at, only the wait.
+    if (sale.type != QLatin1String("value"))
         co_return false;
-    // The gate stays: the next sale still asks first, and now sends once staff confirm.
+    QCoro::Task<Look> looking = lookInOrderHistory(app, sale.branchId, sale.seatId, sale.sentAt, sale.amount);
+    const Look look = co_await std::move(looking);
+    if (look.outcome != Look::Outcome::sold)
+        co_return false;
+    if (!voucherSaleCheckClaim(app, sale))
+        co_return true; // another look has handed it over
+    const Json found = *look.sale;
+    const bool printNow = CheckedFirstGates::of(app).sentHere(sale.send);
+    co_await handOver(app, sale, found, printNow);
+    co_return true;
+}
+
+QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingVoucherSale sale) {
+    UnsettledRequests &record = app.unsettledRequests();
+    const QString key = gateKey(sale.branchId);
+    if (sale.type != QLatin1String("value")) {
+        // Nothing to look at: from now on the next sale asks first and then sends.
+        if (CheckedFirstGuard::entryOf(record, key, sale.send))
+            record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+        co_return UnsettledRequests::Reread::settled;
+    }
+    QCoro::Task<Look> looking = lookInOrderHistory(app, sale.branchId, sale.seatId, sale.sentAt, sale.amount);
+    const Look look = co_await std::move(looking);
+    // Ended meanwhile (handed over by staff's look, or the till changed server): nothing more is said.
+    const std::optional<UnsettledRequest> entry = CheckedFirstGuard::entryOf(record, key, sale.send);
+    if (!entry || !entry->holds())
+        co_return UnsettledRequests::Reread::settled;
     const QString amount = formatCurrency(sale.amount);
-    if (look.outcome == Look::Outcome::notThere)
+    switch (look.outcome) {
+    case Look::Outcome::sold: {
+        if (!voucherSaleCheckClaim(app, sale))
+            co_return UnsettledRequests::Reread::readAgain;
+        const Json found = *look.sale;
+        const bool printNow = CheckedFirstGates::of(app).sentHere(sale.send);
+        co_await handOver(app, sale, found, printNow);
+        co_return UnsettledRequests::Reread::settled;
+    }
+    case Look::Outcome::notThere:
+        // The gate stays: the next sale still asks first, and now sends once staff confirm.
+        record.askFirst(key, UnsettledRequest::AskReason::notBooked);
         voucherSaleCheckTell(app, sale.branchId,
                              QStringLiteral("Geprüft: Der Gutschein über %1 ist unter „Rechnungen“ nicht zu finden, der "
                                             "Verkauf ist nicht gebucht. Er kann erneut verkauft werden.")
                                  .arg(amount),
                              ErrorColors::orange, QStringLiteral("info"));
-    else
+        co_return UnsettledRequests::Reread::settled;
+    case Look::Outcome::unclear:
+        record.askFirst(key, UnsettledRequest::AskReason::uncheckable);
         voucherSaleCheckTell(app, sale.branchId,
                              QStringLiteral("Ob der Gutschein über %1 verkauft wurde, ließ sich unter „Rechnungen“ "
                                             "nicht klären. Bitte dort prüfen, bevor Sie erneut verkaufen.")
                                  .arg(amount),
                              ErrorColors::red, QStringLiteral("warning_amber"));
-    co_return false;
+        co_return UnsettledRequests::Reread::settled;
+    case Look::Outcome::notRead:
+        break;
+    }
+    co_return UnsettledRequests::Reread::readAgain;
+}
+
+void startRoad(AppServices &app) {
+    AppServices *services = &app;
+    app.unsettledRequests().setRoad(UnsettledKind::voucherSale,
+                                    [services](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
+                                        const PendingVoucherSale sale = PendingVoucherSale::fromEntry(entry);
+                                        return [services, sale] { return reread(*services, sale); };
+                                    });
 }
 
 QCoro::Task<ReceiptResult> printReceipt(AppServices &app, Json sale, QString branchId,

@@ -20,12 +20,12 @@
 #include "core/services/closing_receipt_printing.h"
 #include "core/services/document_printing.h"
 #include "core/services/payment_service.h"
-#include "core/utils/detached.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "features/order/voucher_sale_rules.h"
 #include "features/order/voucher_sale_check.h"
+#include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/checked_first_guard.h"
 
 #include <QPointer>
@@ -119,7 +119,7 @@ void VoucherSaleState::selectPaymentMethod(const QString &id) {
 
 void VoucherSaleState::sell() {
     if (_services && !_isSellingVoucher)
-        runDetached(sellVoucher(), voucherSaleStateComponent);
+        _tasks.run(sellVoucher(), voucherSaleStateComponent);
 }
 
 void VoucherSaleState::copyCode() {
@@ -166,8 +166,8 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
     QPointer<VoucherSaleState> self(this);
     _isSellingVoucher = true;
     emit changed();
-    // The branch's gate, not the screen's: it outlives the screen, and this job, which marks the
-    // outcome, may outlive the screen too.
+    // The branch's gate, not the screen's: it outlives the screen and the run, and this job, which
+    // marks the outcome, may outlive the screen too.
     const CheckedFirstGuard gate(app, VoucherSaleCheck::gateForm(), _context.branchId);
     if (gate.mustAsk()) {
         const bool checked = co_await gate.askChecked(app.dialogs());
@@ -180,7 +180,7 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         }
         gate.checked();
     }
-    quint64 send = 0; // the sale's number at the gate, once it goes out
+    QString send; // the sale's id at the gate, once it goes out
     QDateTime sentAt;
     // Copies: the screen may be gone when the reply comes.
     const QString branchId = _context.branchId;
@@ -201,11 +201,22 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         const StaffIdentity staff = staffIdentity(member, session, QStringLiteral("POS"));
         const VoucherSaleRules::Sale sale{_voucherType, _voucherAmount, _selectedPaymentMethod->id, _customerName,
                                           _customerEmail};
+        // Written down before it leaves: a restart, another screen or other staff find it open.
+        sentAt = app.clock().now();
+        const PendingVoucherSale pending{branchId, seatId, type, amount, sentAt, QString(), receiptForm};
+        UnsettledRequest entry;
+        entry.sentAt = sentAt;
+        entry.recheckAt = VoucherSaleCheck::settledAt(app, sentAt);
+        entry.staffId = staff.id;
+        entry.label = VoucherSaleCheck::labelOf(type, amount);
+        entry.waitText = VoucherSaleCheck::waitText(type, entry.recheckAt);
+        entry.details = pending.details();
+        send = gate.begin(entry);
+        if (send.isEmpty())
+            throw CheckedFirstNotSent(CheckedFirstGuard::notSentText(VoucherSaleCheck::gateForm(), gate.mustAsk()));
         // Sells a voucher for money: sent once, a lost reply is never followed by a copy.
         ApiRequestOptions once;
         once.sendOnce = true;
-        send = gate.begin();
-        sentAt = app.clock().now();
         const QString salePath = QStringLiteral("/api/pos/voucher/sell");
         const Json body = VoucherSaleRules::saleBody(sale, branchId, staff);
         const HttpReply reply = co_await app.apiClient().post(salePath, body, once);
@@ -223,14 +234,16 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
             showSnackBarText(app.messages(), QStringLiteral("Gutschein verkauft! Code: ") + code.value_or(QString()),
                              successGreen);
         co_await printVoucherReceiptFromSaleResponse(reply.data);
+    } catch (const CheckedFirstNotSent &notSent) {
+        voucherSaleStateLog(QStringLiteral("Voucher not sold: ") + notSent.message());
+        if (self && isShown())
+            showSnackBarText(app.messages(), notSent.message(), ErrorColors::red);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         voucherSaleStateLog(QStringLiteral("Error selling voucher: ") + exceptionText(error));
-        if (send)
-            gate.ended(send);
-        if (send && outcomeUnknown(error))
+        if (!send.isEmpty() && outcomeUnknown(error))
             unknown = error;
-        else if (send)
+        else if (!send.isEmpty())
             gate.settle(send);
         if (!unknown && self && isShown())
             showSnackBarText(app.messages(), QStringLiteral("Fehler beim Gutscheinverkauf"), ErrorColors::red);
@@ -239,8 +252,11 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         const PendingVoucherSale pending{branchId, seatId, type, amount, sentAt, send, receiptForm};
         // A value voucher's sale is an invoice: the order history tells whether it was made.
         VoucherSaleCheck::Look look;
-        if (type == QLatin1String("value"))
-            look = co_await VoucherSaleCheck::lookInOrderHistory(app, branchId, seatId, sentAt, amount);
+        if (type == QLatin1String("value")) {
+            QCoro::Task<VoucherSaleCheck::Look> looking =
+                VoucherSaleCheck::lookInOrderHistory(app, branchId, seatId, sentAt, amount);
+            look = co_await std::move(looking);
+        }
         if (look.outcome != VoucherSaleCheck::Look::Outcome::sold) {
             // Settled off the screen, which staff may leave: the sale may still land.
             VoucherSaleCheck::keepOpen(app, pending);
@@ -252,17 +268,17 @@ QCoro::Task<> VoucherSaleState::sellVoucher() {
         } else if (!self || !isShown()) {
             // Staff have left: the code and the receipt reach them wherever they are.
             const Json sale = *look.sale;
-            co_await VoucherSaleCheck::handOver(app, pending, sale);
+            co_await VoucherSaleCheck::handOver(app, pending, sale, true);
         } else {
             const Json sale = *look.sale;
             _lastVoucherCode = JsonReader(sale, QStringLiteral("voucher sale")).nullableString(QStringLiteral("code"));
             emit changed();
-            showSnackBarText(app.messages(),
-                             QStringLiteral("Geprüft: Der Gutschein wurde verkauft, obwohl die Antwort ausblieb "
-                                            "(Rechnung %1). Code: %2")
-                                 .arg(JsonText::asText(sale.value("invoiceNumber", Json())),
-                                      _lastVoucherCode.value_or(QStringLiteral("siehe „Rechnungen“"))),
-                             successGreen);
+            const QString found = QStringLiteral("Geprüft: Der Gutschein wurde verkauft, obwohl die Antwort ausblieb "
+                                                 "(Rechnung %1). Code: %2")
+                                      .arg(JsonText::asText(sale.value("invoiceNumber", Json())),
+                                           _lastVoucherCode.value_or(QStringLiteral("siehe „Rechnungen“")));
+            CheckedFirstGates::of(app).found(gate.key(), found);
+            showSnackBarText(app.messages(), found, successGreen);
             co_await printVoucherReceiptFromSaleResponse(sale);
         }
     }

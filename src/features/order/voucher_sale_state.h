@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/payment_method.h"
+#include "core/utils/task_tracker.h"
 #include "core/utils/json.h"
 
 #include <QCoroTask>
@@ -86,6 +87,8 @@ private:
 
     AppServices *_services = nullptr;
     Context _context;
+    // The sales started here, counted until they end (they may outlive the screen).
+    TaskTracker _tasks;
     QString _voucherType = QStringLiteral("value");
     double _voucherAmount = 50.0;
     QString _amountText = QStringLiteral("50.00");

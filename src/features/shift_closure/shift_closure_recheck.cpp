@@ -3,8 +3,11 @@
 #include "core/app_services.h"
 #include "core/error/caught_error_text.h"
 #include "core/error/error_info.h"
+#include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
+#include "core/utils/job_runner.h"
+#include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "features/closing/closing_texts.h"
 #include "features/shift_closure/shift_closure_receipt_printing.h"
@@ -16,9 +19,54 @@ const QString shiftClosureRecheckComponent = QStringLiteral("ShiftClosure");
 QString shiftClosureRecheckStaff(const QStringList &names) {
     return names.isEmpty() ? QStringLiteral("ohne Namen") : names.join(QStringLiteral(", "));
 }
+
+// Staff's "Bon drucken" of a closure found after a restart.
+QCoro::Task<> shiftClosureRecheckPrint(AppServices *app, QString branchId, QString closureId) {
+    QCoro::Task<std::optional<QString>> printing = ShiftClosureReceiptPrinting::printStored(*app, branchId, closureId);
+    const std::optional<QString> problem = co_await std::move(printing);
+    if (problem)
+        showAppToast(app->messages(), *problem, ToastType::Error);
+}
 } // namespace
 
+Json SentShiftClosure::details() const {
+    Json ids = Json::array();
+    for (const QString &id : before)
+        ids.push_back(id.toStdString());
+    Json names = Json::array();
+    for (const QString &name : staffNames)
+        names.push_back(name.toStdString());
+    Json json = Json::object();
+    json["branchId"] = ::toJson(branchId);
+    json["date"] = ::toJson(date);
+    json["staffNames"] = std::move(names);
+    json["before"] = std::move(ids);
+    json["print"] = print;
+    return json;
+}
+
+SentShiftClosure SentShiftClosure::fromEntry(const UnsettledRequest &entry, const QString &branchId) {
+    const JsonReader reader(entry.details, QStringLiteral("shift closure"));
+    SentShiftClosure sent;
+    sent.branchId = reader.optionalString(QStringLiteral("branchId"), branchId);
+    sent.date = reader.optionalString(QStringLiteral("date"));
+    sent.staffNames = reader.nullableStringList(QStringLiteral("staffNames")).value_or(QStringList());
+    for (const QString &id : reader.nullableStringList(QStringLiteral("before")).value_or(QStringList()))
+        sent.before.insert(id);
+    sent.print = reader.optionalBool(QStringLiteral("print"));
+    return sent;
+}
+
 namespace ShiftClosureRecheck {
+
+const CheckedFirstForm &askFirstForm() {
+    static const CheckedFirstForm form{
+        QStringLiteral("closure-shift"), UnsettledKind::shiftClosure, QStringLiteral("der Zwischenabschluss"),
+        QStringLiteral("in der Liste der Zwischenabschlüsse"),
+        QStringLiteral("Beim letzten Zwischenabschluss ist unklar geblieben, ob er erstellt wurde. Bitte zuerst in der "
+                       "Liste der Zwischenabschlüsse prüfen und nur erneut erstellen, wenn er dort fehlt.")};
+    return form;
+}
 
 std::optional<ShiftClosureHistoryEntry> findSent(const ShiftClosureHistory &history, const SentShiftClosure &sent) {
     QStringList wanted = sent.staffNames;
@@ -32,7 +80,7 @@ std::optional<ShiftClosureHistoryEntry> findSent(const ShiftClosureHistory &hist
     return std::nullopt;
 }
 
-QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure sent) {
+QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure sent, bool printNow) {
     KeyedCache<ShiftClosureHistory> &stored = app.shiftClosureProviders().history();
     // Through the cache, so a screen that shows the list shows this read too.
     stored.invalidate(sent.branchId);
@@ -44,6 +92,13 @@ QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure
                                                     caughtErrorText(std::current_exception()));
         co_return UnsettledClosures::Reread::readAgain;
     }
+    UnsettledClosures &closures = app.unsettledClosures();
+    // Ended meanwhile (the till changed server): its outcome is not this server's to tell.
+    if (!closures.isHeld(UnsettledClosures::Kind::shiftClosure, sent.branchId))
+        co_return UnsettledClosures::Reread::settled;
+    // Out of the record before anything acts on it: a restart must not tell or print it again.
+    if (!closures.release(UnsettledClosures::Kind::shiftClosure, sent.branchId))
+        co_return UnsettledClosures::Reread::readAgain;
     const QString topic = UnsettledClosures::keyOf(UnsettledClosures::Kind::shiftClosure, sent.branchId);
     const std::optional<ShiftClosureHistoryEntry> found = findSent(history, sent);
     if (!found) {
@@ -63,6 +118,24 @@ QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure
         when += QStringLiteral(", ") + time + QStringLiteral(" Uhr");
     QString text = QStringLiteral("Geprüft: Der Zwischenabschluss vom %1 (%2) wurde erstellt.")
                        .arg(when, card.value(QStringLiteral("subtitle")).toString());
+    if (sent.print && !printNow) {
+        // A restarted till prints nothing by itself: staff decide whether the report is wanted now.
+        AppServices *services = &app;
+        const QString branchId = sent.branchId;
+        const QString closureId = found->id;
+        SnackBar message;
+        message.text = text + QStringLiteral(" Sein Bon wurde nicht gedruckt: „Bon drucken“ druckt ihn.");
+        message.backgroundColor = successGreen;
+        message.icon = QStringLiteral("check_circle");
+        message.topic = topic;
+        message.action = SnackBarAction{QStringLiteral("Bon drucken"), [services, branchId, closureId] {
+                                            services->jobs().run(shiftClosureRecheckComponent, [services, branchId, closureId] {
+                                                return shiftClosureRecheckPrint(services, branchId, closureId);
+                                            });
+                                        }};
+        app.messages().showSnackBarFirst(message);
+        co_return UnsettledClosures::Reread::settled;
+    }
     std::optional<QString> problem;
     if (sent.print) {
         problem = co_await ShiftClosureReceiptPrinting::printStored(app, sent.branchId, found->id);
@@ -76,6 +149,15 @@ QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure
     showSettlingMessage(app.messages(), topic, text, problem ? ErrorColors::orange : successGreen,
                         problem ? QStringLiteral("warning_amber") : QStringLiteral("check_circle"));
     co_return UnsettledClosures::Reread::settled;
+}
+
+void startRoad(AppServices &app) {
+    AppServices *services = &app;
+    app.unsettledRequests().setRoad(UnsettledKind::shiftClosure,
+                                    [services](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
+                                        const SentShiftClosure sent = SentShiftClosure::fromEntry(entry, entry.branch);
+                                        return [services, sent] { return settle(*services, sent, false); };
+                                    });
 }
 
 } // namespace ShiftClosureRecheck

@@ -25,6 +25,8 @@
 #include "features/shift_closure/shift_closure_texts.h"
 #include "features/shift_closure/shift_closure_view_model.h"
 #include "core/dialogs/dialog_service.h"
+#include "core/utils/clock.h"
+#include "shared/widgets/checked_first_guard.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -138,6 +140,15 @@ QCoro::Task<> ShiftClosureScreenState::_showCreateDialog() {
         co_return;
     QPointer<ShiftClosureScreenState> self(this);
     AppServices &app = services();
+    // The last closure's outcome could not be read (its checks failed, or the till changed
+    // server): staff look first.
+    const CheckedFirstGuard gate(app, ShiftClosureRecheck::askFirstForm(), _branchId);
+    if (gate.mustAsk()) {
+        const bool checked = co_await gate.askChecked(app.dialogs());
+        if (!checked || !self || !isShown())
+            co_return;
+        gate.checked();
+    }
     KeyedCache<ShiftClosureStaff> &staff = app.shiftClosureProviders().staffList();
     // A staff list that failed earlier is asked for again; a loaded one is kept for the run.
     if (const AsyncValue<ShiftClosureStaff> known = staff.peek(_branchId);
@@ -253,16 +264,30 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         body["createdByStaffId"] = toJson(user.id.section(QLatin1Char('/'), -1));
         body["createdByStaffName"] =
             toJson((user.firstName + QLatin1Char(' ') + user.lastName).trimmed());
-        // Another screen of the branch may have sent one while the lists were read.
-        if (unsettled.isHeld(UnsettledClosures::Kind::shiftClosure, branchId)) {
-            if (self && isShown()) {
-                tellWhenHeld();
-                setCreating(false);
-            }
-            co_return;
-        }
-        unsettled.holdWhileSending(UnsettledClosures::Kind::shiftClosure, branchId);
+        // Written down before it leaves; another screen of the branch may have sent one while the
+        // lists were read.
         const QDateTime sentAt = app.clock().now();
+        UnsettledRequest entry;
+        entry.sentAt = sentAt;
+        entry.recheckAt = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+        entry.staffId = user.id.section(QLatin1Char('/'), -1);
+        entry.label = QStringLiteral("Zwischenabschluss für ") +
+                      (sent.staffNames.isEmpty() ? QStringLiteral("ohne Namen") : sent.staffNames.join(QStringLiteral(", ")));
+        entry.details = sent.details();
+        if (!unsettled.holdWhileSending(UnsettledClosures::Kind::shiftClosure, branchId, entry)) {
+            if (unsettled.isHeld(UnsettledClosures::Kind::shiftClosure, branchId) ||
+                unsettled.asksFirst(UnsettledClosures::Kind::shiftClosure, branchId)) {
+                if (self && isShown()) {
+                    if (!tellWhenHeld())
+                        showAppToast(app.messages(),
+                                     CheckedFirstGuard::notSentText(ShiftClosureRecheck::askFirstForm(), true),
+                                     ToastType::Warning);
+                    setCreating(false);
+                }
+                co_return;
+            }
+            throw AppError(ShiftClosureTexts::notWritten);
+        }
         HttpReply reply;
         try {
             reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
@@ -318,7 +343,7 @@ void ShiftClosureScreenState::holdUntilSettled(AppServices &app, const SentShift
     // The list may show the closure already; the check itself waits until the request can no
     // longer land.
     app.shiftClosureProviders().history().invalidateAll();
-    UnsettledClosures::Recheck recheck = [&app, sent]() { return ShiftClosureRecheck::settle(app, sent); };
+    UnsettledClosures::Recheck recheck = [&app, sent]() { return ShiftClosureRecheck::settle(app, sent, true); };
     app.unsettledClosures().settleAt(UnsettledClosures::Kind::shiftClosure, sent.branchId, at, std::move(recheck));
 }
 

@@ -13,6 +13,10 @@ namespace ShiftClosureTexts {
 
 inline const QString created = QStringLiteral("Zwischenabschluss erstellt");
 inline const QString createFailedPrefix = QStringLiteral("Fehler beim Erstellen: ");
+// The till could not write down the closure before sending it: nothing is sent.
+inline const QString notWritten =
+    QStringLiteral("Die Kasse konnte sich den Zwischenabschluss nicht merken (Speicher nicht beschreibbar). Es wurde "
+                   "nichts erstellt.");
 // `recheckTime` as "14:02:05".
 inline QString mayHaveHappened(const QString &recheckTime) {
     return QStringLiteral("Der Zwischenabschluss wurde eventuell trotzdem erstellt. Um %1 Uhr sieht die Kasse selbst "

@@ -1,14 +1,15 @@
 #include "shared/widgets/checked_first_gates.h"
 
 #include "core/app_services.h"
+#include "core/services/unsettled_requests.h"
 
-#include <algorithm>
+CheckedFirstGates::CheckedFirstGates(UnsettledRequests &record, QObject *parent) : QObject(parent), _record(record) {}
 
 CheckedFirstGates &CheckedFirstGates::of(AppServices &app) {
     // A child of the services: it lives as long as the run's services and no screen owns it.
     if (auto *gates = app.findChild<CheckedFirstGates *>(QString(), Qt::FindDirectChildrenOnly))
         return *gates;
-    return *new CheckedFirstGates(&app);
+    return *new CheckedFirstGates(app.unsettledRequests(), &app);
 }
 
 QString CheckedFirstGates::keyOf(const QString &form, const QString &branchId, const QString &seatId) {
@@ -18,44 +19,24 @@ QString CheckedFirstGates::keyOf(const QString &form, const QString &branchId, c
     return key;
 }
 
+bool CheckedFirstGates::isOpen(const QString &key) const { return _record.find(key).has_value(); }
+
 bool CheckedFirstGates::isSending(const QString &key) const {
-    const QSet<quint64> open = _open.value(key);
-    return std::any_of(open.cbegin(), open.cend(), [this](quint64 send) { return _running.contains(send); });
+    const std::optional<UnsettledRequest> entry = _record.find(key);
+    return entry && entry->state == UnsettledRequest::State::sending &&
+           _running.contains(QString::fromStdString(entry->details.value("send", std::string())));
 }
 
-quint64 CheckedFirstGates::begin(const QString &key) {
-    _open[key].insert(++_lastSend);
-    _running.insert(_lastSend);
-    return _lastSend;
+void CheckedFirstGates::sending(const QString &send) {
+    _running.insert(send);
+    _sentHere.insert(send);
 }
 
-bool CheckedFirstGates::settle(const QString &key, quint64 send) {
-    _running.remove(send);
-    if (const auto held = _holds.constFind(key); held != _holds.cend() && held->send == send)
-        _holds.erase(held);
-    const auto found = _open.find(key);
-    if (found == _open.end())
-        return false;
-    const bool wasOpen = found->remove(send);
-    if (found->isEmpty())
-        _open.erase(found);
-    return wasOpen;
-}
+void CheckedFirstGates::found(const QString &key, const QString &text) { _found.insert(key, Found{++_foundCount, text}); }
 
-void CheckedFirstGates::hold(const QString &key, Hold hold) { _holds.insert(key, std::move(hold)); }
-
-std::optional<CheckedFirstGates::Hold> CheckedFirstGates::holdAt(const QString &key, const QDateTime &now) const {
-    const auto held = _holds.constFind(key);
-    if (held == _holds.cend() || now >= held->until || !_open.value(key).contains(held->send))
+std::optional<QString> CheckedFirstGates::foundSince(const QString &key, quint64 count) const {
+    const auto found = _found.constFind(key);
+    if (found == _found.cend() || found->count <= count)
         return std::nullopt;
-    return *held;
-}
-
-void CheckedFirstGates::checked(const QString &key) {
-    const auto found = _open.find(key);
-    if (found == _open.end())
-        return;
-    found->removeIf([this](quint64 send) { return !_running.contains(send); });
-    if (found->isEmpty())
-        _open.erase(found);
+    return found->text;
 }

@@ -3,38 +3,113 @@
 #include "core/app_services.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/ids.h"
+#include "core/utils/log.h"
 #include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "shared/widgets/info_dialog_state.h"
 
+#include <QUuid>
+
+namespace {
+const QString checkedFirstGuardComponent = QStringLiteral("CheckedFirst");
+
+// Shown and awaited; the guard's caller may be gone by the answer, so nothing of it is used after.
+QCoro::Task<> checkedFirstGuardInform(DialogService &dialogs, QString text, QString title) {
+    std::unique_ptr<DialogState> notice =
+        std::make_unique<InfoDialogState>(std::move(title), std::move(text), QStringLiteral("OK"), true);
+    co_await dialogs.open(std::move(notice));
+}
+} // namespace
+
 CheckedFirstGuard::CheckedFirstGuard(AppServices &app, CheckedFirstForm form, const QString &branchId,
                                      const QString &seatId)
-    : _gates(&CheckedFirstGates::of(app)), _clock(&app.clock()),
-      _key(CheckedFirstGates::keyOf(form.id, branchId, seatId)), _form(std::move(form)) {}
+    : _app(&app), _gates(&CheckedFirstGates::of(app)), _key(CheckedFirstGates::keyOf(form.id, branchId, seatId)),
+      _branch(Ids::branchKey(branchId)), _seat(seatId.isEmpty() ? QString() : Ids::branchKey(seatId)),
+      _form(std::move(form)) {}
 
 bool CheckedFirstGuard::mustAsk() const { return _gates && _gates->isOpen(_key); }
 
 void CheckedFirstGuard::checked() const {
-    if (_gates)
-        _gates->checked(_key);
+    if (!_gates)
+        return;
+    UnsettledRequests &record = _gates->record();
+    const std::optional<UnsettledRequest> entry = record.find(_key);
+    if (entry && entry->state == UnsettledRequest::State::askFirst)
+        record.settle(_key);
 }
 
-quint64 CheckedFirstGuard::begin() const { return _gates ? _gates->begin(_key) : 0; }
-
-void CheckedFirstGuard::ended(quint64 send) const {
-    if (_gates)
-        _gates->ended(send);
+QString CheckedFirstGuard::sendOf(const UnsettledRequest &entry) {
+    return QString::fromStdString(entry.details.value("send", std::string()));
 }
 
-bool CheckedFirstGuard::settle(quint64 send) const { return _gates && _gates->settle(_key, send); }
+std::optional<UnsettledRequest> CheckedFirstGuard::entryOf(UnsettledRequests &record, const QString &key,
+                                                           const QString &send) {
+    std::optional<UnsettledRequest> entry = record.find(key);
+    if (!entry || send.isEmpty() || sendOf(*entry) != send)
+        return std::nullopt;
+    return entry;
+}
 
-void CheckedFirstGuard::holdUntil(quint64 send, const QDateTime &until, std::function<QCoro::Task<bool>()> lookAgain,
-                                  const QString &waitText) const {
-    if (_gates)
-        _gates->hold(_key, CheckedFirstGates::Hold{send, until, std::move(lookAgain), waitText});
+QString CheckedFirstGuard::begin(UnsettledRequest entry) const {
+    if (!_gates || !_app)
+        return {};
+    UnsettledRequests &record = _gates->record();
+    // One send per place at a time: a send still open is checked first.
+    if (record.find(_key)) {
+        Log::line(checkedFirstGuardComponent, QStringLiteral("⚠️ %1: another send is open, nothing is sent").arg(_key));
+        return {};
+    }
+    const QString send = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    entry.key = _key;
+    entry.kind = _form.kind;
+    entry.state = UnsettledRequest::State::sending;
+    entry.askReason = UnsettledRequest::AskReason::none;
+    entry.branch = _branch;
+    entry.seat = _seat;
+    if (!entry.sentAt.isValid())
+        entry.sentAt = _app->clock().now();
+    if (!entry.details.is_object())
+        entry.details = Json::object();
+    entry.details["send"] = send.toStdString();
+    if (!record.write(entry)) {
+        Log::line(checkedFirstGuardComponent, QStringLiteral("❌ %1 could not be written: nothing is sent").arg(_key));
+        return {};
+    }
+    _gates->sending(send);
+    return send;
+}
+
+bool CheckedFirstGuard::settle(const QString &send) const {
+    if (!_gates)
+        return false;
+    _gates->ended(send);
+    UnsettledRequests &record = _gates->record();
+    if (!entryOf(record, _key, send))
+        return false;
+    return record.settle(_key);
+}
+
+void CheckedFirstGuard::holdUntil(const QString &send, const QDateTime &until, const QString &waitText,
+                                  UnsettledRequests::Recheck recheck) const {
+    if (!_gates)
+        return;
+    _gates->ended(send);
+    UnsettledRequests &record = _gates->record();
+    std::optional<UnsettledRequest> entry = entryOf(record, _key, send);
+    if (!entry || !entry->holds())
+        return; // ended meanwhile (the till changed server): nothing to read
+    entry->state = UnsettledRequest::State::unsettled;
+    entry->recheckAt = until;
+    entry->waitText = waitText;
+    if (!record.write(*entry))
+        Log::line(checkedFirstGuardComponent, QStringLiteral("❌ %1 could not be written as unsettled").arg(_key));
+    record.rereadAt(_key, std::move(recheck));
 }
 
 QString CheckedFirstGuard::questionText(const CheckedFirstForm &form) {
+    if (!form.question.isEmpty())
+        return form.question;
     return QStringLiteral("Beim letzten Senden ist unklar geblieben, ob %1 gebucht wurde. Bitte zuerst %2 prüfen "
                           "und nur erneut senden, wenn die Buchung dort fehlt.")
         .arg(form.what, form.whereToCheck);
@@ -46,34 +121,75 @@ QString CheckedFirstGuard::stillSendingText(const CheckedFirstForm &form) {
         .arg(form.what, form.whereToCheck);
 }
 
+QString CheckedFirstGuard::settledMeanwhileText(const CheckedFirstForm &form) {
+    return QStringLiteral("Das letzte Senden wurde inzwischen geklärt, während die Frage offen war. Es wurde nichts "
+                          "erneut gesendet – bitte %1 prüfen.")
+        .arg(form.whereToCheck);
+}
+
+QString CheckedFirstGuard::notSentText(const CheckedFirstForm &form, bool anotherOpen) {
+    if (anotherOpen)
+        return QStringLiteral("Ein anderes Senden ist noch offen: ob %1 gebucht wurde, ist noch unklar. Es wurde nichts "
+                              "gesendet – bitte erneut tippen.")
+            .arg(form.what);
+    return QStringLiteral("Die Kasse konnte sich das Senden nicht merken (Speicher nicht beschreibbar). Es wurde "
+                          "nichts gesendet.");
+}
+
 QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs) const {
-    // Made before the first wait: the guard is the caller's and need not outlive the question.
-    if (_gates && _gates->isSending(_key)) {
-        std::unique_ptr<DialogState> notice = std::make_unique<InfoDialogState>(
-            QStringLiteral("Bitte warten"), stillSendingText(_form), QStringLiteral("OK"), true);
-        co_await dialogs.open(std::move(notice));
-        co_return false;
-    }
-    std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
-        QStringLiteral("Zuerst prüfen"), questionText(_form), QStringLiteral("Abbrechen"),
-        QStringLiteral("Geprüft, erneut senden"), false);
+    // Copied before the first wait: the guard is the caller's and need not outlive the question.
+    const QPointer<AppServices> app = _app;
     const QPointer<CheckedFirstGates> gates = _gates;
     const QString key = _key;
-    Clock *clock = _clock;
-    const std::optional<QVariant> answer = co_await dialogs.open(std::move(question));
-    if (!answer || !gates)
-        co_return answer.has_value();
-    // The backend may still act on the last send: it is looked at, never sent again, until then.
-    const std::optional<CheckedFirstGates::Hold> held = gates->holdAt(key, clock->now());
-    if (!held)
+    const CheckedFirstForm form = _form;
+    if (!gates)
+        co_return false;
+    std::optional<UnsettledRequest> asked = gates->record().find(key);
+    if (!asked)
         co_return true;
-    if (held->lookAgain) {
-        QCoro::Task<bool> looking = held->lookAgain();
-        if (co_await std::move(looking) || !gates)
+    for (;;) {
+        if (gates->isSending(key)) {
+            const QString wait = stillSendingText(form);
+            const QString title = QStringLiteral("Bitte warten");
+            co_await checkedFirstGuardInform(dialogs, wait, title);
             co_return false;
+        }
+        const quint64 revision = asked->revision;
+        const quint64 foundBefore = gates->foundCount();
+        std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
+            QStringLiteral("Zuerst prüfen"), questionText(form), QStringLiteral("Abbrechen"),
+            QStringLiteral("Geprüft, erneut senden"), false);
+        const std::optional<QVariant> answer = co_await dialogs.open(std::move(question));
+        if (!answer || !gates || !app)
+            co_return false;
+        std::optional<UnsettledRequest> now = gates->record().find(key);
+        if (!now) {
+            // Its outcome came while staff were looking: nothing is sent, and a booking found is named.
+            const std::optional<QString> found = gates->foundSince(key, foundBefore);
+            const QString said = found ? QStringLiteral("Inzwischen geprüft: ") + *found +
+                                             QStringLiteral("\nEs wurde nichts erneut gesendet.")
+                                       : settledMeanwhileText(form);
+            const QString title = QStringLiteral("Inzwischen geklärt");
+            co_await checkedFirstGuardInform(dialogs, said, title);
+            co_return false;
+        }
+        if (now->revision != revision) {
+            // Its state changed while staff were looking: the question is about the new state.
+            asked = now;
+            continue;
+        }
+        if (!now->holds())
+            co_return true;
+        // The backend may still act on the last send: it is looked at, never sent again, until then.
+        if (form.lookAgain) {
+            QCoro::Task<bool> looking = form.lookAgain(*app, *now);
+            const bool found = co_await std::move(looking);
+            if (found || !gates)
+                co_return false;
+        }
+        const QString wait = now->waitText;
+        const QString title = QStringLiteral("Bitte warten");
+        co_await checkedFirstGuardInform(dialogs, wait, title);
+        co_return false;
     }
-    std::unique_ptr<DialogState> wait = std::make_unique<InfoDialogState>(QStringLiteral("Bitte warten"),
-                                                                          held->waitText, QStringLiteral("OK"), true);
-    co_await dialogs.open(std::move(wait));
-    co_return false;
 }

@@ -10,6 +10,7 @@
 #include "fake_epos_printer.h"
 #include "test_env.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTcpServer>
@@ -184,6 +185,38 @@ private slots:
         QVERIFY(outcomeUnknown(error));
         // A gateway's page is never the backend's word.
         QCOMPARE(backendMessage(error), QString());
+    }
+
+    // The run ends (the services close) while the backend holds a booking: the request ends at
+    // once as cancelled, an unknown outcome, while its caller still exists, not at its limit.
+    void aClosedClientEndsItsBookingAtOnce_data() {
+        QTest::addColumn<Path>("path");
+        QTest::newRow("api client") << Path::apiClient;
+        QTest::newRow("checkout") << Path::checkout;
+    }
+    void aClosedClientEndsItsBookingAtOnce() {
+        QFETCH(Path, path);
+        server->act = Act::silence;
+        std::exception_ptr error;
+        bool ended = false;
+        auto run = [](TestEnv &env, Path path, std::exception_ptr &error, bool &ended) -> QCoro::Task<> {
+            try {
+                co_await book(env, path);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            ended = true;
+        };
+        QCoro::Task<> booking = run(*env, path, error, ended);
+        QTRY_COMPARE(server->arrived.value(bookingPath(path)), 1);
+        QElapsedTimer waited;
+        waited.start();
+        env->services().close();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 2000);
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(error);
+        QVERIFY(outcomeUnknown(error));
+        QCOMPARE(server->arrived.value(bookingPath(path)), 1);
     }
 
     void certainFailuresAreNotUnknown_data() {

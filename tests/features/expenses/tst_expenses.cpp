@@ -11,6 +11,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/routing/app_router.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "fake_image_picker.h"
 #include "shared/pin/pin_dialog_state.h"
 #include "shared/widgets/confirm_dialog_state.h"
@@ -477,7 +478,10 @@ private slots:
         state->submitExpense();
         await(state->settled());
         QVERIFY2(waited.elapsed() < 4000, qPrintable(QString::number(waited.elapsed())));
-        QCOMPARE(messages().message(), ExpenseForm::saveFailedPrefix + ExpenseForm::mayHaveBeenSaved + backendText);
+        // Sent at 12:00:00 with a silence limit of 0.4 s: it may land until 12:00:05.8.
+        const QString until =
+            RecheckTimers::clockText(RecheckTimers::recheckAt(env->clock().now(), std::chrono::milliseconds(400)));
+        QCOMPARE(messages().message(), ExpenseForm::saveFailedPrefix + ExpenseForm::mayHaveBeenSaved(until) + backendText);
         QCOMPARE(messages().actionLabel(), QStringLiteral("OK"));
         QCOMPARE(expenses().size(), 1);
         QCOMPARE(env->backend().state().value("expenses").toArray().size(), 1);

@@ -13,6 +13,7 @@
 #include "features/order/pay_road_rules.h"
 #include "features/order/voucher_sale_rules.h"
 #include "features/order/voucher_sale_state.h"
+#include "fake_timer_source.h"
 #include "order_road_fixture.h"
 #include "recording_clipboard.h"
 #include "shared/widgets/confirm_dialog_state.h"
@@ -466,7 +467,7 @@ private slots:
         if (!booked) {
             if (outcomeUnknown)
                 QTRY_VERIFY2(!messages.filter("Fehler beim Absenden der Sonderbuchung: Die Sonderbuchung wurde "
-                                              "eventuell trotzdem gebucht.").isEmpty(),
+                                              "eventuell trotzdem gebucht").isEmpty(),
                              qPrintable(messages.join('|')));
             else
                 QTRY_VERIFY(messages.contains("Fehler beim Absenden der Sonderbuchung"));
@@ -567,6 +568,10 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, backendSold);
         QFETCH(bool, foundInHistory);
+        // The sale's re-read runs on the record's timers, here the test's.
+        auto fakeTimers = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fakeTimers.get();
+        app().useTimers(std::move(fakeTimers));
         OrderScreenState *state = open({}, "special-voucher-mitte");
         VoucherSaleState *sale = state->voucherSale();
         QTRY_VERIFY(!sale->isLoadingPaymentMethods());
@@ -600,7 +605,11 @@ private slots:
 
         // Confirmed once the sale can no longer land: one more sale, and the one after needs no
         // question.
-        env->clock().advanceSeconds(66);
+        timers->advance(std::chrono::seconds(66));
+        if (type == QLatin1String("value"))
+            QTRY_VERIFY2(!messages.filter("Geprüft: Der Gutschein über €20,00 ist unter „Rechnungen“ nicht zu finden")
+                              .isEmpty(),
+                         qPrintable(messages.join('|')));
         sale->sell();
         QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
         app().dialogs().top<ConfirmDialogState>()->confirm();
