@@ -195,7 +195,7 @@ private slots:
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("wait");
         QTest::newRow("the checkout's payment") << "payment" << "Zahlung wird noch geprüft – bitte warten";
-        QTest::newRow("a payment of this run") << "marked" << UnsettledPayments::checkingText;
+        QTest::newRow("a payment under the checkout's key") << "marked" << UnsettledPayments::checkingText;
         QTest::newRow("a move to this table")
             << "move" << "Umbuchen von Tisch 14 zu Tisch 12 wird noch geprüft – bitte bis 12:01:05 Uhr warten";
         QTest::newRow("an invoice restored to it")
@@ -214,6 +214,8 @@ private slots:
         entry.waitText = wait;
         if (held == "payment") {
             entry.key = "payment|b1|12";
+        } else if (held == "marked") {
+            entry.key = UnsettledPayments::recordKeyOf("b1", "/seat/12");
         } else if (held == "move") {
             entry.kind = UnsettledKind::move;
             entry.key = UnsettledMoves::entryKeyOf("b1", "/seat/14", "/seat/12");
@@ -224,10 +226,7 @@ private slots:
             entry.key = "restore|o51";
             entry.invoiceId = "o51";
         }
-        if (held == "marked")
-            map.app().unsettledPayments().markUnsettled("b1", "/seat/12");
-        else
-            QVERIFY(record.write(entry));
+        QVERIFY(record.write(entry));
         const int reads = int(map.backend().requestsTo("/api/pos/cart").size());
 
         openMenu()->choose(SeatMenu::transfer);
@@ -241,18 +240,12 @@ private slots:
         QVERIFY(clears().isEmpty());
         QCOMPARE(int(map.backend().requestsTo("/api/pos/cart").size()), reads);
         QVERIFY(map.backend().requestsTo("/api/pos/cart-operations").isEmpty());
-        if (held == "marked")
-            map.app().unsettledPayments().markSettled("b1", "12");
-        else
-            QVERIFY(record.settle(entry.key));
+        QVERIFY(record.settle(entry.key));
         openMenu()->choose(SeatMenu::remove);
         QTRY_VERIFY(map.dialogs().top<ConfirmDialogState>());
         map.dialogs().top<ConfirmDialogState>()->cancel();
         QTest::qWait(20);
-        if (held != "marked")
-            QVERIFY(record.write(entry));
-        else
-            map.app().unsettledPayments().markUnsettled("b1", "12");
+        QVERIFY(record.write(entry));
         openMenu()->choose(SeatMenu::pay);
         QTRY_COMPARE(map.router->currentLocation(), QStringLiteral("/checkout/b1/user/12/12"));
     }
