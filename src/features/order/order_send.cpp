@@ -372,7 +372,8 @@ QCoro::Task<> OrderSend::cancelAll(AppServices &app) {
     // The seat is cleared first: a STORNO slip for units that stay on the bill would have the
     // kitchen cancel what the guest still pays for.
     try {
-        co_await app.cartService().clearSeat(screen->seatId());
+        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(screen->seatId(), orderSendComponent);
+        co_await std::move(clearing);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderSendLog(QStringLiteral("❌ Error clearing the seat: ") + exceptionText(error));
