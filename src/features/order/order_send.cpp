@@ -21,11 +21,11 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
-#include "features/order/held_slip_units.h"
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/kitchen_slip_printing.h"
 #include "features/order/order_screen_rules.h"
 #include "shared/cart/seat_cart_writes.h"
+#include "shared/cart/seat_units_claim.h"
 
 #include <QPointer>
 
@@ -73,7 +73,9 @@ void holdFailedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run, 
                      const std::optional<QString> &cartId) {
     for (const KitchenSlipPrinting::StationSlip &failed : run.failed()) {
         SlipFailureNotice::FailedSlip slip{failed.station, failed.slip, failed.printer,
-                                           std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)};
+                                           std::make_shared<SeatUnitsClaim>(app, prefixedSeatId, cartId,
+                                                                            KitchenSendRules::claimedUnits(failed.lines),
+                                                                            orderSendComponent)};
         slip.printerName = failed.printerName;
         SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(slip),
                                 SlipFailureNotice::notReadyHint(failed.reason));
