@@ -74,7 +74,7 @@ void holdFailedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run, 
     for (const KitchenSlipPrinting::StationSlip &failed : run.failed()) {
         SlipFailureNotice::FailedSlip slip{failed.station, failed.slip, failed.printer,
                                            std::make_shared<SeatUnitsClaim>(app, prefixedSeatId, cartId,
-                                                                            KitchenSendRules::claimedUnits(failed.lines),
+                                                                            KitchenSendRules::claimedUnits(failed.carried),
                                                                             orderSendComponent)};
         slip.printerName = failed.printerName;
         SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(slip),

@@ -28,7 +28,7 @@ QCoro::Task<std::optional<SlipTarget>> qrSlipTarget(QPointer<AppServices> servic
         co_await services->printerProviders().branchPrinterServiceProvider(branchId);
     if (!printer)
         co_return std::nullopt;
-    co_return SlipTarget::givenPrinter(*printer);
+    co_return SlipTarget::givenPrinter(SlipPrinterRule::SlipRoad::qrOrder, *printer);
 }
 } // namespace
 
