@@ -3,7 +3,8 @@
 // payment, each with every output mode and with the kitchen printer up or down. Each road sorts
 // by its own rule (the order screen: exactly 20 % to the bar; after payment: exactly 10 % to the
 // kitchen), reads the mode by its own rule (the order screen takes it as stored, the checkout
-// trimmed, a blank one as missing) and tells a slip that did not print in its own way.
+// trimmed, a blank one as missing) and tells a slip that did not print in its own way. The STORNO
+// slips go where their own rows of the slip printer rule send them, with the switch on and off.
 #include "catalogue_edits.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/printer_preference_keys.h"
