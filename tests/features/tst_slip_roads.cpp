@@ -3,7 +3,8 @@
 // payment, each with every output mode and with the kitchen printer up or down. Each road sorts
 // by its own rule (the order screen: exactly 20 % to the bar; after payment: exactly 10 % to the
 // kitchen), reads the mode by its own rule (the order screen takes it as stored, the checkout
-// trimmed, a blank one as missing) and tells a slip that did not print in its own way.
+// trimmed, a blank one as missing) and tells a slip that did not print in its own way. The STORNO
+// slips go where their own rows of the slip printer rule send them, with the switch on and off.
 #include "catalogue_edits.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/printer_preference_keys.h"
@@ -12,6 +13,8 @@
 #include "fake_raw_spooler.h"
 #include "printing_station.h"
 #include "features/checkout/checkout_screen_state.h"
+#include "core/dialogs/dialog_service.h"
+#include "shared/widgets/confirm_dialog_state.h"
 #include "order/order_road_fixture.h"
 
 #include <memory>
@@ -267,6 +270,63 @@ private slots:
             QCOMPARE(itemLines(bar()), QStringList{pils});
         }
         QVERIFY(messages.filter(QRegularExpression("nicht gedruckt")).isEmpty());
+    }
+
+    // The STORNO slips and the same switch, the device's own LAN printer set: the combined STORNO
+    // of printed units taken off (printed on the next send) always goes to the kitchen and bar
+    // printers of the POS settings; the full STORNO of "Stornieren" goes where the order
+    // screen's slips go.
+    void cancellationSlipsAndTheSwitch_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("switchOn");
+        for (const bool full : {false, true}) {
+            for (const bool switchOn : {true, false})
+                QTest::addRow("%s STORNO, switch %s", full ? "full" : "combined", switchOn ? "on" : "off")
+                    << full << switchOn;
+        }
+    }
+    void cancellationSlipsAndTheSwitch() {
+        QFETCH(bool, full);
+        QFETCH(bool, switchOn);
+        FakePrinter device;
+        QVERIFY(device.start() != 0);
+        namespace K = PrinterPreferenceKeys;
+        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
+                                               {K::printerConnectionType, "network"},
+                                               {K::printerIp, "127.0.0.1"},
+                                               {K::printerPort, device.serverPort()},
+                                               {K::localPrinterHandlesKitchenBar, switchOn}});
+        setPosSettings(QJsonValue("printer-only"), false);
+        setProductTax(backend(), "p-schnitzel", 10);
+        OrderScreenState *state = open({line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, 1),
+                                        line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20, 1)});
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        if (full) {
+            state->clearCart();
+            QTRY_VERIFY(app().dialogs().top<ConfirmDialogState>());
+            app().dialogs().top<ConfirmDialogState>()->confirm();
+        } else {
+            state->removeLine(0);
+            QTRY_VERIFY(!state->isSaving());
+            state->sendOrder();
+        }
+        QTRY_COMPARE(location(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        const QStringList schnitzelStorno{"STORNO", schnitzel};
+        if (full && switchOn) {
+            QTRY_COMPARE(device.closedConnections(), 2);
+            QVERIFY(itemLines(device).contains(schnitzel));
+            QVERIFY(itemLines(device).contains(pils));
+            QVERIFY(kitchen().jobs().isEmpty());
+            QVERIFY(bar().jobs().isEmpty());
+        } else {
+            QTRY_COMPARE(itemLines(kitchen()), schnitzelStorno);
+            if (full)
+                QTRY_COMPARE(itemLines(bar()), (QStringList{"STORNO", pils}));
+            else
+                QVERIFY(bar().jobs().isEmpty());
+            QCOMPARE(device.closedConnections(), 0);
+        }
     }
 
     // The device's own CUPS printer takes the slips, and its spooler cannot tell whether they

@@ -2,7 +2,8 @@
 // after the other, each from the cart as read in its turn, so both raises stay (a QR slip's and a
 // reprinted slip's marks once ran in turns of their own and could write each other away); a
 // raise of printed units writes only when its cart is still the seat's and something changed,
-// with "checkout" or the status the cart has.
+// with "checkout" or the status the cart has. A seat's turns are one whichever form of its id a
+// caller has, and two opposite moves of two seats both end.
 #include "core/utils/job_runner.h"
 #include "shared/cart/seat_cart_writes.h"
 #include "test_env.h"
@@ -36,10 +37,11 @@ class TestSeatCartWrites : public QObject {
     FakeBackend &backend() { return env->backend(); }
     SeatCartWrites &writes() { return SeatCartWrites::of(env->services()); }
 
-    void putCart(const QString &id, const QJsonArray &items, const QString &status = QStringLiteral("active")) {
+    void putCart(const QString &id, const QJsonArray &items, const QString &status = QStringLiteral("active"),
+                 const QString &atSeat = seat) {
         QJsonArray carts = backend().state().value("carts").toArray();
         carts.append(QJsonObject{{"id", id},
-                                 {"seatId", seat},
+                                 {"seatId", atSeat},
                                  {"status", status},
                                  {"items", items},
                                  {"createdAt", "2026-12-14T11:00:00.000Z"},
@@ -82,6 +84,73 @@ private slots:
         QCOMPARE(await(std::move(second)), SeatCartWrites::Raised::written);
         QCOMPARE(storedCart(QStringLiteral("c4"))["items"][0]["printedQuantity"].toInt(), 2);
         QCOMPARE(cartRequests(), (QStringList{"GET", "PUT", "GET", "PUT"}));
+    }
+
+    // A clear of the seat waits for the raise in front of it, whichever form of the seat's id it
+    // was given: it never lands between the raise's read and its save.
+    void writeTurnOneForEitherForm_data() {
+        QTest::addColumn<QString>("clearedSeat");
+        QTest::newRow("bare key") << "t4";
+        QTest::newRow("prefixed id") << "/seat/t4";
+    }
+    void writeTurnOneForEitherForm() {
+        QFETCH(QString, clearedSeat);
+        putCart(QStringLiteral("c4"), {colaLine(4, 0)});
+        backend().setFault(cartPath, FakeFault::delayed(300), "GET");
+        QCoro::Task<SeatCartWrites::Raised> raising = writes().raisePrinted(
+            seat, QStringLiteral("c4"), oneMorePrinted, SeatCartWrites::MarkStatus::asStored, QStringLiteral("Test"));
+        QCoro::Task<> clearing = writes().clearSeat(clearedSeat, QStringLiteral("Test"));
+        QCOMPARE(await(std::move(raising)), SeatCartWrites::Raised::written);
+        await(std::move(clearing));
+        QStringList order;
+        for (const FakeRequest &request : backend().requests()) {
+            if (request.path.startsWith(cartPath))
+                order.append(request.path.endsWith(QStringLiteral("/clear-seat")) ? QStringLiteral("clear")
+                                                                                  : QString::fromLatin1(request.method));
+        }
+        QCOMPARE(order, (QStringList{"GET", "PUT", "clear"}));
+    }
+
+    // The print turn likewise: one entered with either form holds back the other.
+    void printTurnOneForEitherForm_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("prefixed, then bare") << "/seat/t4" << "t4";
+        QTest::newRow("bare, then prefixed") << "t4" << "/seat/t4";
+    }
+    void printTurnOneForEitherForm() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        std::shared_ptr<TurnGate::Pass> held = await(writes().enterPrintTurn(first));
+        QVERIFY(held);
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> next = writes().enterPrintTurn(second);
+        QCoreApplication::processEvents();
+        QVERIFY(!next.isReady());
+        held.reset();
+        QVERIFY(await(std::move(next)));
+    }
+
+    // Two moves of two seats in opposite directions, started at once on one till: each takes both
+    // seats' turns in the same order, so the second runs after the first and neither waits for a
+    // turn the other holds.
+    void oppositeMovesOfTwoSeatsBothEnd() {
+        putCart(QStringLiteral("c4"), {colaLine(2, 0)});
+        putCart(QStringLiteral("c5"), {colaLine(1, 0)}, QStringLiteral("active"), QStringLiteral("/seat/t5"));
+        const QString operations = QStringLiteral("/api/pos/cart-operations");
+        backend().setFault(operations, FakeFault::delayed(200), "POST");
+        QCoro::Task<> there = writes().transferTable(QStringLiteral("/branch/mitte"), std::nullopt, std::nullopt, seat,
+                                                     QStringLiteral("s1"), QStringLiteral("/seat/t5"), QStringLiteral("Test"));
+        QCoro::Task<> back = writes().transferTable(QStringLiteral("/branch/mitte"), std::nullopt, std::nullopt,
+                                                    QStringLiteral("t5"), QStringLiteral("s1"), QStringLiteral("t4"),
+                                                    QStringLiteral("Test"));
+        await(std::move(there));
+        await(std::move(back));
+        QCOMPARE(backend().requestsTo(operations).size(), 2);
+        // The first joined t4's lines to t5's cart, the second took that cart back to t4.
+        QVERIFY(storedCart(QStringLiteral("c4")).isEmpty());
+        const QJsonObject moved = storedCart(QStringLiteral("c5"));
+        QCOMPARE(moved["seatId"].toString(), seat);
+        QCOMPARE(moved["items"].toArray().size(), 2);
     }
 
     void raiseWritesOnlyWhatChanged_data() {

@@ -7,6 +7,7 @@
 #include "core/services/printing/customer_receipt.h"
 #include "core/services/printing/kitchen_slip.h"
 #include "core/services/printing/printer_model.h"
+#include "core/services/slip_printer_rule.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -24,31 +25,23 @@
 
 // ---- Kitchen, bar and cancellation slips ----
 
-enum class SlipRoute {
-    // The station's printer in the POS settings, or the device's own printer when it takes
-    // kitchen and bar slips (built-in, Windows, Bluetooth, else the printer selection's network
-    // printer). Without the station's printer address nothing prints, not even on a local printer.
-    stationChoice,
-    // A network printer only (background printing of pre-orders): the device's own LAN printer
-    // when it takes kitchen and bar slips, else the station's printer in the POS settings.
-    networkOnly,
-    // Straight to the given network printer, no choice.
-    givenPrinter,
-};
-
+// Where a slip may go: the road it comes from, whose row of SlipPrinterRule::slipDestination
+// chooses the printer once, and the station's printer of the POS settings. A station without its
+// printer address prints nothing on the order screen's roads, not even on a local printer.
 struct SlipTarget {
-    SlipRoute route = SlipRoute::stationChoice;
-    BackendPrinterValues backend;
-    std::optional<PrinterService> printer; // givenPrinter only
+    using SlipRoad = SlipPrinterRule::SlipRoad;
 
-    static SlipTarget stationChoice(BackendPrinterValues settingsPrinter) {
-        return SlipTarget{SlipRoute::stationChoice, std::move(settingsPrinter), std::nullopt};
+    SlipRoad road = SlipRoad::orderScreen;
+    BackendPrinterValues backend;
+    // The printer the road found itself under the same rule (a QR order's: the device's own LAN
+    // printer or the branch's); none: the rule's destination.
+    std::optional<PrinterService> printer;
+
+    static SlipTarget of(SlipRoad road, BackendPrinterValues stationPrinter) {
+        return SlipTarget{road, std::move(stationPrinter), std::nullopt};
     }
-    static SlipTarget networkOnly(BackendPrinterValues backend) {
-        return SlipTarget{SlipRoute::networkOnly, std::move(backend), std::nullopt};
-    }
-    static SlipTarget givenPrinter(PrinterService printer) {
-        return SlipTarget{SlipRoute::givenPrinter, {}, std::move(printer)};
+    static SlipTarget givenPrinter(SlipRoad road, PrinterService printer) {
+        return SlipTarget{road, {}, std::move(printer)};
     }
 };
 

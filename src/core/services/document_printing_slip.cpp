@@ -30,19 +30,10 @@ QCoro::Task<SlipOutcome> printSlipOnStationPrinter(PrintOutput job, KitchenSlip 
     co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
 }
 
+// The station's printer choice: the device's own printers first, then the selection's network
+// printer for the station's printer.
 QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintOutput job, KitchenSlip slip,
                                                   BackendPrinterValues settingsPrinter) {
-    if (!settingsPrinter.ipAddress)
-        co_return SlipOutcome::noStationPrinter;
-    PrintingContext &printing = job.printing();
-    const QPointer<PrintingContext> alive(&printing);
-    const SlipPrinterRule::DevicePrinterSettings device =
-        co_await SlipPrinterRule::readDevicePrinterSettings(printing.selection());
-    if (!alive)
-        co_return SlipOutcome::failed;
-    if (SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::orderScreen, device) ==
-        SlipPrinterRule::SlipDestination::stationPrinter)
-        co_return co_await printSlipOnStationPrinter(job, std::move(slip), std::move(settingsPrinter));
     PrintJobLayouts layouts;
     layouts.sunmi = [slip](SunmiPrinterService &printer) { return printer.printKitchenReceipt(slip); };
     layouts.usb = [slip](UsbPrinterService &printer, PrinterModel model, std::shared_ptr<SpoolerWait> spooler) {
@@ -54,16 +45,11 @@ QCoro::Task<SlipOutcome> printSlipByStationChoice(PrintOutput job, KitchenSlip s
     co_return slipOutcomeOf(printed, job);
 }
 
-QCoro::Task<SlipOutcome> printSlipOnNetworkOnly(PrintOutput job, KitchenSlip slip, BackendPrinterValues stationPrinter) {
+// The device's own LAN printer under its own settings.
+QCoro::Task<SlipOutcome> printSlipOnDeviceNetworkPrinter(PrintOutput job, KitchenSlip slip,
+                                                         BackendPrinterValues stationPrinter) {
     PrintingContext &printing = job.printing();
     const QPointer<PrintingContext> alive(&printing);
-    const SlipPrinterRule::DevicePrinterSettings device =
-        co_await SlipPrinterRule::readDevicePrinterSettings(printing.selection());
-    if (!alive)
-        co_return SlipOutcome::failed;
-    if (SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::preOrder, device) !=
-        SlipPrinterRule::SlipDestination::deviceNetworkPrinter)
-        co_return co_await printSlipOnStationPrinter(job, std::move(slip), std::move(stationPrinter));
     const std::optional<SelectedNetworkPrinter> target = co_await printing.selection().getNetworkPrinter(
         stationPrinter.ipAddress, stationPrinter.model, stationPrinter.port);
     if (!alive)
@@ -76,20 +62,48 @@ QCoro::Task<SlipOutcome> printSlipOnNetworkOnly(PrintOutput job, KitchenSlip sli
     co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
 }
 
+QCoro::Task<SlipOutcome> printSlipOnGivenPrinter(PrintOutput job, KitchenSlip slip, PrinterService printer) {
+    job.notePrinter(networkPrinterName(printer.ipAddress(), printer.port()));
+    // The printer service runs the job on a copy of itself: the caller's may go meanwhile.
+    const bool printed = co_await printer.printKitchenReceipt(slip);
+    co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
+}
+
+// The roads whose slips print nothing without the station's printer in the POS settings.
+bool needsStationPrinter(SlipPrinterRule::SlipRoad road) {
+    return road == SlipPrinterRule::SlipRoad::orderScreen || road == SlipPrinterRule::SlipRoad::fullCancellation;
+}
+
 } // namespace
 
 QCoro::Task<SlipOutcome> printKitchenSlip(PrintOutput job, KitchenSlip slip, SlipTarget target) {
-    // if/else rather than a switch: GCC 12 mis-compiles co_await inside switch cases.
-    if (target.route == SlipRoute::stationChoice)
-        co_return co_await printSlipByStationChoice(job, std::move(slip), std::move(target.backend));
-    if (target.route == SlipRoute::networkOnly)
-        co_return co_await printSlipOnNetworkOnly(job, std::move(slip), std::move(target.backend));
-    if (!target.printer)
-        co_return SlipOutcome::noPrinter;
-    job.notePrinter(networkPrinterName(target.printer->ipAddress(), target.printer->port()));
-    // The printer service runs the job on a copy of itself: the caller's may go meanwhile.
-    const bool printed = co_await target.printer->printKitchenReceipt(slip);
-    co_return printed ? SlipOutcome::printed : SlipOutcome::failed;
+    if (target.printer) {
+        QCoro::Task<SlipOutcome> given = printSlipOnGivenPrinter(job, std::move(slip), std::move(*target.printer));
+        co_return co_await std::move(given);
+    }
+    if (needsStationPrinter(target.road) && !target.backend.ipAddress)
+        co_return SlipOutcome::noStationPrinter;
+    PrintingContext &printing = job.printing();
+    const QPointer<PrintingContext> alive(&printing);
+    const SlipPrinterRule::DevicePrinterSettings device =
+        co_await SlipPrinterRule::readDevicePrinterSettings(printing.selection());
+    if (!alive)
+        co_return SlipOutcome::failed;
+    // The one place a slip's printer is chosen. if/else rather than a switch: GCC 12 mis-compiles
+    // co_await inside switch cases.
+    const SlipPrinterRule::SlipDestination destination = SlipPrinterRule::slipDestination(target.road, device);
+    if (destination == SlipPrinterRule::SlipDestination::stationChoice) {
+        QCoro::Task<SlipOutcome> choosing = printSlipByStationChoice(job, std::move(slip), std::move(target.backend));
+        co_return co_await std::move(choosing);
+    }
+    if (destination == SlipPrinterRule::SlipDestination::deviceNetworkPrinter) {
+        QCoro::Task<SlipOutcome> onDevice = printSlipOnDeviceNetworkPrinter(job, std::move(slip), std::move(target.backend));
+        co_return co_await std::move(onDevice);
+    }
+    if (destination == SlipPrinterRule::SlipDestination::branchPrinter)
+        co_return SlipOutcome::noPrinter; // the road finds the branch's printer itself and gives it
+    QCoro::Task<SlipOutcome> onStation = printSlipOnStationPrinter(job, std::move(slip), std::move(target.backend));
+    co_return co_await std::move(onStation);
 }
 
 QString networkPrinterName(const QString &ipAddress, int port, const std::optional<QString> &name) {

@@ -161,7 +161,7 @@ KitchenSlip QrOrderNotificationService::slipOf(const NewQrOrderInfo &info) const
 QCoro::Task<bool> QrOrderNotificationService::printQrOrder(NewQrOrderInfo info, const PrinterService &printer) {
     try {
         KitchenSlip slip = slipOf(info);
-        SlipTarget target = SlipTarget::givenPrinter(printer);
+        SlipTarget target = SlipTarget::givenPrinter(SlipPrinterRule::SlipRoad::qrOrder, printer);
         const PrintOutput job(_printing);
         const SlipOutcome outcome = co_await printKitchenSlip(job, std::move(slip), std::move(target));
         const bool printed = outcome == SlipOutcome::printed;

@@ -64,7 +64,7 @@ QCoro::Task<> reprint(QPointer<MessageCenter> messages, QPointer<PrintingContext
     if (printing) {
         // Staff asked for this attempt: a failure a moment ago must not make it give up unseen.
         printing->networkPrinting().availability().forgetFailures();
-        target = SlipTarget::stationChoice(failed.printer);
+        target = SlipTarget::of(SlipPrinterRule::SlipRoad::orderScreen, failed.printer);
         if (failed.findTarget) {
             QCoro::Task<std::optional<SlipTarget>> finding = failed.findTarget();
             target = co_await std::move(finding);

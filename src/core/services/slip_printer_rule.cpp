@@ -23,8 +23,12 @@ SlipDestination slipDestination(SlipRoad road, const DevicePrinterSettings &devi
     case SlipRoad::qrOrder:
         return device.ownNetworkPrinterTakesSlips() ? SlipDestination::deviceNetworkPrinter
                                                     : SlipDestination::branchPrinter;
-    case SlipRoad::cancellation:
+    case SlipRoad::combinedCancellation:
+        // Straight to the printers the POS settings name, whatever the device's own printer is.
         return SlipDestination::stationPrinter;
+    case SlipRoad::fullCancellation:
+        // The order screen's printer choice.
+        return slipDestination(SlipRoad::orderScreen, device);
     }
     return SlipDestination::stationPrinter;
 }

@@ -22,12 +22,14 @@ struct DevicePrinterSettings {
     bool ownNetworkPrinterTakesSlips() const;
 };
 
+// The road a slip comes from; every road that prints a kitchen or bar slip names its own.
 enum class SlipRoad {
-    orderScreen,  // send, pay step and way back of the order screen, the checkout after payment,
-                  // and "Erneut drucken" of their slips
-    preOrder,     // a due pre-order's slot, printed in the background
-    qrOrder,      // a guest's QR order, printed by the table map
-    cancellation, // the STORNO slips of units taken off a table
+    orderScreen,          // send, pay step and way back of the order screen, the checkout after
+                          // payment, and "Erneut drucken" of their slips
+    preOrder,             // a due pre-order's slot, printed in the background
+    qrOrder,              // a guest's QR order, printed by the table map
+    combinedCancellation, // the combined STORNO slips of printed units taken off a table
+    fullCancellation,     // the STORNO slips of "Stornieren", the whole cart of a seat
 };
 
 enum class SlipDestination {

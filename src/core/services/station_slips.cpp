@@ -16,7 +16,7 @@ BackendPrinterValues stationPrinter(const POSSettings &settings, Station station
 // The station's slip as one job of the output; the job names its printer and why it did not print.
 QCoro::Task<SlipOutcome> printStation(PrintOutput job, StationResult station) {
     KitchenSlip slip = std::move(station.slip);
-    SlipTarget target = SlipTarget::stationChoice(std::move(station.printer));
+    SlipTarget target = SlipTarget::of(SlipPrinterRule::SlipRoad::orderScreen, std::move(station.printer));
     co_return co_await printKitchenSlip(std::move(job), std::move(slip), std::move(target));
 }
 

@@ -1,10 +1,13 @@
 #include "core/utils/job_runner.h"
 
-#include "core/utils/async_event.h"
 #include "core/utils/detached.h"
 
 #include <QPointer>
-#include <exception>
+
+JobRunner::JobRunner(QObject *parent) : QObject(parent), _turns(std::make_unique<TurnGate>()) {}
+
+// The gate goes first, while the runner is whole: the jobs it wakes end without their turn.
+JobRunner::~JobRunner() { _turns.reset(); }
 
 void JobRunner::run(const QString &component, Job job) {
     ++_pending;
@@ -23,27 +26,18 @@ void JobRunner::run(const QString &component, Job job) {
 }
 
 void JobRunner::runInTurn(const QString &turn, const QString &component, Job job) {
-    std::shared_ptr<AsyncEvent> before = _turnEnds.value(turn);
-    auto end = std::make_shared<AsyncEvent>();
-    _turnEnds.insert(turn, end);
-    auto inTurn = [](Job job, std::shared_ptr<AsyncEvent> before, std::shared_ptr<AsyncEvent> end,
-                     QPointer<JobRunner> self, QString turn) -> QCoro::Task<> {
-        if (before)
-            co_await before->wait();
-        std::exception_ptr error;
-        try {
-            co_await job();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (self && self->_turnEnds.value(turn) == end)
-            self->_turnEnds.remove(turn); // nobody waits behind this one
-        end->set();                       // the next job of the turn starts here
-        if (error)
-            std::rethrow_exception(error);
+    runInTurns(QStringList{turn}, component, std::move(job));
+}
+
+void JobRunner::runInTurns(const QStringList &turns, const QString &component, Job job) {
+    // A job starts at once and asks for its turns before it first waits, so the jobs of a turn
+    // keep the order they were given in.
+    auto inTurn = [](TurnGate &gate, QStringList turns, Job job) -> QCoro::Task<> {
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> entering = gate.enter(std::move(turns));
+        const std::shared_ptr<TurnGate::Pass> pass = co_await std::move(entering);
+        if (!pass)
+            co_return; // the runner went with the run
+        co_await job();
     };
-    run(component, [inTurn, job = std::move(job), before = std::move(before), end = std::move(end),
-                    self = QPointer<JobRunner>(this), turn]() {
-        return inTurn(job, before, end, self, turn);
-    });
+    run(component, [inTurn, &gate = *_turns, turns, job = std::move(job)]() { return inTurn(gate, turns, job); });
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/utils/turn_gate.h"
+
 #include <QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
-
-class AsyncEvent;
 
 // Work that must finish after the screen that started it has gone (cancellation prints, the
 // steps after a payment, leaving a seat, saving a change of server). The runner lives for the
@@ -17,20 +17,24 @@ class JobRunner : public QObject {
 public:
     using Job = std::function<QCoro::Task<>()>;
 
-    explicit JobRunner(QObject *parent = nullptr) : QObject(parent) {}
+    explicit JobRunner(QObject *parent = nullptr);
+    ~JobRunner() override;
 
     void run(const QString &component, Job job);
     // As run, but jobs of the same turn (e.g. one cart's id) run one after another, in the order
     // they were given, each after the one before has ended (also when that one failed). Jobs of
     // other turns run beside them.
     void runInTurn(const QString &turn, const QString &component, Job job);
+    // As runInTurn, in the turns of all `turns` at once (taken in the gate's fixed order).
+    void runInTurns(const QStringList &turns, const QString &component, Job job);
     int pending() const { return _pending; }
+    // The run's turns: the jobs' and those that sections of coroutines take themselves.
+    TurnGate &turns() { return *_turns; }
 
 signals:
     void idle();
 
 private:
     int _pending = 0;
-    // The end of the newest job of each turn that has not ended yet.
-    QHash<QString, std::shared_ptr<AsyncEvent>> _turnEnds;
+    std::unique_ptr<TurnGate> _turns;
 };

@@ -2,16 +2,21 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
 
 class AsyncEvent;
 
-// Sections of coroutines that must not run beside each other for the same key (a seat's slip
-// prints: a send's print and its marks, a reprint's claim, print and give-back) wait their turn
-// here, in the order they asked. A turn is held by its pass and ends when the pass goes.
+// The run's one way to keep sections of coroutines from running beside each other for the same
+// key (a seat's cart writes, a seat's slip prints, the jobs of one turn of the job runner): they
+// wait their turn here, in the order they asked. A turn is held by its pass and ends when the
+// pass goes. A gate that goes wakes every waiter without a turn (its pass is none), so nothing
+// waits for a gate that no longer exists.
 class TurnGate : public QObject {
     Q_OBJECT
 public:
@@ -23,21 +28,27 @@ public:
 
     private:
         friend class TurnGate;
-        Pass(QPointer<TurnGate> gate, QString key, std::shared_ptr<AsyncEvent> end);
+        using Held = std::pair<QString, std::shared_ptr<AsyncEvent>>;
+        Pass(QPointer<TurnGate> gate, QList<Held> held);
         QPointer<TurnGate> _gate;
-        QString _key;
-        std::shared_ptr<AsyncEvent> _end;
+        QList<Held> _held; // in the order taken
     };
 
-    explicit TurnGate(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TurnGate(QObject *parent = nullptr);
+    ~TurnGate() override;
 
-    // Resumes once every earlier pass of `key` has gone.
+    // Resumes once every earlier pass of `key` has gone; at once when none is held. None when the
+    // gate went meanwhile: the caller holds no turn and ends.
     QCoro::Task<std::shared_ptr<Pass>> enter(QString key);
-    bool isHeld(const QString &key) const { return _ends.contains(key); }
+    // The turns of all `keys` in one pass, taken one after another in the sorted order of the
+    // keys (each key once): two callers that need two of the same keys never hold one each and
+    // wait for the other's. None when the gate went meanwhile.
+    QCoro::Task<std::shared_ptr<Pass>> enter(QStringList keys);
 
 private:
+    struct Shared;
+    QCoro::Task<std::shared_ptr<AsyncEvent>> take(QString key);
     void ended(const QString &key, const std::shared_ptr<AsyncEvent> &end);
 
-    // The end of the newest pass of each key that has not gone yet.
-    QHash<QString, std::shared_ptr<AsyncEvent>> _ends;
+    std::shared_ptr<Shared> _shared;
 };

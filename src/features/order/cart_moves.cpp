@@ -27,6 +27,7 @@
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/order/seat_picker_rules.h"
 #include "shared/cart/table_move_check.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -210,8 +211,8 @@ QCoro::Task<> CartMoves::executeTransfer(AppServices &app, QString targetSeatId,
             co_return;
         }
         moveSent = true;
-        QCoro::Task<> sending = app.cartOperationsService().transferTable(branchId, move.cartId, move.updatedAt,
-                                                                          sourceSeatId, staffId, targetSeatId);
+        QCoro::Task<> sending = SeatCartWrites::of(app).transferTable(branchId, move.cartId, move.updatedAt, sourceSeatId,
+                                                                      staffId, targetSeatId, QStringLiteral("Transfer"));
         co_await std::move(sending);
         moveSent = false;
         transferLog(QStringLiteral("Backend transfer successful"));

@@ -20,6 +20,7 @@
 #include "features/order/seat_picker_rules.h"
 #include "features/order/split_bill_dialog_state.h"
 #include "shared/cart/table_move_check.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QPointer>
 
@@ -157,9 +158,11 @@ QCoro::Task<> CartMoves::executeSplit(AppServices &app, SplitSelection selection
         splitLog(QStringLiteral("Prepared %1 items for backend, total quantity: %2").arg(moved.size()).arg(unitsMoved));
 
         moveSent = true;
-        co_await app.cartOperationsService().splitToSeat(
+        QCoro::Task<> sending = SeatCartWrites::of(app).splitToSeat(
             Ids::withBranchPrefix(screen->branchId()), screen->currentCartId(), screen->lastKnownUpdatedAt(),
-            screen->prefixedSeatId(), std::move(moved), MoveRules::staffId(app.authState().value()), targetSeatId);
+            screen->prefixedSeatId(), std::move(moved), MoveRules::staffId(app.authState().value()), targetSeatId,
+            QStringLiteral("Split"));
+        co_await std::move(sending);
         moveSent = false;
         if (!self || !(screen = _screen.ifExists()))
             co_return;

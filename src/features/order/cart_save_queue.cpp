@@ -13,6 +13,7 @@
 #include "core/utils/log.h"
 #include "core/utils/with_timeout.h"
 #include "features/order/kitchen_send_rules.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QPointer>
 
@@ -227,7 +228,9 @@ QCoro::Task<> CartSaveQueue::performSave(std::optional<QString> status, Carries 
                 selectedStaffId = session.data->selectedStaffId;
             const QString staffId = staff ? staff->id : selectedStaffId.value_or(user->id);
             const QString staffName = staff ? staff->fullName() : unknownStaffName;
-            const QString created = co_await services.cartService().createCart(_branchId, _prefixedSeatId, staffId, staffName);
+            QCoro::Task<QString> creating = SeatCartWrites::of(services).createCart(_branchId, _prefixedSeatId, staffId,
+                                                                                    staffName, cartSaveQueueComponent);
+            const QString created = co_await std::move(creating);
             if (!_services)
                 co_return;
             _cartId = created;

@@ -30,25 +30,6 @@ bool sameLine(const CartItem &item, const LocalCartItem &line) {
     return item.productId == line.productId && sides == line.sides.size() && sideKey(item) == sideKey(line);
 }
 
-// Counts up to `units` more units printed on the lines of `cart` that are `line`'s, each up to
-// its quantity, in cart order; returns how many it counted.
-int countPrinted(QList<CartItem> &cart, const LocalCartItem &line, int units) {
-    int counted = 0;
-    for (CartItem &item : cart) {
-        if (counted >= units)
-            break;
-        if (!sameLine(item, line))
-            continue;
-        const int printed = item.printedQuantity.value_or(0);
-        const int room = item.quantity - printed;
-        if (room <= 0)
-            continue;
-        const int taken = std::min(room, units - counted);
-        item.printedQuantity = printed + taken;
-        counted += taken;
-    }
-    return counted;
-}
 } // namespace
 
 int unprintedUnits(const LocalCartItem &line) { return line.quantity - line.printedUnits(); }
@@ -99,43 +80,32 @@ QList<LocalCartItem> markPrinted(const QList<LocalCartItem> &lines, const QList<
     return marked;
 }
 
+QList<SeatUnitsClaim::Units> claimedUnits(const QList<LocalCartItem> &lines) {
+    QList<SeatUnitsClaim::Units> units;
+    for (const LocalCartItem &line : lines) {
+        units.append(SeatUnitsClaim::Units{line.quantity, [line](const CartItem &item) { return sameLine(item, line); },
+                                           [line](int count) { return slipItem(line, count); }});
+    }
+    return units;
+}
+
 QList<LocalCartItem> stillUnprinted(const QList<LocalCartItem> &held, QList<CartItem> cart) {
+    // Counting on the cart's lines takes each unit of the cart once, for the first held line it fits.
+    const QList<int> counted = SeatUnitsClaim::spread(std::move(cart), claimedUnits(held)).counted;
     QList<LocalCartItem> due;
-    for (const LocalCartItem &line : held) {
-        // Counting on a copy takes each unit of the cart once, for the first held line it fits.
-        const int units = countPrinted(cart, line, line.quantity);
-        if (units <= 0)
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (counted[i] <= 0)
             continue;
-        LocalCartItem carried = line;
-        carried.quantity = units;
+        LocalCartItem carried = held[i];
+        carried.quantity = counted[i];
         carried.printedQuantity = 0;
         due.append(carried);
     }
     return due;
 }
 
-QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> cart, const QList<LocalCartItem> &claimed) {
-    for (const LocalCartItem &line : claimed) {
-        int left = line.quantity;
-        // From the end: the claim counted its units after those printed before it.
-        for (auto item = cart.rbegin(); item != cart.rend() && left > 0; ++item) {
-            if (!sameLine(*item, line))
-                continue;
-            const int printed = item->printedQuantity.value_or(0);
-            const int taken = std::min(printed, left);
-            if (taken <= 0)
-                continue;
-            item->printedQuantity = printed - taken;
-            left -= taken;
-        }
-    }
-    return cart;
-}
-
 QList<CartItem> withPrintedUnits(QList<CartItem> cart, const QList<LocalCartItem> &printed) {
-    for (const LocalCartItem &line : printed)
-        countPrinted(cart, line, line.quantity);
-    return cart;
+    return SeatUnitsClaim::spread(std::move(cart), claimedUnits(printed)).lines;
 }
 
 QList<CartItem> markingItems(const QList<LocalCartItem> &lines) {

@@ -3,6 +3,7 @@
 #include "core/models/cart_item.h"
 #include "core/services/printing/receipt_item.h"
 #include "features/order/local_cart_item.h"
+#include "shared/cart/seat_units_claim.h"
 
 #include <QList>
 #include <QString>
@@ -44,9 +45,9 @@ QList<LocalCartItem> stillUnprinted(const QList<LocalCartItem> &held, QList<Cart
 // `cart` with the units of `printed` counted as printed on its lines of the same product and
 // sides, in order, never above a line's quantity. Everything else of the lines stays as read.
 QList<CartItem> withPrintedUnits(QList<CartItem> cart, const QList<LocalCartItem> &printed);
-// `cart` with the units of `claimed` counted as unprinted again (a claimed slip that did not
-// print gives them back): as many as were claimed, never below none printed.
-QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> cart, const QList<LocalCartItem> &claimed);
+// The units of `lines` as a claim of the seat's cart counts them: on the cart's lines of the same
+// product and sides, shown on a slip as a send shows them.
+QList<SeatUnitsClaim::Units> claimedUnits(const QList<LocalCartItem> &lines);
 // The lines as the marking write sends them: as a save converts them, with the accepted units.
 QList<CartItem> markingItems(const QList<LocalCartItem> &lines);
 

@@ -4,8 +4,6 @@
 #include "core/providers/catalogue_data_provider.h"
 #include "core/providers/current_staff_provider.h"
 #include "core/providers/slip_inputs.h"
-#include "core/services/printer_service.h"
-#include "core/services/printing/printer_model.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -35,20 +33,21 @@ QList<StationSlips::Slip> cancellationSlips(AppServices &services, const QList<L
                                  StationSlips::Kind::cancellation, services.clock().now());
 }
 
-// The STORNO slip of one station, straight to the POS settings' printer of that station.
-QCoro::Task<bool> printOnNetworkPrinter(AppServices &services, PrinterInfo printer, KitchenSlip slip) {
-    const PrinterService service(services.networkPrinting(), printer.ipAddress, printer.port,
-                                 printerModelFromStorageValue(printer.model));
-    SlipTarget target = SlipTarget::givenPrinter(service);
+// The combined STORNO slip of one station, where the rule sends it for the POS settings' printer
+// of that station.
+QCoro::Task<bool> printCombinedOn(AppServices &services, PrinterInfo printer, KitchenSlip slip) {
+    SlipTarget target = SlipTarget::of(SlipPrinterRule::SlipRoad::combinedCancellation,
+                                       BackendPrinterValues::fromPrinterInfo(printer));
     const PrintOutput job(services.printing());
     const SlipOutcome outcome = co_await printKitchenSlip(job, std::move(slip), std::move(target));
     co_return outcome == SlipOutcome::printed;
 }
 
-// One slip, a job of the cancellation's output, through the station's printer choice for the
-// given printer of the POS settings.
-QCoro::Task<> printViaStationChoice(PrintOutput output, PrinterInfo printer, KitchenSlip slip) {
-    SlipTarget target = SlipTarget::stationChoice(BackendPrinterValues::fromPrinterInfo(printer));
+// One slip of a full cancellation, a job of its output, where the rule sends it for the given
+// printer of the POS settings.
+QCoro::Task<> printFullOn(PrintOutput output, PrinterInfo printer, KitchenSlip slip) {
+    SlipTarget target = SlipTarget::of(SlipPrinterRule::SlipRoad::fullCancellation,
+                                       BackendPrinterValues::fromPrinterInfo(printer));
     const PrintOutput job = output.job();
     co_await printKitchenSlip(job, std::move(slip), std::move(target));
 }
@@ -59,8 +58,7 @@ bool SlipRun::allPrinted() const { return !broken && failed().isEmpty() && maybe
 QList<StationSlip> SlipRun::failed() const {
     QList<StationSlip> failedSlips;
     for (const StationSlip &station : stations) {
-        // A station whose printer record has no address prints nothing, and that is no failure.
-        if (!station.printed() && !station.maybePrinted() && station.outcome != SlipOutcome::noStationPrinter)
+        if (station.failed())
             failedSlips.append(station);
     }
     return failedSlips;
@@ -69,7 +67,7 @@ QList<StationSlip> SlipRun::failed() const {
 QList<StationSlip> SlipRun::maybePrinted() const {
     QList<StationSlip> held;
     for (const StationSlip &station : stations) {
-        if (station.maybePrinted())
+        if (station.outcome == SlipOutcome::maybePrinted)
             held.append(station);
     }
     return held;
@@ -80,7 +78,7 @@ QList<LocalCartItem> SlipRun::printedOf(const QList<LocalCartItem> &sent) const 
         return {};
     QList<LocalCartItem> printed = sent;
     for (const StationSlip &station : failed()) {
-        for (const LocalCartItem &line : station.lines) {
+        for (const LocalCartItem &line : station.carried) {
             printed.removeIf([&line](const LocalCartItem &unit) {
                 return unit.productId == line.productId && KitchenSendRules::sameSides(unit, line);
             });
@@ -110,17 +108,12 @@ QCoro::Task<SlipRun> printKitchenSlips(AppServices &services, POSSettings settin
                                           StationSlips::StationOrder::sideBySide);
         const QList<StationSlips::StationResult> results = co_await std::move(printing);
         for (const StationSlips::StationResult &result : results) {
-            // Member by member, not a braced aggregate: GCC 12 destroys the temporary of one
-            // built in a coroutine twice.
+            // Assigned, not a braced aggregate: GCC 12 destroys the temporary of one built in a
+            // coroutine twice.
             StationSlip station;
-            station.station = result.station;
-            station.slip = result.slip;
-            station.printer = result.printer;
-            station.outcome = result.outcome;
-            station.printerName = result.printerName;
-            station.reason = result.reason;
+            static_cast<StationSlips::StationResult &>(station) = result;
             for (const qsizetype line : result.lines)
-                station.lines.append(carried[line]);
+                station.carried.append(carried[line]);
             run.stations.append(station);
         }
         co_return run;
@@ -149,7 +142,7 @@ QCoro::Task<bool> printCombinedCancellation(AppServices &services, QString branc
                 slip.station == StationSlips::Station::kitchen ? inputs.settings.kitchenPrinter : inputs.settings.barPrinter;
             if (!printer)
                 continue;
-            QCoro::Task<bool> job = printOnNetworkPrinter(services, *printer, slip.slip);
+            QCoro::Task<bool> job = printCombinedOn(services, *printer, slip.slip);
             const bool printed = co_await std::move(job);
             allPrinted = printed && allPrinted;
         }
@@ -177,7 +170,7 @@ QCoro::Task<> printFullCancellation(AppServices &services, QString branchId, QLi
             const std::optional<PrinterInfo> &target = slip.station == StationSlips::Station::kitchen ? kitchenTarget : barTarget;
             if (!target)
                 continue;
-            QCoro::Task<> job = printViaStationChoice(output, *target, slip.slip);
+            QCoro::Task<> job = printFullOn(output, *target, slip.slip);
             co_await std::move(job);
         }
     } catch (...) {

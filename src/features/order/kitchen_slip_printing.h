@@ -18,19 +18,10 @@ class AppServices;
 // it may go on after the order screen has closed.
 namespace KitchenSlipPrinting {
 
-// One station's slip of a send and how it ended.
-struct StationSlip {
-    SlipFailureNotice::Station station = SlipFailureNotice::Station::kitchen;
-    KitchenSlip slip;
-    BackendPrinterValues printer;  // the station's printer in the settings
-    QList<LocalCartItem> lines;    // the cart lines it carried, each with the units it carried
-    SlipOutcome outcome = SlipOutcome::failed;
-    QString printerName{}; // the printer that had it, as staff know it
-    QString reason{};      // why it did not print, when its printer said
-
-    bool printed() const { return outcome == SlipOutcome::printed; }
-    // The printer may hold it: its units count as printed, and staff are told to look.
-    bool maybePrinted() const { return outcome == SlipOutcome::maybePrinted; }
+// One station's slip of a send and how it ended, with the cart lines it carried (each with the
+// units it carried).
+struct StationSlip : StationSlips::StationResult {
+    QList<LocalCartItem> carried;
 };
 
 // The slips of one send, station by station. Units count as printed station by station: those of

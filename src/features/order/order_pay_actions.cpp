@@ -34,6 +34,7 @@
 #include "shared/widgets/checked_first_guard.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QPointer>
 
@@ -246,7 +247,8 @@ QCoro::Task<> OrderScreenState::submitSpecialBooking() {
     }
 
     try {
-        co_await app.cartService().clearSeat(seat);
+        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(seat, orderPayActionsComponent);
+        co_await std::move(clearing);
         orderPayActionsLog(QStringLiteral("✅ Special booking seat cleared: ") + seat);
     } catch (...) {
         orderPayActionsLog(QStringLiteral("⚠️ Could not clear seat (non-critical): ") + exceptionText(std::current_exception()));
@@ -279,7 +281,8 @@ QCoro::Task<> OrderScreenState::resetVoucherSeat() {
     if (!self || !answer || !isShown())
         co_return;
     try {
-        co_await app.cartService().clearSeat(_seatId);
+        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(_seatId, orderPayActionsComponent);
+        co_await std::move(clearing);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderPayActionsLog(QStringLiteral("❌ Could not reset the voucher seat: ") + exceptionText(error));

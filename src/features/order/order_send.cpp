@@ -21,11 +21,11 @@
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
-#include "features/order/held_slip_units.h"
 #include "features/order/kitchen_send_rules.h"
 #include "features/order/kitchen_slip_printing.h"
 #include "features/order/order_screen_rules.h"
 #include "shared/cart/seat_cart_writes.h"
+#include "shared/cart/seat_units_claim.h"
 
 #include <QPointer>
 
@@ -73,7 +73,9 @@ void holdFailedSlips(AppServices &app, const KitchenSlipPrinting::SlipRun &run, 
                      const std::optional<QString> &cartId) {
     for (const KitchenSlipPrinting::StationSlip &failed : run.failed()) {
         SlipFailureNotice::FailedSlip slip{failed.station, failed.slip, failed.printer,
-                                           std::make_shared<HeldSlipUnits>(app, prefixedSeatId, cartId, failed.lines)};
+                                           std::make_shared<SeatUnitsClaim>(app, prefixedSeatId, cartId,
+                                                                            KitchenSendRules::claimedUnits(failed.carried),
+                                                                            orderSendComponent)};
         slip.printerName = failed.printerName;
         SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, std::move(slip),
                                 SlipFailureNotice::notReadyHint(failed.reason));
@@ -372,7 +374,8 @@ QCoro::Task<> OrderSend::cancelAll(AppServices &app) {
     // The seat is cleared first: a STORNO slip for units that stay on the bill would have the
     // kitchen cancel what the guest still pays for.
     try {
-        co_await app.cartService().clearSeat(screen->seatId());
+        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(screen->seatId(), orderSendComponent);
+        co_await std::move(clearing);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         orderSendLog(QStringLiteral("❌ Error clearing the seat: ") + exceptionText(error));

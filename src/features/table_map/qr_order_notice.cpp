@@ -1,6 +1,7 @@
 #include "features/table_map/qr_order_notice.h"
 
 #include "core/routing/route_paths.h"
+#include "core/services/printing/receipt_item_of.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -47,64 +48,20 @@ QString sideKey(const CartItem &item) {
     return ids.join(QLatin1Char(','));
 }
 
-namespace {
-// Spreads each new item's units over the QR lines with room, as withPrintedUnits tells; gives
-// how many units of each new item found room.
-QList<int> spreadQrUnits(QList<CartItem> &lines, const QList<CartItem> &newItems) {
-    QList<int> placed;
-    for (const CartItem &newItem : newItems) {
-        int left = newItem.quantity;
-        const QString key = sideKey(newItem);
-        for (CartItem &line : lines) {
-            if (left <= 0)
-                break;
-            if (!line.orderedViaQR.value_or(false) || line.productId != newItem.productId || sideKey(line) != key)
-                continue;
-            const int printed = line.printedQuantity.value_or(0);
-            const int room = line.quantity - printed;
-            if (room <= 0)
-                continue;
-            const int taken = std::min(room, left);
-            line = line.copyWith(std::nullopt, printed + taken);
-            left -= taken;
-        }
-        placed.append(std::max(0, newItem.quantity - left));
+QList<SeatUnitsClaim::Units> claimedUnits(const QList<CartItem> &items) {
+    QList<SeatUnitsClaim::Units> units;
+    for (const CartItem &item : items) {
+        const auto carries = [productId = item.productId, key = sideKey(item)](const CartItem &line) {
+            return line.orderedViaQR.value_or(false) && line.productId == productId && sideKey(line) == key;
+        };
+        const auto slipLine = [item](int count) { return receiptItemOf(item, count, ReceiptLineTotal::productOnly); };
+        units.append(SeatUnitsClaim::Units{item.quantity, carries, slipLine});
     }
-    return placed;
+    return units;
 }
-} // namespace
 
 QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems) {
-    spreadQrUnits(lines, newItems);
-    return lines;
-}
-
-Claim claimUnits(const QList<CartItem> &lines, const QList<CartItem> &wanted) {
-    Claim claim{lines, {}};
-    const QList<int> placed = spreadQrUnits(claim.lines, wanted);
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        if (placed[i] > 0)
-            claim.claimed.append(wanted[i].copyWith(placed[i]));
-    }
-    return claim;
-}
-
-QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> lines, const QList<CartItem> &claimed) {
-    for (const CartItem &item : claimed) {
-        int left = item.quantity;
-        const QString key = sideKey(item);
-        for (auto line = lines.rbegin(); line != lines.rend() && left > 0; ++line) {
-            if (!line->orderedViaQR.value_or(false) || line->productId != item.productId || sideKey(*line) != key)
-                continue;
-            const int printed = line->printedQuantity.value_or(0);
-            const int taken = std::min(printed, left);
-            if (taken <= 0)
-                continue;
-            *line = line->copyWith(std::nullopt, printed - taken);
-            left -= taken;
-        }
-    }
-    return lines;
+    return SeatUnitsClaim::spread(std::move(lines), claimedUnits(newItems)).lines;
 }
 
 } // namespace QrOrderNotice

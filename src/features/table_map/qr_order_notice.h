@@ -3,6 +3,7 @@
 #include "core/error/snack_bar.h"
 #include "core/models/cart_item.h"
 #include "core/services/new_qr_order_info.h"
+#include "shared/cart/seat_units_claim.h"
 
 #include <QColor>
 #include <QList>
@@ -36,18 +37,9 @@ QString sideKey(const CartItem &item);
 // have to reach the kitchen), and units without room are dropped.
 QList<CartItem> withPrintedUnits(QList<CartItem> lines, const QList<CartItem> &newItems);
 
-// A claim of units before their slip prints: the lines with the wanted units counted as printed
-// (as withPrintedUnits does), and the units that found room, as items of `wanted` with their
-// quantity cut to what was counted (none left out: another device counted them first).
-struct Claim {
-    QList<CartItem> lines;
-    QList<CartItem> claimed;
-};
-Claim claimUnits(const QList<CartItem> &lines, const QList<CartItem> &wanted);
-
-// The lines with the units of `claimed` counted as unprinted again, on QR lines of the same
-// product and side key, from the last line, never below none printed: a claimed slip that did
-// not print gives back exactly what its claim counted.
-QList<CartItem> withUnitsUnprintedAgain(QList<CartItem> lines, const QList<CartItem> &claimed);
+// The units of `items` as a claim of the seat's cart counts them: on the lines ordered through QR
+// with the same product and side key (a line ordered by staff is never raised: its units still
+// have to reach the kitchen), shown on a slip by their product alone.
+QList<SeatUnitsClaim::Units> claimedUnits(const QList<CartItem> &items);
 
 } // namespace QrOrderNotice

@@ -14,9 +14,9 @@
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
-#include "features/table_map/qr_held_units.h"
 #include "features/table_map/qr_order_notice.h"
 #include "shared/cart/seat_cart_writes.h"
+#include "shared/cart/seat_units_claim.h"
 
 namespace {
 const QString tableMapQrOrdersComponent = QStringLiteral("TableMapScreen");
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<SlipTarget>> qrSlipTarget(QPointer<AppServices> servic
         co_await services->printerProviders().branchPrinterServiceProvider(branchId);
     if (!printer)
         co_return std::nullopt;
-    co_return SlipTarget::givenPrinter(*printer);
+    co_return SlipTarget::givenPrinter(SlipPrinterRule::SlipRoad::qrOrder, *printer);
 }
 } // namespace
 
@@ -69,9 +69,11 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
     // The job may outlive the run's services (the app closing during a slow print).
     const QPointer<AppServices> alive(&app);
     // Until a claim is written, the message's reprint claims the order's units itself.
-    const auto unclaimed = [&app, &order] {
-        return std::make_shared<QrHeldUnits>(app, order.seatId, order.orderId, order.itemsToPrint);
+    const auto heldUnits = [&app, &order](const QList<CartItem> &items) {
+        return std::make_shared<SeatUnitsClaim>(app, order.seatId, order.orderId, QrOrderNotice::claimedUnits(items),
+                                                tableMapQrOrdersComponent);
     };
+    const auto unclaimed = [&heldUnits, &order] { return heldUnits(order.itemsToPrint); };
     try {
         const std::optional<PrinterService> printer =
             co_await app.printerProviders().branchPrinterServiceProvider(branchId);
@@ -90,11 +92,16 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
         // The units are counted printed on the backend before the slip prints, in the seat's turn
         // on the cart as it stands: another till that read the same map claims nothing after this
         // one and prints nothing.
-        QCoro::Task<QList<CartItem>> claiming =
-            QrHeldUnits::claimOnCart(app, order.seatId, order.orderId, order.itemsToPrint);
-        const QList<CartItem> claimed = co_await std::move(claiming);
+        const std::shared_ptr<SeatUnitsClaim> claim = unclaimed();
+        QCoro::Task<QList<int>> claiming = claim->claimUnits();
+        const QList<int> counted = co_await std::move(claiming);
         if (!alive)
             co_return;
+        QList<CartItem> claimed;
+        for (qsizetype item = 0; item < order.itemsToPrint.size(); ++item) {
+            if (counted[item] > 0)
+                claimed.append(order.itemsToPrint[item].copyWith(counted[item]));
+        }
         if (claimed.isEmpty()) {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("QR order for ") + order.tableName +
                                                      QStringLiteral(" already printed by another device"));
@@ -109,7 +116,7 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
         const QString printerName = networkPrinterName(printer->ipAddress(), printer->port());
         // Not printed: the claim is given back, so the table's next kitchen send or the message
         // prints the units; staff are told now.
-        QCoro::Task<bool> giving = QrHeldUnits::giveBack(app, order.seatId, order.orderId, claimed);
+        QCoro::Task<bool> giving = claim->release();
         const bool givenBack = co_await std::move(giving);
         if (!alive)
             co_return;
@@ -117,7 +124,7 @@ QCoro::Task<> TableMapQrOrders::printQrOrder(AppServices &app, QString branchId,
             Log::line(tableMapQrOrdersComponent, QStringLiteral("⚠️ QR slip for ") + order.tableName +
                                                      QStringLiteral(" not printed: its units count as unprinted again"));
             tellQrSlipNotPrinted(app, branchId, toPrint,
-                                 std::make_shared<QrHeldUnits>(app, order.seatId, order.orderId, claimed), {}, printerName);
+                                 heldUnits(claimed), {}, printerName);
         } else {
             Log::line(tableMapQrOrdersComponent, QStringLiteral("❌ QR slip for ") + order.tableName +
                                                      QStringLiteral(" not printed, and its units still count as printed"));

@@ -32,6 +32,7 @@
 #include "shared/cart/table_move_check.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
+#include "shared/cart/seat_cart_writes.h"
 
 #include <QPointer>
 
@@ -94,7 +95,8 @@ bool TableMapSeatActions::saySeatHeld(AppServices &app, const QString &branchId,
 QCoro::Task<> TableMapSeatActions::deleteCart(AppServices &app, Seat seat) {
     const ScreenLink<TableMapView> screen = _screen;
     try {
-        co_await app.cartService().clearSeat(seat.id);
+        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(seat.id, tableMapSeatActionsComponent);
+        co_await std::move(clearing);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         Log::line(tableMapSeatActionsComponent, QStringLiteral("Error clearing seat: ") + exceptionText(error));
@@ -173,8 +175,8 @@ QCoro::Task<> TableMapSeatActions::transferCart(AppServices &app, QString branch
         QCoro::Task<QString> holding = TableMoveCheck::hold(app, move);
         held = co_await std::move(holding);
         transferSent = true;
-        QCoro::Task<> sending = app.cartOperationsService().transferTable(branchId, move.cartId, move.updatedAt,
-                                                                          source.id, staffId, target.id);
+        QCoro::Task<> sending = SeatCartWrites::of(app).transferTable(branchId, move.cartId, move.updatedAt, source.id,
+                                                                      staffId, target.id, tableMapSeatActionsComponent);
         co_await std::move(sending);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/cart_item.h"
+#include "core/utils/json.h"
 #include "core/utils/turn_gate.h"
 
 #include <QCoroTask>
@@ -9,7 +10,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,10 +21,13 @@
 class AppServices;
 
 // The one way a seat's cart is written in this run: the order screen's saves (CartSaveQueue), the
-// printed marks of slips printed after their screen has gone or again from their message, and the
-// table map's QR marks. A seat's writes run one at a time, each in the seat's turn: it reads the
-// seat's cart, builds what it writes from that copy and sends it, so no write starts from a copy
-// that another write of this till has changed since. Every write job runs to its end after its
+// printed marks of slips printed after their screen has gone or again from their message, the
+// table map's QR marks, and the seat-level writes (create, clear, transfer, split). A seat's
+// writes run one at a time, each in the seat's turn: it reads the seat's cart, builds what it
+// writes from that copy and sends it, so no write starts from a copy that another write of this
+// till has changed since. A write that touches two seats takes both seats' turns, always in the
+// same order, so two opposite moves never wait for each other. A seat's turns are its own whichever
+// form of its id a caller has ("/seat/t4" or "t4"). Every write job runs to its end after its
 // caller has gone.
 // The save request carries no version, so a save that went out cannot be called back: one held on
 // the network may still land after later ones and write older printed marks. A writer that got no
@@ -62,6 +68,18 @@ public:
     // to another table's bill by now. Raises the read's or the save's failure.
     QCoro::Task<Result> write(QString prefixedSeatId, QString cartId, Build build, QString component);
 
+    // Each in the seat's turn (a move: in the turns of both seats), as CartService and
+    // CartOperationsService do them.
+    QCoro::Task<QString> createCart(QString branchId, QString prefixedSeatId, std::optional<QString> staffId,
+                                    std::optional<QString> staffName, QString component);
+    QCoro::Task<> clearSeat(QString seatId, QString component);
+    QCoro::Task<> transferTable(QString branchId, std::optional<QString> sourceCartId,
+                                std::optional<QString> sourceUpdatedAt, QString sourceSeatId, QString staffId,
+                                QString targetSeatId, QString component);
+    QCoro::Task<> splitToSeat(QString branchId, std::optional<QString> sourceCartId,
+                              std::optional<QString> sourceUpdatedAt, QString sourceSeatId, Json splitItems,
+                              QString staffId, QString targetSeatId, QString component);
+
     // In the seat's turn: whether the seat still holds the cart `cartId` (otherCart when not);
     // writes nothing. For a step that must not go on (print a slip) for a cart that left.
     QCoro::Task<Outcome> check(QString prefixedSeatId, QString cartId, QString component);
@@ -73,8 +91,13 @@ public:
                                      QString component);
 
     // The seat's print turn: a send's slips with their marks and a reprint's claim, print and
-    // give-back run one after another on this till, never beside each other.
-    QCoro::Task<std::shared_ptr<TurnGate::Pass>> enterPrintTurn(QString prefixedSeatId);
+    // give-back run one after another on this till, never beside each other. A turn of its own
+    // beside the seat's write turn, which its holder's writes take: nobody waits for a turn it
+    // holds. None when the run is ending.
+    QCoro::Task<std::shared_ptr<TurnGate::Pass>> enterPrintTurn(QString seatId);
+
+    // The seat's key in its turns: the id with its "/seat/" prefix.
+    static QString turnKey(const QString &seatId);
 
     // When a save sent at `sentAt` that got no clear answer can no longer land: the backend is
     // given as long again as the till waited for it, and a margin.
@@ -85,6 +108,9 @@ public:
 private:
     explicit SeatCartWrites(AppServices &app);
 
+    using Step = std::function<QCoro::Task<>(QPointer<AppServices> services)>;
+    // Runs `step` as a job in the write turns of `seatIds`; raises its failure.
+    QCoro::Task<> inSeatTurns(QStringList seatIds, QString component, Step step);
+
     AppServices &_app;
-    TurnGate _printTurns;
 };

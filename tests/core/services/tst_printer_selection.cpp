@@ -286,13 +286,20 @@ private slots:
             }, 5000);
             return stationPrinter.jobs().size() > stationBefore ? QStringLiteral("station") : QStringLiteral("device");
         };
-        QCOMPARE(takenBy(SlipTarget::stationChoice(station)), orderSlip);
-        QCOMPARE(takenBy(SlipTarget::networkOnly(station)), preOrderSlip);
+        using Road = SlipPrinterRule::SlipRoad;
+        QCOMPARE(takenBy(SlipTarget::of(Road::orderScreen, station)), orderSlip);
+        QCOMPARE(takenBy(SlipTarget::of(Road::preOrder, station)), preOrderSlip);
+        // The combined STORNO of removed units always on the station's printer; the full STORNO
+        // of "Stornieren" where the order screen's slips go.
+        QCOMPARE(takenBy(SlipTarget::of(Road::combinedCancellation, station)), QStringLiteral("station"));
+        QCOMPARE(takenBy(SlipTarget::of(Road::fullCancellation, station)), orderSlip);
 
         const SlipPrinterRule::DevicePrinterSettings device{branchSettings, type, switchOn};
-        QCOMPARE(int(SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::qrOrder, device)), qrSlip);
-        QCOMPARE(SlipPrinterRule::slipDestination(SlipPrinterRule::SlipRoad::cancellation, device),
+        QCOMPARE(int(SlipPrinterRule::slipDestination(Road::qrOrder, device)), qrSlip);
+        QCOMPARE(SlipPrinterRule::slipDestination(Road::combinedCancellation, device),
                  SlipPrinterRule::SlipDestination::stationPrinter);
+        QCOMPARE(SlipPrinterRule::slipDestination(Road::fullCancellation, device),
+                 SlipPrinterRule::slipDestination(Road::orderScreen, device));
     }
 
     // The QR slip's printer from the providers: the device's own LAN printer only while it takes

@@ -165,6 +165,33 @@ private slots:
         QTRY_COMPARE(runner.pending(), 0);
     }
 
+    // A gate that goes wakes every waiter without a turn, also the one whose turn came as the pass
+    // in front went (that release was queued on the gate, which went before it ran); a job waiting
+    // for its turn in a runner that goes ends without running.
+    void turnGateWakesItsWaitersWhenItGoes() {
+        auto gate = std::make_unique<TurnGate>();
+        std::shared_ptr<TurnGate::Pass> held = await(gate->enter(QStringLiteral("seat")));
+        QVERIFY(held);
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> second = gate->enter(QStringLiteral("seat"));
+        QCoro::Task<std::shared_ptr<TurnGate::Pass>> third = gate->enter(QStringList{"other", "seat"});
+        held.reset();
+        gate.reset();
+        QVERIFY(second.isReady());
+        QVERIFY(!await(std::move(second)));
+        QVERIFY(!await(std::move(third)));
+
+        bool ran = false;
+        auto runner = std::make_unique<JobRunner>();
+        runner->runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), []() -> QCoro::Task<> { co_await after(60, 0); });
+        runner->runInTurn(QStringLiteral("cart-1"), QStringLiteral("Job"), [&ran]() -> QCoro::Task<> {
+            ran = true;
+            co_return;
+        });
+        runner.reset();
+        QTest::qWait(80);
+        QVERIFY(!ran);
+    }
+
     // Settled means every task has ended, also one started while the wait ran; the first
     // failure is thrown once, after it was logged.
     void taskTrackerSettlesAfterEveryTask() {

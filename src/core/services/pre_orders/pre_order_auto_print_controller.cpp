@@ -235,7 +235,7 @@ QCoro::Task<> PreOrderAutoPrintController::_printSlot(QPointer<PreOrderAutoPrint
 
 QCoro::Task<bool> PreOrderAutoPrintController::_printViaSelectedPrinter(PrintOutput job, PrinterInfo printer,
                                                                         KitchenSlip slip) {
-    SlipTarget target = SlipTarget::networkOnly(BackendPrinterValues::fromPrinterInfo(printer));
+    SlipTarget target = SlipTarget::of(SlipPrinterRule::SlipRoad::preOrder, BackendPrinterValues::fromPrinterInfo(printer));
     const SlipOutcome outcome = co_await printKitchenSlip(std::move(job), std::move(slip), std::move(target));
     if (outcome == SlipOutcome::noPrinter)
         Log::line(preOrderAutoPrintControllerComponent, QStringLiteral("Kein Netzwerk-Drucker auflösbar (backendIp=") +
