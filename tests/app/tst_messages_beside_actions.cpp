@@ -11,7 +11,13 @@
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
 #include "core/error/outcome_unknown_message.h"
+#include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
+#include "core/services/receipt_print_notice.h"
+#include "core/services/unsettled_requests.h"
+#include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_check_message.h"
+#include "features/checkout/checkout_toast.h"
 #include "demo_routes.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "features/order/order_screen_state.h"
@@ -47,15 +53,17 @@ QString rectText(const QRectF &rect) {
 struct MessageKind {
     QString name;
     QString shownText;
-    std::function<void(MessageCenter &)> show;
+    std::function<void(AppServices &)> show;
 };
 
 const QList<MessageKind> &messageKinds() {
     static const QList<MessageKind> kinds{
         {"toast", "Tisch gespeichert",
-         [](MessageCenter &messages) { showAppToast(messages, QStringLiteral("Tisch gespeichert"), ToastType::Success); }},
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages(); showAppToast(messages, QStringLiteral("Tisch gespeichert"), ToastType::Success); }},
         {"error", "Fehler beim Senden",
-         [](MessageCenter &messages) {
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages();
              showSnackBarText(messages,
                               QStringLiteral("Fehler beim Senden: Die Verbindung zum Server wurde unterbrochen. Bitte "
                                              "prüfen, ob die Bestellung angekommen ist, bevor erneut gesendet wird."),
@@ -63,7 +71,8 @@ const QList<MessageKind> &messageKinds() {
          }},
         // A guest's QR order, a notice that stays until it is used.
         {"qr notice", "2 Artikel",
-         [](MessageCenter &messages) {
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages();
              SnackBar notice;
              notice.text = QStringLiteral("2 Artikel");
              notice.title = QStringLiteral("Neue QR-Bestellung - Tisch 11");
@@ -74,7 +83,8 @@ const QList<MessageKind> &messageKinds() {
          }},
         // The order history's restore whose reply proved nothing.
         {"restore unknown", "Fehler beim Wiederherstellen",
-         [](MessageCenter &messages) {
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages();
              showOutcomeUnknownAbout(
                  messages, QStringLiteral("correction|restore|inv-1049"),
                  QStringLiteral("Fehler beim Wiederherstellen: Keine Antwort vom Server. Die Rechnung wurde eventuell "
@@ -84,7 +94,8 @@ const QList<MessageKind> &messageKinds() {
          }},
         // The voucher's redemption after a booking that failed, with its one action.
         {"voucher failure", "Ob der Gutschein",
-         [](MessageCenter &messages) {
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages();
              showOutcomeUnknown(
                  messages,
                  QStringLiteral("Ob der Gutschein GUT-2025-0001 über 25,00 € auf Rechnung RE-1052 eingelöst wurde, ist "
@@ -95,14 +106,16 @@ const QList<MessageKind> &messageKinds() {
          }},
         // An unknown outcome that outlived a restart and could not be checked.
         {"unknown not checked", "Die Zahlung an Tisch 4",
-         [](MessageCenter &messages) {
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages();
              showOutcomeUnknown(messages, QStringLiteral("Die Zahlung an Tisch 4 (58,80 €, Bar) vom 17.12. um 14:02 Uhr "
                                                          "konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen, "
                                                          "ob sie gebucht wurde, bevor der Tisch erneut bezahlt wird."));
          }},
         // A slip the printer may hold, with its reprint.
         {"slip maybe printed", "Tisch 5: 1x Wiener Schnitzel",
-         [](MessageCenter &messages) {
+         [](AppServices &app) {
+             MessageCenter &messages = app.messages();
              SnackBar slip;
              slip.title = QStringLiteral("Küchenbon möglicherweise gedruckt");
              slip.text = QStringLiteral("Tisch 5: 1x Wiener Schnitzel, 2x Pommes frites, 1x Gemischter Salat\nDer "
@@ -112,6 +125,35 @@ const QList<MessageKind> &messageKinds() {
              slip.backgroundColor = ErrorColors::orange;
              slip.action = SnackBarAction{QStringLiteral("Erneut drucken"), {}};
              messages.showSnackBarFirst(slip);
+         }},
+        // The record's entries of the server the till left, ended unchecked.
+        {"server changed", "Nicht geprüft, weil der Server",
+         [](AppServices &app) {
+             UnsettledRequest entry;
+             entry.label = QStringLiteral("Die Zahlung an Tisch 4 (58,80 €, Bar)");
+             entry.server = QStringLiteral("http://127.0.0.1:8080");
+             showSettlingMessage(app.messages(), QStringLiteral("unsettled-other-server"),
+                                 UnsettledRequests::otherServerText({entry}), ErrorColors::red,
+                                 QStringLiteral("warning_amber"), QStringLiteral("Server gewechselt"));
+         }},
+        // A payment found booked after a restart, with its "Bon drucken".
+        {"found after restart", "Geprüft: Die Zahlung wurde gebucht",
+         [](AppServices &app) {
+             CheckoutBookingData booking;
+             booking.branch = QStringLiteral("b1");
+             booking.seat = QStringLiteral("/seat/4");
+             CheckoutCheckMessage::tell(app.messages(), booking, CheckoutBookingCheck::foundBookedText("RE-1053") +
+                                                   QLatin1Char('\n') + CheckoutBookingCheck::foundAfterRestartText,
+                                        CheckoutToast::successGreen, QStringLiteral("check_circle"),
+                                        SnackBarAction{CheckoutBookingCheck::printFoundLabel, {}});
+         }},
+        // A receipt the printer may hold, with its reprint.
+        {"receipt maybe printed", "Beleg Nr. RE-1053",
+         [](AppServices &app) {
+             ReceiptPrintNotice::MaybePrinted receipt;
+             receipt.receipt.invoiceNumber = QStringLiteral("RE-1053");
+             receipt.printerName = QStringLiteral("KassenDrucker");
+             ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()}, receipt);
          }},
     };
     return kinds;
@@ -322,7 +364,7 @@ private slots:
         QVERIFY(shown != messageKinds().end());
         const QList<QRectF> before = buttonsAtRest();
 
-        shown->show(messages());
+        shown->show(app->services());
         QQuickItem *card = cardShowing(shown->shownText);
         QVERIFY(card);
         // Where it comes to rest (its text wraps to the width of its place, then it is placed).
