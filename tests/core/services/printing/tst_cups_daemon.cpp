@@ -36,6 +36,8 @@
 
 #include <functional>
 #include <memory>
+#include <QScopeGuard>
+#include <csignal>
 #include <unistd.h>
 
 namespace tst_cups_daemon {
@@ -481,6 +483,38 @@ private slots:
         QCOMPARE(_messages.message(), QStringLiteral("Küchenbon wurde gedruckt"));
         QTest::qWait(300);
         QCOMPARE(_received.count("Frittatensuppe"), 1);
+    }
+
+    // A frozen daemon (stopped, as when it hangs): the output at "Bon drucken" (drawer kick, the
+    // kitchen and bar slips, the receipt) ends within its one bound on the till's clock, none of
+    // its jobs told as printed; once the first call has run past its limit, the others are not
+    // tried.
+    void aFrozenDaemonHoldsTheOutputOnce() {
+        const qint64 daemon = _cupsd->processId();
+        QVERIFY(daemon > 0);
+        QVERIFY(::kill(pid_t(daemon), SIGSTOP) == 0);
+        auto resume = qScopeGuard([daemon] { ::kill(pid_t(daemon), SIGCONT); });
+        const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
+        const std::chrono::milliseconds start = _timers.now();
+        QElapsedTimer real;
+        real.start();
+        QList<std::optional<bool>> printed;
+        printed.append(finish(_usb->openCashDrawer(0, output->forJob())));
+        for (const QByteArray &job : {QByteArray("\x1B@KUECHE Frittatensuppe\n"), QByteArray("\x1B@THEKE Cola\n"),
+                                      QByteArray("\x1B@Rechnung RE-1053\n")})
+            printed.append(finish(_usb->printData(job, output->forJob())));
+        const auto took = _timers.now() - start;
+        qInfo().noquote() << QStringLiteral("Frozen cupsd: the output's four jobs ended after %1 s on the till's clock "
+                                            "(%2 s real)")
+                                 .arg(double(took.count()) / 1000.0, 0, 'f', 1)
+                                 .arg(double(real.elapsed()) / 1000.0, 0, 'f', 1);
+        QCOMPARE(printed.size(), 4);
+        for (const std::optional<bool> &each : std::as_const(printed))
+            QCOMPARE(each, std::optional<bool>(false));
+        QVERIFY2(took <= 20s, qPrintable(QString::number(took.count())));
+        resume.dismiss();
+        ::kill(pid_t(daemon), SIGCONT);
+        QVERIFY(answers());
     }
 };
 
