@@ -30,8 +30,6 @@ public:
     UnsettledClosures(UnsettledRequests &record, Clock &clock, QObject *parent = nullptr);
 
     static UnsettledKind kindOf(Kind kind);
-    // A re-read time as staff read it: "14:02:05", local time.
-    static QString timeText(const QDateTime &at);
     // What a create button says while the last closure (`closure`: "Tagesabschluss") is on its
     // way (`until` invalid) or being checked.
     static QString heldText(const QString &closure, const QDateTime &until, const QDateTime &now);

@@ -35,6 +35,8 @@ public:
     static QDateTime recheckAt(const QDateTime &sentAt, std::chrono::milliseconds requestLimit);
     // A re-read time as staff read it on the till's clock: "14:02:05".
     static QString clockText(const QDateTime &at);
+    // The same of a time of day already on the till's clock.
+    static QString clockText(const QTime &at);
 
     // Runs `recheck` at `at` (at once on the next turn when `at` has passed); the key's earlier
     // one is replaced.
