@@ -47,10 +47,6 @@ bool UnsettledClosures::isHeld(Kind kind, const QString &branch) const {
     return entry && entry->holds();
 }
 
-bool UnsettledClosures::isSending(Kind kind, const QString &branch) const {
-    return isHeld(kind, branch) && _sendingHere.contains(keyOf(kind, branch));
-}
-
 QDateTime UnsettledClosures::heldUntil(Kind kind, const QString &branch) const {
     const std::optional<UnsettledRequest> entry = entryOf(kind, branch);
     if (!entry || !entry->holds() || _sendingHere.contains(entry->key))

@@ -39,8 +39,6 @@ public:
     static QString keyOf(Kind kind, const QString &branch);
 
     bool isHeld(Kind kind, const QString &branch) const;
-    // Its request still runs in this run: no re-read time to tell yet.
-    bool isSending(Kind kind, const QString &branch) const;
     // When its re-read runs (it may be running now); invalid while sending and when not held.
     QDateTime heldUntil(Kind kind, const QString &branch) const;
     // Its outcome could not be read: the next closure of its kind asks first.

@@ -42,7 +42,6 @@ public:
     // one is replaced.
     void schedule(const QString &key, const QDateTime &at, std::function<void()> recheck);
     void cancel(const QString &key);
-    bool isScheduled(const QString &key) const { return _timers.contains(key); }
     // When the key's re-read is due; invalid when none is scheduled.
     QDateTime dueAt(const QString &key) const;
 
