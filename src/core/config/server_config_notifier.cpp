@@ -58,10 +58,8 @@ QCoro::Task<> ServerConfigNotifier::initialLoad() {
         if (self)
             self->setState({});
     }
-    if (self) {
+    if (self)
         self->_initialLoadDone = true;
-        emit self->initialLoadFinished();
-    }
 }
 
 void ServerConfigNotifier::setState(ServerConfigState state) {

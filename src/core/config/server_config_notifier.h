@@ -55,7 +55,6 @@ signals:
     void stateChanged();
     void configuredChanged(bool configured);
     void serverUrlChanged();
-    void initialLoadFinished();
     // The address in use now belongs to another (or no) server: data of the old one must go.
     void serverChanged();
 

@@ -75,7 +75,3 @@ QCoro::Task<Json> PlainHttpClient::postJson(QString path, Json body, QString act
     co_return co_await expectOk("POST", path, JsonText::dump(body), action, limit);
 }
 
-QCoro::Task<Json> PlainHttpClient::deleteJson(QString pathAndQuery, QString action,
-                                                    Limit limit) {
-    co_return co_await expectOk("DELETE", pathAndQuery, {}, action, limit);
-}

@@ -37,8 +37,6 @@ public:
     QCoro::Task<QByteArray> getBody(QString pathAndQuery, QString action, Limit limit = std::nullopt);
     QCoro::Task<Json> postJson(QString path, Json body, QString action,
                                      Limit limit = std::nullopt);
-    QCoro::Task<Json> deleteJson(QString pathAndQuery, QString action,
-                                       Limit limit = std::nullopt);
 
     static void requireOk(const HttpReply &reply, const QString &action);
 

@@ -40,7 +40,6 @@ void AppRouterProvider::scheduleRebuild() {
 void AppRouterProvider::rebuild() {
     AppRouter *old = _router;
     auto *router = new AppRouter(currentInputs(), this);
-    ++_buildCount;
     if (old)
         old->retire();
     _router = router;

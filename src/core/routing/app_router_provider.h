@@ -22,7 +22,6 @@ public:
                       QObject *parent = nullptr);
 
     AppRouter *router() const { return _router; }
-    int buildCount() const { return _buildCount; }
     // The inputs a router made now would capture.
     RedirectInputs currentInputs() const;
 
@@ -41,5 +40,4 @@ private:
     QPointer<AppRouter> _router;
     QMetaObject::Connection _sessionConnection;
     bool _rebuildQueued = false;
-    int _buildCount = 0;
 };

@@ -144,13 +144,6 @@ std::optional<RouteMatch> match(const QString &locationText) {
     return std::nullopt;
 }
 
-QStringList routeNames() {
-    QStringList names;
-    for (const Route &route : routes())
-        names.append(route.name);
-    return names;
-}
-
 bool parseSplit(const std::optional<QString> &value) { return value == QStringLiteral("true"); }
 
 double parseAmount(const std::optional<QString> &value) {

@@ -21,8 +21,6 @@ namespace RouteTable {
 // The route's match, or none when no route fits the location's path.
 std::optional<RouteMatch> match(const QString &location);
 
-QStringList routeNames();
-
 // Query values as the screens receive them.
 bool parseSplit(const std::optional<QString> &value);  // exactly "true"
 double parseAmount(const std::optional<QString> &value); // a finite decimal number, else 0

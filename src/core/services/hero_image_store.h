@@ -32,7 +32,6 @@ public:
 
     // A change of server: the old server's images go.
     void clear();
-    void setLimit(std::chrono::milliseconds limit) { _limit = limit; }
 
 signals:
     void imagesChanged();

@@ -43,8 +43,6 @@ public:
                                                                          std::optional<QString> backendModel,
                                                                          int backendPort);
 
-    // How long the Bluetooth reconnect lets its scan run (tests shorten it).
-    void setBluetoothScanWait(std::chrono::milliseconds wait) { _bluetoothScanWait = wait; }
 
 private:
     PrintingContext &_printing;

@@ -19,7 +19,6 @@ public:
 
     explicit UnifiedPrinterService(PrintOutput job) : _job(std::move(job)), _printing(_job.printing()) {}
 
-    PrinterConnectionType currentType() const { return _currentType; }
     void setCurrentType(PrinterConnectionType type) { _currentType = type; }
 
     void initNetworkPrinter(const QString &address, int port);

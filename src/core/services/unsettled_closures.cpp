@@ -25,16 +25,12 @@ UnsettledKind UnsettledClosures::kindOf(Kind kind) {
     return kind == Kind::dayClosing ? UnsettledKind::dayClosing : UnsettledKind::shiftClosure;
 }
 
-QString UnsettledClosures::timeText(const QDateTime &at) {
-    return RecheckTimers::clockText(at);
-}
-
 QString UnsettledClosures::heldText(const QString &closure, const QDateTime &until, const QDateTime &now) {
     if (!until.isValid())
         return QStringLiteral("Der letzte %1 wird noch erstellt – bitte warten").arg(closure);
     if (until <= now)
         return QStringLiteral("Der letzte %1 wird noch geprüft – bitte warten").arg(closure);
-    return QStringLiteral("Der letzte %1 wird noch geprüft – bitte bis %2 Uhr warten").arg(closure, timeText(until));
+    return QStringLiteral("Der letzte %1 wird noch geprüft – bitte bis %2 Uhr warten").arg(closure, RecheckTimers::clockText(until));
 }
 
 QString UnsettledClosures::keyOf(Kind kind, const QString &branch) {
@@ -49,10 +45,6 @@ std::optional<UnsettledRequest> UnsettledClosures::entryOf(Kind kind, const QStr
 bool UnsettledClosures::isHeld(Kind kind, const QString &branch) const {
     const std::optional<UnsettledRequest> entry = entryOf(kind, branch);
     return entry && entry->holds();
-}
-
-bool UnsettledClosures::isSending(Kind kind, const QString &branch) const {
-    return isHeld(kind, branch) && _sendingHere.contains(keyOf(kind, branch));
 }
 
 QDateTime UnsettledClosures::heldUntil(Kind kind, const QString &branch) const {

@@ -30,8 +30,6 @@ public:
     UnsettledClosures(UnsettledRequests &record, Clock &clock, QObject *parent = nullptr);
 
     static UnsettledKind kindOf(Kind kind);
-    // A re-read time as staff read it: "14:02:05", local time.
-    static QString timeText(const QDateTime &at);
     // What a create button says while the last closure (`closure`: "Tagesabschluss") is on its
     // way (`until` invalid) or being checked.
     static QString heldText(const QString &closure, const QDateTime &until, const QDateTime &now);
@@ -41,8 +39,6 @@ public:
     static QString keyOf(Kind kind, const QString &branch);
 
     bool isHeld(Kind kind, const QString &branch) const;
-    // Its request still runs in this run: no re-read time to tell yet.
-    bool isSending(Kind kind, const QString &branch) const;
     // When its re-read runs (it may be running now); invalid while sending and when not held.
     QDateTime heldUntil(Kind kind, const QString &branch) const;
     // Its outcome could not be read: the next closure of its kind asks first.

@@ -304,10 +304,15 @@ QList<UnsettledRequest> UnsettledRequests::entries(const std::function<bool(cons
 }
 
 std::optional<UnsettledRequest> UnsettledRequests::seatHold(const QString &branch, const QString &seat) const {
+    return seatHold(branch, seat, {});
+}
+
+std::optional<UnsettledRequest> UnsettledRequests::seatHold(const QString &branch, const QString &seat,
+                                                            const QList<UnsettledKind> &kinds) const {
     const QString branchKey = placeKey(branch);
     const QString seatKey = placeKey(seat);
     const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
-        if (!entry.holds() || entry.branch != branchKey)
+        if (!entry.holds() || entry.branch != branchKey || (!kinds.isEmpty() && !kinds.contains(entry.kind)))
             return false;
         if (entry.seat == seatKey)
             return true;

@@ -109,6 +109,9 @@ public:
     // split part, a move (its source and, named in its details as "targetSeat", its target), a
     // restore (the table it goes back to), a voucher sale or special booking.
     std::optional<UnsettledRequest> seatHold(const QString &branch, const QString &seat) const;
+    // The same, of the kinds `kinds` only (every kind when empty).
+    std::optional<UnsettledRequest> seatHold(const QString &branch, const QString &seat,
+                                             const QList<UnsettledKind> &kinds) const;
     // The correction that holds an invoice (cancel, restore, change of payment).
     std::optional<UnsettledRequest> invoiceHold(const QString &invoiceId) const;
     // An entry of `kind` at a branch that holds (closures, expenses).

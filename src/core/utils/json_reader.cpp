@@ -10,12 +10,6 @@ const Json &emptyArray() {
 }
 } // namespace
 
-QString jsonString(JsonValue value, const QString &context) {
-    if (!value.is_string())
-        throw JsonReadError(context + QStringLiteral(": expected a string"));
-    return value.toQString();
-}
-
 JsonReader::JsonReader(JsonValue object, const QString &context)
     : _object(object), _members(object), _context(context) {
     if (!object.is_object())

@@ -107,5 +107,3 @@ private:
     QString _context;
 };
 
-// A JSON string as QString; other types fail.
-QString jsonString(JsonValue value, const QString &context);

@@ -14,9 +14,9 @@ QDateTime RecheckTimers::recheckAt(const QDateTime &sentAt, std::chrono::millise
     return sentAt.addMSecs(2 * requestLimit.count() + std::chrono::milliseconds(margin).count());
 }
 
-QString RecheckTimers::clockText(const QDateTime &at) {
-    return at.toLocalTime().time().toString(QStringLiteral("HH:mm:ss"));
-}
+QString RecheckTimers::clockText(const QDateTime &at) { return clockText(at.toLocalTime().time()); }
+
+QString RecheckTimers::clockText(const QTime &at) { return at.toString(QStringLiteral("HH:mm:ss")); }
 
 void RecheckTimers::schedule(const QString &key, const QDateTime &at, std::function<void()> recheck) {
     const qint64 left = std::max<qint64>(0, _clock.now().msecsTo(at));

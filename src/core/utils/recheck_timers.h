@@ -35,12 +35,13 @@ public:
     static QDateTime recheckAt(const QDateTime &sentAt, std::chrono::milliseconds requestLimit);
     // A re-read time as staff read it on the till's clock: "14:02:05".
     static QString clockText(const QDateTime &at);
+    // The same of a time of day already on the till's clock.
+    static QString clockText(const QTime &at);
 
     // Runs `recheck` at `at` (at once on the next turn when `at` has passed); the key's earlier
     // one is replaced.
     void schedule(const QString &key, const QDateTime &at, std::function<void()> recheck);
     void cancel(const QString &key);
-    bool isScheduled(const QString &key) const { return _timers.contains(key); }
     // When the key's re-read is due; invalid when none is scheduled.
     QDateTime dueAt(const QString &key) const;
 

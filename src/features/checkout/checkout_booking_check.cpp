@@ -6,6 +6,7 @@
 #include "core/services/order_service.h"
 #include "core/services/unsettled_payments.h"
 #include "core/utils/currency_text.h"
+#include "core/utils/recheck_timers.h"
 
 #include <QHash>
 
@@ -37,7 +38,6 @@ QString checkoutBookingCheckHeadline(bool specialBooking) {
 }
 
 // When the till reads the seat's cart again by itself, as staff read a clock.
-QString checkoutBookingCheckClock(const QTime &at) { return at.toString(QStringLiteral("HH:mm:ss")); }
 
 // The backend's own words, when it gave any, on a line of their own.
 QString checkoutBookingCheckWithServerWords(QString text, const FailureWords &why) {
@@ -121,7 +121,7 @@ QString waitText(const QString &prefix, const FailureWords &why, const QTime &at
     const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix + why.reason +
                          QStringLiteral("\nUm %1 Uhr prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt "
                                         "hier das Ergebnis.")
-                             .arg(checkoutBookingCheckClock(at));
+                             .arg(RecheckTimers::clockText(at));
     return checkoutBookingCheckWithServerWords(text, why);
 }
 
@@ -129,7 +129,7 @@ QString reloadFailedWaitText(const QString &prefix, const FailureWords &why, con
     const QString text = checkoutBookingCheckHeadline(specialBooking) + QStringLiteral(".\n") + prefix + why.reason +
                          QStringLiteral("\nDer Warenkorb des Tisches konnte nicht gelesen werden. Um %1 Uhr prüft die "
                                         "Kasse erneut und zeigt hier das Ergebnis.")
-                             .arg(checkoutBookingCheckClock(at));
+                             .arg(RecheckTimers::clockText(at));
     return checkoutBookingCheckWithServerWords(text, why);
 }
 

@@ -1,6 +1,7 @@
 #include "features/checkout/checkout_late_landing.h"
 
 #include "core/utils/currency_text.h"
+#include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_rules.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@ namespace CheckoutLateLanding {
 
 namespace {
 
-QString checkoutLateLandingClock(const QTime &time) { return time.toString(QStringLiteral("HH:mm:ss")); }
 
 const QString checkOrderHistory =
     QStringLiteral("Bitte unter „Rechnungen“ prüfen, ob dieselben Positionen zweimal gebucht wurden.");
@@ -76,7 +76,7 @@ QString bookedAgainText(const QString &invoice, const QTime &lookAt, bool specia
                        : QStringLiteral("Gebucht: Die erneute Zahlung ist gebucht (Rechnung %1).").arg(invoice);
     if (lookAt.isValid())
         text += QStringLiteral(" Um %1 Uhr prüft die Kasse, ob die erste Anfrage verspätet doch noch gebucht wurde.")
-                    .arg(checkoutLateLandingClock(lookAt));
+                    .arg(RecheckTimers::clockText(lookAt));
     return text;
 }
 
@@ -94,7 +94,7 @@ QString settledMeanwhileText(bool found, const QString &invoice) {
 QString invoiceLine(const Order &order) {
     QString text = order.fullInvoiceNumber();
     try {
-        text += QStringLiteral(" um %1 Uhr").arg(checkoutLateLandingClock(order.createdAtDate().time()));
+        text += QStringLiteral(" um %1 Uhr").arg(RecheckTimers::clockText(order.createdAtDate().time()));
     } catch (const DateFormatError &) {
         // named without its time
     }
@@ -118,7 +118,7 @@ QString doubleBookingText(const std::optional<Order> &again, const QString &agai
 QString lookFailedText(const QTime &firstSentAt) {
     return QStringLiteral("Die Kasse konnte nicht prüfen, ob die erste Anfrage von %1 Uhr verspätet doch noch gebucht "
                           "wurde: die Rechnungen waren nicht lesbar. ")
-               .arg(checkoutLateLandingClock(firstSentAt)) +
+               .arg(RecheckTimers::clockText(firstSentAt)) +
            checkOrderHistory;
 }
 

@@ -145,7 +145,6 @@ public:
     bool showVoucherSection() const { return _showVoucherInput || voucherApplied(); }
     QVariantMap voucherDetails() const;
     const std::optional<QString> &voucherCode() const { return _voucherCode; }
-    const std::optional<double> &voucherRemainingValue() const { return _voucherRemainingValue; }
     const std::optional<QString> &voucherType() const { return _voucherType; }
     Q_INVOKABLE void validateVoucher();
     Q_INVOKABLE void clearVoucher() { _clearVoucher(); }

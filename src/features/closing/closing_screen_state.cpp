@@ -21,6 +21,8 @@
 #include "features/closing/closing_texts.h"
 #include "features/closing/closing_view_model.h"
 #include "features/closing/create_turnover_dialog_state.h"
+#include "shared/closures/closure_create.h"
+#include "shared/closures/closure_recheck.h"
 #include "shared/widgets/checked_first_guard.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/network/app_error.h"
@@ -35,6 +37,14 @@ const QString noNewOrders = QStringLiteral("No new orders");
 const QColor errorRed(0xF4, 0x43, 0x36);
 
 using JsonText::asText;
+
+ClosureCreate dayClosingCreate(AppServices &app, const QString &branchId) {
+    return ClosureCreate(app,
+                         {UnsettledClosures::Kind::dayClosing, DayClosingRecheck::askFirstForm(),
+                          ClosingCreateTexts::held, ClosingCreateTexts::failedPrefix,
+                          ClosingCreateTexts::mayHaveHappened, ClosingCreateTexts::notWritten},
+                         branchId);
+}
 
 void showCreationToast(MessageCenter &messages, const QString &text, const QColor &color) {
     SnackBar toast;
@@ -219,22 +229,10 @@ void ClosingScreenState::setCreating(bool creating) {
 }
 
 QString ClosingScreenState::createHeldText() const {
-    if (!isBound())
-        return {};
-    const UnsettledClosures &unsettled = services().unsettledClosures();
-    if (!unsettled.isHeld(UnsettledClosures::Kind::dayClosing, _branchId))
-        return {};
-    return ClosingCreateTexts::held(unsettled.heldUntil(UnsettledClosures::Kind::dayClosing, _branchId),
-                                    services().clock().now());
+    return isBound() ? dayClosingCreate(services(), _branchId).heldText() : QString();
 }
 
-bool ClosingScreenState::tellWhenHeld() {
-    const QString held = createHeldText();
-    if (held.isEmpty())
-        return false;
-    showAppToast(services().messages(), held, ToastType::Warning);
-    return true;
-}
+bool ClosingScreenState::tellWhenHeld() { return dayClosingCreate(services(), _branchId).tellWhenHeld(); }
 
 QCoro::Task<> ClosingScreenState::_showCreateTurnoverDialog() {
     if (!isShown() || _isCreating || tellWhenHeld())
@@ -258,21 +256,14 @@ QCoro::Task<> ClosingScreenState::_showCreateTurnoverDialog() {
 }
 
 QCoro::Task<QSet<QString>> ClosingScreenState::readStoredIds(AppServices &app, QString branchId) {
-    // Through the cache, so the list on screen is this read too.
-    KeyedCache<TurnoverHistory> &stored = app.closingProviders().turnoverHistory();
-    stored.invalidate(branchId);
-    TurnoverHistory history;
     try {
-        history = co_await stored.read(branchId);
+        const TurnoverHistory history = co_await ClosureRecheck::readAnew(app.closingProviders().turnoverHistory(), branchId);
+        co_return ClosureRecheck::idsOf(history);
     } catch (...) {
         // Without it a lost reply could not be settled: nothing is sent.
         throw AppError(QStringLiteral("Die bisherigen Abschlüsse konnten nicht gelesen werden (") +
                        caughtErrorText(std::current_exception()) + QStringLiteral("). Es wurde nichts erstellt."));
     }
-    QSet<QString> ids;
-    for (const TurnoverHistoryEntry &entry : history)
-        ids.insert(entry.id);
-    co_return ids;
 }
 
 QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool print) {
@@ -280,8 +271,8 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         co_return std::nullopt;
     QPointer<ClosingScreenState> self(this);
     AppServices &app = services();
-    UnsettledClosures &unsettled = app.unsettledClosures();
     const QString branchId = _branchId;
+    const ClosureCreate create = dayClosingCreate(app, branchId);
     setCreating(true);
     std::optional<QString> turnoverId;
     std::exception_ptr failure;
@@ -313,24 +304,14 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
         const QDateTime sentAt = app.clock().now();
         UnsettledRequest entry;
         entry.sentAt = sentAt;
-        entry.recheckAt = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
         entry.staffId = staffId;
         entry.label = QStringLiteral("Tagesabschluss für den ") +
                       QDate::fromString(sent.date, Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
         entry.details = sent.details();
-        if (!unsettled.holdWhileSending(UnsettledClosures::Kind::dayClosing, branchId, entry)) {
-            if (unsettled.isHeld(UnsettledClosures::Kind::dayClosing, branchId) ||
-                unsettled.asksFirst(UnsettledClosures::Kind::dayClosing, branchId)) {
-                if (self && isShown()) {
-                    if (!tellWhenHeld())
-                        showAppToast(app.messages(),
-                                     CheckedFirstGuard::notSentText(DayClosingRecheck::askFirstForm(), true),
-                                     ToastType::Warning);
-                    setCreating(false);
-                }
-                co_return std::nullopt;
-            }
-            throw AppError(ClosingCreateTexts::notWritten);
+        if (!create.hold(std::move(entry), self && isShown())) {
+            if (self && isShown())
+                setCreating(false);
+            co_return std::nullopt;
         }
         try {
             reply = co_await postBooking(app.apiClient(), createPath, std::move(body));
@@ -339,10 +320,10 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
             if (outcomeIsUnknown)
                 holdUntilSettled(app, sent, sentAt, std::current_exception());
             else
-                unsettled.release(UnsettledClosures::Kind::dayClosing, branchId);
+                create.release();
             throw;
         }
-        unsettled.release(UnsettledClosures::Kind::dayClosing, branchId);
+        create.release();
         if (reply.statusCode != 200) {
             const bool hasError = reply.data.is_object() && reply.data.contains("error") && !reply.data["error"].is_null();
             throw AppError(hasError ? asText(reply.data["error"]) : QStringLiteral("Unbekannter Fehler"));
@@ -385,19 +366,13 @@ QCoro::Task<std::optional<QString>> ClosingScreenState::_createTurnover(bool pri
 
 void ClosingScreenState::holdUntilSettled(AppServices &app, const SentDayClosing &sent, const QDateTime &sentAt,
                                           const std::exception_ptr &failure) {
-    const QDateTime at = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
-    // Told whether or not the screen is still shown: the wait outlives it.
-    showSettlingMessage(app.messages(), UnsettledClosures::keyOf(UnsettledClosures::Kind::dayClosing, sent.branchId),
-                        outcomeUnknownText(ClosingCreateTexts::failedPrefix,
-                                           ClosingCreateTexts::mayHaveHappened(UnsettledClosures::timeText(at)), failure),
-                        ErrorColors::red, QStringLiteral("warning_amber"));
     // The figures and the list may show the closing already; the check itself waits until the
     // request can no longer land.
     ClosingProviders &providers = app.closingProviders();
     providers.closingData().invalidateAll();
     providers.turnoverHistory().invalidateAll();
     UnsettledClosures::Recheck recheck = [&app, sent]() { return DayClosingRecheck::settle(app, sent, true); };
-    app.unsettledClosures().settleAt(UnsettledClosures::Kind::dayClosing, sent.branchId, at, std::move(recheck));
+    dayClosingCreate(app, sent.branchId).holdUntilSettled(sentAt, failure, std::move(recheck));
 }
 
 QString ClosingScreenState::formatTurnoverCreateError(const std::exception_ptr &error) {

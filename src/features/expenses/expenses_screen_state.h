@@ -112,9 +112,6 @@ private:
     void setLoading(bool loading);
     bool validate();
     void resetForm();
-    // The member whose PIN guards the form: the staff member selected at sign-in, looked up
-    // afresh among the staff of the branch selected at sign-in.
-    QCoro::Task<StaffMember> _fetchSignedInStaff();
     QCoro::Task<> _pick(ImagePicker::Source source);
 
     QString _branchId;

@@ -48,7 +48,6 @@ public:
     bool showAll() const { return _showAll; }
     bool hasEntries() const { return !_entries.isEmpty(); }
     const QList<BonierEntry> &entries() const { return _entries; }
-    const QHash<QString, QString> &seatNames() const { return _seatNames; }
     QVariantList cards() const;
 
     // Entries and seat names afresh (refresh, pull-to-refresh, "Erneut versuchen").

@@ -253,7 +253,7 @@ void OrderScreenState::removeLine(int index) {
 }
 
 void OrderScreenState::sendOrder() {
-    if (isShown() && canSend() && !_isProcessingPayment)
+    if (isShown() && canSend() && !isProcessingPayment())
         runTask(_send->send(services()), orderCartActionsComponent);
 }
 

@@ -16,7 +16,7 @@ const QString orderPresenceActionsComponent = QStringLiteral("OrderScreen");
 } // namespace
 
 bool OrderScreenState::isWritingCart() const {
-    return (_saves && _saves->isSaving()) || isSending() || _isProcessingPayment;
+    return (_saves && _saves->isSaving()) || isSending() || isProcessingPayment();
 }
 
 int OrderScreenState::saveCount() const { return _saves ? _saves->saveCount() : 0; }

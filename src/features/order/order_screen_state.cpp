@@ -17,8 +17,8 @@
 #include "core/services/cart_service.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/services/map_service.h"
-#include "core/services/unsettled_moves.h"
 #include "core/services/unsettled_payments.h"
+#include "core/services/unsettled_requests.h"
 #include "core/utils/bidi_text.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
@@ -42,10 +42,11 @@ OrderScreenState::OrderScreenState(QObject *parent)
     : ScreenState(parent), _browser(new CatalogueBrowserState(std::chrono::milliseconds(300), this)),
       _cartLines(new CartLineModel(this)), _voucherSale(new VoucherSaleState(this)),
       _presence(new SeatPresenceSync(*this, *this)), _moves(new CartMoves(*this, *this)),
-      _send(new OrderSend(*this, *this)) {
+      _send(new OrderSend(*this, *this)), _pay(new OrderPay(*this, *this, *_send)) {
     connect(_presence, &SeatPresenceSync::changed, this, &OrderScreenState::presenceChanged);
     connect(_moves, &CartMoves::changed, this, &OrderScreenState::changed);
     connect(_send, &OrderSend::changed, this, &OrderScreenState::changed);
+    connect(_pay, &OrderPay::changed, this, &OrderScreenState::changed);
 }
 
 OrderScreenState::~OrderScreenState() {
@@ -133,13 +134,15 @@ void OrderScreenState::watchCatalogue() {
 
 void OrderScreenState::watchSeatHolds() {
     _wasOnHold = seatOnHold();
-    const QString key = UnsettledPayments::keyOf(_branchId, _seatId);
-    const auto follow = [this, key](const QString &seat) {
-        if (seat != key)
-            return;
+    _heldText = seatHoldText();
+    connect(&services().unsettledRequests(), &UnsettledRequests::changed, this, [this] {
         const bool onHold = seatOnHold();
+        const QString text = seatHoldText();
+        if (onHold == _wasOnHold && text == _heldText)
+            return;
         const bool settled = _wasOnHold && !onHold;
         _wasOnHold = onHold;
+        _heldText = text;
         emit changed();
         // Booked, moved or not, the seat's cart as the backend has it now. The outcome is the
         // check's own message; the screen stays where it is. This screen's own move, settled by
@@ -148,23 +151,31 @@ void OrderScreenState::watchSeatHolds() {
             orderScreenStateLog(QStringLiteral("Check of seat %1 settled: reloading its cart").arg(_seatId));
             reloadCartAfterLostReply();
         }
-    };
-    connect(&services().unsettledPayments(), &UnsettledPayments::seatChanged, this, follow);
-    connect(&services().unsettledMoves(), &UnsettledMoves::seatChanged, this, follow);
+    });
+}
+
+std::optional<UnsettledRequest> OrderScreenState::seatHold() const {
+    if (!isBound())
+        return std::nullopt;
+    return services().unsettledRequests().seatHold(
+        _branchId, _seatId, {UnsettledKind::payment, UnsettledKind::splitPart, UnsettledKind::move});
 }
 
 bool OrderScreenState::paymentBeingChecked() const {
-    return isBound() && services().unsettledPayments().isUnsettled(_branchId, _seatId);
+    const std::optional<UnsettledRequest> hold = seatHold();
+    return hold && hold->kind != UnsettledKind::move;
 }
 
 bool OrderScreenState::moveBeingChecked() const {
-    return isBound() && services().unsettledMoves().isUnsettled(_branchId, _seatId);
+    const std::optional<UnsettledRequest> hold = seatHold();
+    return hold && hold->kind == UnsettledKind::move;
 }
 
 QString OrderScreenState::seatHoldText() const {
-    if (paymentBeingChecked())
-        return UnsettledPayments::checkingText;
-    return isBound() ? services().unsettledMoves().waitText(_branchId, _seatId) : QString();
+    const std::optional<UnsettledRequest> hold = seatHold();
+    if (!hold)
+        return {};
+    return hold->kind == UnsettledKind::move ? hold->waitText : UnsettledPayments::checkingText;
 }
 
 bool OrderScreenState::sayWhenMoveChecked() {
@@ -256,6 +267,31 @@ const QList<PendingCancellation> &OrderScreenState::pendingCancellations() const
 }
 
 bool OrderScreenState::isSending() const { return _send->isSending(); }
+
+void OrderScreenState::pay() {
+    // Beside a running send the same units would print twice.
+    if (isShown() && canPay() && !isSending())
+        runTask(_pay->pay(services()), orderScreenStateComponent);
+}
+
+void OrderScreenState::resetVoucherCart() {
+    if (isShown() && isVoucherSale() && hasLines())
+        runTask(_pay->resetVoucherSeat(services()), orderScreenStateComponent);
+}
+
+void OrderScreenState::cartGone() {
+    AppServices &app = services();
+    if (app.unsettledPayments().checkCartGone(_branchId, _seatId)) {
+        orderScreenStateLog(QStringLiteral("Cart of seat %1 gone: a payment of the seat is checked").arg(_seatId));
+        return; // the screen shows the check and reloads once it has settled
+    }
+    orderScreenStateLog(QStringLiteral("Cart of seat %1 gone: reloading it").arg(_seatId));
+    // Named before the reload drops them: staff enter again what the guests still want.
+    const QStringList unsaved = _saves->unsavedUnits();
+    reloadCartAfterLostReply();
+    app.messages().showToast(OrderRules::cartGoneText(unsaved), ToastType::Info,
+                             unsaved.isEmpty() ? std::chrono::seconds(6) : std::chrono::seconds(12));
+}
 
 std::shared_ptr<AsyncEvent> OrderScreenState::printPendingCancellations() {
     return _send->printPendingCancellations(services());
@@ -406,7 +442,7 @@ void OrderScreenState::runBackDecision(OrderRules::BackTrigger trigger) {
                                         ToastType::Info, std::chrono::seconds(2));
         return;
     }
-    if (_isProcessingPayment)
+    if (isProcessingPayment())
         return;
     // The lines wait for the payment's or the move's check, which reads the seat again once
     // settled: the way back sends, prints and saves nothing meanwhile (each would be refused), it

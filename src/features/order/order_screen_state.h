@@ -4,6 +4,7 @@
 #include "core/models/map_data.h"
 #include "core/models/seat.h"
 #include "core/models/seat_presence.h"
+#include "core/services/unsettled_request.h"
 #include "core/utils/async_event.h"
 #include "features/order/cart_line_model.h"
 #include "features/order/cart_moves.h"
@@ -11,6 +12,7 @@
 #include "features/order/catalogue_browser_state.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/local_cart_item.h"
+#include "features/order/order_pay.h"
 #include "features/order/order_screen_rules.h"
 #include "features/order/seat_presence_sync.h"
 #include "features/order/unseen_cart_lines.h"
@@ -35,8 +37,8 @@ class OrderSend;
 // first load and every save, the seat record and the branch's kiosk flag, the catalogue's state
 // for the body, and how the screen is left. Declared inside OrderScreen.qml; tests make one and
 // bind it to their services. Its seat presence and cart sync (SeatPresenceSync), its paths to
-// kitchen and bar (OrderSend) and its split and transfer (CartMoves) are parts of their own, each
-// seeing the screen through its narrow view.
+// kitchen and bar (OrderSend), its pay step (OrderPay) and its split and transfer (CartMoves) are
+// parts of their own, each seeing the screen through its narrow view.
 class OrderScreenState : public ScreenState, private SeatSyncScreen, private OrderScreenView {
     Q_OBJECT
     QML_ELEMENT
@@ -100,7 +102,7 @@ public:
     bool isKioskMode() const override { return OrderRules::isKioskSeat(_seatId) || _isKioskBranch; }
 
     const std::optional<Seat> &seat() const override { return _seat; }
-    QString seatName() const;
+    QString seatName() const override;
 
     QString catalogueStatus() const;
     QString catalogueErrorText() const;
@@ -122,10 +124,13 @@ public:
     bool isSending() const;
     // A save of the cart is on its way or waiting for its turn.
     bool isSaving() const;
-    bool isProcessingPayment() const { return _isProcessingPayment; }
+    bool isProcessingPayment() const { return _pay->isProcessingPayment(); }
     bool isTransferring() const { return _moves->isTransferring(); }
     // Picks, plus and minus, clearing and the ways back wait for the running send or move.
     bool isEditingLocked() const { return isSending() || isTransferring(); }
+    // The entry of the record of unsettled requests that holds this seat for the screen: a
+    // payment (or split part) of the seat, or a whole-table move from or to it; none unbound.
+    std::optional<UnsettledRequest> seatHold() const;
     // A payment of this seat is still being checked (its reply did not prove whether the backend
     // booked it): the lines are not part of it and a save could land before or after it, so the
     // screen takes no edits, sends and pays nothing until the check has settled, and then reads
@@ -137,7 +142,7 @@ public:
     // takes no edits, sends, pays or moves nothing until it has settled, and then reads the
     // seat's cart again. The ways back stay open.
     bool moveBeingChecked() const;
-    bool seatOnHold() const { return paymentBeingChecked() || moveBeingChecked(); }
+    bool seatOnHold() const override { return seatHold().has_value(); }
     // What the layer over the lines says while the seat is on hold.
     QString seatHoldText() const;
     bool takesNoEdits() const { return isEditingLocked() || seatOnHold(); }
@@ -155,7 +160,7 @@ public:
     bool isMonitorEnabled() const;
     bool hasUnprintedUnits() const { return OrderRules::hasUnprintedUnits(_cartItems); }
     bool canSend() const { return hasLines() && !takesNoEdits() && !isKioskMode(); }
-    bool canPay() const { return hasLines() && !_isProcessingPayment && !isTransferring() && !seatOnHold(); }
+    bool canPay() const { return hasLines() && !isProcessingPayment() && !isTransferring() && !seatOnHold(); }
     // "split" or "transfer" while that move runs (its button turns busy), else empty.
     QString runningMove() const { return _moves->runningMove(); }
     QString payLabel() const;
@@ -174,7 +179,6 @@ public:
     // Hands the pending cancellations to the STORNO slips (beside whatever the screen does next);
     // the entries leave the list once their print has ended, and the event is set then.
     std::shared_ptr<AsyncEvent> printPendingCancellations();
-    std::optional<QString> specialBookingType() const;
 
     VoucherSaleState *voucherSale() const { return _voucherSale; }
     // "Zurücksetzen" of a voucher seat that has articles booked on it by mistake: asks, then
@@ -241,17 +245,6 @@ private:
     // "Warenkorb löschen?" and, confirmed, the full cancellation: the seat cleared on the
     // backend first, then the STORNO slips of the printed units and the way to the map.
     QCoro::Task<> showClearCartDialog();
-    // The pay button's path: on a special-booking seat the booking; otherwise the STORNO slips, the slips
-    // of unprinted units (with their marks) unless the monitor shows them, the "checkout" save
-    // and the checkout screen pushed above this one. A negative total stops before the save,
-    // except on a deposit-return seat.
-    QCoro::Task<> proceedToCheckout();
-    // Books the special seat's cart as goods that left without a sale, clears the seat and
-    // goes to the map; a refused booking keeps the lines. Reached only through the pay button,
-    // which is offered only with lines.
-    QCoro::Task<> submitSpecialBooking();
-    // The voucher seat's reset, asked first.
-    QCoro::Task<> resetVoucherSeat();
     // To staff selection on devices that lock after each order, else to the table map.
     QCoro::Task<> redirectAfterOrder();
     // Saves the whole cart through the saves. Raises the save's failure.
@@ -278,7 +271,8 @@ private:
     void reportRefusedStoredLines(const QStringList &names);
     void runPostFrameStep();
     void watchCatalogue();
-    // Follows the seat's payment check and move check: settled, the seat's cart is read again.
+    // Follows the record of unsettled requests: the seat's hold shown as it changes; settled, the
+    // seat's cart is read again.
     void watchSeatHolds();
     // While a move of the seat is checked: says until when to wait (true), else false.
     bool sayWhenMoveChecked();
@@ -323,10 +317,13 @@ private:
     bool _isAcceptedByKitchen = false;
     std::optional<Seat> _seat;
     bool _isKioskBranch = false;
-    bool _isProcessingPayment = false;
+    // What the seat's hold said when the record last changed: a change of it is shown, and its
+    // end reads the seat's cart again.
     bool _wasOnHold = false;
+    QString _heldText;
 
     SeatPresenceSync *_presence;
     CartMoves *_moves;
     OrderSend *_send;
+    OrderPay *_pay;
 };

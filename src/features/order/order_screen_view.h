@@ -11,8 +11,8 @@
 
 class CartSaveQueue;
 
-// The order screen as its send and its moves see it: the seat, its lines and their saves,
-// and the ways the screen goes on after them. The parts reach it through a ScreenLink.
+// The order screen as its send, its pay step and its moves see it: the seat, its lines and their
+// saves, and the ways the screen goes on after them. The parts reach it through a ScreenLink.
 class OrderScreenView {
 public:
     virtual ~OrderScreenView() = default;
@@ -23,6 +23,10 @@ public:
     virtual QString prefixedSeatId() const = 0;
     virtual bool isKioskMode() const = 0;
     virtual const std::optional<Seat> &seat() const = 0;
+    // The seat's name as staff read it.
+    virtual QString seatName() const = 0;
+    // A payment or a move of the seat is being checked: the screen takes no change meanwhile.
+    virtual bool seatOnHold() const = 0;
     virtual std::optional<QString> currentCartId() const = 0;
     virtual std::optional<QString> lastKnownUpdatedAt() const = 0;
     virtual const QList<LocalCartItem> &cartItems() const = 0;

@@ -230,14 +230,24 @@ QCoro::Task<> OrderSend::markPrinted(std::optional<QString> cartId, QList<LocalC
     }
 }
 
-QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app, POSSettings settings, QString staffName) {
+QCoro::Task<> OrderSend::printBeforeCheckout(AppServices &app) {
     QPointer<OrderSend> self(this);
     OrderScreenView *screen = _screen.ifExists();
     if (!screen)
         co_return;
+    // Afresh, as the send does: printer addresses may have changed since the screen opened.
+    const QString branchId = screen->branchId();
+    const SlipInputs::Values inputs =
+        co_await SlipInputs::read(app.posSettingsService(), app.currentStaff(), branchId, unknownStaffName);
+    if (!self || !(screen = _screen.ifExists()))
+        co_return;
+    // Fallback settings have the monitor on: nothing printed, nothing marked; the checkout prints
+    // what is still unprinted once the guest has paid.
+    if (!OrderOutputMode::printsSlips(inputs.settings, OrderOutputMode::SlipRoad::orderScreen))
+        co_return;
     const QList<LocalCartItem> lines = screen->cartItems();
     QCoro::Task<KitchenSlipPrinting::SlipRun> printing =
-        KitchenSlipPrinting::printKitchenSlips(app, std::move(settings), lines, slipHeader(*screen, staffName), false);
+        KitchenSlipPrinting::printKitchenSlips(app, inputs.settings, lines, slipHeader(*screen, inputs.staffName), false);
     const KitchenSlipPrinting::SlipRun run = co_await std::move(printing);
     if (!self || !(screen = _screen.ifExists()))
         co_return;

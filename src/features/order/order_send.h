@@ -42,9 +42,10 @@ public:
     QCoro::Task<bool> printWhileLeaving(AppServices &app, std::shared_ptr<AsyncEvent> saved,
                                         std::shared_ptr<bool> saveWorked);
 
-    // The pay step's slips of the unprinted units before the checkout, with their marks; a slip
-    // that did not print is told (in kiosk mode as a message that prints it again).
-    QCoro::Task<> printBeforeCheckout(AppServices &app, POSSettings settings, QString staffName);
+    // The pay step's slips of the unprinted units before the checkout, with their marks, on the
+    // POS settings and staff member read afresh; none while the monitor shows orders. A slip that
+    // did not print is told (in kiosk mode as a message that prints it again).
+    QCoro::Task<> printBeforeCheckout(AppServices &app);
 
     // The full cancellation: the seat cleared on the backend first, then the STORNO slips of the
     // printed units and the way to the map.

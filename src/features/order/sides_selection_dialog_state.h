@@ -31,7 +31,6 @@ public:
     // The product's stored price and every ticked side.
     double total() const;
     QString totalText() const;
-    const QStringList &tickedIds() const { return _ticked; }
 
     Q_INVOKABLE void toggle(const QString &sideId);
     Q_INVOKABLE void confirm(const QString &notes);

@@ -28,7 +28,6 @@ public:
     QString currentMethod() const { return _currentMethod; }
     QStringList methods() const { return _methods; }
     int selectedIndex() const { return _selectedIndex; } // -1: none shown as chosen
-    QString chosenName() const { return _chosenName; }
 
     Q_INVOKABLE void choose(int index) {
         if (index < 0 || index >= _methods.size())

@@ -269,7 +269,7 @@ void OrdersScreenState::correctionFailed(AppServices &app, const QPointer<Orders
     }
     // The backend may still act on the request it holds until the re-read time set at the send.
     sent.waitText = OrdersCorrectionTexts::stillChecking(sent.kind, sent.invoiceNumber,
-                                                         OrdersCorrectionCheck::clockText(sent.recheckAt));
+                                                         RecheckTimers::clockText(sent.recheckAt));
     // Ended meanwhile at a change of server: the record's message named it.
     if (!OrdersCorrectionCheck::keep(app, sent))
         return;
@@ -278,5 +278,5 @@ void OrdersScreenState::correctionFailed(AppServices &app, const QPointer<Orders
     // Told wherever staff are now: the re-read tells the outcome later in its place.
     showOutcomeUnknownAbout(
         app.messages(), OrdersCorrectionCheck::topicOf(sent.kind, sent.orderId),
-        outcomeUnknownText(words.prefix, words.hint.arg(OrdersCorrectionCheck::clockText(sent.recheckAt)), error));
+        outcomeUnknownText(words.prefix, words.hint.arg(RecheckTimers::clockText(sent.recheckAt)), error));
 }

@@ -110,7 +110,7 @@ QCoro::Task<Reread> ordersCorrectionCheckRead(AppServices &app, InvoiceCorrectio
     const bool due = !tapped || now >= correction->recheckAt;
     const QString invoice = correction->invoiceNumber;
     const QString title = ordersCorrectionCheckTitle(*correction);
-    const QString waitText = OrdersCorrectionTexts::stillChecking(kind, invoice, clockText(correction->recheckAt));
+    const QString waitText = OrdersCorrectionTexts::stillChecking(kind, invoice, RecheckTimers::clockText(correction->recheckAt));
     if (error) {
         const QString reason = caughtErrorText(error);
         Log::line(ordersCorrectionCheckComponent, QStringLiteral("Order list not read to settle the %1 of %2: ")
@@ -182,12 +182,10 @@ QString topicOf(InvoiceCorrectionKind kind, const QString &orderId) {
     return PendingInvoiceCorrections::keyOf(kind, orderId);
 }
 
-QString clockText(const QDateTime &at) { return RecheckTimers::clockText(at); }
-
 bool keep(AppServices &app, const UnsettledInvoiceCorrection &correction) {
     Log::line(ordersCorrectionCheckComponent, QStringLiteral("Outcome of the %1 of %2 unknown; read again at %3")
                                                   .arg(ordersCorrectionCheckKindName(correction.kind),
-                                                       correction.invoiceNumber, clockText(correction.recheckAt)));
+                                                       correction.invoiceNumber, RecheckTimers::clockText(correction.recheckAt)));
     return app.invoiceCorrections().keepUnsettled(
         correction, ordersCorrectionCheckRecheck(app, correction.kind, correction.orderId));
 }
@@ -213,10 +211,10 @@ void takeOverAfterStart(AppServices &app) {
         Log::line(ordersCorrectionCheckComponent,
                   QStringLiteral("The %1 of %2 was on its way when the till stopped; read again at %3")
                       .arg(ordersCorrectionCheckKindName(correction->kind), correction->invoiceNumber,
-                           clockText(entry.recheckAt)));
+                           RecheckTimers::clockText(entry.recheckAt)));
         entry.state = UnsettledRequest::State::unsettled;
         entry.waitText = OrdersCorrectionTexts::stillChecking(correction->kind, correction->invoiceNumber,
-                                                              clockText(entry.recheckAt));
+                                                              RecheckTimers::clockText(entry.recheckAt));
         record.write(entry);
     }
 }

@@ -28,9 +28,6 @@ std::optional<InvoiceCorrectionKind> kindOf(const QString &action);
 // the record's own word on it, "konnte nicht geprüft werden", takes that place too).
 QString topicOf(InvoiceCorrectionKind kind, const QString &orderId);
 
-// "14:02:05"
-QString clockText(const QDateTime &at);
-
 // Keeps the correction as unsettled and has the record read it again at its re-read time. False
 // when it ended meanwhile (a change of server): nothing more is said about it.
 bool keep(AppServices &app, const UnsettledInvoiceCorrection &correction);

@@ -102,8 +102,6 @@ public:
     bool bluetoothEnabled() const { return _bluetoothEnabled; }
     bool isScanningBluetooth() const { return _isScanningBluetooth; }
     QStringList bluetoothScanResults() const { return _bluetoothScanResults; }
-    // False on this desktop: no built-in printer is ever offered.
-    bool hasBuiltInPrinter() const { return _hasBuiltInPrinter; }
 
     QVariantMap lockAfterCheckout() const;
     QVariantMap showAllCategories() const;

@@ -12,6 +12,7 @@
 #include "features/closing/closing_texts.h"
 #include "features/shift_closure/shift_closure_receipt_printing.h"
 #include "features/shift_closure/shift_closure_view_model.h"
+#include "shared/closures/closure_recheck.h"
 
 namespace {
 const QString shiftClosureRecheckComponent = QStringLiteral("ShiftClosure");
@@ -20,12 +21,19 @@ QString shiftClosureRecheckStaff(const QStringList &names) {
     return names.isEmpty() ? QStringLiteral("ohne Namen") : names.join(QStringLiteral(", "));
 }
 
-// Staff's "Bon drucken" of a closure found after a restart.
-QCoro::Task<> shiftClosureRecheckPrint(AppServices *app, QString branchId, QString closureId) {
-    QCoro::Task<std::optional<QString>> printing = ShiftClosureReceiptPrinting::printStored(*app, branchId, closureId);
-    const std::optional<QString> problem = co_await std::move(printing);
-    if (problem)
-        showAppToast(app->messages(), *problem, ToastType::Error);
+QCoro::Task<std::optional<ClosureRecheck::Found>> shiftClosureRecheckFind(AppServices *app, SentShiftClosure sent) {
+    const ShiftClosureHistory history =
+        co_await ClosureRecheck::readAnew(app->shiftClosureProviders().history(), sent.branchId);
+    const std::optional<ShiftClosureHistoryEntry> found = ShiftClosureRecheck::findSent(history, sent);
+    if (!found)
+        co_return std::nullopt;
+    // Named as its card shows it.
+    const QVariantMap card = ShiftClosureViewModel::historyCard(*found);
+    QString when = card.value(QStringLiteral("title")).toString();
+    if (const QString time = card.value(QStringLiteral("time")).toString(); !time.isEmpty())
+        when += QStringLiteral(", ") + time + QStringLiteral(" Uhr");
+    co_return ClosureRecheck::Found{found->id, QStringLiteral("Geprüft: Der Zwischenabschluss vom %1 (%2) wurde erstellt.")
+                                                   .arg(when, card.value(QStringLiteral("subtitle")).toString())};
 }
 } // namespace
 
@@ -81,74 +89,26 @@ std::optional<ShiftClosureHistoryEntry> findSent(const ShiftClosureHistory &hist
 }
 
 QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure sent, bool printNow) {
-    KeyedCache<ShiftClosureHistory> &stored = app.shiftClosureProviders().history();
-    // Through the cache, so a screen that shows the list shows this read too.
-    stored.invalidate(sent.branchId);
-    ShiftClosureHistory history;
-    try {
-        history = co_await stored.read(sent.branchId);
-    } catch (...) {
-        Log::line(shiftClosureRecheckComponent, QStringLiteral("❌ Shift closures not read for the check: ") +
-                                                    caughtErrorText(std::current_exception()));
-        co_return UnsettledClosures::Reread::readAgain;
-    }
-    UnsettledClosures &closures = app.unsettledClosures();
-    // Ended meanwhile (the till changed server): its outcome is not this server's to tell.
-    if (!closures.isHeld(UnsettledClosures::Kind::shiftClosure, sent.branchId))
-        co_return UnsettledClosures::Reread::settled;
-    // Out of the record before anything acts on it: a restart must not tell or print it again.
-    if (!closures.release(UnsettledClosures::Kind::shiftClosure, sent.branchId))
-        co_return UnsettledClosures::Reread::readAgain;
-    const QString topic = UnsettledClosures::keyOf(UnsettledClosures::Kind::shiftClosure, sent.branchId);
-    const std::optional<ShiftClosureHistoryEntry> found = findSent(history, sent);
-    if (!found) {
-        Log::line(shiftClosureRecheckComponent, QStringLiteral("Shift closure of %1 not made").arg(sent.date));
-        showSettlingMessage(app.messages(), topic,
-                            QStringLiteral("Geprüft: Der Zwischenabschluss für %1 wurde nicht erstellt. Er kann "
-                                           "jetzt erneut erstellt werden.")
-                                .arg(shiftClosureRecheckStaff(sent.staffNames)),
-                            ErrorColors::orange, QStringLiteral("info_outline"));
-        co_return UnsettledClosures::Reread::settled;
-    }
-    Log::line(shiftClosureRecheckComponent, QStringLiteral("Shift closure found after all: ") + found->id);
-    // Named as its card shows it.
-    const QVariantMap card = ShiftClosureViewModel::historyCard(*found);
-    QString when = card.value(QStringLiteral("title")).toString();
-    if (const QString time = card.value(QStringLiteral("time")).toString(); !time.isEmpty())
-        when += QStringLiteral(", ") + time + QStringLiteral(" Uhr");
-    QString text = QStringLiteral("Geprüft: Der Zwischenabschluss vom %1 (%2) wurde erstellt.")
-                       .arg(when, card.value(QStringLiteral("subtitle")).toString());
-    if (sent.print && !printNow) {
-        // A restarted till prints nothing by itself: staff decide whether the report is wanted now.
-        AppServices *services = &app;
-        const QString branchId = sent.branchId;
-        const QString closureId = found->id;
-        SnackBar message;
-        message.text = text + QStringLiteral(" Sein Bon wurde nicht gedruckt: „Bon drucken“ druckt ihn.");
-        message.backgroundColor = successGreen;
-        message.icon = QStringLiteral("check_circle");
-        message.topic = topic;
-        message.action = SnackBarAction{QStringLiteral("Bon drucken"), [services, branchId, closureId] {
-                                            services->jobs().run(shiftClosureRecheckComponent, [services, branchId, closureId] {
-                                                return shiftClosureRecheckPrint(services, branchId, closureId);
-                                            });
-                                        }};
-        app.messages().showSnackBarFirst(message);
-        co_return UnsettledClosures::Reread::settled;
-    }
-    std::optional<QString> problem;
-    if (sent.print) {
-        problem = co_await ShiftClosureReceiptPrinting::printStored(app, sent.branchId, found->id);
-        text += problem ? QStringLiteral(" Sein Bon wurde nicht gedruckt (%1): ein Tippen auf seine Karte druckt ihn.")
-                              .arg(*problem)
-                        : QStringLiteral(" Sein Bon wurde gedruckt.");
-    } else {
-        text += QStringLiteral(" Ein Tippen auf seine Karte druckt seinen Bon.");
-    }
-    // A receipt that did not print is told in orange: staff still have to print it.
-    showSettlingMessage(app.messages(), topic, text, problem ? ErrorColors::orange : successGreen,
-                        problem ? QStringLiteral("warning_amber") : QStringLiteral("check_circle"));
-    co_return UnsettledClosures::Reread::settled;
+    AppServices *services = &app;
+    ClosureRecheck::Road road;
+    road.kind = UnsettledClosures::Kind::shiftClosure;
+    road.component = shiftClosureRecheckComponent;
+    road.branchId = sent.branchId;
+    road.print = sent.print;
+    road.find = [services, sent] { return shiftClosureRecheckFind(services, sent); };
+    road.printStored = [services, branchId = sent.branchId](QString closureId) {
+        return ShiftClosureReceiptPrinting::printStored(*services, branchId, std::move(closureId));
+    };
+    road.readFailedLog = QStringLiteral("❌ Shift closures not read for the check: ");
+    road.foundLog = QStringLiteral("Shift closure found after all: ");
+    road.notMadeLog = QStringLiteral("Shift closure of %1 not made").arg(sent.date);
+    road.notMadeText = QStringLiteral("Geprüft: Der Zwischenabschluss für %1 wurde nicht erstellt. Er kann jetzt "
+                                      "erneut erstellt werden.")
+                           .arg(shiftClosureRecheckStaff(sent.staffNames));
+    road.printFailedText = QStringLiteral(" Sein Bon wurde nicht gedruckt (%1): ein Tippen auf seine Karte druckt ihn.");
+    road.printedText = QStringLiteral(" Sein Bon wurde gedruckt.");
+    road.notPrintedText = QStringLiteral(" Ein Tippen auf seine Karte druckt seinen Bon.");
+    return ClosureRecheck::settle(app, std::move(road), printNow);
 }
 
 void startRoad(AppServices &app) {

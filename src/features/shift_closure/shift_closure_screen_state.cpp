@@ -26,6 +26,8 @@
 #include "features/shift_closure/shift_closure_view_model.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/utils/clock.h"
+#include "shared/closures/closure_create.h"
+#include "shared/closures/closure_recheck.h"
 #include "shared/widgets/checked_first_guard.h"
 
 #include <QPointer>
@@ -41,6 +43,14 @@ std::optional<QString> replyError(const Json &reply) {
     if (!reply.is_object() || !reply.contains("error") || reply["error"].is_null())
         return std::nullopt;
     return JsonText::asText(reply["error"]);
+}
+
+ClosureCreate shiftClosureCreate(AppServices &app, const QString &branchId) {
+    return ClosureCreate(app,
+                         {UnsettledClosures::Kind::shiftClosure, ShiftClosureRecheck::askFirstForm(),
+                          ShiftClosureTexts::held, ShiftClosureTexts::createFailedPrefix,
+                          ShiftClosureTexts::mayHaveHappened, ShiftClosureTexts::notWritten},
+                         branchId);
 }
 
 std::optional<QString> selectedStaffIdOf(const AsyncValue<AuthState> &session) {
@@ -96,22 +106,10 @@ void ShiftClosureScreenState::setCreating(bool creating) {
 }
 
 QString ShiftClosureScreenState::createHeldText() const {
-    if (!isBound())
-        return {};
-    const UnsettledClosures &unsettled = services().unsettledClosures();
-    if (!unsettled.isHeld(UnsettledClosures::Kind::shiftClosure, _branchId))
-        return {};
-    return ShiftClosureTexts::held(unsettled.heldUntil(UnsettledClosures::Kind::shiftClosure, _branchId),
-                                   services().clock().now());
+    return isBound() ? shiftClosureCreate(services(), _branchId).heldText() : QString();
 }
 
-bool ShiftClosureScreenState::tellWhenHeld() {
-    const QString held = createHeldText();
-    if (held.isEmpty())
-        return false;
-    showAppToast(services().messages(), held, ToastType::Warning);
-    return true;
-}
+bool ShiftClosureScreenState::tellWhenHeld() { return shiftClosureCreate(services(), _branchId).tellWhenHeld(); }
 
 void ShiftClosureScreenState::back() {
     if (!isShown())
@@ -216,21 +214,15 @@ QCoro::Task<bool> ShiftClosureScreenState::_verifyPosPin() {
 }
 
 QCoro::Task<QSet<QString>> ShiftClosureScreenState::readStoredIds(AppServices &app, QString branchId) {
-    // Through the cache, so the list on screen is this read too.
-    KeyedCache<ShiftClosureHistory> &stored = app.shiftClosureProviders().history();
-    stored.invalidate(branchId);
-    ShiftClosureHistory history;
     try {
-        history = co_await stored.read(branchId);
+        const ShiftClosureHistory history =
+            co_await ClosureRecheck::readAnew(app.shiftClosureProviders().history(), branchId);
+        co_return ClosureRecheck::idsOf(history);
     } catch (...) {
         // Without it a lost reply could not be settled: nothing is sent.
         throw AppError(QStringLiteral("Die bisherigen Zwischenabschlüsse konnten nicht gelesen werden (") +
                        caughtErrorText(std::current_exception()) + QStringLiteral("). Es wurde nichts erstellt."));
     }
-    QSet<QString> ids;
-    for (const ShiftClosureHistoryEntry &entry : history)
-        ids.insert(entry.id);
-    co_return ids;
 }
 
 QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringList staffIds) {
@@ -238,8 +230,8 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         co_return;
     QPointer<ShiftClosureScreenState> self(this);
     AppServices &app = services();
-    UnsettledClosures &unsettled = app.unsettledClosures();
     const QString branchId = _branchId;
+    const ClosureCreate create = shiftClosureCreate(app, branchId);
     setCreating(true);
     std::exception_ptr failure;
     bool outcomeIsUnknown = false;
@@ -269,24 +261,14 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
         const QDateTime sentAt = app.clock().now();
         UnsettledRequest entry;
         entry.sentAt = sentAt;
-        entry.recheckAt = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
         entry.staffId = user.id.section(QLatin1Char('/'), -1);
         entry.label = QStringLiteral("Zwischenabschluss für ") +
                       (sent.staffNames.isEmpty() ? QStringLiteral("ohne Namen") : sent.staffNames.join(QStringLiteral(", ")));
         entry.details = sent.details();
-        if (!unsettled.holdWhileSending(UnsettledClosures::Kind::shiftClosure, branchId, entry)) {
-            if (unsettled.isHeld(UnsettledClosures::Kind::shiftClosure, branchId) ||
-                unsettled.asksFirst(UnsettledClosures::Kind::shiftClosure, branchId)) {
-                if (self && isShown()) {
-                    if (!tellWhenHeld())
-                        showAppToast(app.messages(),
-                                     CheckedFirstGuard::notSentText(ShiftClosureRecheck::askFirstForm(), true),
-                                     ToastType::Warning);
-                    setCreating(false);
-                }
-                co_return;
-            }
-            throw AppError(ShiftClosureTexts::notWritten);
+        if (!create.hold(std::move(entry), self && isShown())) {
+            if (self && isShown())
+                setCreating(false);
+            co_return;
         }
         HttpReply reply;
         try {
@@ -296,10 +278,10 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
             if (outcomeIsUnknown)
                 holdUntilSettled(app, sent, sentAt, std::current_exception());
             else
-                unsettled.release(UnsettledClosures::Kind::shiftClosure, branchId);
+                create.release();
             throw;
         }
-        unsettled.release(UnsettledClosures::Kind::shiftClosure, branchId);
+        create.release();
         if (reply.statusCode != 200)
             throw AppError(
                 replyError(reply.data).value_or(QStringLiteral("Fehler beim Erstellen")));
@@ -334,17 +316,11 @@ QCoro::Task<> ShiftClosureScreenState::_createShiftClosure(bool print, QStringLi
 
 void ShiftClosureScreenState::holdUntilSettled(AppServices &app, const SentShiftClosure &sent,
                                                const QDateTime &sentAt, const std::exception_ptr &failure) {
-    const QDateTime at = RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
-    // Told whether or not the screen is still shown: the wait outlives it.
-    showSettlingMessage(app.messages(), UnsettledClosures::keyOf(UnsettledClosures::Kind::shiftClosure, sent.branchId),
-                        outcomeUnknownText(ShiftClosureTexts::createFailedPrefix,
-                                           ShiftClosureTexts::mayHaveHappened(UnsettledClosures::timeText(at)), failure),
-                        ErrorColors::red, QStringLiteral("warning_amber"));
     // The list may show the closure already; the check itself waits until the request can no
     // longer land.
     app.shiftClosureProviders().history().invalidateAll();
     UnsettledClosures::Recheck recheck = [&app, sent]() { return ShiftClosureRecheck::settle(app, sent, true); };
-    app.unsettledClosures().settleAt(UnsettledClosures::Kind::shiftClosure, sent.branchId, at, std::move(recheck));
+    shiftClosureCreate(app, sent.branchId).holdUntilSettled(sentAt, failure, std::move(recheck));
 }
 
 QCoro::Task<> ShiftClosureScreenState::_printShiftClosureReceipt(QString shiftClosureId) {

@@ -74,11 +74,6 @@ void TableMapScreenState::setBranchId(const QString &branchId) {
     emit branchIdChanged();
 }
 
-void TableMapScreenState::setIntervals(std::chrono::milliseconds refresh, std::chrono::milliseconds workingTime) {
-    _refreshInterval = refresh;
-    _workingTimeInterval = workingTime;
-}
-
 QString TableMapScreenState::orderLocation(const QString &branchId, const QString &seatId) {
     return RoutePaths::order(branchId, Ids::withoutSeatPrefix(seatId));
 }

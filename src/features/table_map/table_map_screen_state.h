@@ -202,8 +202,6 @@ public:
     // path segment (an id with "/", "?" or "#" in it still names that seat).
     static QString orderLocation(const QString &branchId, const QString &seatId);
 
-    // Tests: the intervals of the two timers (before the state is bound).
-    void setIntervals(std::chrono::milliseconds refresh, std::chrono::milliseconds workingTime);
 
 signals:
     void branchIdChanged();
