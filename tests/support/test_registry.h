@@ -2,7 +2,7 @@
 
 // Every test source is linked into one program, so that the tests can be compiled together in
 // units (most of a test's build time went into generating the same Qt, QCoro and JSON template
-// code as every other test). Part of the tests' precompiled header, right after <QTest>.
+// code as every other test). Included in the tests' precompiled header, right after <QTest>.
 #include <QTest>
 
 namespace TestRegistry {

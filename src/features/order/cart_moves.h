@@ -25,7 +25,7 @@ struct SeatPickerChoice {
 };
 using SeatPickerAnswer = std::optional<SeatPickerChoice>;
 
-// Split bill and table transfer of the order screen, a part of the screen. "Splitten": the split
+// Split bill and table transfer of the order screen, a component of the screen. "Splitten": the split
 // dialog over the seat's lines, then the picked part paid through the checkout in split mode or
 // moved onto another seat's cart through the seat picker. "Umbuchen": the whole cart moved to
 // another seat of the branch. Both need the branch's map data as it is cached now; without it they

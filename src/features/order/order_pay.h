@@ -10,9 +10,9 @@
 class AppServices;
 class OrderSend;
 
-// The order screen's pay step, a part of the screen: the pay button's path to the checkout (on a
+// The order screen's pay step, a component of the screen: the pay button's path to the checkout (on a
 // special-booking seat the booking itself) and the voucher seat's reset. It owns whether the pay
-// step runs; the slips it needs are the send part's.
+// step runs; the slips it needs are the send's.
 class OrderPay : public QObject {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@ class AppServices;
 class AsyncEvent;
 class CartSaveQueue;
 
-// The order screen's paths to kitchen and bar, a part of the screen: sending ("Absenden" and the
+// The order screen's paths to kitchen and bar, a component of the screen: sending ("Absenden" and the
 // back decision), the slips of the way back and of the pay step, the STORNO slips of removed
 // printed units, and the printed marks those slips earn. It owns whether a send runs and the
 // printed units taken off lines that still wait for their STORNO slip.

@@ -1,6 +1,6 @@
 // The order screen's ways out with kitchen and bar as the screen starts them ("Absenden", the way
 // back to the map with its background prints, "Warenkorb löschen?"); the paths themselves are
-// the send part's (OrderSend).
+// the send's (OrderSend).
 #include "features/order/order_screen_state.h"
 
 #include "core/app_services.h"

@@ -46,7 +46,7 @@ public:
     virtual void adoptRemoteCart(const Cart &cart) = 0;
 };
 
-// The seat presence of the order screen and the cart sync it switches on, a part of the screen:
+// The seat presence of the order screen and the cart sync it switches on, a component of the screen:
 // registering every `presenceInterval`, comparing the seat's cart every `syncInterval` while the
 // backend asks for it, and the other devices at the seat. Its timers end with it; the leave goes
 // out as a job after the screen has gone.

@@ -21,7 +21,7 @@ class AppServices;
 class VoucherSaleState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of the order screen")
+    QML_UNCREATABLE("Component of the order screen")
     Q_PROPERTY(QString voucherType READ voucherType WRITE setVoucherType NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY changed)

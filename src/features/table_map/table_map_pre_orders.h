@@ -13,7 +13,7 @@ class AppServices;
 class Clock;
 class PreOrderListModel;
 
-// The table map's pre-order list, a part of the map: the list of the selected pre-order section,
+// The table map's pre-order list, a component of the map: the list of the selected pre-order section,
 // its two filters (kept in the view-state preferences), the date picker, and a card's tap (the
 // details, or the load into its cart and order entry). It owns the filters, the list and the
 // waits of the load.

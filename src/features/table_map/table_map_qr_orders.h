@@ -12,7 +12,7 @@
 
 class AppServices;
 
-// QR orders on the table map, a part of the map: the new QR units of each map data the map has
+// QR orders on the table map, a component of the map: the new QR units of each map data the map has
 // not checked yet are announced per table, claimed on the backend and then printed per table on
 // the branch's printer. It holds nothing itself: the notification
 // service records what was announced, and the prints and their marks are jobs that run to their

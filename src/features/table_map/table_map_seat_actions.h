@@ -12,7 +12,7 @@
 
 class AppServices;
 
-// The seat actions of the table map, a part of the map: the seat menu of an occupied seat with
+// The seat actions of the table map, a component of the map: the seat menu of an occupied seat with
 // what follows from it (the transfer, the order-entry log, payment and the cart's deletion), and
 // the customer section's "Neuer Kunde". It holds nothing between them: each action works on the
 // seat and map data it was opened with.

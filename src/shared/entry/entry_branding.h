@@ -12,7 +12,7 @@ class AppServices;
 class EntryBranding : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of an entry screen's state")
+    QML_UNCREATABLE("Component of an entry screen's state")
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
     Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
     Q_PROPERTY(bool hasHeroImage READ hasHeroImage NOTIFY changed)
