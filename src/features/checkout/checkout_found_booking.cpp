@@ -69,6 +69,23 @@ QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, Checkou
     co_return matches.size() == 1 ? std::optional(matches.first()) : std::nullopt;
 }
 
+
+// Spends the checkout's voucher once, on the invoice found: the failure's message, or none.
+QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
+checkoutFoundRedeem(AppServices &app, CheckoutBookingData data, Order order) {
+    const VoucherRedemption redemption = CheckoutVoucherRedemption::of(data, order.id, order.fullInvoiceNumber());
+    std::exception_ptr failure;
+    try {
+        co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return std::nullopt;
+    checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
+    co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
+}
+
 } // namespace
 
 QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBooking booking,
@@ -115,20 +132,12 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
             problems.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
         } else {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
-            const VoucherRedemption redemption =
-                CheckoutVoucherRedemption::of(data, order->id, order->fullInvoiceNumber());
-            std::exception_ptr failure;
-            try {
-                co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure) {
-                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-                const CheckoutVoucherRedemption::FailureMessage message =
-                    CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
-                problems.append(message.text);
-                redeemAgain = message.redeemAgain;
+            QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>> redeeming =
+                checkoutFoundRedeem(app, data, *order);
+            const std::optional<CheckoutVoucherRedemption::FailureMessage> message = co_await std::move(redeeming);
+            if (message) {
+                problems.append(message->text);
+                redeemAgain = message->redeemAgain;
             }
         }
     }
@@ -243,18 +252,9 @@ QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, Uncertai
         if (!order) {
             lines.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
         } else {
-            const VoucherRedemption redemption =
-                CheckoutVoucherRedemption::of(data, order->id, order->fullInvoiceNumber());
-            std::exception_ptr failure;
-            try {
-                co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure) {
-                checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-                voucherFailure = CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
-            }
+            QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>> redeeming =
+                checkoutFoundRedeem(app, data, *order);
+            voucherFailure = co_await std::move(redeeming);
         }
     }
     checkoutFoundBookingLog(QStringLiteral("Booking of %1 from before the restart found: %2")
