@@ -38,14 +38,19 @@ AbstractButton {
     contentItem: Column {
         spacing: 2
         topPadding: 6
-        BusyIndicator {
-            objectName: "actionBusy"
-            visible: button.busy
-            running: button.busy
+        // Made only while an action runs: every cart panel made a spinner in each of its five
+        // buttons, which most never show.
+        Loader {
+            active: button.busy
+            visible: active
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: button.compact ? 22 : 24
-            implicitHeight: implicitWidth
-            padding: 0
+            sourceComponent: BusyIndicator {
+                objectName: "actionBusy"
+                running: true
+                implicitWidth: button.compact ? 22 : 24
+                implicitHeight: implicitWidth
+                padding: 0
+            }
         }
         MaterialIcon {
             visible: !button.busy
