@@ -55,20 +55,30 @@ ColumnLayout {
             font.pixelSize: 16
             opacity: 0.6
         }
-        ListView {
+        // A column of all lines rather than a list view: a view makes its visible lines in the
+        // layout pass after the panel is made, all in one frame, while the lines of a repeater
+        // are made with the panel, over the frames of its making. A cart is a few dozen lines.
+        Flickable {
             id: lineList
             objectName: "cartLineList"
             visible: panel.order.hasLines
             anchors.fill: parent
             anchors.margins: 10
             clip: true
-            spacing: 8
-            model: panel.order.cartLines
-            delegate: CartLineCard {
+            contentHeight: lineColumn.height
+            Column {
+                id: lineColumn
                 width: lineList.width
-                theme: panel.theme
-                onMinus: index => panel.order.removeLine(index)
-                onPlus: index => panel.order.increaseLine(index)
+                spacing: 8
+                Repeater {
+                    model: panel.order.cartLines
+                    delegate: CartLineCard {
+                        width: lineColumn.width
+                        theme: panel.theme
+                        onMinus: index => panel.order.removeLine(index)
+                        onPlus: index => panel.order.increaseLine(index)
+                    }
+                }
             }
         }
     }

@@ -309,12 +309,17 @@ Page {
 
                     // Made over the frames after the page's first one, as the catalogue is: the
                     // page slides in while its cart is still loading, and building the panel in
-                    // that first frame was about a third of it. Shown once whole.
+                    // that first frame was about a third of it. Begun once the seat's cart is
+                    // read, so that its lines are made with it over those frames: lines that
+                    // reach a panel already made are all made at once, and the first table of a
+                    // run spent over 16 ms in that one frame. Made once, it stays. Shown once
+                    // whole.
                     Loader {
                         id: cartPanel
                         anchors.fill: parent
                         anchors.margins: 1
                         asynchronous: true
+                        active: !screen.orderState.isLoadingCart || status !== Loader.Null
                         visible: status === Loader.Ready
                         sourceComponent: CartPanel {
                             order: screen.orderState
