@@ -2,7 +2,6 @@
 
 #include "core/app_services.h"
 #include "core/auth/auth_state_provider.h"
-#include "core/providers/map_data_provider.h"
 #include "core/routing/route_paths.h"
 #include "core/services/device_switch_notifier.h"
 #include "core/utils/signal_wait.h"
@@ -98,6 +97,7 @@ QCoro::Task<> ScreenState::leaveAfterOrder(QString branchId) {
     }
     if (!isShown())
         co_return;
-    app.mapDataProvider().invalidate(branchId);
+    // The map reads its data afresh on every visit, this one too: a read started here as well
+    // was a second request whose answer was dropped.
     go(RoutePaths::map(branchId));
 }
