@@ -168,14 +168,22 @@ void TableMapScreenState::leave() {
 }
 
 void TableMapScreenState::mapDataChanged(const QString &key) {
-    if (key == _branchId && !_left)
-        rebuild();
+    if (key != _branchId || _left)
+        return;
+    // A read that only began shows nothing new (the data stays until its answer): building the
+    // map again for it, at every visit's fresh read, was most of the first frame of a way back.
+    const AsyncValue<MapDataProvider::Value> value = services().mapDataProvider().peek(_branchId);
+    if (value.isLoading && value.data == _builtFromData && value.error == _builtFromError)
+        return;
+    rebuild();
 }
 
 void TableMapScreenState::rebuild() {
     if (!isBound() || _left)
         return;
     const AsyncValue<MapDataProvider::Value> value = services().mapDataProvider().peek(_branchId);
+    _builtFromData = value.data;
+    _builtFromError = value.error;
     if (value.hasError())
         showError(value); // even with older data: the newest load failed
     else if (value.hasData())

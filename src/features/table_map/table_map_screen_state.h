@@ -282,5 +282,8 @@ private:
     QString _view = QStringLiteral("loading");
     ErrorInfo _errorInfo;
     MapDataProvider::Value _data; // the map data of the last build with data
+    // The provider's data and error the last build read: a load that only began changes neither.
+    std::optional<MapDataProvider::Value> _builtFromData;
+    std::exception_ptr _builtFromError;
     MapView _mapView;
 };

@@ -213,6 +213,22 @@ private slots:
         QCOMPARE(gets(), 2);
     }
 
+    // A read that only began shows nothing new: the map is built again for its answer, not for
+    // its start (each visit's fresh read built the map twice in the first frame).
+    void aBegunReadBuildsNothing() {
+        seedBranch();
+        TableMapScreenState *map = openMap();
+        QTRY_COMPARE(map->view(), QStringLiteral("map"));
+        QTRY_COMPARE(gets(), 2);
+        QTest::qWait(50);
+        QSignalSpy builds(map, &TableMapScreenState::changed);
+        provider().invalidate("b1");
+        QCOMPARE(builds.count(), 0);
+        QTRY_COMPARE(gets(), 3);
+        QTRY_VERIFY(builds.count() > 0);
+        QCOMPARE(map->view(), QStringLiteral("map"));
+    }
+
     // A failed refresh replaces the map by the error view until a refresh succeeds; the
     // refresh keeps trying meanwhile.
     void failedRefreshShowsTheErrorUntilASuccess() {
