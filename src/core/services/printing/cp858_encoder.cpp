@@ -108,6 +108,12 @@ void writeEncodedText(char *out, QStringView text) {
         out[i] = table.bytes[units[i]];
 }
 
+void writeEncodedText(char *out, QLatin1StringView text) {
+    const EncodingTable &table = encodingTable();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = table.bytes[uchar(text[i].toLatin1())];
+}
+
 QByteArray encodeTextWithEuro(const QString &text) {
     QByteArray out;
     appendEncodedText(out, text);
