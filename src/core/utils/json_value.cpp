@@ -369,24 +369,33 @@ JsonMembers::JsonMembers(JsonValue object) : _object(object) {
     if (JsonTape::countOf(slot) > quint64(maxListed))
         return;
     const std::size_t end = JsonTape::lowOf(slot);
+    // In locals until the end: written to the members at every key, they were read back each time.
+    quint64 signatures = 0;
+    quint32 duplicates = 0;
+    bool namesAscii = true;
     int count = 0;
     for (std::size_t i = object._index + 1; i < end; i = document->after(i + 1), ++count) {
+        const quint64 keySlot = document->slot(i);
         const std::string_view name = document->string(i);
         const quint64 bit = name.empty() ? signature(0, 0, 0)
                                          : signature(name.size(), uchar(name.front()), uchar(name.back()));
-        if (_signatures & bit) {
+        if (signatures & bit) {
             // Another key with this bit came before: the only place a twin can be.
             for (int earlier = 0; earlier < count; ++earlier) {
                 if (std::string_view(_nameData[earlier], _nameSizes[earlier]) == name)
-                    _duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
+                    duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
             }
         }
-        _signatures |= bit;
-        _namesAscii = _namesAscii && !document->beyondAscii(i);
+        signatures |= bit;
+        namesAscii = namesAscii &&
+                     !JsonDocumentData::beyondAscii(name, JsonTape::kindOf(keySlot) == JsonTape::Kind::String);
         _nameData[count] = name.data();
         _nameSizes[count] = quint32(name.size());
         _keySlots[count] = quint32(i);
     }
+    _signatures = signatures;
+    _duplicates = duplicates;
+    _namesAscii = namesAscii;
     _count = quint8(count);
     _listed = true;
 }
