@@ -497,6 +497,33 @@ TextScan scanText(std::string_view text) {
     return {quint32(hash >> 32), (allBits & 0x8080808080808080u) == 0};
 }
 
+// Whether two texts are the same bytes; a text found again is mostly short, and compared here
+// without a call. Reads only within both texts.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (b.size() != size)
+        return false;
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    quint64 x;
+    quint64 y;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            return false;
+    }
+    // The last eight bytes, overlapping the words before them.
+    std::memcpy(&x, a.data() + size - 8, sizeof x);
+    std::memcpy(&y, b.data() + size - 8, sizeof y);
+    return x == y;
+}
+
 } // namespace
 
 QString JsonStringCache::get(std::string_view utf8) {
@@ -519,7 +546,7 @@ QString JsonStringCache::get(std::string_view utf8) {
                 grow();
             return text;
         }
-        if (place.hash == hash && _entries[place.entry].bytes == utf8)
+        if (place.hash == hash && sameBytes(_entries[place.entry].bytes, utf8))
             return _entries[place.entry].text;
     }
 }
