@@ -20,11 +20,26 @@ public:
     }
 
 private:
-    static size_t hashOf(const QStringList &ids) { return qHashRange(ids.cbegin(), ids.cend()); }
+    // Ids and group names are short: a plain multiply-and-add over their characters, inline, in
+    // place of Qt's seeded string hash (a call and a setup per text, the most of this sharing's
+    // cost). Equal lists hash alike; the comparison below decides.
+    static size_t hashOf(const QString &text) {
+        size_t hash = size_t(text.size());
+        for (const QChar c : text)
+            hash = hash * 31 + c.unicode();
+        return hash;
+    }
+    static size_t hashOf(const QStringList &ids) {
+        size_t seed = size_t(ids.size());
+        for (const QString &id : ids)
+            seed = qHashMulti(seed, hashOf(id));
+        return seed;
+    }
     static size_t hashOf(const QList<SideGroup> &groups) {
         size_t seed = 0;
         for (const SideGroup &group : groups)
-            seed = qHashMulti(seed, group.id, group.name, group.minSelect, group.maxSelect, hashOf(group.sides));
+            seed = qHashMulti(seed, hashOf(group.id), hashOf(group.name), group.minSelect, group.maxSelect,
+                              hashOf(group.sides));
         return seed;
     }
     template <typename List> static List shared(QMultiHash<size_t, List> &seen, const List &list) {

@@ -160,9 +160,12 @@ public:
     // read from the body eight bytes at a time: the body has spare bytes past its end (see
     // hasParserPadding), and those past the string are masked off.
     bool beyondAscii(std::size_t index) const {
-        const std::string_view text = string(index);
+        return beyondAscii(string(index), JsonTape::kindOf(slot(index)) == JsonTape::Kind::String);
+    }
+    // The same for a string already looked up; `inBody`: written without escapes.
+    static bool beyondAscii(std::string_view text, bool inBody) {
         constexpr quint64 highBits = 0x8080808080808080u;
-        if (JsonTape::kindOf(slot(index)) != JsonTape::Kind::String) {
+        if (!inBody) {
             for (const char c : text) {
                 if (uchar(c) > 0x7F)
                     return true;

@@ -100,6 +100,21 @@ public:
           _escaped(escaped) {}
 
     error_code run() {
+        // The pass works on a copy of the writer that no call it makes can see, so the compiler
+        // keeps its fields in registers: the writer's own were read from memory again after
+        // every call (the unescaping, the number reader), at each value.
+        TapeWriter local = *this;
+        const error_code error = local.pass();
+        _used = local._used;
+        _tooLarge = local._tooLarge;
+        return error;
+    }
+
+    std::size_t slotCount() const { return _used; }
+    Problem problem() const { return _tooLarge ? Problem::TooLarge : Problem::Parser; }
+
+private:
+    [[gnu::always_inline]] error_code pass() {
         struct Open {
             std::size_t slot;
             quint64 count;
@@ -172,10 +187,6 @@ public:
         goto value;
     }
 
-    std::size_t slotCount() const { return _used; }
-    Problem problem() const { return _tooLarge ? Problem::TooLarge : Problem::Parser; }
-
-private:
     // Where the value or key at entry `at` ends: before the blanks ahead of the next entry.
     [[gnu::always_inline]] const char *tokenEnd(std::size_t at) const {
         const char *end = _text + (at + 1 < _count ? _positions[at + 1] : _length);

@@ -27,7 +27,8 @@ void JsonReader::fail(const QString &key, const QString &problem) const {
                         absent ? JsonReadError::Problem::missing : JsonReadError::Problem::wrongValue, _context, key);
 }
 
-// Inline, as the typed reads below are each little more than a lookup and its check.
+// Inline, as the typed reads below are each little more than a lookup and its check. Most keys a
+// model asks for are absent: the optional reads answer those before reading the value.
 Q_ALWAYS_INLINE JsonValue JsonReader::find(const QString &key) const {
     bool duplicate = false;
     const JsonValue found = _members.find(key, &duplicate);
@@ -38,7 +39,10 @@ Q_ALWAYS_INLINE JsonValue JsonReader::find(const QString &key) const {
 
 JsonValue JsonReader::value(const QString &key) const { return find(key); }
 
-bool JsonReader::has(const QString &key) const { return !find(key).is_null(); }
+bool JsonReader::has(const QString &key) const {
+    const JsonValue v = find(key);
+    return !v.isMissing() && !v.is_null();
+}
 
 JsonValue JsonReader::present(const QString &key) const {
     bool duplicate = false;
@@ -107,14 +111,18 @@ QString JsonReader::requireString(const QString &key) const {
 }
 
 QString JsonReader::optionalString(const QString &key, const QString &fallback) const {
-    QString out;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return fallback;
+    QString out;
     return accept(key, v, v.readString(out), false, "a string") ? out : fallback;
 }
 
 std::optional<QString> JsonReader::nullableString(const QString &key) const {
-    QString out;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return std::nullopt;
+    QString out;
     if (!accept(key, v, v.readString(out), false, "a string"))
         return std::nullopt;
     return out;
@@ -128,14 +136,18 @@ qint64 JsonReader::requireInt(const QString &key) const {
 }
 
 qint64 JsonReader::optionalInt(const QString &key, qint64 fallback) const {
-    qint64 out = 0;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return fallback;
+    qint64 out = 0;
     return accept(key, v, v.readInteger(out), false, "an integer") ? out : fallback;
 }
 
 std::optional<qint64> JsonReader::nullableInt(const QString &key) const {
-    qint64 out = 0;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return std::nullopt;
+    qint64 out = 0;
     if (!accept(key, v, v.readInteger(out), false, "an integer"))
         return std::nullopt;
     return out;
@@ -148,8 +160,11 @@ qint64 JsonReader::requireTruncatedInt(const QString &key) const {
 }
 
 qint64 JsonReader::optionalTruncatedInt(const QString &key, qint64 fallback) const {
+    const JsonValue v = find(key);
+    if (v.isMissing())
+        return fallback;
     qint64 out = 0;
-    return truncatedInt(key, find(key), false, out) ? out : fallback;
+    return truncatedInt(key, v, false, out) ? out : fallback;
 }
 
 double JsonReader::requireDouble(const QString &key) const {
@@ -160,14 +175,18 @@ double JsonReader::requireDouble(const QString &key) const {
 }
 
 double JsonReader::optionalDouble(const QString &key, double fallback) const {
-    double out = 0;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return fallback;
+    double out = 0;
     return accept(key, v, v.readNumber(out), false, "a number") ? out : fallback;
 }
 
 std::optional<double> JsonReader::nullableDouble(const QString &key) const {
-    double out = 0;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return std::nullopt;
+    double out = 0;
     if (!accept(key, v, v.readNumber(out), false, "a number"))
         return std::nullopt;
     return out;
@@ -181,14 +200,18 @@ bool JsonReader::requireBool(const QString &key) const {
 }
 
 bool JsonReader::optionalBool(const QString &key, bool fallback) const {
-    bool out = false;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return fallback;
+    bool out = false;
     return accept(key, v, v.readBool(out), false, "a boolean") ? out : fallback;
 }
 
 std::optional<bool> JsonReader::nullableBool(const QString &key) const {
-    bool out = false;
     const JsonValue v = find(key);
+    if (v.isMissing())
+        return std::nullopt;
+    bool out = false;
     if (!accept(key, v, v.readBool(out), false, "a boolean"))
         return std::nullopt;
     return out;
@@ -203,7 +226,7 @@ JsonValue JsonReader::requireObject(const QString &key) const {
 
 JsonValue JsonReader::optionalObject(const QString &key) const {
     const JsonValue v = find(key);
-    if (v.is_null())
+    if (v.isMissing() || v.is_null())
         return JsonValue();
     if (!v.is_object())
         fail(key, QStringLiteral("expected an object"));
@@ -219,7 +242,7 @@ JsonValue JsonReader::requireArray(const QString &key) const {
 
 JsonValue JsonReader::optionalArray(const QString &key) const {
     const JsonValue v = find(key);
-    if (v.is_null())
+    if (v.isMissing() || v.is_null())
         return emptyArray();
     if (!v.is_array())
         fail(key, QStringLiteral("expected a list"));
@@ -230,7 +253,7 @@ QStringList JsonReader::requireStringList(const QString &key) const { return str
 
 std::optional<QStringList> JsonReader::nullableStringList(const QString &key) const {
     const JsonValue v = find(key);
-    if (v.is_null())
+    if (v.isMissing() || v.is_null())
         return std::nullopt;
     return stringListOf(key, v);
 }

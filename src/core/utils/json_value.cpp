@@ -369,24 +369,33 @@ JsonMembers::JsonMembers(JsonValue object) : _object(object) {
     if (JsonTape::countOf(slot) > quint64(maxListed))
         return;
     const std::size_t end = JsonTape::lowOf(slot);
+    // In locals until the end: written to the members at every key, they were read back each time.
+    quint64 signatures = 0;
+    quint32 duplicates = 0;
+    bool namesAscii = true;
     int count = 0;
     for (std::size_t i = object._index + 1; i < end; i = document->after(i + 1), ++count) {
+        const quint64 keySlot = document->slot(i);
         const std::string_view name = document->string(i);
         const quint64 bit = name.empty() ? signature(0, 0, 0)
                                          : signature(name.size(), uchar(name.front()), uchar(name.back()));
-        if (_signatures & bit) {
+        if (signatures & bit) {
             // Another key with this bit came before: the only place a twin can be.
             for (int earlier = 0; earlier < count; ++earlier) {
                 if (std::string_view(_nameData[earlier], _nameSizes[earlier]) == name)
-                    _duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
+                    duplicates |= (quint32(1) << earlier) | (quint32(1) << count);
             }
         }
-        _signatures |= bit;
-        _namesAscii = _namesAscii && !document->beyondAscii(i);
+        signatures |= bit;
+        namesAscii = namesAscii &&
+                     !JsonDocumentData::beyondAscii(name, JsonTape::kindOf(keySlot) == JsonTape::Kind::String);
         _nameData[count] = name.data();
         _nameSizes[count] = quint32(name.size());
         _keySlots[count] = quint32(i);
     }
+    _signatures = signatures;
+    _duplicates = duplicates;
+    _namesAscii = namesAscii;
     _count = quint8(count);
     _listed = true;
 }
@@ -488,6 +497,33 @@ TextScan scanText(std::string_view text) {
     return {quint32(hash >> 32), (allBits & 0x8080808080808080u) == 0};
 }
 
+// Whether two texts are the same bytes; a text found again is mostly short, and compared here
+// without a call. Reads only within both texts.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (b.size() != size)
+        return false;
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    quint64 x;
+    quint64 y;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            return false;
+    }
+    // The last eight bytes, overlapping the words before them.
+    std::memcpy(&x, a.data() + size - 8, sizeof x);
+    std::memcpy(&y, b.data() + size - 8, sizeof y);
+    return x == y;
+}
+
 } // namespace
 
 QString JsonStringCache::get(std::string_view utf8) {
@@ -510,7 +546,7 @@ QString JsonStringCache::get(std::string_view utf8) {
                 grow();
             return text;
         }
-        if (place.hash == hash && _entries[place.entry].bytes == utf8)
+        if (place.hash == hash && sameBytes(_entries[place.entry].bytes, utf8))
             return _entries[place.entry].text;
     }
 }

@@ -125,6 +125,28 @@ private slots:
         QCOMPARE(side.isSingleSelect(), single);
     }
 
+    // Products that offer the same sides hold one copy of the list, read from the body and from a
+    // tree alike; a list that differs in one id, or in a group's name, keeps its own.
+    void equalSideListsAreSharedOnce() {
+        const QByteArray reply = text(
+            "{'categories':[],'products':["
+            "{'id':'a','name':'A','price':1,'tax':10,'category':'c','sides':['s1','s2'],"
+            "'sideGroups':[{'id':'g','name':'Beilage','sides':['s1']}]},"
+            "{'id':'b','name':'B','price':1,'tax':10,'category':'c','sides':['s1','s2'],"
+            "'sideGroups':[{'id':'g','name':'Beilage','sides':['s1']}]},"
+            "{'id':'c','name':'C','price':1,'tax':10,'category':'c','sides':['s1','s3'],"
+            "'sideGroups':[{'id':'g','name':'Sauce','sides':['s1']}]}]}");
+        for (const bool fromDocument : {true, false}) {
+            const CatalogueData data = fromDocument ? CatalogueData::fromJson(JsonDocument::parse(reply).root())
+                                                    : CatalogueData::fromJson(JsonText::parse(reply));
+            const QList<Product> &products = data.products;
+            QVERIFY(products[0].sides->isSharedWith(*products[1].sides));
+            QVERIFY(products[0].sideGroups->isSharedWith(*products[1].sideGroups));
+            QCOMPARE(*products[2].sides, (QStringList{QStringLiteral("s1"), QStringLiteral("s3")}));
+            QCOMPARE(products[2].sideGroups->first().name, QStringLiteral("Sauce"));
+        }
+    }
+
     void productWritesItsFifteenKeysInOrder() {
         const Product p = Product::fromJson(
             json("{'id':'p-wasser','name':'Mineralwasser','price':4,'tax':19,'category':'cat-alkoholfrei',"

@@ -272,6 +272,32 @@ private slots:
         QCOMPARE(JsonText::dump(third.root()), QByteArray("{\"name\":\"Eis\",\"n\":[]}"));
     }
 
+    // A document converts each distinct text once and hands it out again for the same bytes: among
+    // this many texts (every length up to 24 bytes, each written twice, some with escapes) some
+    // share their hash, and each must still read as written.
+    void manyTextsReadAsWritten() {
+        QStringList texts;
+        for (int n = 0; n < 200000; ++n) {
+            QString text = QString::number(n, 36).rightJustified(1 + n % 24, QLatin1Char('0'));
+            if (n % 97 == 0)
+                text += QStringLiteral("\"ä");
+            texts.append(text);
+        }
+        Json list = Json::array();
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &text : texts)
+                list.push_back(text.toStdString());
+        }
+        const JsonDocument document = JsonDocument::parse(JsonText::dump(list));
+        qsizetype at = 0;
+        for (const JsonValue value : document.root()) {
+            const QString &expected = texts.at(at++ % texts.size());
+            if (value.toQString() != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 read as %2").arg(expected, value.toQString())));
+        }
+        QCOMPARE(at, 2 * texts.size());
+    }
+
     // A body may be a single value; anything after it fails the parse.
     void scalarBodies_data() {
         QTest::addColumn<QByteArray>("json");

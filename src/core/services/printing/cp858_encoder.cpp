@@ -2,6 +2,10 @@
 
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The upper half of code page 858, byte 0x80 + index.
@@ -78,8 +82,36 @@ void appendEncodedText(QByteArray &out, QStringView text) {
 void writeEncodedText(char *out, QStringView text) {
     const EncodingTable &table = encodingTable();
     const char16_t *units = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Printable ASCII, most of every line, stays as it is: sixteen units narrowed at once when
+    // all of them are, each through the table otherwise. The compares are signed, so a unit from
+    // 0x8000 on counts as below 0x20.
+    const __m128i belowPrintable = _mm_set1_epi16(0x1F);
+    const __m128i delete_ = _mm_set1_epi16(0x7F);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+        const __m128i printable =
+            _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(first, belowPrintable), _mm_cmplt_epi16(first, delete_)),
+                          _mm_and_si128(_mm_cmpgt_epi16(second, belowPrintable), _mm_cmplt_epi16(second, delete_)));
+        if (_mm_movemask_epi8(printable) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(first, second));
+        } else {
+            for (qsizetype j = i; j < i + 16; ++j)
+                out[j] = table.bytes[units[j]];
+        }
+    }
+#endif
+    for (; i < size; ++i)
         out[i] = table.bytes[units[i]];
+}
+
+void writeEncodedText(char *out, QLatin1StringView text) {
+    const EncodingTable &table = encodingTable();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = table.bytes[uchar(text[i].toLatin1())];
 }
 
 QByteArray encodeTextWithEuro(const QString &text) {

@@ -21,3 +21,4 @@ QByteArray encodeTextWithEuro(const QString &text);
 void appendEncodedText(QByteArray &out, QStringView text);
 // The same bytes written to `out`, which has room for text.size() of them.
 void writeEncodedText(char *out, QStringView text);
+void writeEncodedText(char *out, QLatin1StringView text);

@@ -1,5 +1,6 @@
 #include "core/services/printing/customer_receipt_layout.h"
 
+#include "core/services/printing/cp858_encoder.h"
 #include "core/services/printing/escpos_commands.h"
 #include "core/services/printing/escpos_generator.h"
 #include "core/services/printing/receipt_format.h"
@@ -8,6 +9,8 @@
 #include "core/utils/log.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 bool CustomerReceipt::hasCustomerBlock() const {
     return (customerName && !customerName->trimmed().isEmpty()) ||
@@ -28,9 +31,47 @@ const EscPosStyle centred = EscPosStyle::centered();
 const EscPosStyle centredBold{EscPosAlign::center, true};
 const EscPosStyle leftBold{EscPosAlign::left, true};
 
-// Builds one receipt into one buffer, reserved once for the whole job: each line is put together
-// in a reused string and encoded straight into the job, amounts are written as digits, so a
-// receipt makes no string or byte array of its own per line or per amount.
+// The line being put together, already in the printer's code page: one byte per UTF-16 unit, so
+// its length is its width in characters. Its buffer is kept from line to line.
+class EncodedLine {
+public:
+    void clear() { _size = 0; }
+    qsizetype size() const { return _size; }
+    QByteArrayView bytes() const { return {_bytes.data(), _size}; }
+
+    EncodedLine &operator+=(QStringView text) {
+        writeEncodedText(room(text.size()), text);
+        return *this;
+    }
+    EncodedLine &operator+=(QLatin1StringView text) {
+        writeEncodedText(room(text.size()), text);
+        return *this;
+    }
+    EncodedLine &operator+=(QChar character) { return *this += QStringView(&character, 1); }
+    EncodedLine &operator+=(const QString &text) { return *this += QStringView(text); }
+    // `count` times a character of printable ASCII (which the code page keeps as it is).
+    void pad(qsizetype count, char ascii) {
+        Q_ASSERT(ascii >= 0x20 && ascii < 0x7F);
+        std::memset(room(count), ascii, size_t(count));
+    }
+
+private:
+    char *room(qsizetype count) {
+        if (_size + count > qsizetype(_bytes.size()))
+            _bytes.resize(std::max(2 * _bytes.size(), std::size_t(_size + count)));
+        char *at = _bytes.data() + _size;
+        _size += count;
+        return at;
+    }
+
+    std::vector<char> _bytes = std::vector<char>(256);
+    qsizetype _size = 0;
+};
+
+// Builds one receipt into one buffer, reserved once for the whole job: each line is encoded while
+// it is put together, in a reused buffer, and copied into the job with its commands; amounts are
+// written as digits, so a receipt makes no string or byte array of its own per line or per
+// amount.
 class ReceiptWriter {
 public:
     ReceiptWriter(const PrinterProfile &profile, ReceiptPrinterKind kind)
@@ -38,8 +79,6 @@ public:
 
     QByteArray build(const CustomerReceipt &receipt, const LogoRaster &logo) {
         _job.reserve(expectedSize(receipt, logo));
-        _line.reserve(2 * _profile.columns);
-        _amount.reserve(24);
         _job += _generator.reset();
         _job += EscPosCommands::selectCodeTablePc858();
         const bool logoPrinted = appendLogo(logo);
@@ -72,11 +111,11 @@ private:
     bool decimalPoint() const { return _kind == ReceiptPrinterKind::windows; }
 
     // The line being put together, emptied (its buffer stays).
-    QString &newLine() {
-        _line.resize(0);
+    EncodedLine &newLine() {
+        _line.clear();
         return _line;
     }
-    void writeLine(const EscPosStyle &style = plain) { _generator.appendText(_job, _line, style); }
+    void writeLine(const EscPosStyle &style = plain) { _generator.appendEncodedText(_job, _line.bytes(), style); }
     void line(QStringView text, const EscPosStyle &style = plain) { _generator.appendText(_job, text, style); }
     void labelled(QStringView label, const QString &value, const EscPosStyle &style) {
         newLine() += label;
@@ -88,7 +127,7 @@ private:
     void padFrom(qsizetype from, qsizetype width) {
         const qsizetype missing = width - (_line.size() - from);
         if (missing > 0)
-            _line.resize(_line.size() + missing, QLatin1Char(' '));
+            _line.pad(missing, ' ');
     }
     void appendLeft(QStringView text, qsizetype width) {
         const qsizetype from = _line.size();
@@ -108,24 +147,24 @@ private:
         _line += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
     }
     void appendTwoDigits(int value) {
-        _line += QLatin1Char(char('0' + value / 10));
-        _line += QLatin1Char(char('0' + value % 10));
+        const char digits[2] = {char('0' + value / 10), char('0' + value % 10)};
+        _line += QLatin1StringView(digits, 2);
     }
-    // "€ 12,50" into _amount.
-    const QString &euro(double value) {
-        _amount.resize(0);
-        _amount += QStringView(u"€ ");
-        ReceiptFormat::appendPrice(_amount, value, decimalPoint());
-        return _amount;
+    // "€ 12,50", as ReceiptFormat writes the amount.
+    qsizetype euroSize(const ReceiptFormat::PriceText &amount) const { return 2 + amount.size(); }
+    void appendEuro(const ReceiptFormat::PriceText &amount) {
+        _line += QStringView(u"€ ");
+        amount.appendTo(_line);
     }
+    void appendEuro(double value) { appendEuro(ReceiptFormat::PriceText(value, decimalPoint())); }
     void appendEuroRight(double value, qsizetype width) {
-        const QString &amount = euro(value);
-        padFrom(_line.size(), width - amount.size());
-        _line += amount;
+        const ReceiptFormat::PriceText amount(value, decimalPoint());
+        padFrom(_line.size(), width - euroSize(amount));
+        appendEuro(amount);
     }
 
     void rule() {
-        newLine().resize(_profile.columns, QLatin1Char('-'));
+        newLine().pad(_profile.columns, '-');
         writeLine();
     }
     void feed() { _generator.appendFeed(_job, 1); }
@@ -272,11 +311,11 @@ private:
         feed();
         const int lineLength = _kind == ReceiptPrinterKind::windows ? _profile.columns / 2
                                                                     : _profile.charsAt();
-        const QString &amount = euro(receipt.total);
-        const int spaces = std::max(1, lineLength - 7 - int(amount.size()));
+        const ReceiptFormat::PriceText amount(receipt.total, decimalPoint());
+        const int spaces = std::max(1, lineLength - 7 - int(euroSize(amount)));
         newLine() += QStringView(u"GESAMT:");
-        _line.resize(_line.size() + spaces, QLatin1Char(' '));
-        _line += amount;
+        _line.pad(spaces, ' ');
+        appendEuro(amount);
         writeLine(EscPosStyle{EscPosAlign::left, true, 2, 2});
         feed();
         rule();
@@ -286,11 +325,13 @@ private:
     void payment(const CustomerReceipt &receipt) {
         if (receipt.voucher) {
             newLine() += CustomerReceipt::voucherLabel(*receipt.voucher);
-            _line += euro(receipt.voucher->amount);
+            appendEuro(receipt.voucher->amount);
             writeLine(centred);
         }
         labelled(u"Zahlungsart: ", receipt.paymentMethod, centred);
-        labelled(u"Bezahlt: ", euro(receipt.amountPaid()), centred);
+        newLine() += QStringView(u"Bezahlt: ");
+        appendEuro(receipt.amountPaid());
+        writeLine(centred);
         feed();
     }
 
@@ -325,8 +366,7 @@ private:
     ReceiptPrinterKind _kind;
     EscPosGenerator _generator;
     QByteArray _job;
-    QString _line;   // the line being put together
-    QString _amount; // the amount being written
+    EncodedLine _line; // the line being put together
 };
 
 } // namespace

@@ -58,17 +58,27 @@ QByteArray EscPosGenerator::text(const QByteArray &encodedText, const EscPosStyl
     return out;
 }
 
-// The line's commands, its text and its line feed written into the job at once.
 void EscPosGenerator::appendText(QByteArray &job, QStringView text, const EscPosStyle &style) {
+    writeEncodedText(appendLineAround(job, text.size(), style), text);
+}
+
+void EscPosGenerator::appendEncodedText(QByteArray &job, QByteArrayView encodedText, const EscPosStyle &style) {
+    char *out = appendLineAround(job, encodedText.size(), style);
+    if (!encodedText.isEmpty())
+        std::memcpy(out, encodedText.data(), size_t(encodedText.size()));
+}
+
+// The line's commands, the room for its text and its line feed go into the job in one resize.
+char *EscPosGenerator::appendLineAround(QByteArray &job, qsizetype size, const EscPosStyle &style) {
     StyleBytes bytes;
     bytes.add({0x1B, 0x24, 0x00, 0x00});
     writeStyleChanges(bytes, style);
     const qsizetype start = job.size();
-    job.resize(start + bytes.size + text.size() + 1);
+    job.resize(start + bytes.size + size + 1);
     char *out = job.data() + start;
     std::memcpy(out, bytes.data, size_t(bytes.size));
-    writeEncodedText(out + bytes.size, text);
-    out[bytes.size + text.size()] = '\n';
+    out[bytes.size + size] = '\n';
+    return out + bytes.size;
 }
 
 QByteArray EscPosGenerator::feed(int lines) const {

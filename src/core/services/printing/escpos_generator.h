@@ -3,6 +3,7 @@
 #include "core/services/printing/logo_raster.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 #include <QStringView>
@@ -58,6 +59,8 @@ public:
     // receipt builds its job in one buffer); `text` is encoded on the way. appendQrCode throws
     // before it appends anything.
     void appendText(QByteArray &job, QStringView text, const EscPosStyle &style = {});
+    // The same for a line already encoded (writeEncodedText).
+    void appendEncodedText(QByteArray &job, QByteArrayView encodedText, const EscPosStyle &style = {});
     void appendRaster(QByteArray &job, const LogoRaster &raster);
     void appendQrCode(QByteArray &job, const QString &data);
     void appendFeed(QByteArray &job, int lines) const;
@@ -75,6 +78,9 @@ private:
         }
     };
     void appendStyleChanges(QByteArray &out, const EscPosStyle &style);
+    // Appends a line's commands and line feed to `job`, leaving `size` bytes between them for
+    // its text: where they start.
+    char *appendLineAround(QByteArray &job, qsizetype size, const EscPosStyle &style);
     void writeStyleChanges(StyleBytes &out, const EscPosStyle &style);
     EscPosStyle _remembered;
 };

@@ -13,30 +13,29 @@ QString formatPriceWithPoint(double value) {
     return formatPrice(value).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-void appendPrice(QString &out, double value, bool decimalPoint) {
+void appendPrice(QString &out, double value, bool decimalPoint) { PriceText(value, decimalPoint).appendTo(out); }
+
+PriceText::PriceText(double value, bool decimalPoint) {
     const double rounded = Money::round(value, 2);
     // Below 2^53 cents the rounded double is the nearest to its cents, so its cents written as
     // digits are what formatNumber prints; beyond that, and for NaN or infinity, formatNumber.
     const double magnitude = std::fabs(rounded);
     if (!(magnitude < 9.0e13)) {
-        out += decimalPoint ? formatPriceWithPoint(value) : formatPrice(value);
+        _text = decimalPoint ? formatPriceWithPoint(value) : formatPrice(value);
         return;
     }
     qint64 cents = std::llround(magnitude * 100.0);
-    char digits[24];
-    int at = int(sizeof digits);
-    digits[--at] = char('0' + cents % 10);
+    _digits[--_start] = char('0' + cents % 10);
     cents /= 10;
-    digits[--at] = char('0' + cents % 10);
+    _digits[--_start] = char('0' + cents % 10);
     cents /= 10;
-    digits[--at] = decimalPoint ? '.' : ',';
+    _digits[--_start] = decimalPoint ? '.' : ',';
     do {
-        digits[--at] = char('0' + cents % 10);
+        _digits[--_start] = char('0' + cents % 10);
         cents /= 10;
     } while (cents > 0);
     if (rounded < 0)
-        digits[--at] = '-';
-    out += QLatin1StringView(digits + at, qsizetype(sizeof digits) - at);
+        _digits[--_start] = '-';
 }
 
 QString formatTaxRateLabel(double rate) {

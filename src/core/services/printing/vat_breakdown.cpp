@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace VatBreakdown {
 
@@ -16,6 +17,26 @@ std::optional<double> ratePercent(const std::optional<double> &taxRate) {
     return std::round(percent * 10000.0) / 10000.0;
 }
 
+namespace {
+// "MwSt 10%:". A till prints the same few rates on every receipt: each label is made once per
+// thread and shared after that.
+QString rateLabel(double rate) {
+    struct Made {
+        double rate;
+        QString label;
+    };
+    thread_local std::vector<Made> made;
+    for (const Made &label : made) {
+        if (label.rate == rate)
+            return label.label;
+    }
+    QString label = QStringLiteral("MwSt ") + ReceiptFormat::formatTaxRateLabel(rate) + QStringLiteral("%:");
+    if (made.size() < 16) // a few rates at a time; any others are made each time
+        made.push_back({rate, label});
+    return label;
+}
+} // namespace
+
 QList<Line> lines(const QList<ReceiptItem> &items, double tax) {
     std::map<double, double> grossByRate; // ascending rates
     for (const ReceiptItem &item : items) {
@@ -24,8 +45,7 @@ QList<Line> lines(const QList<ReceiptItem> &items, double tax) {
             grossByRate[*rate] += item.totalPrice;
     }
     auto rateLine = [](double rate, double gross) {
-        return Line{QStringLiteral("MwSt ") + ReceiptFormat::formatTaxRateLabel(rate) + QStringLiteral("%:"),
-                    VatByRate::vatOf(Money::round(gross), rate)};
+        return Line{rateLabel(rate), VatByRate::vatOf(Money::round(gross), rate)};
     };
     if (grossByRate.empty())
         return {Line{QStringLiteral("MwSt:"), tax}};

@@ -80,6 +80,32 @@ private slots:
         QVERIFY(encoded.startsWith("Cola @ V0"));
     }
 
+    // Long texts are encoded in blocks of printable ASCII: a character of any other kind at any
+    // place of a block, and every UTF-16 unit in runs of every alignment, gives the byte it gives
+    // alone.
+    void aLongTextEncodesAsItsCharactersOneByOne() {
+        const auto alone = [](const QString &text) {
+            QByteArray bytes;
+            for (const QChar unit : text)
+                bytes += encodeTextWithEuro(QString(unit));
+            return bytes;
+        };
+        const QString plain = QStringLiteral("2x  Wiener Schnitzel vom Kalb   EUR 18,90  37,80 ");
+        for (const QChar odd : {QChar(0x1B), QChar(0x7F), QChar(0x80), QChar(0x20AC), QChar(0x2026), QChar(0xD83D),
+                                QChar(0xFFFF)}) {
+            for (qsizetype at = 0; at < plain.size(); ++at) {
+                QString text = plain;
+                text[at] = odd;
+                QCOMPARE(encodeTextWithEuro(text), alone(text));
+            }
+        }
+        QString everyUnit;
+        for (int unit = 0; unit <= 0xFFFF; ++unit)
+            everyUnit += QChar(char16_t(unit));
+        for (const qsizetype offset : {0, 1, 7, 15})
+            QCOMPARE(encodeTextWithEuro(everyUnit.mid(offset)), alone(everyUnit.mid(offset)));
+    }
+
     void formatsPrices_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("comma");
