@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelvarion.Pos
 
@@ -38,19 +39,13 @@ AbstractButton {
     contentItem: Column {
         spacing: 2
         topPadding: 6
-        // Made only while an action runs: every cart panel made a spinner in each of its five
-        // buttons, which most never show.
-        Loader {
-            active: button.busy
+        ButtonBusyIndicator {
+            objectName: "actionBusy"
             visible: active
             anchors.horizontalCenter: parent.horizontalCenter
-            sourceComponent: BusyIndicator {
-                objectName: "actionBusy"
-                running: true
-                implicitWidth: button.compact ? 22 : 24
-                implicitHeight: implicitWidth
-                padding: 0
-            }
+            busy: button.busy
+            size: button.compact ? 22 : 24
+            color: button.Material.accent
         }
         MaterialIcon {
             visible: !button.busy

@@ -7,11 +7,12 @@ import QtQuick.Controls.Material
 Loader {
     property bool busy: false
     property color color
+    property real size: 20
 
     active: busy
     sourceComponent: BusyIndicator {
         running: true
-        width: 20; height: 20
+        width: size; height: size
         padding: 0
         Material.accent: color
     }
