@@ -65,11 +65,14 @@ Page {
             }
         }
 
-        BusyIndicator {
-            objectName: "catalogueProgress"
+        // Made only while the catalogue loads: later openings of a run find it read.
+        Loader {
             anchors.centerIn: parent
-            running: visible
-            visible: order.catalogueStatus === "loading"
+            active: order.catalogueStatus === "loading"
+            sourceComponent: BusyIndicator {
+                objectName: "catalogueProgress"
+                running: true
+            }
         }
 
         Loader {
@@ -414,47 +417,50 @@ Page {
         }
 
         // While a payment or a move of this seat is being checked, the lines take no change: everything
-        // under the header is dimmed and says so, and the header's ways back stay in reach.
-        Rectangle {
-            objectName: "paymentCheckLayer"
-            visible: order.seatOnHold && screen.catalogueReady && !order.isLoadingCart
+        // under the header is dimmed and says so, and the header's ways back stay in reach. Made
+        // only while the seat is held, which is seldom.
+        Loader {
+            active: order.seatOnHold && screen.catalogueReady && !order.isLoadingCart
             y: orderView.y + header.y + header.height
             width: parent.width
             height: parent.height - y
-            color: Qt.rgba(0, 0, 0, 0.26)
-            MouseArea { anchors.fill: parent; hoverEnabled: true }
+            sourceComponent: Rectangle {
+                objectName: "paymentCheckLayer"
+                color: Qt.rgba(0, 0, 0, 0.26)
+                MouseArea { anchors.fill: parent; hoverEnabled: true }
 
-            Pane {
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 460)
-                padding: 24
-                Material.elevation: 8
-                background: Rectangle { radius: 12; color: screen.theme.dialogColor }
+                Pane {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 32, 460)
+                    padding: 24
+                    Material.elevation: 8
+                    background: Rectangle { radius: 12; color: screen.theme.dialogColor }
 
-                ColumnLayout {
-                    anchors.fill: parent
-                    spacing: 12
-                    BusyIndicator {
-                        Layout.alignment: Qt.AlignHCenter
-                        running: parent.visible
-                    }
-                    Label {
-                        objectName: "paymentCheckLabel"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        text: order.seatHoldText
-                        font.pixelSize: 18
-                        font.bold: true
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        text: "Bis das Ergebnis da ist, nimmt dieser Tisch keine Änderungen an."
-                        opacity: 0.8
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        BusyIndicator {
+                            Layout.alignment: Qt.AlignHCenter
+                            running: true
+                        }
+                        Label {
+                            objectName: "paymentCheckLabel"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            text: order.seatHoldText
+                            font.pixelSize: 18
+                            font.bold: true
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            text: "Bis das Ergebnis da ist, nimmt dieser Tisch keine Änderungen an."
+                            opacity: 0.8
+                        }
                     }
                 }
             }
