@@ -163,9 +163,10 @@ class TestDialogsFit : public QObject {
             if (QTest::currentTestFailed())
                 return;
         }
-        // The last tab was brought into view inside the bar.
+        // The last tab was brought into view inside the bar (the bar scrolls to it in an
+        // animation, which a busy machine may not have ended yet).
         QQuickItem *last = qobject_cast<QQuickItem *>(tabs.at(count - 1));
-        QVERIFY(sceneRect(bar).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(last)));
+        QTRY_VERIFY(sceneRect(bar).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(last)));
     }
 
 private slots:
