@@ -188,17 +188,25 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
 
 namespace {
 
-// "Bon drucken" of a booking found after a restart: the invoice reprinted as the order history
-// reprints it, its outcome in a toast.
-QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order) {
+// "Bon drucken" of a booking found after a restart: the receipt its lost reply would have printed,
+// built as for a booking found in the run (`CheckoutReceipt::buildFound`: the stored invoice, the
+// booked lines with their VAT rates and what the screen knew, all kept in the record), its
+// outcome in a toast.
+QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order, CheckoutReceipt::ScreenValues booked) {
     try {
-        const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
-        const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+        QCoro::Task<HttpReply> reading = app.apiClient().get(OrderReprint::path(order.id));
+        const HttpReply reply = co_await std::move(reading);
+        QCoro::Task<std::optional<CompanySettings>> settings = app.companySettingsProvider().read();
+        const std::optional<CompanySettings> company = co_await std::move(settings);
+        const CheckoutReceipt::Job job =
+            CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
         ReceiptTarget target;
         target.backend = job.printer;
+        target.windowsModel = job.usbModel;
         const ReceiptTarget again = target;
         const PrintOutput output(app.printing());
-        const ReceiptResult result = co_await printCustomerReceipt(output, job.receipt, std::move(target));
+        QCoro::Task<ReceiptResult> printing = printCustomerReceipt(output, job.receipt, std::move(target));
+        const ReceiptResult result = co_await std::move(printing);
         if (result.maybePrinted) {
             checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: the printer may hold it")
                                         .arg(job.receipt.invoiceNumber));
@@ -266,10 +274,12 @@ QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, Uncertai
         // Printed only when staff ask: the guest may be gone, the receipt printed before the crash.
         AppServices *services = &app;
         const Order found = *order;
+        const CheckoutReceipt::ScreenValues booked = data.output.receipt;
         CheckoutCheckMessage::tell(app.messages(), data, text, colour, icon,
-                                   SnackBarAction{CheckoutBookingCheck::printFoundLabel, [services, found] {
-                                                      services->jobs().run(checkoutFoundBookingComponent, [services, found] {
-                                                          return checkoutFoundReprint(*services, found);
+                                   SnackBarAction{CheckoutBookingCheck::printFoundLabel, [services, found, booked] {
+                                                      services->jobs().run(checkoutFoundBookingComponent,
+                                                                           [services, found, booked] {
+                                                          return checkoutFoundReprint(*services, found, booked);
                                                       });
                                                   }});
     } else {
