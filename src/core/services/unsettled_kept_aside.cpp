@@ -99,7 +99,8 @@ QString UnsettledKeptAside::message(const QStringList &labels, const QStringList
                                         "beiseitegelegt: %2.")
                              .arg(labels.size())
                              .arg(labels.join(QStringLiteral(", ")));
-    text += QStringLiteral(" Ob gebucht wurde, ist unbekannt – bitte unter „Rechnungen“ prüfen.");
+    text += one ? QStringLiteral(" Ob die Anfrage ausgeführt wurde, ist unbekannt – bitte prüfen.")
+                : QStringLiteral(" Ob die Anfragen ausgeführt wurden, ist unbekannt – bitte prüfen.");
     if (asking.size() == labels.size())
         text += one ? QStringLiteral(" Vor der nächsten Buchung an dieser Stelle fragt die Kasse „Zuerst prüfen“.")
                     : QStringLiteral(" Vor der nächsten Buchung an diesen Stellen fragt die Kasse „Zuerst prüfen“.");
