@@ -3,7 +3,8 @@
 // when the till starts, in a file of its own as it was read; the till says so in a message that
 // stays, the entry's place asks "Zuerst prüfen" where it can be read, the good entry beside it
 // still holds, and every table, the seat menu and the form of a damaged send open as staff
-// would open them. An entry as its road writes it loads as before.
+// would open them. An entry as its road writes it loads as before. A re-read time far ahead holds
+// its place no longer than its road's delay after the start.
 #include "core/dialogs/dialog_service.h"
 #include "core/services/unsettled_requests.h"
 #include "fake_timer_source.h"
@@ -313,6 +314,41 @@ private slots:
             QVERIFY(backend().requestsTo("/api/pos/voucher/sell").isEmpty());
             QVERIFY(backend().requestsTo("/api/pos/special-order").isEmpty());
         }
+    }
+
+    // A voucher sale whose re-read time lies far ahead (a clock that was off when it was sent) is
+    // read by its road at the earliest of that time, its send plus the road's delay (65 s) and
+    // the start plus that delay: at once when it was sent long ago, one delay after the start when
+    // it was sent "tomorrow".
+    void aReReadTimeFarAheadIsReadAtStart_data() {
+        QTest::addColumn<int>("sentAfterStartSeconds");
+        QTest::addColumn<int>("readAfterStartSeconds");
+        QTest::newRow("re-read time in 9999, sent ten minutes ago: read at once") << -600 << 0;
+        QTest::newRow("sent and re-read a day ahead: read 65 s after the start") << 86400 << 65;
+    }
+    void aReReadTimeFarAheadIsReadAtStart() {
+        QFETCH(int, sentAfterStartSeconds);
+        QFETCH(int, readAfterStartSeconds);
+        const QDateTime start = env->clock().now();
+        Json sale = goodEntry(QStringLiteral("voucherSale"), app().apiConfig().baseUrl(),
+                              start.addSecs(sentAfterStartSeconds));
+        if (sentAfterStartSeconds < 0)
+            sale["recheckAt"] = "9999-12-31T23:00:00.000Z";
+        else
+            sale["recheckAt"] = start.addSecs(sentAfterStartSeconds + 65).toUTC().toString(Qt::ISODateWithMs).toStdString();
+        restartWith({sale});
+        const QString key = QStringLiteral("voucher-sale|mitte");
+        QCOMPARE(record().find(key)->recheckAt, start.addSecs(std::min(sentAfterStartSeconds, 0) + 65));
+        const auto listReads = [this] { return backend().requestsTo("/api/pos/orders/mitte").size(); };
+        if (readAfterStartSeconds > 0) {
+            timers->advance(std::chrono::seconds(readAfterStartSeconds - 1));
+            QTest::qWait(100);
+            QCOMPARE(listReads(), 0);
+            QVERIFY(record().find(key)->holds());
+        }
+        timers->advance(std::chrono::seconds(readAfterStartSeconds > 0 ? 1 : 0));
+        QTRY_COMPARE(listReads(), 1);
+        QTRY_COMPARE(record().find(key)->state, UnsettledRequest::State::askFirst);
     }
 };
 
