@@ -83,8 +83,6 @@ struct StationResult {
     // The slip should have printed and did not: its printer refused it or none was found. A
     // station without its printer in the settings prints nothing, and that is no failure.
     bool failed() const { return outcome == SlipOutcome::failed || outcome == SlipOutcome::noPrinter; }
-    // Its units count as printed: the slip printed, or the printer may hold it.
-    bool countsPrinted() const { return outcome == SlipOutcome::printed || outcome == SlipOutcome::maybePrinted; }
 };
 
 // The order's slips of `lines` through each station's printer choice for the station's printer

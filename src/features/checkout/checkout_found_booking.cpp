@@ -69,23 +69,6 @@ QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, Checkou
     co_return matches.size() == 1 ? std::optional(matches.first()) : std::nullopt;
 }
 
-
-// Spends the checkout's voucher once, on the invoice found: the failure's message, or none.
-QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
-checkoutFoundRedeem(AppServices &app, CheckoutBookingData data, Order order) {
-    const VoucherRedemption redemption = CheckoutVoucherRedemption::of(data, order.id, order.fullInvoiceNumber());
-    std::exception_ptr failure;
-    try {
-        co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return std::nullopt;
-    checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-    co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
-}
-
 } // namespace
 
 QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBooking booking,
@@ -133,7 +116,7 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         } else {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
             QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>> redeeming =
-                checkoutFoundRedeem(app, data, *order);
+                redeemVoucherIfNeeded(app, data, order->id, order->fullInvoiceNumber());
             const std::optional<CheckoutVoucherRedemption::FailureMessage> message = co_await std::move(redeeming);
             if (message) {
                 problems.append(message->text);
@@ -261,7 +244,7 @@ QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, Uncertai
             lines.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
         } else {
             QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>> redeeming =
-                checkoutFoundRedeem(app, data, *order);
+                redeemVoucherIfNeeded(app, data, order->id, order->fullInvoiceNumber());
             voucherFailure = co_await std::move(redeeming);
         }
     }

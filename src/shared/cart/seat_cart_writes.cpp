@@ -106,6 +106,24 @@ QCoro::Task<> SeatCartWrites::clearSeat(QString seatId, QString component) {
     co_await std::move(writing);
 }
 
+QCoro::Task<SeatCartWrites::ClearedSeat> SeatCartWrites::clearSeatIfUnchanged(QString seatId, QString cartId,
+                                                                              QString updatedAt, QString component) {
+    auto result = std::make_shared<ClearedSeat>();
+    const Step step = [seatId, cartId, updatedAt, result](QPointer<AppServices> services) -> QCoro::Task<> {
+        QCoro::Task<std::optional<Cart>> reading = services->cartService().getCart(Ids::withSeatPrefix(seatId));
+        result->seatCart = co_await std::move(reading);
+        throwWhenGone(services);
+        if (!result->seatCart || result->seatCart->id != cartId || result->seatCart->updatedAt != updatedAt)
+            co_return;
+        QCoro::Task<> clearing = services->cartService().clearSeat(seatId);
+        co_await std::move(clearing);
+        result->cleared = true;
+    };
+    QCoro::Task<> writing = inSeatTurns(QStringList{seatId}, std::move(component), step);
+    co_await std::move(writing);
+    co_return ClearedSeat(*result);
+}
+
 QCoro::Task<> SeatCartWrites::transferTable(QString branchId, std::optional<QString> sourceCartId,
                                             std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
                                             QString staffId, QString targetSeatId, QString component) {
