@@ -84,9 +84,11 @@ bool UnsettledRequests::load() {
     }
     file.close();
     if (!problem.isEmpty()) {
-        // Kept for whoever checks what the last run left open; a new record starts beside it.
-        const QString aside = _filePath + QStringLiteral(".unreadable");
-        QFile::remove(aside);
+        // Kept for whoever checks what the last run left open, never over an earlier one; a new
+        // record starts beside it.
+        QString aside = _filePath + QStringLiteral(".unreadable");
+        for (int n = 2; QFile::exists(aside); ++n)
+            aside = _filePath + QStringLiteral(".unreadable-") + QString::number(n);
         if (!QFile::rename(_filePath, aside)) {
             // It cannot be moved: writing over it would lose it for good, so nothing is sent
             // that would need the record.

@@ -274,6 +274,18 @@ private slots:
         QVERIFY(QFile::exists(file() + QStringLiteral(".unreadable")));
         QVERIFY(run.record.write(paymentAt(QStringLiteral("t4"), start)));
         QVERIFY(run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        // Spoiled again: kept beside the first, which stays as it was.
+        {
+            QFile out(file());
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(content);
+        }
+        Run again(file(), start, serverA);
+        QVERIFY(!again.record.load());
+        QFile first(file() + QStringLiteral(".unreadable"));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), content);
+        QVERIFY(QFile::exists(file() + QStringLiteral(".unreadable-2")));
     }
 
     // An entry that cannot be read, or whose details do not fit what its road reads, leaves the
