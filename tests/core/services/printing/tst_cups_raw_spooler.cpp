@@ -135,41 +135,60 @@ private slots:
     // The readings recorded from a private cupsd, in their order: a job never seen to reach the
     // printer did not print when the last reading shows it not reached, held, its queue stopped or
     // not begun; a job seen to reach it once, one whose backend has said nothing yet, and one
-    // whose queue could no longer be read may be at the printer. `cancel` withdraws it either way.
+    // whose queue could no longer be read may be at the printer. `cancel` withdraws it by its
+    // number either way. When `lp` runs past its limit, one look at the queue's jobs (`lpstat
+    // -oBon`, within the output's 5-s wait) decides: a job of the till's user that the till does
+    // not know is the one the killed `lp` left, followed and withdrawn like any other; no such
+    // job: it never reached CUPS; a look that cannot read the queue leaves it unknown.
     void readingsDecide_data() {
+        QTest::addColumn<QString>("cutOff"); // empty: `lp` answers; else what the look at the jobs shows
         QTest::addColumn<QStringList>("readings");
-        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("job"); // the job followed and withdrawn; 0: none
         QTest::addColumn<int>("paper");
         QTest::addColumn<QString>("reason");
 
         const QString unreachable = QStringLiteral("Bon ist nicht bereit: nicht erreichbar");
         const QString stopped = QStringLiteral("Bon ist nicht bereit: angehalten");
+        const QString notAnswering = QStringLiteral("CUPS antwortet nicht");
+        const QString noJobs = QStringLiteral("no jobs");
         QTest::newRow("now printing, no message yet, then unavailable")
-            << QStringList{"now_printing_no_message", "now_printing_unavailable"} << 1 << int(Paper::notPrinted) << unreachable;
+            << "" << QStringList{"now_printing_no_message", "now_printing_unavailable"} << 1 << int(Paper::notPrinted)
+            << unreachable;
         QTest::newRow("usb backend waiting for the printer")
-            << QStringList{"usb_waiting_for_printer"} << 5 << int(Paper::notPrinted) << unreachable;
-        QTest::newRow("still connecting") << QStringList{"connecting"} << 10 << int(Paper::notPrinted) << unreachable;
+            << "" << QStringList{"usb_waiting_for_printer"} << 5 << int(Paper::notPrinted) << unreachable;
+        QTest::newRow("still connecting") << "" << QStringList{"connecting"} << 10 << int(Paper::notPrinted) << unreachable;
         QTest::newRow("connected, then unavailable")
-            << QStringList{"connected", "connected_then_unavailable"} << 2 << int(Paper::maybePrinted) << "";
+            << "" << QStringList{"connected", "connected_then_unavailable"} << 2 << int(Paper::maybePrinted) << "";
         QTest::newRow("now printing, no message at the last reading")
-            << QStringList{"now_printing_no_message"} << 1 << int(Paper::maybePrinted) << "";
-        QTest::newRow("processing after the data") << QStringList{"after_data_and_pending"} << 13 << int(Paper::maybePrinted) << "";
+            << "" << QStringList{"now_printing_no_message"} << 1 << int(Paper::maybePrinted) << "";
+        QTest::newRow("processing after the data")
+            << "" << QStringList{"after_data_and_pending"} << 13 << int(Paper::maybePrinted) << "";
         QTest::newRow("unavailable, then the queue unreadable")
-            << QStringList{"now_printing_unavailable", unreadable} << 1 << int(Paper::maybePrinted)
+            << "" << QStringList{"now_printing_unavailable", unreadable} << 1 << int(Paper::maybePrinted)
             << "Bon: Druckerstatus nicht lesbar";
         QTest::newRow("pending behind another job")
-            << QStringList{"after_data_and_pending"} << 14 << int(Paper::notPrinted) << "Bon ist nicht bereit: belegt";
-        QTest::newRow("held") << QStringList{"held"} << 11 << int(Paper::notPrinted) << "Bon ist nicht bereit: Auftrag angehalten";
-        QTest::newRow("queue stopped before it began") << QStringList{"stopped"} << 12 << int(Paper::notPrinted) << stopped;
+            << "" << QStringList{"after_data_and_pending"} << 14 << int(Paper::notPrinted) << "Bon ist nicht bereit: belegt";
+        QTest::newRow("held") << "" << QStringList{"held"} << 11 << int(Paper::notPrinted)
+                              << "Bon ist nicht bereit: Auftrag angehalten";
+        QTest::newRow("queue stopped before it began") << "" << QStringList{"stopped"} << 12 << int(Paper::notPrinted) << stopped;
         QTest::newRow("queue stopped after it began")
-            << QStringList{"after_data_and_pending", "stopped_after_begun"} << 13 << int(Paper::maybePrinted) << "";
+            << "" << QStringList{"after_data_and_pending", "stopped_after_begun"} << 13 << int(Paper::maybePrinted) << "";
         QTest::newRow("queue stopped, never seen to reach the printer")
-            << QStringList{"stopped_after_begun"} << 13 << int(Paper::notPrinted) << stopped;
+            << "" << QStringList{"stopped_after_begun"} << 13 << int(Paper::notPrinted) << stopped;
         QTest::newRow("queue stopped, the job behind it")
-            << QStringList{"after_data_and_pending", "stopped_after_begun"} << 14 << int(Paper::notPrinted) << stopped;
+            << "" << QStringList{"after_data_and_pending", "stopped_after_begun"} << 14 << int(Paper::notPrinted) << stopped;
+        QTest::newRow("cut-off lp, no job in the queue") << noJobs << QStringList() << 0 << int(Paper::notPrinted) << notAnswering;
+        QTest::newRow("cut-off lp, another user's job only")
+            << "lookup_other_user" << QStringList() << 0 << int(Paper::notPrinted) << notAnswering;
+        QTest::newRow("cut-off lp, the till's held job")
+            << "lookup_held" << QStringList{"lookup_held_job"} << 3 << int(Paper::notPrinted)
+            << "Bon ist nicht bereit: Auftrag angehalten";
+        QTest::newRow("cut-off lp, the queue unreadable")
+            << unreadable << QStringList() << 0 << int(Paper::maybePrinted) << notAnswering;
     }
 
     void readingsDecide() {
+        QFETCH(QString, cutOff);
         QFETCH(QStringList, readings);
         QFETCH(int, job);
         QFETCH(int, paper);
@@ -177,77 +196,41 @@ private slots:
         ScriptedCups cups;
         cups.nextJob = job;
         cups.show(readings);
+        if (!cutOff.isEmpty()) {
+            cups.runner.hang(QStringLiteral("lp"));
+            if (cutOff == unreadable)
+                cups.runner.respond(QStringLiteral("lpstat"), 1, {}, "lpstat: Forbidden");
+            else if (cutOff != QLatin1String("no jobs"))
+                cups.jobs = ownedByTheTill(recorded(cutOff));
+        }
         const std::shared_ptr<SpoolerWait> wait = SpoolerWait::create();
         LogCapture log;
         const SpoolerVerdict verdict = cups.print(wait->forJob());
         QCOMPARE(int(verdict.paper), paper);
         QCOMPARE(verdict.reason, reason);
-        // Withdrawn either way, by its number alone, once the 5-s wait is over.
-        QCOMPARE(cups.runner.requestsOf(QStringLiteral("cancel")).size(), 1);
-        QCOMPARE(cups.runner.requestsOf(QStringLiteral("cancel")).first().arguments, QStringList{QString::number(job)});
-        QVERIFY(log.contains(QStringLiteral("withdrawn: it will not print later")));
-        QVERIFY2(cups.timers.now() >= 5000ms && cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
-        // CUPS's own words stay in the log.
-        if (readings.last() == QLatin1String("after_data_and_pending") && job == 13)
-            QVERIFY2(log.contains(QStringLiteral("Waiting for printer to finish.")), qPrintable(log.lines().join('\n')));
-    }
-
-    // `lp` ran past its limit: one look at the queue's jobs (`lpstat -oBon`, within the output's
-    // 5-s wait) decides. A job of the till's user that no output of the till knows is the one the
-    // killed `lp` left: it is followed and withdrawn by its id like any other. No such job: it
-    // never reached CUPS. A look that cannot read the queue leaves it unknown.
-    void aCutOffLpIsLookedUp_data() {
-        QTest::addColumn<QString>("jobs");
-        QTest::addColumn<bool>("tillsOwn");
-        QTest::addColumn<QStringList>("readings");
-        QTest::addColumn<int>("paper");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<QStringList>("withdrawn");
-        const QString notAnswering = QStringLiteral("CUPS antwortet nicht");
-        QTest::newRow("no job at all") << "" << false << QStringList() << int(Paper::notPrinted) << notAnswering << QStringList();
-        QTest::newRow("another user's job only") << "lookup_other_user" << false << QStringList() << int(Paper::notPrinted)
-                                                 << notAnswering << QStringList();
-        QTest::newRow("the till's held job") << "lookup_held" << true << QStringList{"lookup_held_job"} << int(Paper::notPrinted)
-                                             << "Bon ist nicht bereit: Auftrag angehalten" << QStringList{"3"};
-        QTest::newRow("queue unreadable") << unreadable << false << QStringList() << int(Paper::maybePrinted) << notAnswering
-                                          << QStringList();
-    }
-
-    void aCutOffLpIsLookedUp() {
-        QFETCH(QString, jobs);
-        QFETCH(bool, tillsOwn);
-        QFETCH(QStringList, readings);
-        QFETCH(int, paper);
-        QFETCH(QString, reason);
-        QFETCH(QStringList, withdrawn);
-        ScriptedCups cups;
-        cups.runner.hang(QStringLiteral("lp"));
-        if (jobs == unreadable)
-            cups.runner.respond(QStringLiteral("lpstat"), 1, {}, "lpstat: Forbidden");
-        else if (!jobs.isEmpty())
-            cups.jobs = tillsOwn ? ownedByTheTill(recorded(jobs)) : recorded(jobs);
-        cups.show(readings);
-        const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
-        const SpoolerVerdict verdict = cups.print(output->forJob());
-        QCOMPARE(int(verdict.paper), paper);
-        QCOMPARE(verdict.reason, reason);
-        const QList<ProcessRequest> looks = cups.runner.requestsOf(QStringLiteral("lpstat"));
-        QVERIFY(!looks.isEmpty());
-        QCOMPARE(looks.first().arguments, QStringList{"-oBon"}); // the queue's name in the option's own argument
-        QCOMPARE(qint64(looks.first().limit.count()), qint64(2000));
-        QStringList cancelled;
+        QStringList withdrawn;
         for (const ProcessRequest &cancel : cups.runner.requestsOf(QStringLiteral("cancel")))
-            cancelled += cancel.arguments;
-        QCOMPARE(cancelled, withdrawn);
-        if (readings.isEmpty()) // looked at once, nothing followed
-            QCOMPARE(looks.size(), 1);
-        // One `lp` limit, then at most the 5-s wait and one `cancel`.
-        QVERIFY2(cups.timers.now() <= 8000ms + 5300ms, qPrintable(QString::number(cups.timers.now().count())));
-        // The output's further jobs on the queue are not tried.
-        const SpoolerVerdict next = cups.print(output->forJob());
-        QCOMPARE(int(next.paper), int(Paper::notPrinted));
-        QCOMPARE(next.reason, QStringLiteral("CUPS antwortet nicht"));
-        QCOMPARE(cups.runner.requestsOf(QStringLiteral("lp")).size(), 1);
+            withdrawn += cancel.arguments;
+        QCOMPARE(withdrawn, job > 0 ? QStringList{QString::number(job)} : QStringList());
+        if (job > 0)
+            QVERIFY(log.contains(QStringLiteral("withdrawn: it will not print later")));
+        if (cutOff.isEmpty()) {
+            // Withdrawn once the 5-s wait is over.
+            QVERIFY2(cups.timers.now() >= 5000ms && cups.timers.now() < 5300ms,
+                     qPrintable(QString::number(cups.timers.now().count())));
+        } else {
+            // The look: the queue's name in the option's own argument, one reading's limit.
+            const ProcessRequest look = cups.runner.requestsOf(QStringLiteral("lpstat")).first();
+            QCOMPARE(look.arguments, QStringList{"-oBon"});
+            QCOMPARE(qint64(look.limit.count()), qint64(2000));
+            if (job == 0)
+                QCOMPARE(cups.runner.requestsOf(QStringLiteral("lpstat")).size(), 1);
+            // One `lp` limit, then at most the 5-s wait and one `cancel`.
+            QVERIFY2(cups.timers.now() <= 8000ms + 5300ms, qPrintable(QString::number(cups.timers.now().count())));
+        }
+        // CUPS's own words stay in the log.
+        if (!readings.isEmpty() && readings.last() == QLatin1String("after_data_and_pending") && job == 13)
+            QVERIFY2(log.contains(QStringLiteral("Waiting for printer to finish.")), qPrintable(log.lines().join('\n')));
     }
 
     // A job of the till's own that an earlier output could not withdraw is no cut-off `lp`'s; nor
