@@ -347,6 +347,43 @@ private slots:
         QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
     }
 
+    // The station prints on its CUPS queue and `lpstat` cannot be started (cups-client not
+    // installed): the till cannot find its printer, and says why on the receipt and the slips,
+    // as the printer tab does, instead of "Kein Drucker konfiguriert" or no cause.
+    void missingCupsToolsAreNamedOnTheReceiptAndTheSlips() {
+        auto runner = std::make_unique<FakeProcessRunner>(); // no lp, lpstat or cancel
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::localPrinterHandlesKitchenBar, true));
+        FakePrinter kitchen;
+        setPosSettings("printer-only", false, kitchen.start(), std::nullopt);
+        setProductTax(backend(), "p-schnitzel", 10);
+        addCart("t1", {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
+        QStringList titles;
+        connect(&app().messages(), &MessageCenter::currentChanged, this, [this, &titles] {
+            if (app().messages().showing())
+                titles.append(app().messages().title());
+        });
+        CheckoutScreenState *screen = open("t1");
+        screen->processPayment("print");
+        QTRY_VERIFY(screen->checkoutSuccess());
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        disconnect(&app().messages(), nullptr, this, nullptr);
+        const QString missing = QStringLiteral("CUPS-Programme fehlen (lpstat) – bitte cups-client installieren");
+        QVERIFY2(toasts.contains(QStringLiteral("USB Druckfehler: ") + missing), qPrintable(toasts.join(" | ")));
+        QVERIFY2(toasts.contains("Tisch 1: 1x Wiener Schnitzel vom Kalb\n" + missing +
+                                 ". Bitte Drucker prüfen und erneut drucken."),
+                 qPrintable(toasts.join(" | ")));
+        QVERIFY2(titles.contains("Küchenbon an KassenDrucker nicht gedruckt"), qPrintable(titles.join(" | ")));
+        QVERIFY(!toasts.join('|').contains("Kein Drucker konfiguriert"));
+        QVERIFY(jobs->jobs().isEmpty());
+        QVERIFY(kitchen.jobs().isEmpty());
+    }
+
     void receiptFailuresEndInAToast_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("printerState"); // "none", "closed"
