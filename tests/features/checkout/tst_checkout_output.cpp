@@ -13,6 +13,7 @@
 #include "core/services/printing/receipt_city_line.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/job_runner.h"
+#include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "demo_recording_printers.h"
 #include "escpos_decoder.h"
@@ -345,6 +346,62 @@ private slots:
         QCOMPARE(jobs->jobs().size(), 2);
         QCOMPARE(jobs->jobs().at(1).bytes, jobs->jobs().at(0).bytes);
         QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+    }
+
+    // A cash payment's receipt that the device's spooler did not print (its queue busy with the
+    // drawer's kick): the kick and the receipt go to the spooler in this order, the receipt before
+    // the kick has its answer, and the receipt is offered again in a message that stays, with its
+    // number and the reason. Each "Bon drucken" prints it once more, as it was: still not ready,
+    // the message comes back; ready, a toast says it printed.
+    void aReceiptNotPrintedIsOfferedAgain() {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        const QString busy = QStringLiteral("KassenDrucker ist nicht bereit: belegt");
+        jobs->setVerdict(SpoolerVerdict::notPrinted(busy));
+        jobs->setDelay(1s); // each job's answer, after its hand-over
+        runner->respond(QStringLiteral("lpstat"), 0, "device for KassenDrucker: socket://127.0.0.1:9\n");
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(1ms);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        setPosSettings(QJsonValue("monitor-only"), true, std::nullopt, std::nullopt);
+        addCart("t1", {line("p-pils", "Pils", 4.8, 2, 20)});
+        CheckoutScreenState *screen = open("t1");
+        screen->selectPaymentMethod("pm-bar");
+        LogCapture log;
+        screen->processPayment("print");
+        QTRY_COMPARE(jobs->jobs().size(), 2);
+        QVERIFY2(!log.contains(QStringLiteral("Kassenlade:")), qPrintable(log.lines().join('\n'))); // no answer yet
+        QCOMPARE(jobs->jobs().at(0).bytes, QByteArray::fromHex("1b700019fa"));
+        const QByteArray receipt = jobs->jobs().at(1).bytes;
+        QVERIFY(decodeEscPosJob(receipt).join('\n').contains("Pils"));
+        QTRY_VERIFY(screen->checkoutSuccess());
+
+        MessageCenter &center = app().messages();
+        QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
+        QVERIFY2(center.message().startsWith(QStringLiteral("Beleg Nr. ")) && center.message().endsWith("\n" + busy),
+                 qPrintable(center.message()));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Bon drucken"));
+        QVERIFY(!center.autoCloseRunning());
+        const QString shown = center.message();
+
+        center.pressAction(); // still busy
+        QTRY_COMPARE(jobs->jobs().size(), 3);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().at(2).bytes, receipt);
+        QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
+        QCOMPARE(center.message(), shown);
+
+        jobs->setVerdict(SpoolerVerdict::printed());
+        center.pressAction();
+        QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().size(), 4);
+        QCOMPARE(jobs->jobs().at(3).bytes, receipt);
     }
 
     void receiptFailuresEndInAToast_data() {
