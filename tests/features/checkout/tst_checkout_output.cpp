@@ -349,11 +349,18 @@ private slots:
     }
 
     // A cash payment's receipt that the device's spooler did not print (its queue busy with the
-    // drawer's kick): the kick and the receipt go to the spooler in this order, the receipt before
-    // the kick has its answer, and the receipt is offered again in a message that stays, with its
-    // number and the reason. Each "Bon drucken" prints it once more, as it was: still not ready,
-    // the message comes back; ready, a toast says it printed.
+    // drawer's kick), booked by its reply or found after the reply was lost: the kick and the
+    // receipt go to the spooler in this order, the receipt before the kick has its answer, and the
+    // receipt is offered again in a message that stays, with its number and the reason. Each
+    // "Bon drucken" prints it once more, as it was: still not ready, the message comes back;
+    // ready, a toast says it printed.
+    void aReceiptNotPrintedIsOfferedAgain_data() {
+        QTest::addColumn<bool>("replyLost");
+        QTest::newRow("booked by its reply") << false;
+        QTest::newRow("found after a lost reply") << true;
+    }
     void aReceiptNotPrintedIsOfferedAgain() {
+        QFETCH(bool, replyLost);
         auto runner = std::make_unique<FakeProcessRunner>();
         auto spooler = std::make_unique<FakeRawSpooler>();
         FakeRawSpooler *jobs = spooler.get();
@@ -372,6 +379,8 @@ private slots:
         addCart("t1", {line("p-pils", "Pils", 4.8, 2, 20)});
         CheckoutScreenState *screen = open("t1");
         screen->selectPaymentMethod("pm-bar");
+        if (replyLost)
+            backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
         LogCapture log;
         screen->processPayment("print");
         QTRY_COMPARE(jobs->jobs().size(), 2);
@@ -380,8 +389,14 @@ private slots:
         const QByteArray receipt = jobs->jobs().at(1).bytes;
         QVERIFY(decodeEscPosJob(receipt).join('\n').contains("Pils"));
         QTRY_VERIFY(screen->checkoutSuccess());
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        if (replyLost)
+            QVERIFY2(log.contains(QStringLiteral("finished after its reply was lost")), qPrintable(log.lines().join('\n')));
 
         MessageCenter &center = app().messages();
+        // A found booking is named first, in its own message.
+        while (center.showing() && center.title() != QStringLiteral("Bon nicht gedruckt"))
+            center.dismiss();
         QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
         QVERIFY2(center.message().startsWith(QStringLiteral("Beleg Nr. ")) && center.message().endsWith("\n" + busy),
                  qPrintable(center.message()));
