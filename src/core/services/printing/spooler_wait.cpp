@@ -39,8 +39,6 @@ void SpoolerWait::endHandOver() {
     QTimer::singleShot(0, [ended] { ended->set(); });
 }
 
-bool SpoolerWait::handedOver() const { return _handOver->past(); }
-
 QCoro::Task<> SpoolerWait::untilHandedOver() const {
     const std::shared_ptr<Shared> shared = _shared;
     const std::shared_ptr<HandOver> handOver = _handOver;

@@ -2,11 +2,11 @@
 
 #include "core/utils/async_event.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QCoroTask>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -73,8 +73,7 @@ public:
     // the waiters from the event loop, never inside the caller. Once is enough; later calls change
     // nothing.
     void endHandOver();
-    bool handedOver() const;
-    // Resumes once handedOver(). Bounded by the document itself: its road ends the hand-over when
+    // Resumes once the handle's document is past its hand-over. Bounded by the document itself: its road ends the hand-over when
     // its printing ends.
     QCoro::Task<> untilHandedOver() const;
 
