@@ -65,7 +65,9 @@ struct Slip {
 QList<Slip> compose(const QList<Line> &lines, const CatalogueData *catalogue, const Header &header, Sorting sorting,
                     Kind kind, const QDateTime &now);
 
-// Whether a road's stations print at the same time or one after the other, the kitchen first.
+// Whether a road's stations print at the same time or one after the other, the kitchen first:
+// the bar's slip starts once the kitchen's is past its hand-over (PrintInOrder), so a spooler
+// follows both side by side while a network printer has printed the kitchen's first.
 enum class StationOrder { sideBySide, kitchenThenBar };
 
 // How one station's slip ended.

@@ -18,6 +18,7 @@
 #include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/order_reprint.h"
+#include "core/services/print_in_order.h"
 #include "core/services/receipt_link.h"
 #include "core/services/receipt_print_notice.h"
 #include "core/utils/clock.h"
@@ -40,6 +41,11 @@ namespace {
 const QString checkoutFoundBookingComponent = QStringLiteral("CheckoutScreen");
 
 void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBookingComponent, message); }
+
+// The found booking's output as a document of the payment's output, its outcome kept in `into`.
+QCoro::Task<> checkoutFoundOutputInto(QCoro::Task<bool> producing, std::shared_ptr<bool> into) {
+    *into = co_await std::move(producing);
+}
 
 // The invoice of the found booking, when exactly one fits; none for no match or several.
 QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, CheckoutUncertainBooking booking) {
@@ -126,18 +132,36 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     }
 
     // The drawer as the reply would have opened it: staff give change from it.
-    // The drawer kick, the slips and the receipt are one output.
+    // The drawer kick, the slips and the receipt are one output, handed to the printer in this
+    // order; none waits for the one before it to be followed to its end.
     const PrintOutput output(app.printing());
-    co_await openCashDrawerIfNeeded(app, data.isCash, output);
+    PrintInOrder documents(output);
+    QCoro::Task<> kicking = documents.start([&app, isCash = data.isCash](PrintOutput job) {
+        return openCashDrawerIfNeeded(app, isCash, std::move(job));
+    });
+    co_await std::move(kicking);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output, output);
+    QCoro::Task<> slipping = documents.start([&app, values = data.output](PrintOutput job) {
+        return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
+    });
+    co_await std::move(slipping);
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt, output))
+        auto produced = std::make_shared<bool>(false);
+        QCoro::Task<> producing = documents.start(
+            [&app, found = *order, mode = data.mode, booked = data.output.receipt, produced](PrintOutput job) {
+                return checkoutFoundOutputInto(produceFoundOutput(app, found, mode, booked, std::move(job)), produced);
+            });
+        co_await std::move(producing);
+        QCoro::Task<> finishing = documents.finish();
+        co_await std::move(finishing);
+        if (!*produced)
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
+        QCoro::Task<> finishing = documents.finish();
+        co_await std::move(finishing);
         problems.append(CheckoutBookingCheck::outputMissingText);
     }
     if (data.selectedMethodId &&
@@ -292,6 +316,13 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
                 // Told on its own, never printed again by the till itself; no step is left to staff.
                 ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
                                          ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+                co_return true;
+            }
+            if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
+                // Told and offered again on its own; no step is left to staff beyond its message.
+                ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                         ReceiptPrintNotice::NotPrinted{job.receipt, again,
+                                                                        ReceiptPrintNotice::notPrintedReason(result)});
                 co_return true;
             }
             co_return result.printed.value_or(false);

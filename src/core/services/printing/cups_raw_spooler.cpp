@@ -342,6 +342,9 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
             {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), jobFile}, left);
         call = co_await std::move(handing);
     }
+    // Handed over (or refused): the output's next document may go to `lp` while this one is
+    // followed.
+    wait->endHandOver();
     if (call.end == CupsCall::End::notStarted) {
         logMissingCupsTool(QStringLiteral("lp"));
         co_return SpoolerVerdict::notPrinted(CupsJobStatus::missingToolText(QStringLiteral("lp")));

@@ -1,10 +1,12 @@
 #include "core/platform/process_user.h"
 #include "core/services/document_printing.h"
+#include "core/services/print_in_order.h"
 #include "core/services/printing/cups_job_status.h"
 #include "core/services/printing/cups_raw_spooler.h"
 #include "core/utils/log.h"
 #include "fake_process_runner.h"
 #include "fake_timer_source.h"
+#include "printing_station.h"
 #include "test_env.h"
 
 #include <QCoreApplication>
@@ -111,6 +113,12 @@ struct ScriptedCups {
         return *result;
     }
 };
+
+// One document of a tap: `file` handed to the scripted queue as `job`, its verdict kept.
+QCoro::Task<> printDocument(ScriptedCups *cups, QString file, PrintOutput job, std::optional<SpoolerVerdict> *into) {
+    QCoro::Task<SpoolerVerdict> printing = cups->spooler.printRaw(QStringLiteral("Bon"), "x", file, job.spooler());
+    *into = co_await std::move(printing);
+}
 
 class TestCupsRawSpooler : public QObject {
     Q_OBJECT
@@ -399,6 +407,56 @@ private slots:
         QCOMPARE(cancels.size(), 2);
         QCOMPARE(cancels.at(0).arguments, QStringList{"14"});
         QCOMPARE(cancels.at(1).arguments, QStringList{"13"});
+        QVERIFY2(cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
+    }
+
+    // "Bon drucken" with the drawer kick on a printer still busy with the kick itself: the kick
+    // is followed through the whole 5-s wait, and the receipt goes to `lp` all the same, once the
+    // kick is handed over; both are followed side by side and withdrawn together, the receipt
+    // (waiting behind the kick) first.
+    void aKickFollowedToTheEndStillLetsTheReceiptGo() {
+        ScriptedCups cups;
+        cups.nextJob = 13;
+        cups.listing = recorded(QStringLiteral("after_data_and_pending"));
+        PrintingStation station;
+        const PrintOutput output(station.printing());
+        PrintInOrder documents(output);
+        std::optional<SpoolerVerdict> kick;
+        std::optional<SpoolerVerdict> receipt;
+        bool done = false;
+        auto tap = [](PrintInOrder *documents, ScriptedCups *cups, std::optional<SpoolerVerdict> *kick,
+                      std::optional<SpoolerVerdict> *receipt, bool *done) -> QCoro::Task<> {
+            QCoro::Task<> kicking = documents->start([cups, kick](PrintOutput job) {
+                return printDocument(cups, QStringLiteral("/tmp/kick.bin"), std::move(job), kick);
+            });
+            co_await std::move(kicking);
+            QCoro::Task<> printing = documents->start([cups, receipt](PrintOutput job) {
+                return printDocument(cups, QStringLiteral("/tmp/receipt.bin"), std::move(job), receipt);
+            });
+            co_await std::move(printing);
+            QCoro::Task<> finishing = documents->finish();
+            co_await std::move(finishing);
+            *done = true;
+        };
+        QCoro::Task<> tapping = tap(&documents, &cups, &kick, &receipt, &done);
+        for (int step = 0; step < 1000 && !done; ++step) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            cups.timers.advance(10ms);
+        }
+        QVERIFY(done && kick && receipt);
+        const QList<ProcessRequest> handedOver = cups.runner.requestsOf(QStringLiteral("lp"));
+        QCOMPARE(handedOver.size(), 2);
+        QCOMPARE(handedOver.at(0).arguments.last(), QStringLiteral("/tmp/kick.bin"));
+        QCOMPARE(handedOver.at(1).arguments.last(), QStringLiteral("/tmp/receipt.bin"));
+        QCOMPARE(int(kick->paper), int(Paper::maybePrinted)); // its data reached the printer
+        QCOMPARE(int(receipt->paper), int(Paper::notPrinted));
+        QCOMPARE(receipt->reason, QStringLiteral("Bon ist nicht bereit: belegt"));
+        const QList<ProcessRequest> cancels = cups.runner.requestsOf(QStringLiteral("cancel"));
+        QCOMPARE(cancels.size(), 2);
+        QCOMPARE(cancels.at(0).arguments, QStringList{"14"});
+        QCOMPARE(cancels.at(1).arguments, QStringList{"13"});
+        // One 5-s follow for both.
         QVERIFY2(cups.timers.now() < 5300ms, qPrintable(QString::number(cups.timers.now().count())));
     }
 
