@@ -197,8 +197,8 @@ namespace {
 
 // "Bon drucken" of a booking found after a restart: the receipt its lost reply would have printed,
 // built as for a booking found in the run (`CheckoutReceipt::buildFound`: the stored invoice, the
-// booked lines with their VAT rates and what the screen knew, all kept in the record), its
-// outcome in a toast.
+// booked lines with their VAT rates and what the screen knew, all kept in the record). Printed, a
+// toast; not printed on the device's spooler or perhaps printed, the receipt's message that stays.
 QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order, CheckoutReceipt::ScreenValues booked) {
     try {
         QCoro::Task<HttpReply> reading = app.apiClient().get(OrderReprint::path(order.id));
@@ -219,6 +219,14 @@ QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order, CheckoutReceip
                                         .arg(job.receipt.invoiceNumber));
             ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
                                      ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+            co_return;
+        }
+        if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
+            // The tap used up the message that offered it: offered again until staff print or close it.
+            checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: not printed").arg(job.receipt.invoiceNumber));
+            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                     ReceiptPrintNotice::NotPrinted{job.receipt, again,
+                                                                    ReceiptPrintNotice::notPrintedReason(result)});
             co_return;
         }
         const bool printed = result.printed.value_or(false);

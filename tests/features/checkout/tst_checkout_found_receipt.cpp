@@ -11,10 +11,15 @@
 #include "core/services/checkout_receipt.h"
 #include "core/services/document_printing.h"
 #include "core/services/order_service.h"
+#include "core/services/printer_preference_keys.h"
+#include "core/services/usb_printer_service.h"
 #include "core/services/unsettled_requests.h"
 #include "core/utils/job_runner.h"
+#include "core/utils/preferences_store.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "fake_process_runner.h"
+#include "fake_raw_spooler.h"
 #include "fake_timer_source.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "test_env.h"
@@ -246,6 +251,62 @@ private slots:
         QCOMPARE(receiptPrinter->jobs().first(), receiptPrinter->jobs().last());
         QCOMPARE(vatLines(found).size(), 3); // "MwSt gesamt", 10 % and 20 %
         QCOMPARE(found.filter("Tisch:").isEmpty(), kiosk);
+    }
+
+    // "Bon drucken" of a booking found after a restart, on the device's own CUPS queue that does
+    // not print it: the tap has used up the message that offered it, so the receipt is offered
+    // again in its own message that stays, until a tap prints it.
+    void afterARestartAReceiptTheSpoolerDidNotPrintIsOfferedAgain() {
+        useTestTimers(app());
+        app().orderService().setCheckoutLimit(300ms);
+        addCart("t1");
+        backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
+        open("t1");
+        QVERIFY(!QTest::currentTestFailed());
+        state->processPayment("print");
+        QTRY_COMPARE(backend().requestsTo(checkoutPath).size(), 1);
+        QTRY_VERIFY(state->bookingUncertain() && !state->isProcessing());
+
+        timers->advance(3s);
+        state.reset();
+        router.reset();
+        env->restartServices([this](AppServices &services) { useTestTimers(services); });
+        app().sharedPreferences().load();
+        auto runner = std::make_unique<FakeProcessRunner>();
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        const QString busy = QStringLiteral("KassenDrucker ist nicht bereit: belegt");
+        jobs->setVerdict(SpoolerVerdict::notPrinted(busy));
+        runner->respond(QStringLiteral("lpstat"), 0, "device for KassenDrucker: socket://127.0.0.1:9\n");
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(1ms);
+        PreferencesStore &prefs = app().preferences();
+        QVERIFY(prefs.setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs.setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs.setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        backend().actOnHeld();
+        timers->advance(3s);
+        MessageCenter &center = app().messages();
+        QTRY_COMPARE(center.actionLabel(), QStringLiteral("Bon drucken"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QVERIFY(jobs->jobs().isEmpty()); // nothing printed by itself
+
+        center.pressAction();
+        QTRY_COMPARE(jobs->jobs().size(), 1);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
+        QVERIFY2(center.message().startsWith(QStringLiteral("Beleg Nr. ")) && center.message().endsWith("\n" + busy),
+                 qPrintable(center.message()));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Bon drucken"));
+        QVERIFY(!center.autoCloseRunning());
+
+        jobs->setVerdict(SpoolerVerdict::printed());
+        center.pressAction();
+        QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().size(), 2);
+        QCOMPARE(jobs->jobs().at(1).bytes, jobs->jobs().at(0).bytes);
     }
 };
 

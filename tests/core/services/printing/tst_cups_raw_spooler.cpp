@@ -417,7 +417,7 @@ private slots:
     void aKickFollowedToTheEndStillLetsTheReceiptGo() {
         ScriptedCups cups;
         cups.nextJob = 13;
-        cups.listing = recorded(QStringLiteral("after_data_and_pending"));
+        cups.show({"after_data_and_pending"});
         PrintingStation station;
         const PrintOutput output(station.printing());
         PrintInOrder documents(output);
