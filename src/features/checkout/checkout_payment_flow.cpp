@@ -66,6 +66,7 @@ void CheckoutScreenState::_tapToBook(const QString &mode) {
         if (pending.foundBooked(_branch, _seat, &invoice)) {
             toast(messages, CheckoutLateLanding::settledMeanwhileText(true, invoice), ErrorColors::orange,
                   std::chrono::seconds(6));
+            _readCartAgain(); // what is still open at the table, if anything
             return;
         }
     }

@@ -84,11 +84,17 @@ void CheckoutScreenState::_followMoveHold() {
     _moveWaitText = wait;
     emit changed();
     // The cart shown may have gone to the other table, or come from it: what is paid is what the
-    // seat holds now. A part parked by the split bill was read once and is not read again, and
-    // a card charge already taken books what it was taken for.
-    if (!ended || !isShown() || _split || _isLoading || _isProcessing || _checkoutSuccess || cardChargeHeld())
+    // seat holds now.
+    if (ended) {
+        checkoutScreenStateLog(QStringLiteral("The move of seat %1 is settled").arg(_seat));
+        _readCartAgain();
+    }
+}
+
+void CheckoutScreenState::_readCartAgain() {
+    if (!isShown() || _split || _isLoading || _isProcessing || _checkoutSuccess || cardChargeHeld())
         return;
-    checkoutScreenStateLog(QStringLiteral("The move of seat %1 is settled: its cart is read again").arg(_seat));
+    checkoutScreenStateLog(QStringLiteral("The cart of seat %1 is read again").arg(_seat));
     _cart.reset();
     _error.reset();
     _isLoading = true;

@@ -230,6 +230,9 @@ private:
     // The record changed: a move of the seat began or ended. Ended, the seat's cart is read
     // again, since it may be at the other table now.
     void _followMoveHold();
+    // The seat's cart read again, as it is now. A part parked by the split bill was read once and
+    // is not read again, and a card charge already taken books what it was taken for.
+    void _readCartAgain();
     QCoro::Task<> _loadCart(int attempt = 1);
     void _loadSplitCart();
     QCoro::Task<> _loadSeatInfo();
