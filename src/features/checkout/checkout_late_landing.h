@@ -49,6 +49,11 @@ inline const QString bookAgainTitle = QStringLiteral("Zuerst prüfen");
 inline const QString bookAgainQuestion = QStringLiteral(
     "Die letzte Zahlung dieses Tisches war bei der Prüfung noch nicht gebucht. Der Server kann die erste Anfrage aber "
     "noch verspätet buchen; dann wäre doppelt gebucht. Bitte zuerst unter „Rechnungen“ prüfen. Erneut buchen?");
+// The same before a special seat's cart is sent again ("Absenden").
+inline const QString sendAgainQuestion = QStringLiteral(
+    "Die letzte Sonderbuchung dieses Tisches war bei der Prüfung noch nicht gebucht. Der Server kann die erste Anfrage "
+    "aber noch verspätet buchen; dann wäre doppelt gebucht. Bitte zuerst im Tagesabschluss unter „Sonderbuchungen“ "
+    "prüfen. Erneut absenden?");
 inline const QString bookAgainLabel = QStringLiteral("Geprüft, erneut buchen");
 inline const QString cancelLabel = QStringLiteral("Abbrechen");
 // "Geprüft, erneut buchen" answered after the seat's booking settled meanwhile: nothing is booked.
