@@ -313,7 +313,8 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         screen.redirectAfterCheckout(booking.split);
     } else {
         // The terminal path leaves at once, a split part included.
-        co_await screen.leaveAtOnce(booking.branch);
+        QCoro::Task<> leaving = screen.leaveAtOnce(booking.branch);
+        co_await std::move(leaving);
     }
     // The slips and the receipt print on after the way out.
     QCoro::Task<> finishing = documents.finish();
