@@ -80,6 +80,26 @@ QString bookedAgainText(const QString &invoice, const QTime &lookAt, bool specia
     return text;
 }
 
+QString bookAgainQuestion(UnsettledRequest::AskReason reason, const QDateTime &since) {
+    using Reason = UnsettledRequest::AskReason;
+    QString why;
+    if (reason == Reason::otherServer)
+        why = QStringLiteral("Die letzte Zahlung dieses Tisches wurde nicht geprüft: die Kasse hat vorher den Server "
+                             "gewechselt.");
+    else if (reason == Reason::notBooked)
+        why = since.isValid() ? QStringLiteral("Die letzte Zahlung dieses Tisches war bei der Prüfung um %1 Uhr noch "
+                                               "nicht gebucht.")
+                                    .arg(RecheckTimers::clockText(since))
+                              : QStringLiteral("Die letzte Zahlung dieses Tisches war bei der Prüfung noch nicht gebucht.");
+    else
+        why = since.isValid() ? QStringLiteral("Die letzte Zahlung dieses Tisches konnte bis %1 Uhr nicht geprüft "
+                                               "werden.")
+                                    .arg(RecheckTimers::minuteText(since))
+                              : QStringLiteral("Die letzte Zahlung dieses Tisches konnte nicht geprüft werden.");
+    return why + QStringLiteral(" Der Server kann die erste Anfrage aber noch verspätet buchen; dann wäre doppelt "
+                                "gebucht. Bitte zuerst unter „Rechnungen“ prüfen. Erneut buchen?");
+}
+
 QString settledMeanwhileText(bool found, const QString &invoice) {
     if (!found)
         return QStringLiteral("Nicht erneut gebucht: Die erste Zahlung dieses Tisches wurde inzwischen geklärt – bitte "

@@ -8,6 +8,7 @@
 #include "core/network/api_client.h"
 #include "core/services/branch_order_list.h"
 #include "core/services/cart_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
@@ -15,6 +16,7 @@
 #include "core/utils/log.h"
 #include "core/utils/recheck_timers.h"
 #include "features/order/pay_road_rules.h"
+#include "shared/cart/seat_cart_writes.h"
 #include "shared/widgets/checked_first_gates.h"
 
 #include <cmath>
@@ -46,7 +48,7 @@ QCoro::Task<bool> specialBookingCheckClearSeat(AppServices &app, PendingSpecialB
         const std::optional<Cart> cart = co_await std::move(reading);
         if (!cart || cart->id != booking.cartId)
             co_return false;
-        QCoro::Task<> clearing = app.cartService().clearSeat(booking.seatId);
+        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(booking.seatId, specialBookingCheckComponent);
         co_await std::move(clearing);
         specialBookingCheckLog(QStringLiteral("✅ Special booking seat cleared: ") + booking.seatId);
         co_return true;
@@ -109,12 +111,13 @@ namespace SpecialBookingCheck {
 
 const CheckedFirstForm &gateForm() {
     static const CheckedFirstForm form{
-        QStringLiteral("special-booking"),
-        UnsettledKind::specialBooking,
-        QStringLiteral("die Sonderbuchung"),
-        QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“"),
-        QString(),
-        [](AppServices &app, UnsettledRequest entry) { return lookAgain(app, PendingSpecialBooking::fromEntry(entry)); }};
+        .id = QStringLiteral("special-booking"),
+        .kind = UnsettledKind::specialBooking,
+        .what = QStringLiteral("die Sonderbuchung"),
+        .whereToCheck = QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“"),
+        .lookAgain = [](AppServices &app,
+                        UnsettledRequest entry) { return lookAgain(app, PendingSpecialBooking::fromEntry(entry)); },
+        .last = QStringLiteral("Die letzte Sonderbuchung dieses Platzes")};
     return form;
 }
 
@@ -223,14 +226,19 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingSpecialBo
         const bool named = co_await std::move(naming);
         co_return named ? UnsettledRequests::Reread::settled : UnsettledRequests::Reread::readAgain;
     }
-    case Look::Outcome::notThere:
-        // The gate stays: the next booking of the seat still asks first, and now sends once staff confirm.
+    case Look::Outcome::notThere: {
+        // The gate stays: the next booking of the seat still asks first, with the time of this
+        // read, and now sends once staff confirm.
         record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+        const std::optional<UnsettledRequest> asking = record.find(key);
+        const QDateTime readAt = asking && asking->askingSince.isValid() ? asking->askingSince : app.clock().now();
         specialBookingCheckTell(app, booking,
-                                QStringLiteral("Geprüft: Die %1 ist nicht gebucht. Sie kann erneut abgeschlossen werden.")
-                                    .arg(booking.label),
+                                QStringLiteral("Geprüft um %1 Uhr: Die %2 ist nicht gebucht. Sie kann erneut "
+                                               "abgeschlossen werden.")
+                                    .arg(RecheckTimers::clockText(readAt), booking.label),
                                 ErrorColors::orange, QStringLiteral("info"));
         co_return UnsettledRequests::Reread::settled;
+    }
     case Look::Outcome::unclear:
         record.askFirst(key, UnsettledRequest::AskReason::uncheckable);
         specialBookingCheckTell(app, booking,
