@@ -102,8 +102,11 @@ QCoro::Task<> SeatCartWrites::clearSeat(QString seatId, QString component) {
         QCoro::Task<> clearing = services->cartService().clearSeat(seatId);
         co_await std::move(clearing);
     };
+    QPointer<SeatCartWrites> self(this);
     QCoro::Task<> writing = inSeatTurns(QStringList{seatId}, std::move(component), step);
     co_await std::move(writing);
+    if (self)
+        emit self->seatCleared(turnKey(seatId));
 }
 
 QCoro::Task<> SeatCartWrites::transferTable(QString branchId, std::optional<QString> sourceCartId,
