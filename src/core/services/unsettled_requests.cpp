@@ -281,7 +281,10 @@ void UnsettledRequests::endOtherServers() {
     if (_pieces.messages.holds(otherServerTopic)) {
         for (const UnsettledRequest &before : std::as_const(_namedAtChange)) {
             const std::optional<UnsettledRequest> still = findOn(before.key, before.server);
-            if (still && still->askReason == UnsettledRequest::AskReason::otherServer)
+            const bool endsNow = std::any_of(ended.cbegin(), ended.cend(), [&before](const UnsettledRequest &entry) {
+                return entry.key == before.key && entry.server == before.server;
+            });
+            if (still && still->askReason == UnsettledRequest::AskReason::otherServer && !endsNow)
                 named.append(*still);
         }
     }
