@@ -12,8 +12,31 @@
 #include "features/order/voucher_sale_check.h"
 #include "features/shift_closure/shift_closure_recheck.h"
 
+namespace {
+
+// What each road reads of its entries and when it reads them again, known before the record is
+// read: an entry that does not fit leaves it before any screen asks a hold.
+void unsettledRoadsSetRules(AppServices &services, UnsettledRequests &record) {
+    const UnsettledRequests::EntryRules payments = checkoutPaymentEntryRules(services);
+    record.setRules(UnsettledKind::payment, payments);
+    record.setRules(UnsettledKind::splitPart, payments);
+    const UnsettledRequests::EntryRules corrections = OrdersCorrectionCheck::entryRules(services);
+    record.setRules(UnsettledKind::cancel, corrections);
+    record.setRules(UnsettledKind::restore, corrections);
+    record.setRules(UnsettledKind::changePayment, corrections);
+    record.setRules(UnsettledKind::move, TableMoveCheck::entryRules(services));
+    record.setRules(UnsettledKind::dayClosing, DayClosingRecheck::entryRules(services));
+    record.setRules(UnsettledKind::shiftClosure, ShiftClosureRecheck::entryRules(services));
+    record.setRules(UnsettledKind::voucherSale, VoucherSaleCheck::entryRules(services));
+    record.setRules(UnsettledKind::expense, ExpenseRecheck::entryRules(services));
+    record.setRules(UnsettledKind::specialBooking, SpecialBookingCheck::entryRules(services));
+}
+
+} // namespace
+
 void startUnsettledRoads(AppServices &services) {
     UnsettledRequests &record = services.unsettledRequests();
+    unsettledRoadsSetRules(services, record);
     record.load();
     // The checkout's payments and split parts, and the look for a late landing of a payment
     // booked again.

@@ -28,7 +28,6 @@
 #include "core/providers/current_branch_id.h"
 #include "core/services/pending_invoice_corrections.h"
 #include "core/services/unsettled_payments.h"
-#include "core/services/unsettled_moves.h"
 #include "core/services/unsettled_closures.h"
 #include "core/services/unsettled_requests.h"
 #include "core/providers/current_staff_provider.h"
@@ -98,7 +97,6 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
            [this]() -> BluetoothPrinterService & { return bluetoothPrinterService(); }},
           this)),
       _currentBranchId(new CurrentBranchId(this)), _unsettledPayments(new UnsettledPayments(this)),
-      _unsettledMoves(new UnsettledMoves(this)),
       _rechecks(new RecheckTimers(
           *_clock, [this]() -> TimerSource & { return timers(); }, this)),
       _posSettingsService(new POSSettingsService(_apiConfig, this)),
@@ -144,7 +142,6 @@ AppServices::AppServices(AppSettings settings, const QString &preferencesFile,
         UnsettledRequests::fileBeside(preferencesFile),
         {*_clock, *_rechecks, *_jobs, *_messages, [this] { return _apiConfig.baseUrl(); }}, this);
     _invoiceCorrections = new PendingInvoiceCorrections(*_unsettledRequests, this);
-    _unsettledMoves->follow(*_unsettledRequests);
     _unsettledClosures = new UnsettledClosures(*_unsettledRequests, *_clock, this);
     connect(this, &AppServices::serverChanged, this, &AppServices::dropServerData);
     connect(this, &AppServices::serverChanged, _unsettledRequests, &UnsettledRequests::serverChanged);

@@ -73,7 +73,6 @@ class TimeTrackingNotifier;
 class TimeTrackingService;
 class UnsettledPayments;
 class UnsettledRequests;
-class UnsettledMoves;
 class UnsettledClosures;
 class RecheckTimers;
 class PendingInvoiceCorrections;
@@ -149,9 +148,6 @@ public:
     // The payments whose outcome is still being checked, per seat (kept by the checkout, heeded
     // by the seat's order screen).
     UnsettledPayments &unsettledPayments() { return *_unsettledPayments; }
-    // The whole-table moves whose outcome is still being checked, per source seat (kept by the
-    // move's check, heeded by the seat's order screen and the map's seat menu).
-    UnsettledMoves &unsettledMoves() { return *_unsettledMoves; }
     // The one re-read timer of requests whose outcome is unknown (saves, payments, moves,
     // corrections, closures, voucher sales), keyed per road and place.
     RecheckTimers &rechecks() { return *_rechecks; }
@@ -310,7 +306,6 @@ private:
     PrintingContext *_printing; // after every piece it refers to
     CurrentBranchId *_currentBranchId;
     UnsettledPayments *_unsettledPayments;
-    UnsettledMoves *_unsettledMoves;
     RecheckTimers *_rechecks;
     UnsettledRequests *_unsettledRequests = nullptr; // after the re-read timers, the job runner and the messages
     UnsettledClosures *_unsettledClosures = nullptr; // a view of the record, made after it

@@ -155,6 +155,14 @@ const QList<MessageKind> &messageKinds() {
              receipt.printerName = QStringLiteral("KassenDrucker");
              ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()}, receipt);
          }},
+        // A receipt the device's spooler did not print, with its "Bon drucken".
+        {"receipt not printed", "Beleg Nr. RE-1054",
+         [](AppServices &app) {
+             ReceiptPrintNotice::NotPrinted receipt;
+             receipt.receipt.invoiceNumber = QStringLiteral("RE-1054");
+             receipt.reason = QStringLiteral("KassenDrucker ist nicht bereit: belegt");
+             ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()}, receipt);
+         }},
     };
     return kinds;
 }

@@ -2,14 +2,16 @@
 // order history's stored invoice, each read by its own rules (line totals, VAT rates, dates,
 // modifiers, missing values, the printer's port). A rich invoice on each path prints the kept
 // bytes; the time is checked apart from the bytes, so that the machine's time zone does not
-// change them.
+// change them. The VAT lines of both, over the ways an invoice names its lines' rates.
 #include "core/services/printing/customer_receipt_layout.h"
 #include "core/utils/json.h"
 #include "core/utils/json_reader.h"
 #include "core/services/checkout_receipt.h"
 #include "core/services/order_reprint.h"
+#include "escpos_decoder.h"
 #include "golden_file.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
@@ -44,6 +46,17 @@ QByteArray jobOf(CustomerReceipt receipt) {
                                    ReceiptPrinterKind::network);
 }
 
+// The VAT lines of a receipt as printed, styles removed ("MwSt 10%: € 1,13").
+QStringList vatLinesOf(const CustomerReceipt &receipt) {
+    QStringList lines;
+    for (QString line : decodeEscPosJob(jobOf(receipt))) {
+        line.remove(QRegularExpression(QStringLiteral("^\\{[^}]*\\} ")));
+        if (line.startsWith(QStringLiteral("MwSt")))
+            lines.append(line.simplified());
+    }
+    return lines;
+}
+
 void compare(const QString &file, const QByteArray &job) {
     const QString difference = compareWithGolden(goldenDirectory(QStringLiteral("tests/features")), file, job);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -76,7 +89,7 @@ private slots:
         compare(QStringLiteral("invoice_receipt_checkout.bin"), jobOf(job.receipt));
     }
 
-    // Line totals as read, no VAT rate per line, the stored payment method and staff name.
+    // Line totals as read, the VAT per rate, the stored payment method and staff name.
     void storedInvoice() {
         const OrderReprint::Job job = OrderReprint::build(invoice(R"(
             "createdAt": "2026-12-11T20:45:00.000Z",
@@ -87,6 +100,55 @@ private slots:
         QCOMPARE(job.receipt.timestamp, QDateTime(QDate(2026, 12, 11), QTime(20, 45), QTimeZone::utc()));
         QCOMPARE(job.printer.port, 9101);
         compare(QStringLiteral("invoice_receipt_reprint.bin"), jobOf(job.receipt));
+    }
+
+    // Each line of a stored invoice gets its VAT rate: its "taxRate" (a fraction, above 1 a
+    // percentage), else worked out from its "tax" and "total" to the whole percent, else none; the
+    // VAT lines then follow the receipt's one rule. The checkout reads "taxRate" alone: where the
+    // lines carry it, its receipt prints the same lines.
+    void reprintVatLines_data() {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<double>("tax"); // the invoice's own VAT
+        QTest::addColumn<QStringList>("vatLines");
+        QTest::addColumn<bool>("checkoutAlike");
+        QTest::newRow("rates from taxRate, as fraction or percentage")
+            << QByteArray(R"([{"productName": "Frittatensuppe", "unitPrice": 4.9, "total": 4.9, "taxRate": 0.1},
+                              {"productName": "Liptauerbrot", "unitPrice": 7.5, "total": 7.5, "taxRate": 10},
+                              {"productName": "Cola 0,33 l", "unitPrice": 3.9, "total": 3.9, "taxRate": 0.2},
+                              {"productName": "Pfand", "unitPrice": 0.3, "total": 0.3, "taxRate": 20}])")
+            << 1.83 << QStringList{"MwSt gesamt: € 1,83", "MwSt 10%: € 1,13", "MwSt 20%: € 0,70"} << true;
+        // Rounded VAT amounts give 10.11 %, 9.97 % and 20 %; a "taxRate" of 0 counts as none.
+        QTest::newRow("rates from tax and total only")
+            << QByteArray(R"([{"productName": "Frittatensuppe", "unitPrice": 4.9, "total": 4.9, "tax": 0.45},
+                              {"productName": "Liptauerbrot", "unitPrice": 7.5, "total": 7.5, "tax": 0.68, "taxRate": 0},
+                              {"productName": "Cola 0,33 l", "unitPrice": 3.9, "total": 3.9, "tax": 0.65},
+                              {"productName": "Pfand", "unitPrice": 0.3, "total": 0.3, "tax": 0.05}])")
+            << 1.83 << QStringList{"MwSt gesamt: € 1,83", "MwSt 10%: € 1,13", "MwSt 20%: € 0,70"} << false;
+        QTest::newRow("no rate: the invoice's VAT")
+            << QByteArray(R"([{"productName": "Frittatensuppe", "unitPrice": 4.9, "total": 4.9},
+                              {"productName": "Cola 0,33 l", "unitPrice": 3.9, "total": 3.9, "tax": 0}])")
+            << 1.1 << QStringList{"MwSt: € 1,10"} << true;
+        QTest::newRow("5.5 % from taxRate")
+            << QByteArray(R"([{"productName": "Buch", "unitPrice": 10.55, "total": 10.55, "taxRate": 0.055}])") << 0.55
+            << QStringList{"MwSt 5,50%: € 0,55"} << true;
+        // Read to the whole percent as the order detail shows it.
+        QTest::newRow("5.5 % from tax and total only")
+            << QByteArray(R"([{"productName": "Buch", "unitPrice": 10.55, "total": 10.55, "tax": 0.55}])") << 0.55
+            << QStringList{"MwSt 6%: € 0,60"} << false;
+    }
+    void reprintVatLines() {
+        QFETCH(QByteArray, items);
+        QFETCH(double, tax);
+        QFETCH(QStringList, vatLines);
+        QFETCH(bool, checkoutAlike);
+        const Json invoice = JsonText::parse("{\"tax\": " + QByteArray::number(tax) + ", \"items\": " + items + "}");
+        const QDateTime now(QDate(2026, 12, 14), QTime(20, 0));
+        QCOMPARE(vatLinesOf(OrderReprint::build(invoice, now).receipt), vatLines);
+        if (checkoutAlike) {
+            const CustomerReceipt checkout =
+                CheckoutReceipt::build(invoice, {}, now, QStringLiteral("https://kasse.test")).receipt;
+            QCOMPARE(vatLinesOf(checkout), vatLines);
+        }
     }
 
     // The receipt printer is read once for both paths, by the port rule each names: the checkout

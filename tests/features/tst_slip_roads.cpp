@@ -410,6 +410,48 @@ private slots:
             QVERIFY2(request.method != QLatin1String("PUT"), qPrintable(request.path));
         QTRY_VERIFY(messages.contains("Küchenbon wurde gedruckt"));
     }
+
+    // The device's own CUPS printer took the send's slips, and its spooler told them not printed
+    // (their backend never reached the printer): their units stay unprinted on the cart, and
+    // "Bezahlen" prints them on its pay step before the checkout opens.
+    void aSlipTheLocalPrinterDidNotPrintIsPrintedByBezahlen() {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        runner->respond(QStringLiteral("lpstat"), 0, "device for Bon: socket://127.0.0.1:9\n");
+        auto ownSpooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler &spooler = *ownSpooler;
+        spooler.setVerdict(SpoolerVerdict::notPrinted(QStringLiteral("Bon ist nicht bereit: nicht erreichbar")));
+        app().usePrinterSystem(std::move(runner), std::move(ownSpooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
+        namespace K = PrinterPreferenceKeys;
+        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
+                                               {K::printerConnectionType, "usb"},
+                                               {K::usbPrinterDevice, "Bon"},
+                                               {K::localPrinterHandlesKitchenBar, true}});
+        setPosSettings(QJsonValue("printer-only"), false);
+        setProductTax(backend(), "p-schnitzel", 10);
+        takeOrderScreenRoad(sendRoad, {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, 1)});
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QTRY_VERIFY(messages.contains("Tisch 1: 1x Wiener Schnitzel vom Kalb\n"
+                                      "Bon ist nicht bereit: nicht erreichbar. Bitte Drucker prüfen und erneut drucken."));
+        QCOMPARE(unprintedOnCart(), QList<int>{1});
+        QCOMPARE(spooler.jobs().size(), 1);
+
+        spooler.setVerdict(SpoolerVerdict::printed());
+        router->go(RoutePaths::order("mitte", "t1"));
+        auto *state = new OrderScreenState(router.get());
+        state->setPage(router->currentPage());
+        state->bind(app());
+        QTRY_VERIFY(!state->isLoadingCart() && state->seat());
+        state->pay();
+        QTRY_VERIFY(location().startsWith("/checkout/mitte/"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(spooler.jobs().size(), 2);
+        QVERIFY2(decodeEscPosJob(spooler.jobs().at(1).bytes).join('\n').contains("1x Wiener Schnitzel vom Kalb"),
+                 qPrintable(decodeEscPosJob(spooler.jobs().at(1).bytes).join('\n')));
+        QCOMPARE(unprintedOnCart(), QList<int>{0});
+        QCOMPARE(kitchen().closedConnections() + bar().closedConnections(), 0);
+    }
 };
 
 } // namespace tst_slip_roads

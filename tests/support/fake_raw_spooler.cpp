@@ -14,6 +14,8 @@ QCoro::Task<SpoolerVerdict> FakeRawSpooler::printRaw(QString printerName, QByteA
         recorded.jobFileContent = file.readAll();
     }
     _jobs.append(recorded);
+    // Taken at once, as `lp` takes a job: the output's next document may go while this one runs.
+    job->endHandOver();
     const SpoolerVerdict verdict = _verdict;
     QTimer delay;
     delay.setSingleShot(true);

@@ -6,7 +6,9 @@
 #include <chrono>
 
 // A spooler that records each job, with what its job file held when the job arrived, and
-// answers each with the verdict set (printed unless told otherwise).
+// answers each with the verdict set (printed unless told otherwise). Like `lp`, it has handed
+// each job over as soon as it arrives (SpoolerWait::endHandOver); its answer comes after the
+// delay.
 class FakeRawSpooler final : public RawSpooler {
 public:
     struct Job {

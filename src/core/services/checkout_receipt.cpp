@@ -20,7 +20,7 @@ InvoiceReceiptRules checkoutReplyRules() {
         .nestedPathsNamed = false,
         .lineTotal = InvoiceReceiptRules::LineTotal::computed,
         .quantityTruncated = true,
-        .readsTaxRate = true,
+        .lineRate = InvoiceReceiptRules::LineRate::taxRate,
         .dateWithoutMilliseconds = true,
         .modifierNameRequired = false,
         .portTruncated = true,

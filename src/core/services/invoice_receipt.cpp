@@ -2,8 +2,10 @@
 
 #include "core/services/printing/receipt_city_line.h"
 #include "core/utils/json_reader.h"
+#include "core/utils/vat_by_rate.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +41,17 @@ QList<ReceiptSide> invoiceModifiers(const JsonReader &line, const InvoiceReceipt
     return modifiers;
 }
 
+// The line's VAT rate in percent; none: the line takes no part in the VAT lines.
+std::optional<double> invoiceLineRate(const JsonReader &line, const InvoiceReceiptRules &rules, double total) {
+    const double rate = line.optionalDouble(QStringLiteral("taxRate"));
+    if (rules.lineRate == InvoiceReceiptRules::LineRate::taxRate || rate > 0)
+        return rate <= 1 ? rate * 100 : rate;
+    const qint64 whole = std::llround(VatByRate::rateFromTaxAndTotal(line.optionalDouble(QStringLiteral("tax")), total));
+    if (whole <= 0)
+        return std::nullopt;
+    return double(whole);
+}
+
 ReceiptItem invoiceLine(const Json &entry, const QString &context, const InvoiceReceiptRules &rules) {
     const JsonReader line(entry, context);
     ReceiptItem item;
@@ -49,10 +62,7 @@ ReceiptItem invoiceLine(const Json &entry, const QString &context, const Invoice
     item.totalPrice = rules.lineTotal == InvoiceReceiptRules::LineTotal::computed
                           ? double(item.quantity) * item.unitPrice
                           : line.optionalDouble(QStringLiteral("total"));
-    if (rules.readsTaxRate) {
-        const double rate = line.optionalDouble(QStringLiteral("taxRate"));
-        item.taxRate = rate <= 1 ? rate * 100 : rate;
-    }
+    item.taxRate = invoiceLineRate(line, rules, item.totalPrice);
     item.notes = line.nullableString(QStringLiteral("notes"));
     if (line.has(QStringLiteral("modifiers")))
         item.modifiers = invoiceModifiers(line, rules);

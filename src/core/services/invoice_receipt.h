@@ -19,8 +19,12 @@ struct InvoiceReceiptRules {
     LineTotal lineTotal = LineTotal::read;
     // A line's quantity: any number with its fraction cut off, or only a whole number.
     bool quantityTruncated = false;
-    // A line's "taxRate" as invoices book it (a fraction; above 1 a percentage), or no rate.
-    bool readsTaxRate = false;
+    // A line's VAT rate: its "taxRate" as invoices book it (a fraction; above 1 a percentage); or,
+    // for a line whose "taxRate" is missing or not above 0, also from its "tax" (the line's VAT)
+    // and "total" as the order detail works it out, to the whole percent (a line at 5.5 % booked
+    // so reads 6 %), none when that gives no rate above 0.
+    enum class LineRate { taxRate, taxRateElseTaxAndTotal };
+    LineRate lineRate = LineRate::taxRate;
     // A "createdAt" without milliseconds is read too, or fails.
     bool dateWithoutMilliseconds = false;
     // A modifier without a name fails the read, or is left out.

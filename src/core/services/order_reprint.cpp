@@ -12,14 +12,15 @@ QString path(const QString &orderId) {
 
 Job build(const Json &json, const QDateTime &now) {
     const JsonReader invoice(json, QStringLiteral("order"));
-    // A stored invoice holds each line's total as booked, no VAT rate per line, the staff's name
-    // also as a key of its own, and the printer's port as a whole number.
+    // A stored invoice holds each line's total as booked, a line's VAT rate not always (then its
+    // VAT amount tells it), the staff's name also as a key of its own, and the printer's port as a
+    // whole number.
     const InvoiceReceiptRules rules{
         .context = QStringLiteral("order"),
         .nestedPathsNamed = true,
         .lineTotal = InvoiceReceiptRules::LineTotal::read,
         .quantityTruncated = false,
-        .readsTaxRate = false,
+        .lineRate = InvoiceReceiptRules::LineRate::taxRateElseTaxAndTotal,
         .dateWithoutMilliseconds = false,
         .modifierNameRequired = true,
         .staffFallback = invoice.optionalString(QStringLiteral("staffName"), QStringLiteral("N/A")),

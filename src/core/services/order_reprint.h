@@ -9,8 +9,9 @@
 // (GET "/api/pos/order/<id>"). Read strictly: a present value of another type than expected (a
 // quantity of 2.0, a number sent as text) fails the whole reprint with JsonReadError. What is
 // missing takes its default: no lines, "N/A" as number and staff, "Unbekannt" as table and
-// payment, sums 0, the time of the reprint, quantity 1, port 9100. The lines carry no VAT rate,
-// and no logo, website or footer text is printed.
+// payment, sums 0, the time of the reprint, quantity 1, port 9100. Each line carries its VAT rate
+// ("taxRate", else worked out from its "tax" and "total" to the whole percent, else none), so a
+// bill of several rates prints the VAT of each; no logo, website or footer text is printed.
 namespace OrderReprint {
 
 using Job = InvoiceReceiptJob;

@@ -1,6 +1,7 @@
 #include "core/services/pending_invoice_corrections.h"
 
 #include "core/utils/ids.h"
+#include "core/utils/json_reader.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ std::optional<UnsettledInvoiceCorrection> UnsettledInvoiceCorrection::fromEntry(
     if (correction.branchId.isEmpty())
         correction.branchId = entry.branch;
     return correction;
+}
+
+void UnsettledInvoiceCorrection::check(const UnsettledRequest &entry) {
+    const JsonReader reader(entry.details, QStringLiteral("invoice correction"));
+    for (const char *name : {"branchId", "seatId", "seatName", "paymentMethod", "paymentMethodBefore"})
+        reader.optionalString(QString::fromLatin1(name));
 }
 
 PendingInvoiceCorrections::PendingInvoiceCorrections(UnsettledRequests &record, QObject *parent)

@@ -41,8 +41,11 @@ struct UnsettledInvoiceCorrection {
     }
     // The record's entry; the server is left to the record (the one in use) for a new entry.
     UnsettledRequest toEntry() const;
-    // None for an entry of another kind.
+    // None for an entry of another kind. Never throws: a detail of another type reads as empty.
     static std::optional<UnsettledInvoiceCorrection> fromEntry(const UnsettledRequest &entry);
+    // Throws (JsonReadError) for an entry whose details hold a field of another type than the
+    // road writes: the record's check when it is read.
+    static void check(const UnsettledRequest &entry);
 };
 
 // The corrections of invoices (cancel, restore, change of payment) that are on their way, whose

@@ -4,6 +4,7 @@
 #include "core/services/document_printing.h"
 #include "core/services/printer_preferences.h"
 #include "core/services/printing_context.h"
+#include "core/services/usb_printer_service.h"
 
 QCoro::Task<std::optional<bool>> routePrintJob(PrintOutput job, PrintJobKind kind, BackendPrinterValues backend,
                                                PrintJobLayouts layouts) {
@@ -19,8 +20,10 @@ QCoro::Task<std::optional<bool>> routePrintJob(PrintOutput job, PrintJobKind kin
         if (printed || (kind != PrintJobKind::closingReport && !failedLocalPrintMovesOn))
             co_return printed;
     }
-    if (UsbPrinterService *usb = co_await selection.getUsbIfSelected()) {
-        QCoro::Task<bool> usbPrinting = layouts.usb(*usb, localModel, job.spooler());
+    QCoro::Task<PrinterSelectionService::UsbSelection> choosingUsb = selection.selectUsb();
+    const PrinterSelectionService::UsbSelection usb = co_await std::move(choosingUsb);
+    if (usb.service) {
+        QCoro::Task<bool> usbPrinting = layouts.usb(*usb.service, localModel, job.spooler());
         const bool printed = co_await std::move(usbPrinting);
         // A job the printer may hold is never printed again elsewhere by the till itself.
         const bool mayHoldIt = job.verdict().paper == SpoolerVerdict::Paper::maybePrinted;
@@ -36,8 +39,21 @@ QCoro::Task<std::optional<bool>> routePrintJob(PrintOutput job, PrintJobKind kin
     }
     const std::optional<SelectedNetworkPrinter> network =
         co_await selection.getNetworkPrinter(backend.ipAddress, backend.model, backend.port);
-    if (!network)
+    if (!network && usb.unreachable.isEmpty())
         co_return std::nullopt;
+    if (!network) {
+        // The station prints on its own Windows printer, out of reach for a reason the system
+        // named (the CUPS client tools missing): that printer is the one found, and the job did
+        // not print for that reason, not for want of a printer. Its layout, on the unconnected
+        // service, fails at once and names the kind of printer.
+        QCoro::Task<bool> usbPrinting = layouts.usb(printing.usbPrinterService(), localModel, job.spooler());
+        const bool printed = co_await std::move(usbPrinting);
+        if (!printed) {
+            job.notePrinter(usb.printerName);
+            job.spooler()->setVerdict(SpoolerVerdict::notPrinted(usb.unreachable));
+        }
+        co_return printed;
+    }
     const bool backendsOwn = backend.ipAddress == network->ipAddress && backend.port == network->port;
     job.notePrinter(networkPrinterName(network->ipAddress, network->port, backendsOwn ? backend.name : std::nullopt));
     const PrinterService printer(printing.networkPrinting(), network->ipAddress, network->port, network->model);

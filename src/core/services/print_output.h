@@ -30,6 +30,11 @@ public:
     const QString &printer() const { return _spooler->printer(); }
     void notePrinter(const QString &printer) const { _spooler->setPrinter(printer); }
 
+    // The job's document is past its hand-over, and the output's next document may go (see
+    // PrintInOrder and SpoolerWait::endHandOver).
+    void endHandOver() const { _spooler->endHandOver(); }
+    QCoro::Task<> handedOver() const { return _spooler->untilHandedOver(); }
+
 private:
     PrintOutput(PrintingContext *printing, std::shared_ptr<SpoolerWait> spooler)
         : _printing(printing), _spooler(std::move(spooler)) {}

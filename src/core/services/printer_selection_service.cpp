@@ -35,6 +35,12 @@ QCoro::Task<bool> PrinterSelectionService::localHandlesKitchenAndBar() {
 QCoro::Task<SunmiPrinterService *> PrinterSelectionService::getSunmiIfSelected() { co_return nullptr; }
 
 QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
+    QCoro::Task<UsbSelection> selecting = selectUsb();
+    const UsbSelection selected = co_await std::move(selecting);
+    co_return selected.service;
+}
+
+QCoro::Task<PrinterSelectionService::UsbSelection> PrinterSelectionService::selectUsb() {
     PrinterPreferences &preferences = _printing.printerPreferences();
     const std::optional<QString> saved = co_await preferences.savedUsbPrinterDeviceProvider().read();
     const QString type = co_await connectionType();
@@ -42,30 +48,34 @@ QCoro::Task<UsbPrinterService *> PrinterSelectionService::getUsbIfSelected() {
     const QString savedName = saved.value_or(QString());
     const bool hasSavedName = !savedName.isEmpty();
     if ((backend && !hasSavedName) || type != PrinterConnectionType::usb)
-        co_return nullptr;
+        co_return UsbSelection{};
 
     UsbPrinterService &service = _printing.usbPrinterService();
     if (service.isConnected())
-        co_return &service;
+        co_return UsbSelection{&service};
     if (!hasSavedName)
-        co_return nullptr;
+        co_return UsbSelection{};
 
+    // The reconnect's scan says why it could list no printer at all (scanProblem).
+    const auto outOfReach = [&service, &savedName] { return UsbSelection{nullptr, service.scanProblem(), savedName}; };
     Log::line(printerSelectionServiceComponent, QStringLiteral("USB printer not connected, attempting auto-reconnect to: ") + savedName);
     try {
         // The process-wide service lives for the whole run, longer than any job.
-        if (!co_await reconnectUsbPrinter(service, savedName)) {
+        QCoro::Task<bool> reconnecting = reconnectUsbPrinter(service, savedName);
+        const bool reconnected = co_await std::move(reconnecting);
+        if (!reconnected) {
             Log::line(printerSelectionServiceComponent, QStringLiteral("❌ Auto-reconnect failed for: ") + savedName);
-            co_return nullptr;
+            co_return outOfReach();
         }
         Log::line(printerSelectionServiceComponent, QStringLiteral("✅ Auto-reconnected to USB printer: ") + savedName);
         _printing.connectionState().setUsbPrinter(true, savedName);
         // The provider keeps its value until someone invalidates it; only the store changes.
         saveUseBackendPrinterSettings(_printing.preferences(), false);
         Log::line(printerSelectionServiceComponent, QStringLiteral("Set use_backend_printer_settings to false"));
-        co_return &service;
+        co_return UsbSelection{&service};
     } catch (const std::exception &error) {
         Log::line(printerSelectionServiceComponent, QStringLiteral("❌ Auto-reconnect error: ") + exceptionText(error));
-        co_return nullptr;
+        co_return outOfReach();
     }
 }
 

@@ -36,6 +36,15 @@ public:
     // The process-wide Windows printer service when the station prints on a Windows printer,
     // reconnected to the saved printer first when it is not connected; otherwise none.
     QCoro::Task<UsbPrinterService *> getUsbIfSelected();
+    // The same choice, and when the saved printer could not be reconnected for a reason the
+    // system can name (the CUPS client tools missing), that reason in staff's words with the
+    // printer's name: the station's printer is then out of reach, not missing.
+    struct UsbSelection {
+        UsbPrinterService *service = nullptr;
+        QString unreachable{};
+        QString printerName{};
+    };
+    QCoro::Task<UsbSelection> selectUsb();
     // Tries to find the saved Bluetooth printer, but a Bluetooth printer never counts as
     // connected: always none.
     QCoro::Task<BluetoothPrinterService *> getBluetoothIfSelected();

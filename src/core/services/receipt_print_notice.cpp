@@ -12,29 +12,47 @@ namespace ReceiptPrintNotice {
 namespace {
 const QString receiptPrintNoticeComponent = QStringLiteral("ReceiptNotice");
 
+// One message per receipt: the message after a tap takes the place of any before it.
+QString receiptTopic(const CustomerReceipt &receipt) { return QStringLiteral("receipt-print ") + receipt.invoiceNumber; }
+
 QCoro::Task<> printReceiptAgain(QPointer<MessageCenter> messages, QPointer<PrintingContext> printing,
-                                QPointer<JobRunner> jobs, MaybePrinted receipt) {
+                                QPointer<JobRunner> jobs, CustomerReceipt receipt, ReceiptTarget target) {
     if (!printing)
         co_return;
     // Staff asked for this attempt: it is an output of its own.
     const PrintOutput job(*printing);
-    ReceiptTarget target = receipt.target;
-    QCoro::Task<ReceiptResult> printingReceipt = printCustomerReceipt(job, receipt.receipt, std::move(target));
+    ReceiptTarget printedTo = target;
+    QCoro::Task<ReceiptResult> printingReceipt = printCustomerReceipt(job, receipt, std::move(printedTo));
     const ReceiptResult result = co_await std::move(printingReceipt);
-    Log::line(receiptPrintNoticeComponent, QStringLiteral("Receipt ") + receipt.receipt.invoiceNumber +
+    Log::line(receiptPrintNoticeComponent, QStringLiteral("Receipt ") + receipt.invoiceNumber +
                                                QStringLiteral(" printed again from the message: ") +
                                                receiptResultText(result, ReceiptWording::checkout));
-    if (!messages)
+    if (!messages || !printing || !jobs)
         co_return;
+    const Links links{*messages, *printing, *jobs};
     if (result.maybePrinted) {
-        receipt.printerName = result.printerName;
-        if (printing && jobs)
-            show({*messages, *printing, *jobs}, std::move(receipt));
+        show(links, MaybePrinted{std::move(receipt), std::move(target), result.printerName});
         co_return;
     }
-    const bool printed = result.printed.value_or(false);
-    messages->showToast(receiptResultText(result, ReceiptWording::marked), printed ? ToastType::Success : ToastType::Error,
-                        std::chrono::seconds(4));
+    if (!result.printed.value_or(false)) {
+        // Still not on paper: offered again, with what this attempt found.
+        show(links, NotPrinted{std::move(receipt), std::move(target), notPrintedReason(result)});
+        co_return;
+    }
+    messages->showToast(receiptResultText(result, ReceiptWording::marked), ToastType::Success, std::chrono::seconds(4));
+}
+
+SnackBarAction printAgainAction(const Links &links, const QString &label, const CustomerReceipt &receipt,
+                                const ReceiptTarget &target) {
+    const QPointer<MessageCenter> messages(&links.messages);
+    const QPointer<PrintingContext> printing(&links.printing);
+    const QPointer<JobRunner> jobs(&links.jobs);
+    return SnackBarAction{label, [messages, printing, jobs, receipt, target] {
+                              if (jobs)
+                                  jobs->run(receiptPrintNoticeComponent, [messages, printing, jobs, receipt, target] {
+                                      return printReceiptAgain(messages, printing, jobs, receipt, target);
+                                  });
+                          }};
 }
 } // namespace
 
@@ -45,16 +63,19 @@ SnackBar notice(Links links, MaybePrinted receipt) {
                   maybePrintedText(receipt.printerName, QStringLiteral("den Bon"));
     notice.icon = QStringLiteral("warning_amber");
     notice.backgroundColor = ErrorColors::orange;
-    notice.topic = QStringLiteral("receipt-maybe-printed ") + receipt.receipt.invoiceNumber;
-    const QPointer<MessageCenter> messages(&links.messages);
-    const QPointer<PrintingContext> printing(&links.printing);
-    const QPointer<JobRunner> jobs(&links.jobs);
-    notice.action = SnackBarAction{QStringLiteral("Erneut drucken"), [messages, printing, jobs, receipt] {
-                                       if (jobs)
-                                           jobs->run(receiptPrintNoticeComponent, [messages, printing, jobs, receipt] {
-                                               return printReceiptAgain(messages, printing, jobs, receipt);
-                                           });
-                                   }};
+    notice.topic = receiptTopic(receipt.receipt);
+    notice.action = printAgainAction(links, QStringLiteral("Erneut drucken"), receipt.receipt, receipt.target);
+    return notice;
+}
+
+SnackBar notice(Links links, NotPrinted receipt) {
+    SnackBar notice;
+    notice.title = QStringLiteral("Bon nicht gedruckt");
+    notice.text = QStringLiteral("Beleg Nr. ") + receipt.receipt.invoiceNumber + QLatin1Char('\n') + receipt.reason;
+    notice.icon = QStringLiteral("print_disabled");
+    notice.backgroundColor = ErrorColors::red;
+    notice.topic = receiptTopic(receipt.receipt);
+    notice.action = printAgainAction(links, QStringLiteral("Bon drucken"), receipt.receipt, receipt.target);
     return notice;
 }
 
@@ -62,6 +83,23 @@ void show(Links links, MaybePrinted receipt) {
     Log::line(receiptPrintNoticeComponent, QStringLiteral("⚠️ Receipt ") + receipt.receipt.invoiceNumber +
                                                QStringLiteral(" may be at ") + receipt.printerName);
     links.messages.showSnackBarFirst(notice(links, std::move(receipt)));
+}
+
+void show(Links links, NotPrinted receipt) {
+    Log::line(receiptPrintNoticeComponent, QStringLiteral("⚠️ Receipt ") + receipt.receipt.invoiceNumber +
+                                               QStringLiteral(" not printed: ") + receipt.reason);
+    links.messages.showSnackBarFirst(notice(links, std::move(receipt)));
+}
+
+bool notPrintedOnTheSpooler(const ReceiptResult &result) {
+    return result.printed == std::optional<bool>(false) && !result.maybePrinted &&
+           result.printer == ReceiptPrinterKindUsed::usb;
+}
+
+QString notPrintedReason(const ReceiptResult &result) {
+    if (result.printed && !result.reason.isEmpty())
+        return result.reason;
+    return receiptResultText(result, ReceiptWording::checkout);
 }
 
 } // namespace ReceiptPrintNotice

@@ -14,10 +14,14 @@ BackendPrinterValues stationPrinter(const POSSettings &settings, Station station
 }
 
 // The station's slip as one job of the output; the job names its printer and why it did not print.
+// Its hand-over ends with it at the latest (printed elsewhere, refused, no printer).
 QCoro::Task<SlipOutcome> printStation(PrintOutput job, StationResult station) {
     KitchenSlip slip = std::move(station.slip);
     SlipTarget target = SlipTarget::of(SlipPrinterRule::SlipRoad::orderScreen, std::move(station.printer));
-    co_return co_await printKitchenSlip(std::move(job), std::move(slip), std::move(target));
+    QCoro::Task<SlipOutcome> printing = printKitchenSlip(job, std::move(slip), std::move(target));
+    const SlipOutcome outcome = co_await std::move(printing);
+    job.endHandOver();
+    co_return outcome;
 }
 
 void noteStationJob(StationResult &result, SlipOutcome outcome, const PrintOutput &job) {
@@ -85,23 +89,22 @@ QCoro::Task<QList<StationResult>> printOrderSlips(PrintOutput output, POSSetting
         result.lines = slip.lines;
         results.append(std::move(result));
     }
-    // Each station a job of the output, with a note of its own.
+    // Each station a job of the output, with a note of its own, all made before the first prints:
+    // the output is past its hand-over once each of them is.
     std::vector<PrintOutput> stationJobs;
     for (qsizetype i = 0; i < results.size(); ++i)
         stationJobs.push_back(output.job());
-    if (order == StationOrder::kitchenThenBar) {
-        for (qsizetype i = 0; i < results.size(); ++i) {
-            QCoro::Task<SlipOutcome> job = printStation(stationJobs[i], results[i]);
-            const SlipOutcome outcome = co_await std::move(job);
-            noteStationJob(results[i], outcome, stationJobs[i]);
-        }
-        co_return results;
-    }
-    // Both stations at the same time; each await a statement of its own (GCC 12 loses frames
-    // awaited inside && or ||).
+    // Each await a statement of its own (GCC 12 loses frames awaited inside && or ||).
     std::vector<QCoro::Task<SlipOutcome>> jobs;
-    for (qsizetype i = 0; i < results.size(); ++i)
+    for (qsizetype i = 0; i < results.size(); ++i) {
         jobs.push_back(printStation(stationJobs[i], results[i]));
+        // The kitchen's slip first: the bar's starts once the kitchen's is past its hand-over
+        // (handed to the spooler, which then follows both side by side, or printed elsewhere).
+        if (order == StationOrder::kitchenThenBar) {
+            QCoro::Task<> handing = stationJobs[i].handedOver();
+            co_await std::move(handing);
+        }
+    }
     for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i) {
         const SlipOutcome outcome = co_await std::move(jobs[i]);
         noteStationJob(results[i], outcome, stationJobs[i]);

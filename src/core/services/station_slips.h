@@ -65,7 +65,9 @@ struct Slip {
 QList<Slip> compose(const QList<Line> &lines, const CatalogueData *catalogue, const Header &header, Sorting sorting,
                     Kind kind, const QDateTime &now);
 
-// Whether a road's stations print at the same time or one after the other, the kitchen first.
+// Whether a road's stations print at the same time or one after the other, the kitchen first:
+// the bar's slip starts once the kitchen's is past its hand-over (PrintInOrder), so a spooler
+// follows both side by side while a network printer has printed the kitchen's first.
 enum class StationOrder { sideBySide, kitchenThenBar };
 
 // How one station's slip ended.
@@ -83,8 +85,6 @@ struct StationResult {
     // The slip should have printed and did not: its printer refused it or none was found. A
     // station without its printer in the settings prints nothing, and that is no failure.
     bool failed() const { return outcome == SlipOutcome::failed || outcome == SlipOutcome::noPrinter; }
-    // Its units count as printed: the slip printed, or the printer may hold it.
-    bool countsPrinted() const { return outcome == SlipOutcome::printed || outcome == SlipOutcome::maybePrinted; }
 };
 
 // The order's slips of `lines` through each station's printer choice for the station's printer

@@ -3,8 +3,6 @@
 #include "core/services/unsettled_requests.h"
 #include "core/utils/ids.h"
 
-#include <QStringList>
-
 namespace {
 
 const QString unsettledPaymentsPaymentKeyPrefix = QStringLiteral("checkout|");
@@ -23,20 +21,7 @@ QString UnsettledPayments::recordKeyOf(const QString &branch, const QString &sea
     return unsettledPaymentsPaymentKeyPrefix + Ids::branchKey(branch) + QLatin1Char('|') + Ids::branchKey(seat);
 }
 
-void UnsettledPayments::follow(UnsettledRequests &record) {
-    if (_record)
-        disconnect(_record, nullptr, this, nullptr);
-    _record = &record;
-    connect(&record, &UnsettledRequests::changed, this, &UnsettledPayments::recordChanged);
-}
-
-void UnsettledPayments::recordChanged(const QString &recordKey) {
-    if (!recordKey.startsWith(unsettledPaymentsPaymentKeyPrefix))
-        return;
-    const QStringList parts = recordKey.mid(unsettledPaymentsPaymentKeyPrefix.size()).split(QLatin1Char('|'));
-    if (parts.size() == 2)
-        emit seatChanged(keyOf(parts.at(0), parts.at(1)));
-}
+void UnsettledPayments::follow(UnsettledRequests &record) { _record = &record; }
 
 bool UnsettledPayments::isUnsettled(const QString &branch, const QString &seat) const {
     if (!_record)

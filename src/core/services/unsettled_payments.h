@@ -32,7 +32,7 @@ public:
     // The key of the seat's payment in the record ("checkout|mitte|t4").
     static QString recordKeyOf(const QString &branch, const QString &seat);
 
-    // Start-up: the record the view reads; its changes of payment entries become seatChanged.
+    // Start-up: the record the view reads.
     void follow(UnsettledRequests &record);
 
     bool isUnsettled(const QString &branch, const QString &seat) const;
@@ -41,13 +41,7 @@ public:
     void setCartGoneCheck(CartGoneCheck check) { _cartGoneCheck = std::move(check); }
     bool checkCartGone(const QString &branch, const QString &seat);
 
-signals:
-    // A seat's payment became unsettled or settled; `key` as `keyOf` makes it.
-    void seatChanged(const QString &key);
-
 private:
-    void recordChanged(const QString &recordKey);
-
     QPointer<UnsettledRequests> _record;
     CartGoneCheck _cartGoneCheck;
 };

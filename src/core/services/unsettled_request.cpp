@@ -1,6 +1,8 @@
 #include "core/services/unsettled_request.h"
 
+#include "core/utils/exception_text.h"
 #include "core/utils/json_reader.h"
+#include "core/utils/log.h"
 
 #include <array>
 #include <utility>
@@ -67,6 +69,20 @@ std::optional<UnsettledKind> UnsettledKinds::fromName(const QString &name) { ret
 
 bool UnsettledKinds::isCorrection(UnsettledKind kind) {
     return kind == UnsettledKind::cancel || kind == UnsettledKind::restore || kind == UnsettledKind::changePayment;
+}
+
+QString UnsettledRequest::detailText(const char *name) const {
+    if (!details.is_object())
+        return {};
+    const auto found = details.find(name);
+    return found != details.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
+
+bool UnsettledRequest::isKeptAside() const { return details.is_object() && details.contains("keptAside"); }
+
+void UnsettledEntries::logUnreadable(const UnsettledRequest &entry, const std::exception_ptr &error) {
+    Log::line(QStringLiteral("UnsettledRequests"),
+              QStringLiteral("❌ Entry %1 not readable: %2").arg(entry.key, exceptionText(error)));
 }
 
 Json UnsettledRequest::toJson() const {

@@ -4,7 +4,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 // What kind of request a record entry stands for. Each kind has one road that sends it, re-reads
 // it and says what came of it; the record only keeps it.
@@ -90,7 +93,38 @@ struct UnsettledRequest {
     // its road finishes it as one from an earlier run (nothing printed or opened by itself).
     bool readAfterReturn() const { return holds() && askReason == AskReason::otherServer; }
 
+    // A text of `details`: empty when absent or not a text. It never throws, so the holds and
+    // gates that every screen asks read it whatever a damaged file put there.
+    QString detailText(const char *name) const;
+    // The record's stand-in for an entry that did not fit its road and was kept aside when the
+    // record was read: it names the entry's place and label and only asks "Zuerst prüfen"; no
+    // road reads its details.
+    bool isKeptAside() const;
+
     Json toJson() const;
     // Throws JsonReadError on an entry that cannot be read.
     static UnsettledRequest fromJson(JsonValue json);
 };
+
+namespace UnsettledEntries {
+
+void logUnreadable(const UnsettledRequest &entry, const std::exception_ptr &error);
+
+// A road's strict reading of its entry (`read` throws for one that does not fit) that never
+// throws: nothing for an entry that does not fit (said in the console) or for a kept-aside
+// stand-in. The record keeps entries that do not fit aside when it is read, so this is only what
+// a road does should one get past that.
+template <typename Read>
+auto readOrNothing(const UnsettledRequest &entry, Read &&read)
+    -> std::optional<std::decay_t<std::invoke_result_t<Read, const UnsettledRequest &>>> {
+    if (entry.isKeptAside())
+        return std::nullopt;
+    try {
+        return std::forward<Read>(read)(entry);
+    } catch (...) {
+        logUnreadable(entry, std::current_exception());
+        return std::nullopt;
+    }
+}
+
+} // namespace UnsettledEntries

@@ -41,6 +41,12 @@ QString UnsettledRequests::fileBeside(const QString &preferencesFile) {
     return QFileInfo(preferencesFile).absoluteDir().filePath(fileName);
 }
 
+UnsettledRequests::Recheck UnsettledRequests::unreadableEntry() {
+    return []() -> QCoro::Task<Reread> { co_return Reread::readAgain; };
+}
+
+void UnsettledRequests::setRules(UnsettledKind kind, EntryRules rules) { _rules.insert(int(kind), std::move(rules)); }
+
 bool UnsettledRequests::load() {
     _entries.clear();
     _loaded = true;
@@ -52,6 +58,7 @@ bool UnsettledRequests::load() {
         unsettledLog(QStringLiteral("⚠️ Cannot restrict access to %1: %2").arg(_filePath, why));
     QString problem;
     QList<UnsettledRequest> loaded;
+    QList<UnsettledKeptAside::Unfit> unfit;
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
@@ -60,17 +67,31 @@ bool UnsettledRequests::load() {
             const JsonReader reader(document, QStringLiteral("UnsettledRequests"));
             if (reader.requireInt(QStringLiteral("version")) != fileVersion)
                 throw JsonReadError(QStringLiteral("UnsettledRequests.version: not %1").arg(fileVersion));
-            for (JsonValue element : reader.requireArray(QStringLiteral("requests")))
-                loaded.append(UnsettledRequest::fromJson(element));
+            for (JsonValue element : reader.requireArray(QStringLiteral("requests"))) {
+                // One entry that does not fit costs that entry, never the others.
+                UnsettledKeptAside::Unfit entry{Json(element.tree()), std::nullopt, QString()};
+                try {
+                    entry.entry = UnsettledRequest::fromJson(element);
+                    const auto rules = _rules.constFind(int(entry.entry->kind));
+                    if (!entry.entry->isKeptAside() && rules != _rules.cend() && rules->check)
+                        rules->check(*entry.entry);
+                    loaded.append(*entry.entry);
+                } catch (...) {
+                    entry.why = exceptionText(std::current_exception());
+                    unfit.append(std::move(entry));
+                }
+            }
         } catch (...) {
             problem = exceptionText(std::current_exception());
         }
     }
     file.close();
     if (!problem.isEmpty()) {
-        // Kept for whoever checks what the last run left open; a new record starts beside it.
-        const QString aside = _filePath + QStringLiteral(".unreadable");
-        QFile::remove(aside);
+        // Kept for whoever checks what the last run left open, never over an earlier one; a new
+        // record starts beside it.
+        QString aside = _filePath + QStringLiteral(".unreadable");
+        for (int n = 2; QFile::exists(aside); ++n)
+            aside = _filePath + QStringLiteral(".unreadable-") + QString::number(n);
         if (!QFile::rename(_filePath, aside)) {
             // It cannot be moved: writing over it would lose it for good, so nothing is sent
             // that would need the record.
@@ -90,6 +111,8 @@ bool UnsettledRequests::load() {
     for (UnsettledRequest &entry : _entries)
         entry.revision = ++_lastRevision;
     unsettledLog(QStringLiteral("Loaded %1 unsettled requests").arg(_entries.size()));
+    keepAside(std::move(unfit));
+    startRereadTimes();
     endOtherServers();
     for (const UnsettledRequest &entry : std::as_const(_entries)) {
         if (entry.holds() && isOfServerInUse(entry)) {
@@ -100,6 +123,57 @@ bool UnsettledRequests::load() {
     // Started on a server a change had left with entries unchecked: the till is back on it.
     readAgainOnReturn();
     return true;
+}
+
+void UnsettledRequests::keepAside(QList<UnsettledKeptAside::Unfit> unfit) {
+    if (unfit.isEmpty())
+        return;
+    const QDateTime now = _pieces.clock.now();
+    QStringList labels;
+    QStringList asking;
+    for (const UnsettledKeptAside::Unfit &entry : std::as_const(unfit)) {
+        const QString label = UnsettledKeptAside::labelOf(entry);
+        labels.append(label);
+        const QString keptAs = UnsettledKeptAside::write(_filePath, entry, now, unsettledRequestsComponent);
+        if (keptAs.isEmpty()) {
+            // Not lost: the console keeps it for whoever checks.
+            unsettledLog(QStringLiteral("❌ Entry not readable (%1) and not kept aside: %2")
+                             .arg(entry.why, QString::fromUtf8(JsonText::dump(entry.asRead))));
+        } else {
+            unsettledLog(QStringLiteral("❌ Entry not readable (%1): kept as %2").arg(entry.why, keptAs));
+        }
+        if (std::optional<UnsettledRequest> standIn = UnsettledKeptAside::standInOf(entry, keptAs, now)) {
+            standIn->revision = ++_lastRevision;
+            _entries.append(*standIn);
+            asking.append(label);
+        }
+    }
+    if (!save())
+        unsettledLog(QStringLiteral("❌ The record without its unreadable entries could not be written"));
+    showSettlingMessage(_pieces.messages, QStringLiteral("unsettled-kept-aside"),
+                        UnsettledKeptAside::message(labels, asking), ErrorColors::red, warningIcon,
+                        QStringLiteral("Ungeklärte Buchungen"));
+}
+
+void UnsettledRequests::startRereadTimes() {
+    bool changedAny = false;
+    for (UnsettledRequest &entry : _entries) {
+        const auto rules = _rules.constFind(int(entry.kind));
+        if (!entry.holds() || !isOfServerInUse(entry) || rules == _rules.cend() || !rules->readAt)
+            continue;
+        // A till whose clock was off when it wrote the entry would otherwise hold its place for
+        // as long as the clock was off.
+        const QDateTime at = std::min({entry.recheckAt, rules->readAt(entry, entry.sentAt), rules->readAt(entry, _startedAt)});
+        if (at == entry.recheckAt)
+            continue;
+        unsettledLog(QStringLiteral("%1: re-read time %2 taken as %3")
+                         .arg(entry.key, entry.recheckAt.toString(Qt::ISODate), at.toString(Qt::ISODate)));
+        entry.recheckAt = at;
+        entry.revision = ++_lastRevision;
+        changedAny = true;
+    }
+    if (changedAny && !save())
+        unsettledLog(QStringLiteral("❌ The entries' re-read times could not be written"));
 }
 
 void UnsettledRequests::setRoad(UnsettledKind kind, RereadOf rereadOf) {
@@ -230,11 +304,10 @@ QCoro::Task<> UnsettledRequests::runRecheck(QPointer<UnsettledRequests> self, QS
 }
 
 void UnsettledRequests::scheduleBound(const UnsettledRequest &entry) {
-    const QDateTime afterRecheck = entry.recheckAt.addSecs(std::chrono::seconds(checkBound).count());
-    const QDateTime afterStart = _startedAt.isValid()
-                                     ? _startedAt.addSecs(std::chrono::seconds(checkBoundAfterStart).count())
-                                     : afterRecheck;
-    const QDateTime at = std::max(afterRecheck, afterStart);
+    // Counted from the entry's re-read time; one that passed while the till was off is read at
+    // its start, and counted from then.
+    const QDateTime readAt = _startedAt.isValid() ? std::max(entry.recheckAt, _startedAt) : entry.recheckAt;
+    const QDateTime at = readAt.addSecs(std::chrono::seconds(checkBound).count());
     QPointer<UnsettledRequests> self(this);
     const QString key = entry.key;
     _pieces.rechecks.schedule(boundKeyOf(key), at, [self, key] {
@@ -409,8 +482,7 @@ std::optional<UnsettledRequest> UnsettledRequests::seatHold(const QString &branc
         if (entry.seat == seatKey)
             return true;
         // A move holds its target too: a change there would be taken for the moved cart.
-        return entry.kind == UnsettledKind::move &&
-               placeKey(QString::fromStdString(entry.details.value("targetSeat", std::string()))) == seatKey;
+        return entry.kind == UnsettledKind::move && placeKey(entry.detailText("targetSeat")) == seatKey;
     });
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
@@ -418,14 +490,6 @@ std::optional<UnsettledRequest> UnsettledRequests::seatHold(const QString &branc
 std::optional<UnsettledRequest> UnsettledRequests::invoiceHold(const QString &invoiceId) const {
     const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
         return entry.holds() && UnsettledKinds::isCorrection(entry.kind) && entry.invoiceId == invoiceId;
-    });
-    return found.isEmpty() ? std::nullopt : std::optional(found.first());
-}
-
-std::optional<UnsettledRequest> UnsettledRequests::branchHold(UnsettledKind kind, const QString &branch) const {
-    const QString branchKey = placeKey(branch);
-    const QList<UnsettledRequest> found = entries([&](const UnsettledRequest &entry) {
-        return entry.holds() && entry.kind == kind && entry.branch == branchKey;
     });
     return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }

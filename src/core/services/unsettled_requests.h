@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/unsettled_kept_aside.h"
 #include "core/services/unsettled_request.h"
 
 #include <QCoroTask>
@@ -32,8 +33,11 @@ class RecheckTimers;
 //   the old server's entries end with one message that names them and where to check them; once
 //   the till uses that server again they are read again at once and settle as any re-read.
 // - No hold lasts for ever: an entry whose re-reads still fail `checkBound` after its re-read time
-//   (and at least `checkBoundAfterStart` after the till's start) ends with a message that stays,
-//   and its place asks "Zuerst prüfen" before the next request of its kind.
+//   (read at the till's start: not before it) ends with a message that stays, and its place asks
+//   "Zuerst prüfen" before the next request of its kind.
+// - A damaged file never stops the till: what an entry's road reads is checked, with its types,
+//   when the record is read, before any screen asks a hold; an entry that does not fit leaves the
+//   record for a file of its own (UnsettledKeptAside) and every read of an entry gives way.
 // Owned by AppServices.
 class UnsettledRequests : public QObject {
     Q_OBJECT
@@ -51,7 +55,16 @@ public:
     // how long after the till's start at least (a till started long after the request has had no
     // chance to read yet).
     static constexpr std::chrono::minutes checkBound{10};
-    static constexpr std::chrono::minutes checkBoundAfterStart{2};
+
+    // What a road reads of its entries, given at start before the record is read.
+    struct EntryRules {
+        // Reads every field of the entry and of its details that the road and the holds of its
+        // kind read, with its type; throws (JsonReadError) for an entry that does not fit.
+        std::function<void(const UnsettledRequest &)> check;
+        // When a request of the entry's kind sent at `sentAt` can no longer land: the re-read time
+        // the road writes (sent + its road's delay).
+        std::function<QDateTime(const UnsettledRequest &, const QDateTime &sentAt)> readAt;
+    };
 
     struct Pieces {
         Clock &clock;
@@ -68,11 +81,23 @@ public:
     static QString fileBeside(const QString &preferencesFile);
     QString filePath() const { return _filePath; }
 
+    // The re-read of an entry its road cannot read (UnsettledEntries::readOrNothing gave none): it
+    // tells nothing, and the entry ends unchecked at its bound, asking first.
+    static Recheck unreadableEntry();
+
+    // Start-up, before `load`: what the road of `kind` reads of its entries.
+    void setRules(UnsettledKind kind, EntryRules rules);
+
     // Start-up, once the server in use is known: reads the file. A missing file is an empty
     // record. An unreadable one is said at once in a message that stays, kept aside
-    // ("….unreadable") for whoever checks it, and the record starts empty; false then. Entries
-    // that still held for another server end as at a change of server; those a change had left
-    // unchecked on the server in use are read again, as at a return to it.
+    // ("….unreadable") for whoever checks it, and the record starts empty; false then. An entry
+    // that cannot be read, or does not fit its road's rules, is kept aside in a file of its own
+    // and named in a message that stays; where its place can be read, a stand-in keeps it asking
+    // first (UnsettledKeptAside). The other entries hold as before. Each entry that holds is read
+    // again at the earliest of its re-read time, its send plus its road's delay and the start plus
+    // that delay (a clock that was wrong when it was written holds no place for ever), and not
+    // before the start. Entries that still held for another server end as at a change of server;
+    // those a change had left unchecked on the server in use are read again, as at a return to it.
     bool load();
     bool isLoaded() const { return _loaded; }
 
@@ -115,8 +140,6 @@ public:
                                              const QList<UnsettledKind> &kinds) const;
     // The correction that holds an invoice (cancel, restore, change of payment).
     std::optional<UnsettledRequest> invoiceHold(const QString &invoiceId) const;
-    // An entry of `kind` at a branch that holds (closures, expenses).
-    std::optional<UnsettledRequest> branchHold(UnsettledKind kind, const QString &branch) const;
     // The entry of `kind` that asks first at the place `where` names.
     std::optional<UnsettledRequest> askingFirst(const std::function<bool(const UnsettledRequest &)> &where) const;
 
@@ -144,6 +167,9 @@ signals:
 
 private:
     bool save();
+    // Load: the entries that cannot be read or do not fit their road leave for files of their own.
+    void keepAside(QList<UnsettledKeptAside::Unfit> unfit);
+    void startRereadTimes();
     bool isOfServerInUse(const UnsettledRequest &entry) const;
     void scheduleBound(const UnsettledRequest &entry);
     void endAsUnchecked(const QString &key);
@@ -161,6 +187,7 @@ private:
     bool _loaded = false;
     QDateTime _startedAt;
     QHash<int, RereadOf> _roads; // per UnsettledKind
+    QHash<int, EntryRules> _rules; // per UnsettledKind
     // In the order they were written.
     QList<UnsettledRequest> _entries;
     quint64 _lastRevision = 0;

@@ -74,3 +74,31 @@ bool PrivateFile::write(const QString &filePath, const QByteArray &content, cons
     }
     return true;
 }
+
+QString PrivateFile::writeNew(const QString &folder, const std::function<QString(int)> &nameOf,
+                              const QByteArray &content, const QString &component) {
+    makePrivatePath(folder);
+    const QDir dir(folder);
+    // Bounded: a folder that refuses every new file would otherwise be tried for ever.
+    constexpr int attempts = 1000;
+    for (int n = 1; n <= attempts; ++n) {
+        const QString path = dir.filePath(nameOf(n));
+        QFile file(path);
+        // Made with its permissions in one step, and only when no file has the name.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            Log::line(component, QStringLiteral("❌ Cannot write %1: %2").arg(path, file.errorString()));
+            return {};
+        }
+        if (file.write(content) != content.size() || !file.flush()) {
+            Log::line(component, QStringLiteral("❌ Cannot write %1: %2").arg(path, file.errorString()));
+            file.close();
+            file.remove();
+            return {};
+        }
+        return path;
+    }
+    Log::line(component, QStringLiteral("❌ No free name for a new file in %1").arg(folder));
+    return {};
+}

@@ -28,4 +28,10 @@ bool restrictExisting(const QString &filePath, QString *error = nullptr);
 bool write(const QString &filePath, const QByteArray &content, const QString &component,
            const std::function<bool(QSaveFile &)> &beforeCommit = {});
 
+// Writes `content` to a new file in `folder`, readable and writable by its owner only, never over
+// a file already there: the first of the names `nameOf(1)`, `nameOf(2)`, ... that no file has. The
+// file's path; empty when none could be written (a half-written one is removed).
+QString writeNew(const QString &folder, const std::function<QString(int)> &nameOf, const QByteArray &content,
+                 const QString &component);
+
 } // namespace PrivateFile

@@ -34,4 +34,14 @@ double vatOf(double gross, double ratePercent) {
     return Money::round(gross - gross / (1.0 + ratePercent / 100.0));
 }
 
+double rateFromTaxAndTotal(double tax, double total) {
+    if (tax > 0 && total > tax)
+        return tax / (total - tax) * 100.0;
+    if (tax > 1)
+        return tax;
+    if (tax > 0)
+        return tax * 100.0;
+    return 0.0;
+}
+
 } // namespace VatByRate

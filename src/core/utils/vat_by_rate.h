@@ -33,4 +33,10 @@ private:
 // The VAT held in `gross` at `ratePercent`, rounded to the cent (half away from zero).
 double vatOf(double gross, double ratePercent);
 
+// The rate in percent of a booked line that names none, from its `tax` t and its gross `total` g,
+// not rounded: t / (g - t) * 100 when 0 < t < g (t is the line's VAT), t when t > 1 (a
+// percentage), t * 100 when t > 0 (a fraction), else 0. Shared by the order detail's breakdown
+// and the reprint, so that both give a line the same rate.
+double rateFromTaxAndTotal(double tax, double total);
+
 } // namespace VatByRate

@@ -8,6 +8,7 @@
 #include "core/error/message_center.h"
 #include "core/routing/route_paths.h"
 #include "core/services/order_service.h"
+#include "core/services/print_in_order.h"
 #include "core/services/printer_preferences.h"
 #include "core/services/unified_printer_service.h"
 #include "core/utils/clock.h"
@@ -107,12 +108,29 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
             const QString invoice = textMember(reply, "invoicePrefix") + textMember(reply, "invoiceNumber");
             voucherFailure = co_await redeemVoucherIfNeeded(app, data, orderId, invoice);
         }
-        // The drawer kick, the slips and the receipt are one output.
+        // The drawer kick, the slips and the receipt are one output, handed to the printer in this
+        // order; none waits for the one before it to be followed to its end.
         const PrintOutput output(app.printing());
-        co_await openCashDrawerIfNeeded(app, data.isCash, output);
+        PrintInOrder documents(output);
+        QCoro::Task<> kicking = documents.start([&app, isCash = data.isCash](PrintOutput job) {
+            return openCashDrawerIfNeeded(app, isCash, std::move(job));
+        });
+        co_await std::move(kicking);
         screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-        co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output, output);
+        QCoro::Task<> slipping = documents.start([&app, values = data.output](PrintOutput job) {
+            return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
+        });
+        co_await std::move(slipping);
         removeCartKey(app, cartKey);
+        if (data.mode == QLatin1String("print") && screen.shown()) {
+            screen.setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
+            QCoro::Task<> printing = documents.start([&app, reply, values = data.output, screen](PrintOutput job) {
+                return CheckoutOutput::printReceipt(app, reply, values, std::move(job), screen);
+            });
+            co_await std::move(printing);
+        }
+        QCoro::Task<> finishing = documents.finish();
+        co_await std::move(finishing);
         // The QR screen takes over; no success view, no redirect.
         if (data.mode == QLatin1String("qr") && screen.shown()) {
             screen.setProcessing(false);
@@ -123,11 +141,8 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
                 voucherFailure->show(app);
             co_return;
         }
-        if (screen.shown()) {
-            if (data.mode == QLatin1String("print")) {
-                screen.setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
-                co_await CheckoutOutput::printReceipt(app, reply, data.output, output, screen);
-            } else if (data.mode == QLatin1String("a4-print")) {
+        if (screen.shown() && data.mode != QLatin1String("print")) {
+            if (data.mode == QLatin1String("a4-print")) {
                 screen.setProcessing(true, QStringLiteral("A4 Rechnung wird vorbereitet..."));
                 try {
                     co_await CheckoutOutput::printInvoicePdf(app, reply, screen);

@@ -21,6 +21,7 @@
 
 class AppServices;
 class PaymentTerminalProvider;
+class PrintInOrder;
 struct Order;
 
 // The checkout's booking, a part of the checkout screen: everything from the sending of the
@@ -112,8 +113,10 @@ private:
     // From the checkout request on, for both card paths.
     static QCoro::Task<> bookCardCharge(AppServices &app, CardBookingData data, CheckoutProgressLink screen,
                                         QPointer<CheckoutBooking> self);
+    // The receipt as the next document of the payment's output, the other outputs as jobs of
+    // their own; none waited for.
     static void startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
-                                           const CheckoutProgressLink &screen, const PrintOutput &output);
+                                           const CheckoutProgressLink &screen, PrintInOrder &documents);
 
     // `sentAt`: when the checkout went out; the backend may act on it for one more limit after
     // the caller's own.

@@ -20,6 +20,7 @@
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_output.h"
+#include "core/services/print_in_order.h"
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
 
@@ -280,15 +281,22 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         if (voucherFailure)
             voucherFailure->show(app);
     };
-    // The slips and the receipt are one output.
+    // The slips and the receipt are one output, handed to the printer in this order; the receipt
+    // does not wait for the slips to be followed to their end.
     const PrintOutput output(app.printing());
-    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, booking.output, output);
+    PrintInOrder documents(output);
+    QCoro::Task<> slipping = documents.start([&app, values = booking.output](PrintOutput job) {
+        return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
+    });
+    co_await std::move(slipping);
     const QString cartKey = CheckoutRules::cartKey(booking.branch, booking.seat);
     if (app.preferences().contains(cartKey) && !app.preferences().remove(cartKey))
         Log::line(terminalComponent, QStringLiteral("Error clearing cart: could not remove ") + cartKey);
 
-    if (booking.mode == QLatin1String("qr")) {
-        if (screen.shown()) {
+    if (booking.mode == QLatin1String("qr") || !screen.shown()) {
+        QCoro::Task<> finishing = documents.finish();
+        co_await std::move(finishing);
+        if (booking.mode == QLatin1String("qr") && screen.shown()) {
             screen.setProcessing(false);
             double amount = CheckoutPayment::qrAmount(reply, booking.voucherDiscount);
             if (amount <= 0 && data.amountDue > 0)
@@ -298,29 +306,30 @@ QCoro::Task<> CheckoutBooking::bookCardCharge(AppServices &app, CardBookingData 
         sayVoucherFailure();
         co_return;
     }
-    if (!screen.shown()) {
-        sayVoucherFailure();
-        co_return;
-    }
     screen.setCheckoutSuccess();
-    startOutputsWithoutWaiting(app, reply, data, screen, output);
+    startOutputsWithoutWaiting(app, reply, data, screen, documents);
     sayVoucherFailure();
     if (sumUp) {
         screen.redirectAfterCheckout(booking.split);
-        co_return;
+    } else {
+        // The terminal path leaves at once, a split part included.
+        co_await screen.leaveAtOnce(booking.branch);
     }
-    // The terminal path leaves at once, a split part included.
-    co_await screen.leaveAtOnce(booking.branch);
+    // The slips and the receipt print on after the way out.
+    QCoro::Task<> finishing = documents.finish();
+    co_await std::move(finishing);
 }
 
 void CheckoutBooking::startOutputsWithoutWaiting(AppServices &app, const Json &reply, const CardBookingData &data,
-                                                 const CheckoutProgressLink &screen, const PrintOutput &printOutput) {
+                                                 const CheckoutProgressLink &screen, PrintInOrder &documents) {
     const QString mode = data.booking.mode;
     const CheckoutOutputValues output = data.booking.output;
     const QString a4Component = isSumUp(data.charge) ? checkoutCardBookingComponent : terminalComponent;
     if (mode == QLatin1String("print")) {
-        app.jobs().run(checkoutCardBookingComponent, [&app, reply, output, printOutput, screen]() {
-            return CheckoutOutput::printReceipt(app, reply, output, printOutput, screen);
+        // Not waited for: it goes once the slips are past their hand-over, and `documents` sees it
+        // to its end.
+        QCoro::Task<> printing = documents.start([&app, reply, output, screen](PrintOutput job) {
+            return CheckoutOutput::printReceipt(app, reply, output, std::move(job), screen);
         });
     } else if (mode == QLatin1String("a4-print")) {
         app.jobs().run(checkoutCardBookingComponent, [&app, reply, screen, a4Component]() -> QCoro::Task<> {

@@ -18,6 +18,7 @@
 #include "core/services/document_printing.h"
 #include "core/services/invoice_pdf_print_service.h"
 #include "core/services/order_reprint.h"
+#include "core/services/print_in_order.h"
 #include "core/services/receipt_link.h"
 #include "core/services/receipt_print_notice.h"
 #include "core/utils/clock.h"
@@ -40,6 +41,11 @@ namespace {
 const QString checkoutFoundBookingComponent = QStringLiteral("CheckoutScreen");
 
 void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBookingComponent, message); }
+
+// The found booking's output as a document of the payment's output, its outcome kept in `into`.
+QCoro::Task<> checkoutFoundOutputInto(QCoro::Task<bool> producing, std::shared_ptr<bool> into) {
+    *into = co_await std::move(producing);
+}
 
 // The invoice of the found booking, when exactly one fits; none for no match or several.
 QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, CheckoutUncertainBooking booking) {
@@ -67,23 +73,6 @@ QCoro::Task<std::optional<Order>> checkoutFoundInvoice(AppServices &app, Checkou
                                 .arg(seat, booking.sentAt.toString(Qt::ISODate), QString::number(cents))
                                 .arg(matches.size()));
     co_return matches.size() == 1 ? std::optional(matches.first()) : std::nullopt;
-}
-
-
-// Spends the checkout's voucher once, on the invoice found: the failure's message, or none.
-QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>>
-checkoutFoundRedeem(AppServices &app, CheckoutBookingData data, Order order) {
-    const VoucherRedemption redemption = CheckoutVoucherRedemption::of(data, order.id, order.fullInvoiceNumber());
-    std::exception_ptr failure;
-    try {
-        co_await CheckoutVoucherRedemption::redeem(app, redemption, redemption.amount);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return std::nullopt;
-    checkoutFoundBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
-    co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
 }
 
 } // namespace
@@ -133,7 +122,7 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
         } else {
             screen.setProcessing(true, QStringLiteral("Gutschein wird eingelöst..."));
             QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>> redeeming =
-                checkoutFoundRedeem(app, data, *order);
+                redeemVoucherIfNeeded(app, data, order->id, order->fullInvoiceNumber());
             const std::optional<CheckoutVoucherRedemption::FailureMessage> message = co_await std::move(redeeming);
             if (message) {
                 problems.append(message->text);
@@ -143,18 +132,36 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     }
 
     // The drawer as the reply would have opened it: staff give change from it.
-    // The drawer kick, the slips and the receipt are one output.
+    // The drawer kick, the slips and the receipt are one output, handed to the printer in this
+    // order; none waits for the one before it to be followed to its end.
     const PrintOutput output(app.printing());
-    co_await openCashDrawerIfNeeded(app, data.isCash, output);
+    PrintInOrder documents(output);
+    QCoro::Task<> kicking = documents.start([&app, isCash = data.isCash](PrintOutput job) {
+        return openCashDrawerIfNeeded(app, isCash, std::move(job));
+    });
+    co_await std::move(kicking);
 
     screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-    co_await CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, data.output, output);
+    QCoro::Task<> slipping = documents.start([&app, values = data.output](PrintOutput job) {
+        return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
+    });
+    co_await std::move(slipping);
 
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        if (!co_await produceFoundOutput(app, *order, data.mode, data.output.receipt, output))
+        auto produced = std::make_shared<bool>(false);
+        QCoro::Task<> producing = documents.start(
+            [&app, found = *order, mode = data.mode, booked = data.output.receipt, produced](PrintOutput job) {
+                return checkoutFoundOutputInto(produceFoundOutput(app, found, mode, booked, std::move(job)), produced);
+            });
+        co_await std::move(producing);
+        QCoro::Task<> finishing = documents.finish();
+        co_await std::move(finishing);
+        if (!*produced)
             problems.append(CheckoutBookingCheck::outputMissingText);
     } else {
+        QCoro::Task<> finishing = documents.finish();
+        co_await std::move(finishing);
         problems.append(CheckoutBookingCheck::outputMissingText);
     }
     if (data.selectedMethodId &&
@@ -188,22 +195,38 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
 
 namespace {
 
-// "Bon drucken" of a booking found after a restart: the invoice reprinted as the order history
-// reprints it, its outcome in a toast.
-QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order) {
+// "Bon drucken" of a booking found after a restart: the receipt its lost reply would have printed,
+// built as for a booking found in the run (`CheckoutReceipt::buildFound`: the stored invoice, the
+// booked lines with their VAT rates and what the screen knew, all kept in the record). Printed, a
+// toast; not printed on the device's spooler or perhaps printed, the receipt's message that stays.
+QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order, CheckoutReceipt::ScreenValues booked) {
     try {
-        const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
-        const OrderReprint::Job job = OrderReprint::build(reply.data, app.clock().now());
+        QCoro::Task<HttpReply> reading = app.apiClient().get(OrderReprint::path(order.id));
+        const HttpReply reply = co_await std::move(reading);
+        QCoro::Task<std::optional<CompanySettings>> settings = app.companySettingsProvider().read();
+        const std::optional<CompanySettings> company = co_await std::move(settings);
+        const CheckoutReceipt::Job job =
+            CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
         ReceiptTarget target;
         target.backend = job.printer;
+        target.windowsModel = job.usbModel;
         const ReceiptTarget again = target;
         const PrintOutput output(app.printing());
-        const ReceiptResult result = co_await printCustomerReceipt(output, job.receipt, std::move(target));
+        QCoro::Task<ReceiptResult> printing = printCustomerReceipt(output, job.receipt, std::move(target));
+        const ReceiptResult result = co_await std::move(printing);
         if (result.maybePrinted) {
             checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: the printer may hold it")
                                         .arg(job.receipt.invoiceNumber));
             ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
                                      ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+            co_return;
+        }
+        if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
+            // The tap used up the message that offered it: offered again until staff print or close it.
+            checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: not printed").arg(job.receipt.invoiceNumber));
+            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                     ReceiptPrintNotice::NotPrinted{job.receipt, again,
+                                                                    ReceiptPrintNotice::notPrintedReason(result)});
             co_return;
         }
         const bool printed = result.printed.value_or(false);
@@ -254,7 +277,7 @@ QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, Uncertai
             lines.append(CheckoutBookingCheck::voucherNotRedeemedText(*data.voucherCode, data.voucherDiscount));
         } else {
             QCoro::Task<std::optional<CheckoutVoucherRedemption::FailureMessage>> redeeming =
-                checkoutFoundRedeem(app, data, *order);
+                redeemVoucherIfNeeded(app, data, order->id, order->fullInvoiceNumber());
             voucherFailure = co_await std::move(redeeming);
         }
     }
@@ -267,10 +290,12 @@ QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, Uncertai
         // Printed only when staff ask: the guest may be gone, the receipt printed before the crash.
         AppServices *services = &app;
         const Order found = *order;
+        const CheckoutReceipt::ScreenValues booked = data.output.receipt;
         CheckoutCheckMessage::tell(app.messages(), data, text, colour, icon,
-                                   SnackBarAction{CheckoutBookingCheck::printFoundLabel, [services, found] {
-                                                      services->jobs().run(checkoutFoundBookingComponent, [services, found] {
-                                                          return checkoutFoundReprint(*services, found);
+                                   SnackBarAction{CheckoutBookingCheck::printFoundLabel, [services, found, booked] {
+                                                      services->jobs().run(checkoutFoundBookingComponent,
+                                                                           [services, found, booked] {
+                                                          return checkoutFoundReprint(*services, found, booked);
                                                       });
                                                   }});
     } else {
@@ -300,6 +325,13 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
                 // Told on its own, never printed again by the till itself; no step is left to staff.
                 ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
                                          ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+                co_return true;
+            }
+            if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
+                // Told and offered again on its own; no step is left to staff beyond its message.
+                ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                         ReceiptPrintNotice::NotPrinted{job.receipt, again,
+                                                                        ReceiptPrintNotice::notPrintedReason(result)});
                 co_return true;
             }
             co_return result.printed.value_or(false);

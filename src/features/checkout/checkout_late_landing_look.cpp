@@ -56,26 +56,29 @@ Json lateLandingWatchDetailsOf(const CheckoutLateLandingWatch &watch, const QStr
     return details;
 }
 
-std::optional<CheckoutLateLandingWatch> lateLandingWatchOf(const UnsettledRequest &entry, const QString &run) {
-    try {
-        const JsonReader reader(entry.details, QStringLiteral("CheckoutLateLanding"));
-        CheckoutLateLandingWatch watch;
-        watch.first = CheckoutPaymentRecord::bookingOfDetails(reader.requireObject(QStringLiteral("first")), run);
-        watch.first.data.branch = reader.requireString(QStringLiteral("branch"));
-        watch.first.data.seat = reader.requireString(QStringLiteral("seat"));
-        watch.first.data.output.branch = watch.first.data.branch;
-        watch.first.data.output.seat = watch.first.data.seat;
-        for (JsonValue invoice : reader.requireArray(QStringLiteral("ownInvoices"))) {
-            const JsonReader own(invoice, QStringLiteral("CheckoutLateLanding.ownInvoices"));
-            watch.ownInvoices.append({own.requireString(QStringLiteral("id")), own.requireString(QStringLiteral("number"))});
-        }
-        watch.lastSentAt = QDateTime::fromString(reader.requireString(QStringLiteral("lastSentAt")), Qt::ISODateWithMs);
-        return watch;
-    } catch (...) {
-        checkoutLateLandingLog(QStringLiteral("❌ Late-landing look %1 not readable: %2")
-                                   .arg(entry.key, exceptionText(std::current_exception())));
-        return std::nullopt;
+// Throws JsonReadError for details this road did not write.
+CheckoutLateLandingWatch lateLandingWatchRead(const UnsettledRequest &entry, const QString &run) {
+    const JsonReader reader(entry.details, QStringLiteral("CheckoutLateLanding"));
+    CheckoutLateLandingWatch watch;
+    watch.first = CheckoutPaymentRecord::bookingOfDetails(reader.requireObject(QStringLiteral("first")), run);
+    watch.first.data.branch = reader.requireString(QStringLiteral("branch"));
+    watch.first.data.seat = reader.requireString(QStringLiteral("seat"));
+    watch.first.data.output.branch = watch.first.data.branch;
+    watch.first.data.output.seat = watch.first.data.seat;
+    for (JsonValue invoice : reader.requireArray(QStringLiteral("ownInvoices"))) {
+        const JsonReader own(invoice, QStringLiteral("CheckoutLateLanding.ownInvoices"));
+        watch.ownInvoices.append({own.requireString(QStringLiteral("id")), own.requireString(QStringLiteral("number"))});
     }
+    const QString lastSent = reader.requireString(QStringLiteral("lastSentAt"));
+    watch.lastSentAt = QDateTime::fromString(lastSent, Qt::ISODateWithMs);
+    if (!watch.lastSentAt.isValid())
+        reader.fail(QStringLiteral("lastSentAt"), QStringLiteral("not a time"));
+    return watch;
+}
+
+std::optional<CheckoutLateLandingWatch> lateLandingWatchOf(const UnsettledRequest &entry, const QString &run) {
+    return UnsettledEntries::readOrNothing(
+        entry, [&run](const UnsettledRequest &each) { return lateLandingWatchRead(each, run); });
 }
 
 UnsettledRequest lateLandingWatchEntryOf(const CheckoutLateLandingWatch &watch, const QString &run) {
@@ -94,6 +97,13 @@ UnsettledRequest lateLandingWatchEntryOf(const CheckoutLateLandingWatch &watch, 
 }
 
 } // namespace
+
+void CheckoutPendingBookings::checkEntry(const UnsettledRequest &entry) {
+    if (CheckoutPaymentRecord::isLateLandingKey(entry.key))
+        lateLandingWatchRead(entry, QString());
+    else
+        CheckoutPaymentRecord::bookingOf(entry, QString());
+}
 
 void CheckoutPendingBookings::bookingAgain(const CheckoutBookingData &data) {
     const QString key = CheckoutPaymentRecord::lateLandingKeyOf(data.branch, data.seat);

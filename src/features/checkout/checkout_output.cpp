@@ -101,6 +101,14 @@ QCoro::Task<> CheckoutOutput::printReceipt(AppServices &app, Json reply, Checkou
                                      ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
             co_return;
         }
+        if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
+            // The guest is still waiting for it: offered again until staff print or close it.
+            checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + QStringLiteral(" not printed"));
+            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
+                                     ReceiptPrintNotice::NotPrinted{job.receipt, again,
+                                                                    ReceiptPrintNotice::notPrintedReason(result)});
+            co_return;
+        }
         if (!result.printed) {
             checkoutOutputLog(QStringLiteral("Receipt: no printer configured"));
             toastIfShown(app, screen, receiptResultText(result, ReceiptWording::checkout), ToastType::Warning);

@@ -31,9 +31,10 @@ public:
     // The payment's drawer kick, slips and receipt are one output (`output`), bound once by a
     // printer that is not ready.
     //
-    // The customer receipt on the receipt printer; every outcome ends in a toast, never throws.
-    // A receipt the printer may hold is told in a message that stays (whether or not the screen
-    // still is) and prints it again only when staff ask.
+    // The customer receipt on the receipt printer; never throws. A receipt the printer may hold,
+    // or one the device's spooler did not print, is told in a message that stays (whether or not
+    // the screen still is) and prints it again only when staff ask; every other outcome ends in a
+    // toast.
     static QCoro::Task<> printReceipt(AppServices &app, Json reply, CheckoutOutputValues values, PrintOutput output,
                                       CheckoutProgressLink screen);
     // Kitchen and bar slips of units never printed. A slip that does not print, or that the

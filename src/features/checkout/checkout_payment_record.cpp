@@ -123,6 +123,7 @@ Json detailsOf(const CheckoutUncertainBooking &booking, const QString &run) {
     json["isCash"] = data.isCash;
     json["seatName"] = paymentRecordOptionalText(data.output.seatName);
     json["paymentMethodName"] = paymentRecordOptionalText(data.output.receipt.paymentMethodName);
+    json["isKioskMode"] = data.output.receipt.isKioskMode;
     json["cartBefore"] = data.cartBefore ? data.cartBefore->toJson() : Json(nullptr);
     json["before"] = booking.before.toJson();
     json["paidUnits"] = booking.paidUnits ? paymentRecordSplitItemsOf(*booking.paidUnits) : Json(nullptr);
@@ -179,6 +180,9 @@ CheckoutUncertainBooking bookingOfDetails(JsonValue details, const QString &run)
     booking.specialBooking = reader.requireBool(QStringLiteral("specialBooking"));
     data.output.seatName = reader.nullableString(QStringLiteral("seatName"));
     data.output.receipt.paymentMethodName = reader.nullableString(QStringLiteral("paymentMethodName"));
+    // Kept since the receipt of a booking found after a restart is printed from the record; an
+    // entry written before has none and shows the table, as a checkout does before its seat is read.
+    data.output.receipt.isKioskMode = reader.optionalBool(QStringLiteral("isKioskMode"));
     data.output.receipt.cart = data.cartBefore;
     data.output.receipt.voucherCode = data.voucherCode;
     data.output.receipt.voucherDiscount = data.voucherDiscount;

@@ -5,6 +5,8 @@
 #include "features/checkout/checkout_booking.h"
 #include "features/checkout/checkout_payment_record.h"
 #include "features/checkout/checkout_pending_bookings.h"
+#include "core/services/order_service.h"
+#include "core/utils/recheck_timers.h"
 
 void startCheckoutPaymentRoads(AppServices &app) {
     // Made now: the order screen's cart-gone check is in place before any screen asks.
@@ -16,4 +18,15 @@ void startCheckoutPaymentRoads(AppServices &app) {
     };
     app.unsettledRequests().setRoad(UnsettledKind::payment, rereadOf);
     app.unsettledRequests().setRoad(UnsettledKind::splitPart, rereadOf);
+}
+
+UnsettledRequests::EntryRules checkoutPaymentEntryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = &CheckoutPendingBookings::checkEntry;
+    rules.readAt = [&app](const UnsettledRequest &entry, const QDateTime &sentAt) {
+        if (CheckoutPaymentRecord::isLateLandingKey(entry.key))
+            return sentAt.addSecs(CheckoutPendingBookings::lateLandingLook.count());
+        return RecheckTimers::recheckAt(sentAt, app.orderService().checkoutLimit());
+    };
+    return rules;
 }

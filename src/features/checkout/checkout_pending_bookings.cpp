@@ -4,7 +4,6 @@
 #include "core/providers/map_data_provider.h"
 #include "core/services/unsettled_payments.h"
 #include "core/utils/clock.h"
-#include "core/utils/exception_text.h"
 #include "core/utils/log.h"
 #include "features/checkout/checkout_booking.h"
 #include "features/checkout/checkout_payment_record.h"
@@ -53,14 +52,8 @@ QString CheckoutPendingBookings::keyOf(const QString &branch, const QString &sea
 }
 
 std::optional<CheckoutUncertainBooking> CheckoutPendingBookings::bookingOf(const UnsettledRequest &entry) const {
-    try {
-        return CheckoutPaymentRecord::bookingOf(entry, _run);
-    } catch (...) {
-        // Written by this program: only a damaged file gives this, and the entry still holds.
-        checkoutPendingBookingsLog(QStringLiteral("❌ Entry %1 of the record not readable: %2")
-                                       .arg(entry.key, exceptionText(std::current_exception())));
-        return std::nullopt;
-    }
+    return UnsettledEntries::readOrNothing(
+        entry, [this](const UnsettledRequest &each) { return CheckoutPaymentRecord::bookingOf(each, _run); });
 }
 
 std::optional<CheckoutUncertainBooking> CheckoutPendingBookings::open(const QString &branch,
@@ -154,7 +147,7 @@ bool CheckoutPendingBookings::keep(const CheckoutUncertainBooking &booking, bool
     UnsettledRequest unsettled = CheckoutPaymentRecord::entryOf(kept, UnsettledRequest::State::unsettled, _run);
     // A booking from before a restart stays one: found, it prints nothing by itself.
     if (booking.restarted && entry)
-        unsettled.details["run"] = entry->details.value("run", std::string());
+        unsettled.details["run"] = toJson(entry->detailText("run"));
     if (!record().write(unsettled))
         checkoutPendingBookingsLog(QStringLiteral("❌ %1 could not be written as unsettled").arg(key));
     return true;

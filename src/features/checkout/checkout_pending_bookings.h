@@ -133,6 +133,10 @@ public:
     // The look for a late landing, as a re-read of the record: also what a restarted till runs.
     static QCoro::Task<UnsettledRequests::Reread> lookForLateLanding(AppServices &app, QString key);
 
+    // Throws for an entry of the checkout's (a payment, a split part, a look for a late landing)
+    // whose details this road cannot read: the record keeps it aside when it is read.
+    static void checkEntry(const UnsettledRequest &entry);
+
     // This run's name in the record: a booking written by another run is one from before a restart.
     QString run() const { return _run; }
     std::optional<CheckoutUncertainBooking> bookingOf(const UnsettledRequest &entry) const;

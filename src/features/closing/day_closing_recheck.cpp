@@ -6,10 +6,12 @@
 #include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
+#include "core/network/api_client.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/turnover_receipt_printing.h"
 #include "shared/closures/closure_recheck.h"
@@ -58,6 +60,11 @@ SentDayClosing SentDayClosing::fromEntry(const UnsettledRequest &entry, const QS
         sent.before.insert(id);
     sent.print = reader.optionalBool(QStringLiteral("print"));
     return sent;
+}
+
+std::optional<SentDayClosing> SentDayClosing::read(const UnsettledRequest &entry, const QString &branchId) {
+    return UnsettledEntries::readOrNothing(
+        entry, [&branchId](const UnsettledRequest &each) { return fromEntry(each, branchId); });
 }
 
 namespace DayClosingRecheck {
@@ -112,9 +119,20 @@ void startRoad(AppServices &app) {
     AppServices *services = &app;
     app.unsettledRequests().setRoad(UnsettledKind::dayClosing,
                                     [services](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
-                                        const SentDayClosing sent = SentDayClosing::fromEntry(entry, entry.branch);
-                                        return [services, sent] { return settle(*services, sent, false); };
+                                        const std::optional<SentDayClosing> sent = SentDayClosing::read(entry, entry.branch);
+                                        if (!sent)
+                                            return UnsettledRequests::unreadableEntry();
+                                        return [services, sent = *sent] { return settle(*services, sent, false); };
                                     });
 }
 
+
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = [](const UnsettledRequest &entry) { SentDayClosing::fromEntry(entry, entry.branch); };
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) {
+        return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+    };
+    return rules;
+}
 } // namespace DayClosingRecheck

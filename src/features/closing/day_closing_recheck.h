@@ -22,7 +22,10 @@ struct SentDayClosing {
 
     // What the record keeps of it (beside the branch), and the closing read back from its entry.
     Json details() const;
+    // Throws for details this road did not write (the record's check when it is read); `read`
+    // never throws.
     static SentDayClosing fromEntry(const UnsettledRequest &entry, const QString &branchId);
+    static std::optional<SentDayClosing> read(const UnsettledRequest &entry, const QString &branchId);
 };
 
 // Settling a day closing whose reply did not prove whether the backend stored it.
@@ -45,5 +48,7 @@ QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentDayClosing s
 
 // What a restarted till runs for a day closing left open.
 void startRoad(AppServices &app);
+// What the road reads of its entries, for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 } // namespace DayClosingRecheck

@@ -43,4 +43,11 @@ void startRoad(AppServices &app) {
                                     });
 }
 
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = &CheckedFirstGuard::checkSend;
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) { return settledAt(app, sentAt); };
+    return rules;
+}
+
 } // namespace ExpenseRecheck

@@ -26,5 +26,7 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, QString key, QSt
 
 // What a restarted till runs for an expense left open.
 void startRoad(AppServices &app);
+// What the road reads of its entries (their send), for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 } // namespace ExpenseRecheck

@@ -39,7 +39,7 @@ public:
     using CartGoneError::CartGoneError;
 };
 
-// A save asked for while a whole-table move of the seat is being checked (UnsettledMoves).
+// A save asked for while a whole-table move of the seat is being checked (the record's seatHold).
 class MoveBeingCheckedError : public AppError {
 public:
     using AppError::AppError;

@@ -136,7 +136,7 @@ public:
     // screen takes no edits, sends and pays nothing until the check has settled, and then reads
     // the seat's cart again. The ways back stay open.
     bool paymentBeingChecked() const;
-    // A whole-table move from or to this seat is on its way or being checked (UnsettledMoves,
+    // A whole-table move from or to this seat is on its way or being checked (the record's seatHold,
     // from its send until its reply or a re-read proves where the cart is): a save could land in
     // the cart after it has gone to the other table, or be taken for the moved cart, so the screen
     // takes no edits, sends, pays or moves nothing until it has settled, and then reads the

@@ -8,6 +8,7 @@
 #include "core/network/api_client.h"
 #include "core/services/branch_order_list.h"
 #include "core/services/cart_service.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
@@ -38,25 +39,58 @@ void specialBookingCheckTell(AppServices &app, const PendingSpecialBooking &book
                         QStringLiteral("Sonderbuchung"));
 }
 
-// The seat's cart is cleared as the booking's reply would have cleared it, but only while it is
-// still the cart whose lines were booked: lines of another cart there now are not the booking's.
-QCoro::Task<bool> specialBookingCheckClearSeat(AppServices &app, PendingSpecialBooking booking) {
+// The seat's cart as the booking's reply would have left it: cleared, but only while it is still
+// the cart whose lines were booked, as it was when the booking was found. The clear takes the
+// seat's write turn, after any save queued before it: a save that lands first changed the cart,
+// and then nothing is cleared (its lines would be lost with the booked ones). What is said of
+// the seat, after the booking's own sentence.
+QCoro::Task<QString> specialBookingCheckClearSeat(AppServices &app, PendingSpecialBooking booking) {
+    const QString notAgain = QStringLiteral(" Bitte die gebuchten Artikel nicht erneut abschließen.");
     if (booking.cartId.isEmpty())
-        co_return false;
+        co_return notAgain;
+    const QPointer<AppServices> services(&app);
+    std::optional<Cart> asFound;
     try {
         QCoro::Task<std::optional<Cart>> reading = app.cartService().getCart(booking.seatId);
-        const std::optional<Cart> cart = co_await std::move(reading);
-        if (!cart || cart->id != booking.cartId)
-            co_return false;
-        QCoro::Task<> clearing = SeatCartWrites::of(app).clearSeat(booking.seatId, specialBookingCheckComponent);
-        co_await std::move(clearing);
-        specialBookingCheckLog(QStringLiteral("✅ Special booking seat cleared: ") + booking.seatId);
-        co_return true;
+        asFound = co_await std::move(reading);
     } catch (...) {
-        specialBookingCheckLog(QStringLiteral("⚠️ Could not clear seat (non-critical): ") +
+        specialBookingCheckLog(QStringLiteral("⚠️ Could not read the seat to clear it: ") +
                                exceptionText(std::current_exception()));
+        co_return QStringLiteral(" Der Platz konnte nicht gelesen werden und wurde nicht geleert.") + notAgain;
     }
-    co_return false;
+    if (!services)
+        co_return QString();
+    if (!asFound)
+        co_return QStringLiteral(" Der Platz ist bereits leer.");
+    std::optional<Cart> stays = asFound;
+    if (asFound->id == booking.cartId) {
+        try {
+            QCoro::Task<SeatCartWrites::ClearedSeat> clearing = SeatCartWrites::of(*services).clearSeatIfUnchanged(
+                booking.seatId, booking.cartId, asFound->updatedAt, specialBookingCheckComponent);
+            const SeatCartWrites::ClearedSeat cleared = co_await std::move(clearing);
+            if (cleared.cleared) {
+                specialBookingCheckLog(QStringLiteral("✅ Special booking seat cleared: ") + booking.seatId);
+                co_return QStringLiteral(" Der Platz wurde geleert.");
+            }
+            if (!cleared.seatCart)
+                co_return QStringLiteral(" Der Platz ist bereits leer.");
+            stays = cleared.seatCart;
+        } catch (...) {
+            specialBookingCheckLog(QStringLiteral("⚠️ Could not clear seat (non-critical): ") +
+                                   exceptionText(std::current_exception()));
+            co_return QStringLiteral(" Der Platz konnte nicht geleert werden.") + notAgain;
+        }
+    }
+    specialBookingCheckLog(QStringLiteral("Special booking seat %1 not cleared: its cart changed since the booking")
+                               .arg(booking.seatId));
+    QStringList lines;
+    for (const CartItem &item : std::as_const(stays->items))
+        lines.append(QStringLiteral("%1× %2").arg(QString::number(item.quantity), withoutBidiControls(item.productName)));
+    const QString staying = lines.isEmpty() ? QStringLiteral("keine Artikel") : lines.join(QStringLiteral(", "));
+    co_return QStringLiteral(" Der Platz wurde nicht geleert, weil sich sein Warenkorb inzwischen geändert hat; dort "
+                             "stehen: %1.")
+                  .arg(staying) +
+              notAgain;
 }
 
 // Found: only one look names it (staff's tap and the till's own may meet), the one that takes it
@@ -72,12 +106,11 @@ QCoro::Task<bool> specialBookingCheckFound(AppServices &app, PendingSpecialBooki
     // Named before the seat is cleared: a question answered meanwhile names it too.
     const QPointer<CheckedFirstGates> gates(&CheckedFirstGates::of(app));
     gates->found(key, found);
-    QCoro::Task<bool> clearing = specialBookingCheckClearSeat(app, booking);
-    const bool cleared = co_await std::move(clearing);
-    const QString text = found + (cleared ? QStringLiteral(" Der Platz wurde geleert.")
-                                          : QStringLiteral(" Bitte nicht erneut abschließen."));
+    QCoro::Task<QString> clearing = specialBookingCheckClearSeat(app, booking);
+    const QString seat = co_await std::move(clearing);
     if (!gates)
         co_return true; // the services went while the seat was cleared
+    const QString text = found + seat;
     gates->found(key, text);
     specialBookingCheckTell(app, booking, text, successGreen, QStringLiteral("check_circle"));
     co_return true;
@@ -95,6 +128,7 @@ Json PendingSpecialBooking::details() const {
 
 PendingSpecialBooking PendingSpecialBooking::fromEntry(const UnsettledRequest &entry) {
     const JsonReader reader(entry.details, QStringLiteral("special booking"));
+    CheckedFirstGuard::checkSend(entry);
     PendingSpecialBooking booking;
     booking.branchId = entry.branch;
     booking.seatId = reader.optionalString(QStringLiteral("seatId"), QStringLiteral("/seat/") + entry.seat);
@@ -107,6 +141,10 @@ PendingSpecialBooking PendingSpecialBooking::fromEntry(const UnsettledRequest &e
     return booking;
 }
 
+std::optional<PendingSpecialBooking> PendingSpecialBooking::read(const UnsettledRequest &entry) {
+    return UnsettledEntries::readOrNothing(entry, &PendingSpecialBooking::fromEntry);
+}
+
 namespace SpecialBookingCheck {
 
 const CheckedFirstForm &gateForm() {
@@ -115,8 +153,13 @@ const CheckedFirstForm &gateForm() {
         .kind = UnsettledKind::specialBooking,
         .what = QStringLiteral("die Sonderbuchung"),
         .whereToCheck = QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“"),
-        .lookAgain = [](AppServices &app,
-                        UnsettledRequest entry) { return lookAgain(app, PendingSpecialBooking::fromEntry(entry)); },
+        .lookAgain = [](AppServices &app, UnsettledRequest entry) -> QCoro::Task<bool> {
+            const std::optional<PendingSpecialBooking> booking = PendingSpecialBooking::read(entry);
+            if (!booking)
+                co_return false; // nothing to look for: staff are told until when to wait
+            QCoro::Task<bool> looking = lookAgain(app, *booking);
+            co_return co_await std::move(looking);
+        },
         .last = QStringLiteral("Die letzte Sonderbuchung dieses Platzes")};
     return form;
 }
@@ -257,9 +300,19 @@ void startRoad(AppServices &app) {
     AppServices *services = &app;
     app.unsettledRequests().setRoad(UnsettledKind::specialBooking,
                                     [services](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
-                                        const PendingSpecialBooking booking = PendingSpecialBooking::fromEntry(entry);
-                                        return [services, booking] { return reread(*services, booking); };
+                                        const std::optional<PendingSpecialBooking> booking =
+                                            PendingSpecialBooking::read(entry);
+                                        if (!booking)
+                                            return UnsettledRequests::unreadableEntry();
+                                        return [services, booking = *booking] { return reread(*services, booking); };
                                     });
+}
+
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = [](const UnsettledRequest &entry) { PendingSpecialBooking::fromEntry(entry); };
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) { return settledAt(app, sentAt); };
+    return rules;
 }
 
 } // namespace SpecialBookingCheck

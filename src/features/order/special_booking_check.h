@@ -29,9 +29,11 @@ struct PendingSpecialBooking {
     QString cartId; // the seat's cart whose lines it booked
     QString label;  // "Sonderbuchung Eigenverbrauch (€9,60)"
 
-    // What the record keeps of it, and the booking read back from its entry.
+    // What the record keeps of it, and the booking read back from its entry: strictly, throwing
+    // for details this road did not write (the record's check when it is read), or never throwing.
     Json details() const;
     static PendingSpecialBooking fromEntry(const UnsettledRequest &entry);
+    static std::optional<PendingSpecialBooking> read(const UnsettledRequest &entry);
 };
 
 namespace SpecialBookingCheck {
@@ -73,5 +75,7 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingSpecialBo
 
 // What a restarted till runs for a special booking left open.
 void startRoad(AppServices &app);
+// What the road reads of its entries, for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 } // namespace SpecialBookingCheck

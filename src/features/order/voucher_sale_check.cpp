@@ -113,6 +113,7 @@ Json PendingVoucherSale::details() const {
 
 PendingVoucherSale PendingVoucherSale::fromEntry(const UnsettledRequest &entry) {
     const JsonReader reader(entry.details, QStringLiteral("voucher sale"));
+    CheckedFirstGuard::checkSend(entry);
     PendingVoucherSale sale;
     sale.branchId = entry.branch;
     sale.seatId = reader.optionalString(QStringLiteral("seatId"));
@@ -126,6 +127,10 @@ PendingVoucherSale PendingVoucherSale::fromEntry(const UnsettledRequest &entry) 
     return sale;
 }
 
+std::optional<PendingVoucherSale> PendingVoucherSale::read(const UnsettledRequest &entry) {
+    return UnsettledEntries::readOrNothing(entry, &PendingVoucherSale::fromEntry);
+}
+
 namespace VoucherSaleCheck {
 
 const CheckedFirstForm &gateForm() {
@@ -134,8 +139,13 @@ const CheckedFirstForm &gateForm() {
         .kind = UnsettledKind::voucherSale,
         .what = QStringLiteral("der Gutschein"),
         .whereToCheck = QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“"),
-        .lookAgain = [](AppServices &app,
-                        UnsettledRequest entry) { return lookAgain(app, PendingVoucherSale::fromEntry(entry)); },
+        .lookAgain = [](AppServices &app, UnsettledRequest entry) -> QCoro::Task<bool> {
+            const std::optional<PendingVoucherSale> sale = PendingVoucherSale::read(entry);
+            if (!sale)
+                co_return false; // nothing to look for: staff are told until when to wait
+            QCoro::Task<bool> looking = lookAgain(app, *sale);
+            co_return co_await std::move(looking);
+        },
         .last = QStringLiteral("Der letzte Gutscheinverkauf")};
     return form;
 }
@@ -327,9 +337,18 @@ void startRoad(AppServices &app) {
     AppServices *services = &app;
     app.unsettledRequests().setRoad(UnsettledKind::voucherSale,
                                     [services](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
-                                        const PendingVoucherSale sale = PendingVoucherSale::fromEntry(entry);
-                                        return [services, sale] { return reread(*services, sale); };
+                                        const std::optional<PendingVoucherSale> sale = PendingVoucherSale::read(entry);
+                                        if (!sale)
+                                            return UnsettledRequests::unreadableEntry();
+                                        return [services, sale = *sale] { return reread(*services, sale); };
                                     });
+}
+
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = [](const UnsettledRequest &entry) { PendingVoucherSale::fromEntry(entry); };
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) { return settledAt(app, sentAt); };
+    return rules;
 }
 
 QCoro::Task<ReceiptResult> printReceipt(AppServices &app, Json sale, QString branchId,

@@ -32,9 +32,11 @@ struct PendingVoucherSale {
     // payment's name and whether the table shows.
     VoucherSaleRules::ReceiptInputs receipt;
 
-    // What the record keeps of it, and the sale read back from its entry.
+    // What the record keeps of it, and the sale read back from its entry: strictly, throwing for
+    // details this road did not write (the record's check when it is read), or never throwing.
     Json details() const;
     static PendingVoucherSale fromEntry(const UnsettledRequest &entry);
+    static std::optional<PendingVoucherSale> read(const UnsettledRequest &entry);
 };
 
 namespace VoucherSaleCheck {
@@ -87,6 +89,8 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingVoucherSa
 
 // What a restarted till runs for a voucher sale left open.
 void startRoad(AppServices &app);
+// What the road reads of its entries, for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 // The voucher receipt of a sale's reply, or of the sale found for it: the selected local
 // printers, each handing on to the next when it fails, then the branch record's network

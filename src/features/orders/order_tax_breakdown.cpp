@@ -1,20 +1,14 @@
 #include "features/orders/order_tax_breakdown.h"
 
+#include "core/utils/vat_by_rate.h"
+
 #include <cmath>
 #include <map>
 
 double orderLineRatePercent(const OrderItem &item) {
     if (item.taxRate > 0)
         return item.taxRate * 100.0;
-    const double t = item.tax;
-    const double g = item.total;
-    if (t > 0 && g > t)
-        return t / (g - t) * 100.0;
-    if (t > 1)
-        return t;
-    if (t > 0)
-        return t * 100.0;
-    return 0.0;
+    return VatByRate::rateFromTaxAndTotal(item.tax, item.total);
 }
 
 QList<OrderTaxRow> orderTaxBreakdown(const QList<OrderItem> &items) {

@@ -12,8 +12,7 @@ struct OrderTaxRow {
 };
 
 // A line's rate in percent: its `taxRate` as a fraction (0.2 is 20 %) when above 0; otherwise
-// from its `tax` t and `total` g: t / (g - t) * 100 when 0 < t < g (t is the VAT amount), t when
-// t > 1 (a percentage), t * 100 when t > 0 (a fraction), else 0.
+// from its `tax` and `total` (`VatByRate::rateFromTaxAndTotal`, as the reprint reads it).
 double orderLineRatePercent(const OrderItem &item);
 
 // One row per rate, in ascending numeric order. A line's key is its rate rounded half away from

@@ -199,6 +199,15 @@ UnsettledRequests::RereadOf rereadOf(AppServices &app) {
     };
 }
 
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = &UnsettledInvoiceCorrection::check;
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) {
+        return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+    };
+    return rules;
+}
+
 void takeOverAfterStart(AppServices &app) {
     UnsettledRequests &record = app.unsettledRequests();
     const QList<UnsettledRequest> onTheirWay = record.entries([](const UnsettledRequest &entry) {

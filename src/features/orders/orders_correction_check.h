@@ -34,6 +34,8 @@ bool keep(AppServices &app, const UnsettledInvoiceCorrection &correction);
 
 // What the record runs for a correction it keeps, at its re-read time and after a restart.
 UnsettledRequests::RereadOf rereadOf(AppServices &app);
+// What the road reads of its entries, for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 // At start-up, before the roads are set: a correction the record keeps as on its way was sent by
 // a till that stopped before its reply came; it waits for its re-read like one whose reply proved

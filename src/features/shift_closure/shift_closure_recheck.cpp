@@ -6,9 +6,11 @@
 #include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
+#include "core/network/api_client.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "features/closing/closing_texts.h"
 #include "features/shift_closure/shift_closure_receipt_printing.h"
 #include "features/shift_closure/shift_closure_view_model.h"
@@ -65,6 +67,11 @@ SentShiftClosure SentShiftClosure::fromEntry(const UnsettledRequest &entry, cons
     return sent;
 }
 
+std::optional<SentShiftClosure> SentShiftClosure::read(const UnsettledRequest &entry, const QString &branchId) {
+    return UnsettledEntries::readOrNothing(
+        entry, [&branchId](const UnsettledRequest &each) { return fromEntry(each, branchId); });
+}
+
 namespace ShiftClosureRecheck {
 
 const CheckedFirstForm &askFirstForm() {
@@ -119,9 +126,20 @@ void startRoad(AppServices &app) {
     AppServices *services = &app;
     app.unsettledRequests().setRoad(UnsettledKind::shiftClosure,
                                     [services](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
-                                        const SentShiftClosure sent = SentShiftClosure::fromEntry(entry, entry.branch);
-                                        return [services, sent] { return settle(*services, sent, false); };
+                                        const std::optional<SentShiftClosure> sent = SentShiftClosure::read(entry, entry.branch);
+                                        if (!sent)
+                                            return UnsettledRequests::unreadableEntry();
+                                        return [services, sent = *sent] { return settle(*services, sent, false); };
                                     });
 }
 
+
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = [](const UnsettledRequest &entry) { SentShiftClosure::fromEntry(entry, entry.branch); };
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) {
+        return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+    };
+    return rules;
+}
 } // namespace ShiftClosureRecheck

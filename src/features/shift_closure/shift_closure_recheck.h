@@ -23,7 +23,10 @@ struct SentShiftClosure {
 
     // What the record keeps of it (beside the branch), and the closure read back from its entry.
     Json details() const;
+    // Throws for details this road did not write (the record's check when it is read); `read`
+    // never throws.
     static SentShiftClosure fromEntry(const UnsettledRequest &entry, const QString &branchId);
+    static std::optional<SentShiftClosure> read(const UnsettledRequest &entry, const QString &branchId);
 };
 
 // Settling a shift closure whose reply did not prove whether the backend stored it.
@@ -46,5 +49,7 @@ QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, SentShiftClosure
 
 // What a restarted till runs for a shift closure left open.
 void startRoad(AppServices &app);
+// What the road reads of its entries, for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 } // namespace ShiftClosureRecheck

@@ -109,6 +109,27 @@ QCoro::Task<> SeatCartWrites::clearSeat(QString seatId, QString component) {
         emit self->seatCleared(turnKey(seatId));
 }
 
+QCoro::Task<SeatCartWrites::ClearedSeat> SeatCartWrites::clearSeatIfUnchanged(QString seatId, QString cartId,
+                                                                              QString updatedAt, QString component) {
+    auto result = std::make_shared<ClearedSeat>();
+    const Step step = [seatId, cartId, updatedAt, result](QPointer<AppServices> services) -> QCoro::Task<> {
+        QCoro::Task<std::optional<Cart>> reading = services->cartService().getCart(Ids::withSeatPrefix(seatId));
+        result->seatCart = co_await std::move(reading);
+        throwWhenGone(services);
+        if (!result->seatCart || result->seatCart->id != cartId || result->seatCart->updatedAt != updatedAt)
+            co_return;
+        QCoro::Task<> clearing = services->cartService().clearSeat(seatId);
+        co_await std::move(clearing);
+        result->cleared = true;
+    };
+    QPointer<SeatCartWrites> self(this);
+    QCoro::Task<> writing = inSeatTurns(QStringList{seatId}, std::move(component), step);
+    co_await std::move(writing);
+    if (self && result->cleared)
+        emit self->seatCleared(turnKey(seatId));
+    co_return ClearedSeat(*result);
+}
+
 QCoro::Task<> SeatCartWrites::transferTable(QString branchId, std::optional<QString> sourceCartId,
                                             std::optional<QString> sourceUpdatedAt, QString sourceSeatId,
                                             QString staffId, QString targetSeatId, QString component) {

@@ -80,6 +80,17 @@ public:
                               std::optional<QString> sourceUpdatedAt, QString sourceSeatId, Json splitItems,
                               QString staffId, QString targetSeatId, QString component);
 
+    // In the seat's turn: clears the seat only while its cart is still `cartId` as it was read at
+    // `updatedAt`; a write that landed since (a save queued before this clear, another till's)
+    // changed what the clear would drop, and nothing is cleared. The seat's cart as this turn read
+    // it: what stays when it was not cleared. Raises the read's or the clear's failure.
+    struct ClearedSeat {
+        bool cleared = false;
+        std::optional<Cart> seatCart;
+    };
+    QCoro::Task<ClearedSeat> clearSeatIfUnchanged(QString seatId, QString cartId, QString updatedAt,
+                                                  QString component);
+
     // In the seat's turn: whether the seat still holds the cart `cartId` (otherCart when not);
     // writes nothing. For a step that must not go on (print a slip) for a cart that left.
     QCoro::Task<Outcome> check(QString prefixedSeatId, QString cartId, QString component);

@@ -68,7 +68,7 @@ struct TableMoveDetails {
         return out;
     }
 
-    // Throws JsonReadError on details this road did not write.
+    // Throws JsonReadError on details this road did not write: the record's check when it is read.
     static TableMoveDetails of(const UnsettledRequest &entry) {
         const JsonReader reader(entry.details, QStringLiteral("MoveDetails"));
         TableMoveDetails details;
@@ -86,6 +86,10 @@ struct TableMoveDetails {
         if (const JsonValue before = reader.optionalObject(QStringLiteral("targetCart")); !before.is_null())
             details.targetBefore = Cart::fromJson(before);
         return details;
+    }
+    // The same, never throwing: what the road reads an entry with.
+    static std::optional<TableMoveDetails> read(const UnsettledRequest &entry) {
+        return UnsettledEntries::readOrNothing(entry, &TableMoveDetails::of);
     }
 };
 
@@ -160,9 +164,10 @@ bool tableMoveSettle(AppServices &app, const UnsettledRequest &entry, const Tabl
 // found made is settled; at it every finding is (the request can no longer land).
 QCoro::Task<UnsettledRequests::Reread> tableMoveRead(QPointer<AppServices> services, UnsettledRequest entry,
                                                      bool last) {
-    const TableMoveDetails move = TableMoveDetails::of(entry);
-    if (!services)
-        co_return UnsettledRequests::Reread::readAgain;
+    const std::optional<TableMoveDetails> details = TableMoveDetails::read(entry);
+    if (!services || !details)
+        co_return UnsettledRequests::Reread::readAgain; // unreadable: it ends unchecked at its bound
+    const TableMoveDetails move = *details;
     QCoro::Task<std::optional<Cart>> readingSource = services->cartService().getCart(move.sourceSeatId);
     const std::optional<Cart> sourceNow = co_await std::move(readingSource);
     if (!services)
@@ -319,7 +324,7 @@ QCoro::Task<QString> hold(AppServices &app, Move move) {
     entry.cartId = move.cartId.value_or(QString());
     entry.staffId = move.staffId;
     entry.sentAt = services->clock().now();
-    entry.recheckAt = RecheckTimers::recheckAt(entry.sentAt, services->apiClient().receiveTimeout());
+    entry.recheckAt = settledAt(*services, entry.sentAt);
     entry.label = tableMoveLabel(details);
     entry.waitText = tableMoveSendingText(details);
     entry.details = details.toJson();
@@ -343,7 +348,10 @@ QDateTime checkLater(AppServices &app, const QString &key, const QString &prefix
         tableMoveCheckLog(QStringLiteral("⚠️ No clear answer to %1, which ended meanwhile").arg(key));
         return {};
     }
-    const TableMoveDetails move = TableMoveDetails::of(*entry);
+    const std::optional<TableMoveDetails> details = TableMoveDetails::read(*entry);
+    if (!details)
+        return {}; // unreadable: it ends unchecked at its bound
+    const TableMoveDetails move = *details;
     tableMoveCheckLog(QStringLiteral("⚠️ No clear answer to the move of %1: held until %2")
                           .arg(move.sourceSeatId, RecheckTimers::clockText(entry->recheckAt)));
     tableMoveWaitForCheck(record, *entry, move);
@@ -366,6 +374,17 @@ QString refusalText(const std::exception_ptr &error) {
 
 bool tableChangedMeanwhile(const std::exception_ptr &error) { return tableMoveStatus(error) == 409; }
 
+QDateTime settledAt(AppServices &app, const QDateTime &sentAt) {
+    return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+}
+
+UnsettledRequests::EntryRules entryRules(AppServices &app) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = [](const UnsettledRequest &entry) { TableMoveDetails::of(entry); };
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) { return settledAt(app, sentAt); };
+    return rules;
+}
+
 void startRoad(AppServices &app) {
     UnsettledRequests &record = app.unsettledRequests();
     const auto movesThatHold = [](const UnsettledRequest &entry) {
@@ -375,12 +394,8 @@ void startRoad(AppServices &app) {
         if (entry.state != UnsettledRequest::State::sending)
             continue;
         // The till stopped before the reply came: none is coming now, the seats are checked.
-        try {
-            tableMoveWaitForCheck(record, entry, TableMoveDetails::of(entry));
-        } catch (...) {
-            tableMoveCheckLog(QStringLiteral("❌ %1 unreadable: ").arg(entry.key) +
-                              exceptionText(std::current_exception()));
-        }
+        if (const std::optional<TableMoveDetails> move = TableMoveDetails::read(entry))
+            tableMoveWaitForCheck(record, entry, *move);
     }
     record.setRoad(UnsettledKind::move,
                    [&app](const UnsettledRequest &entry) { return tableMoveReread(app, entry); });

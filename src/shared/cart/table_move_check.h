@@ -2,6 +2,7 @@
 
 #include "core/models/cart.h"
 #include "core/models/cart_item.h"
+#include "core/services/unsettled_requests.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -16,7 +17,7 @@ class AppServices;
 // The road of a whole-table move ("Umbuchen", from the order screen or the table map) through the
 // record of unsettled requests. Before the request leaves, the move is written into the record
 // with the source cart as sent (id, version, lines) and the target seat's cart as read just before
-// (`hold`): from then on both seats are held (UnsettledMoves), on this till and after a restart,
+// (`hold`): from then on both seats are held (`seatHold`), on this till and after a restart,
 // until the move's outcome is known. A reply that proves it (moved, or refused) settles it at once
 // (`proven`). One that proves nothing (a lost connection, a cut body, a gateway error, a
 // time-out) leaves it open (`checkLater`): the backend may still act on the request it holds
@@ -78,6 +79,12 @@ QString refusalText(const std::exception_ptr &error);
 // The backend refused the move because the cart changed since this till read it (409): the
 // till reads the table again.
 bool tableChangedMeanwhile(const std::exception_ptr &error);
+
+// When a move sent at `sentAt` can no longer land: its re-read time.
+QDateTime settledAt(AppServices &app, const QDateTime &sentAt);
+// What the road reads of its entries (every field of their details, "targetSeat" too, which the
+// record's holds read), for the record's check when it is read at start.
+UnsettledRequests::EntryRules entryRules(AppServices &app);
 
 // Start-up, after the record is loaded: the moves a till stopped while it sent are checked like
 // any other move whose reply proved nothing; each held move is read at once and at its time.

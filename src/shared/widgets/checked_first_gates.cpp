@@ -24,7 +24,7 @@ bool CheckedFirstGates::isOpen(const QString &key) const { return _record.find(k
 bool CheckedFirstGates::isSending(const QString &key) const {
     const std::optional<UnsettledRequest> entry = _record.find(key);
     return entry && entry->state == UnsettledRequest::State::sending &&
-           _running.contains(QString::fromStdString(entry->details.value("send", std::string())));
+           _running.contains(entry->detailText("send"));
 }
 
 void CheckedFirstGates::sending(const QString &send) {

@@ -4,6 +4,7 @@
 #include "core/dialogs/dialog_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/ids.h"
+#include "core/utils/json_reader.h"
 #include "core/utils/log.h"
 #include "core/utils/recheck_timers.h"
 #include "shared/widgets/checked_first_gates.h"
@@ -40,8 +41,10 @@ void CheckedFirstGuard::checked() const {
         record.settle(_key);
 }
 
-QString CheckedFirstGuard::sendOf(const UnsettledRequest &entry) {
-    return QString::fromStdString(entry.details.value("send", std::string()));
+QString CheckedFirstGuard::sendOf(const UnsettledRequest &entry) { return entry.detailText("send"); }
+
+void CheckedFirstGuard::checkSend(const UnsettledRequest &entry) {
+    JsonReader(entry.details, QStringLiteral("send-once form")).requireString(QStringLiteral("send"));
 }
 
 std::optional<UnsettledRequest> CheckedFirstGuard::entryOf(UnsettledRequests &record, const QString &key,

@@ -88,6 +88,9 @@ public:
     static std::optional<UnsettledRequest> entryOf(UnsettledRequests &record, const QString &key,
                                                    const QString &send);
     static QString sendOf(const UnsettledRequest &entry);
+    // Throws (JsonReadError) unless the entry names its send, as `begin` wrote it: the check of a
+    // form's entry when the record is read.
+    static void checkSend(const UnsettledRequest &entry);
 
     // The question about `entry` (the send that makes the form ask): why it asks, then what to
     // check.

@@ -1,7 +1,8 @@
 // The record of unsettled requests on its own: written before the request leaves and read back by
 // a restarted till, holding its places at once; its re-read at the entry's time and again while
-// the server cannot be read; the bound after which an entry ends unchecked; the change of server;
-// an unreadable file.
+// the server cannot be read; the bound after which an entry ends unchecked, counted from a re-read
+// time no wrong clock can push away; the change of server; an unreadable file; entries that do not
+// fit their road, kept aside while the others hold.
 #include "core/error/message_center.h"
 #include "core/services/unsettled_requests.h"
 #include "core/utils/job_runner.h"
@@ -10,6 +11,9 @@
 #include "fake_clock.h"
 #include "fake_timer_source.h"
 
+#include "core/utils/json_reader.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +62,23 @@ UnsettledRequest paymentAt(const QString &seat, const QDateTime &sentAt) {
 
 const QDateTime start(QDate(2026, 12, 14), QTime(12, 0));
 
+// A payment's road as the record sees it: it reads a number "total", and reads an entry again 65 s
+// after its send.
+UnsettledRequests::EntryRules paymentRules() {
+    UnsettledRequests::EntryRules rules;
+    rules.check = [](const UnsettledRequest &entry) {
+        JsonReader(entry.details, QStringLiteral("payment")).requireDouble(QStringLiteral("total"));
+    };
+    rules.readAt = [](const UnsettledRequest &, const QDateTime &sentAt) { return sentAt.addSecs(65); };
+    return rules;
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(content);
+}
+
 } // namespace
 
 class TestUnsettledRequests : public QObject {
@@ -67,7 +88,14 @@ class TestUnsettledRequests : public QObject {
     QString file() const { return dir.filePath(QStringLiteral("unsettled-requests.json")); }
 
 private slots:
-    void init() { QFile::remove(file()); QFile::remove(file() + QStringLiteral(".unreadable")); }
+    void init() {
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+    QStringList keptAside() const {
+        return QDir(dir.path()).entryList({QStringLiteral("unsettled-requests.kept-aside-*.json")}, QDir::Files,
+                                          QDir::Name);
+    }
 
     // Written before the request leaves; a till killed and started again holds the seat at once,
     // with everything the road wrote, and reads it again at its time (at once when that passed).
@@ -118,22 +146,38 @@ private slots:
     }
 
     // A server that cannot be read keeps the hold and is read again every 15 s; ten minutes after
-    // the re-read time (and two after the till's start at least) the entry ends with a message
-    // that stays, and its seat asks first instead of holding.
+    // the re-read time the entry ends with a message that stays, and its seat asks first instead
+    // of holding. At start the re-read time is the earliest of the one written, the send plus the
+    // road's delay and the start plus that delay, and not before the start: a re-read time far
+    // ahead (a clock that was wrong when the entry was written) holds the seat no longer.
     void aRereadFailingPastItsBoundEndsUnchecked_data() {
         QTest::addColumn<int>("startedAfterSeconds");
+        QTest::addColumn<QDateTime>("sentAt");
+        QTest::addColumn<QDateTime>("recheckAt");
+        QTest::addColumn<int>("firstReadAfterStartSeconds");
         QTest::addColumn<int>("boundAfterStartSeconds");
-        QTest::newRow("running since the send") << 0 << 65 + 600;
-        QTest::newRow("started long after the send") << 3600 << 120;
+        QTest::newRow("running since the send") << 0 << start << start.addSecs(65) << 65 << 65 + 600;
+        QTest::newRow("started long after the send") << 3600 << start << start.addSecs(65) << 0 << 600;
+        const QDateTime farAhead(QDate(9999, 12, 31), QTime(23, 0));
+        QTest::newRow("re-read time in 9999, sent long before the start: read at once")
+            << 600 << start << farAhead << 0 << 600;
+        QTest::newRow("sent and re-read a day ahead: read at start plus the road's delay")
+            << 0 << start.addDays(1) << start.addDays(1).addSecs(65) << 65 << 65 + 600;
     }
     void aRereadFailingPastItsBoundEndsUnchecked() {
         QFETCH(int, startedAfterSeconds);
+        QFETCH(QDateTime, sentAt);
+        QFETCH(QDateTime, recheckAt);
+        QFETCH(int, firstReadAfterStartSeconds);
         QFETCH(int, boundAfterStartSeconds);
         {
             Run first(file(), start, serverA);
-            QVERIFY(first.record.write(paymentAt(QStringLiteral("t4"), start)));
+            UnsettledRequest entry = paymentAt(QStringLiteral("t4"), sentAt);
+            entry.recheckAt = recheckAt;
+            QVERIFY(first.record.write(entry));
         }
         Run run(file(), start.addSecs(startedAfterSeconds), serverA);
+        run.record.setRules(UnsettledKind::payment, paymentRules());
         QVERIFY(run.record.load());
         int reads = 0;
         run.record.setRoad(UnsettledKind::payment, [&](const UnsettledRequest &) -> UnsettledRequests::Recheck {
@@ -142,7 +186,15 @@ private slots:
                 co_return UnsettledRequests::Reread::readAgain;
             };
         });
-        run.advance(std::chrono::seconds(boundAfterStartSeconds - 1));
+        if (firstReadAfterStartSeconds > 0) {
+            run.advance(std::chrono::seconds(firstReadAfterStartSeconds - 1));
+            QCOMPARE(reads, 0);
+            run.advance(std::chrono::seconds(1));
+        } else {
+            run.advance(std::chrono::milliseconds(0));
+        }
+        QTRY_COMPARE(reads, 1);
+        run.advance(std::chrono::seconds(boundAfterStartSeconds - firstReadAfterStartSeconds - 1));
         QVERIFY(reads >= 2);
         QVERIFY(run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
         run.advance(std::chrono::seconds(1));
@@ -262,9 +314,7 @@ private slots:
     void anUnreadableFileIsSaid_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"requests\": [");
-        QTest::newRow("an entry without its kind") << QByteArray(
-            "{\"version\":1,\"requests\":[{\"key\":\"k\",\"state\":\"sending\",\"server\":\"x\","
-            "\"sentAt\":\"2026-12-14T11:00:00.000Z\",\"recheckAt\":\"2026-12-14T11:01:05.000Z\"}]}");
+        QTest::newRow("no list of requests") << QByteArray("{\"version\": 1, \"requests\": {}}");
         QTest::newRow("another version") << QByteArray("{\"version\": 2, \"requests\": []}");
     }
     void anUnreadableFileIsSaid() {
@@ -280,6 +330,106 @@ private slots:
         QVERIFY(QFile::exists(file() + QStringLiteral(".unreadable")));
         QVERIFY(run.record.write(paymentAt(QStringLiteral("t4"), start)));
         QVERIFY(run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        // Spoiled again: kept beside the first, which stays as it was.
+        {
+            QFile out(file());
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(content);
+        }
+        Run again(file(), start, serverA);
+        QVERIFY(!again.record.load());
+        QFile first(file() + QStringLiteral(".unreadable"));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), content);
+        QVERIFY(QFile::exists(file() + QStringLiteral(".unreadable-2")));
+    }
+
+    // An entry that cannot be read, or whose details do not fit what its road reads, leaves the
+    // record for a file of its own, as it was read, readable by the owner only and beside any
+    // earlier one; the message that stays names it, its place (when it can be read) asks first,
+    // and the entry beside it holds as before. The next start keeps the stand-in and sets nothing
+    // more aside.
+    void entriesThatDoNotFitAreKeptAside_data() {
+        QTest::addColumn<QByteArray>("spoiled"); // the entry of Tisch 4 as the file holds it
+        QTest::addColumn<bool>("placeAsks");
+        const QByteArray head = "{\"key\":\"payment|mitte|t4\",\"kind\":\"payment\",\"state\":\"unsettled\","
+                                "\"server\":\"http://127.0.0.1:1111\",\"branch\":\"mitte\",";
+        const QByteArray times = "\"sentAt\":\"2026-12-14T11:00:00.000Z\",\"recheckAt\":\"2026-12-14T11:01:05.000Z\","
+                                 "\"label\":\"Zahlung Tisch 4 (€12,50)\",";
+        QTest::newRow("a detail its road reads, of another type")
+            << head + "\"seat\":\"t4\"," + times + "\"details\":{\"total\":\"12,50\"}}" << true;
+        QTest::newRow("details that are no object") << head + "\"seat\":\"t4\"," + times + "\"details\":[1]}" << true;
+        QTest::newRow("a seat of another type: no place to ask")
+            << head + "\"seat\":4," + times + "\"details\":{\"total\":12.5}}" << false;
+        QTest::newRow("an entry without its kind")
+            << QByteArray("{\"key\":\"payment|mitte|t4\",\"state\":\"sending\",\"server\":\"http://127.0.0.1:1111\","
+                          "\"branch\":\"mitte\",\"seat\":\"t4\",") +
+                   times + "\"details\":{}}"
+            << false;
+    }
+    void entriesThatDoNotFitAreKeptAside() {
+        QFETCH(QByteArray, spoiled);
+        QFETCH(bool, placeAsks);
+        {
+            Run first(file(), start, serverA);
+            QVERIFY(first.record.write(paymentAt(QStringLiteral("t2"), start)));
+        }
+        QFile written(file());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        Json record = JsonText::parse(written.readAll());
+        written.close();
+        record["requests"].push_back(JsonText::parse(spoiled));
+        writeFile(file(), JsonText::dump(record));
+        // An earlier kept-aside file with the name the first one would take: never written over.
+        const QString earlier = dir.filePath(QStringLiteral("unsettled-requests.kept-aside-20261214-120000-1.json"));
+        writeFile(earlier, "earlier");
+
+        Run run(file(), start, serverA);
+        run.record.setRules(UnsettledKind::payment, paymentRules());
+        QVERIFY(run.record.load());
+        QVERIFY(run.messages.message().startsWith(
+            QStringLiteral("Ein Eintrag der Liste ungeklärter Buchungen war beschädigt und wurde beiseitegelegt: ")));
+        QVERIFY2(run.messages.message().contains(QStringLiteral(": Zahlung Tisch 4 (€12,50).")),
+                 qPrintable(run.messages.message()));
+        QCOMPARE(run.messages.message().contains(QStringLiteral("fragt die Kasse „Zuerst prüfen“")), placeAsks);
+        QCOMPARE(run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t2"))->key, QStringLiteral("payment|mitte|t2"));
+        QVERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        const auto atT4 = [](const UnsettledRequest &entry) { return entry.seat == QStringLiteral("t4"); };
+        QCOMPARE(run.record.askingFirst(atT4).has_value(), placeAsks);
+
+        QCOMPARE(keptAside(), QStringList({QStringLiteral("unsettled-requests.kept-aside-20261214-120000-1.json"),
+                                           QStringLiteral("unsettled-requests.kept-aside-20261214-120000-2.json")}));
+        QFile aside(dir.filePath(keptAside().last()));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QVERIFY(JsonText::parse(aside.readAll()) == JsonText::parse(spoiled));
+        QCOMPARE(aside.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFileDevice::Permissions());
+        QFile first(earlier);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("earlier"));
+
+        Run again(file(), start.addSecs(30), serverA);
+        again.record.setRules(UnsettledKind::payment, paymentRules());
+        QVERIFY(again.record.load());
+        QVERIFY(!again.messages.showing());
+        QCOMPARE(keptAside().size(), 2);
+        QCOMPARE(again.record.askingFirst(atT4).has_value(), placeAsks);
+        QVERIFY(again.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t2")));
+    }
+
+    // The holds every screen asks never throw, whatever an entry written since the start holds: a
+    // move whose target is a number holds its source and no other table.
+    void aHoldReadsADamagedEntryWithoutThrowing() {
+        Run run(file(), start, serverA);
+        QVERIFY(run.record.load());
+        UnsettledRequest move = paymentAt(QStringLiteral("t4"), start);
+        move.key = QStringLiteral("move|mitte/t4/t30");
+        move.kind = UnsettledKind::move;
+        move.details = Json{{"targetSeat", 30}};
+        QVERIFY(run.record.write(move));
+        QVERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t5")));
+        QVERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("30")));
+        QCOMPARE(run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4"))->key, move.key);
     }
 
     // A move holds its target seat as well as its source; a correction holds its invoice.

@@ -12,6 +12,8 @@
 #include "core/services/payment/payment_provider_registry.h"
 #include "core/services/payment/sumup/sumup_service.h"
 #include "core/services/payment/viva/viva_terminal_service.h"
+#include "core/services/printer_preference_keys.h"
+#include "core/services/usb_printer_service.h"
 #include "core/utils/detached.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -20,6 +22,8 @@
 #include "core/auth/session_keys.h"
 #include "demo_routes.h"
 #include "fake_printer.h"
+#include "fake_process_runner.h"
+#include "fake_raw_spooler.h"
 #include "fake_timer_source.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "scripted_zvt_terminal.h"
@@ -197,6 +201,32 @@ private slots:
         QVERIFY(env->services().jobs().pending() > 0); // the receipt is still on its way
         state.reset();
         QTRY_VERIFY(!printer.allBytes().isEmpty());
+    }
+
+    // The receipt after a terminal sale that the device's spooler does not print: the screen has
+    // left at once, and the receipt is offered again in a message that stays.
+    void terminalReceiptNotPrintedIsOfferedAgain() {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        jobs->setVerdict(SpoolerVerdict::notPrinted(QStringLiteral("KassenDrucker ist nicht bereit: belegt")));
+        runner->respond(QStringLiteral("lpstat"), 0, "device for KassenDrucker: socket://127.0.0.1:9\n");
+        env->services().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        env->services().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        env->services().usbPrinterService().setJobFileRemovalDelay(1ms);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        addCart("t1", 4.8, 2);
+        CheckoutScreenState *checkout = open("t1", "pm-karte");
+        checkout->processPayment("print");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/map/mitte"));
+        QTRY_COMPARE(env->services().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().size(), 1);
+        MessageCenter &center = env->services().messages();
+        QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
+        QVERIFY2(center.message().endsWith(QStringLiteral("\nKassenDrucker ist nicht bereit: belegt")), qPrintable(center.message()));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Bon drucken"));
     }
 
     void terminalSaleLeaves_data() {

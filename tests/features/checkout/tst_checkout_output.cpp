@@ -13,6 +13,7 @@
 #include "core/services/printing/receipt_city_line.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/job_runner.h"
+#include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "demo_recording_printers.h"
 #include "escpos_decoder.h"
@@ -345,6 +346,121 @@ private slots:
         QCOMPARE(jobs->jobs().size(), 2);
         QCOMPARE(jobs->jobs().at(1).bytes, jobs->jobs().at(0).bytes);
         QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+    }
+
+    // The station prints on its CUPS queue and `lpstat` cannot be started (cups-client not
+    // installed): the till cannot find its printer, and says why on the receipt and the slips,
+    // as the printer tab does, instead of "Kein Drucker konfiguriert" or no cause.
+    void missingCupsToolsAreNamedOnTheReceiptAndTheSlips() {
+        auto runner = std::make_unique<FakeProcessRunner>(); // no lp, lpstat or cancel
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::localPrinterHandlesKitchenBar, true));
+        FakePrinter kitchen;
+        setPosSettings("printer-only", false, kitchen.start(), std::nullopt);
+        setProductTax(backend(), "p-schnitzel", 10);
+        addCart("t1", {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
+        QStringList titles;
+        QStringList messages;
+        connect(&app().messages(), &MessageCenter::currentChanged, this, [this, &titles, &messages] {
+            if (app().messages().showing()) {
+                titles.append(app().messages().title());
+                messages.append(app().messages().message());
+            }
+        });
+        CheckoutScreenState *screen = open("t1");
+        screen->processPayment("print");
+        QTRY_VERIFY(screen->checkoutSuccess());
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        disconnect(&app().messages(), nullptr, this, nullptr);
+        const QString missing = QStringLiteral("CUPS-Programme fehlen (lpstat) – bitte cups-client installieren");
+        // The receipt is offered again in its message that stays, with the reason.
+        QVERIFY2(titles.contains("Bon nicht gedruckt"), qPrintable(titles.join(" | ")));
+        QVERIFY2(messages.filter(QRegularExpression("^Beleg Nr\\. .*\n" + QRegularExpression::escape(missing) + "$"))
+                         .size() == 1,
+                 qPrintable(messages.join(" | ")));
+        QVERIFY2(toasts.contains("Tisch 1: 1x Wiener Schnitzel vom Kalb\n" + missing +
+                                 ". Bitte Drucker prüfen und erneut drucken."),
+                 qPrintable(toasts.join(" | ")));
+        QVERIFY2(titles.contains("Küchenbon an KassenDrucker nicht gedruckt"), qPrintable(titles.join(" | ")));
+        QVERIFY(!toasts.join('|').contains("Kein Drucker konfiguriert"));
+        QVERIFY(jobs->jobs().isEmpty());
+        QVERIFY(kitchen.jobs().isEmpty());
+    }
+
+    // A cash payment's receipt that the device's spooler did not print (its queue busy with the
+    // drawer's kick), booked by its reply or found after the reply was lost: the kick and the
+    // receipt go to the spooler in this order, the receipt before the kick has its answer, and the
+    // receipt is offered again in a message that stays, with its number and the reason. Each
+    // "Bon drucken" prints it once more, as it was: still not ready, the message comes back;
+    // ready, a toast says it printed.
+    void aReceiptNotPrintedIsOfferedAgain_data() {
+        QTest::addColumn<bool>("replyLost");
+        QTest::newRow("booked by its reply") << false;
+        QTest::newRow("found after a lost reply") << true;
+    }
+    void aReceiptNotPrintedIsOfferedAgain() {
+        QFETCH(bool, replyLost);
+        auto runner = std::make_unique<FakeProcessRunner>();
+        auto spooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler *jobs = spooler.get();
+        const QString busy = QStringLiteral("KassenDrucker ist nicht bereit: belegt");
+        jobs->setVerdict(SpoolerVerdict::notPrinted(busy));
+        jobs->setDelay(1s); // each job's answer, after its hand-over
+        runner->respond(QStringLiteral("lpstat"), 0, "device for KassenDrucker: socket://127.0.0.1:9\n");
+        app().usePrinterSystem(std::move(runner), std::move(spooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(1ms);
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::useBackendPrinterSettings, false));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::printerConnectionType, "usb"));
+        QVERIFY(prefs().setString(PrinterPreferenceKeys::usbPrinterDevice, "KassenDrucker"));
+        QVERIFY(prefs().setBool(PrinterPreferenceKeys::cashDrawerEnabled, true));
+        setPosSettings(QJsonValue("monitor-only"), true, std::nullopt, std::nullopt);
+        addCart("t1", {line("p-pils", "Pils", 4.8, 2, 20)});
+        CheckoutScreenState *screen = open("t1");
+        screen->selectPaymentMethod("pm-bar");
+        if (replyLost)
+            backend().setFault(checkoutPath, FakeFault::droppedAfterActing());
+        LogCapture log;
+        screen->processPayment("print");
+        QTRY_COMPARE(jobs->jobs().size(), 2);
+        QVERIFY2(!log.contains(QStringLiteral("Kassenlade:")), qPrintable(log.lines().join('\n'))); // no answer yet
+        QCOMPARE(jobs->jobs().at(0).bytes, QByteArray::fromHex("1b700019fa"));
+        const QByteArray receipt = jobs->jobs().at(1).bytes;
+        QVERIFY(decodeEscPosJob(receipt).join('\n').contains("Pils"));
+        QTRY_VERIFY(screen->checkoutSuccess());
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        if (replyLost)
+            QVERIFY2(log.contains(QStringLiteral("finished after its reply was lost")), qPrintable(log.lines().join('\n')));
+
+        MessageCenter &center = app().messages();
+        // A found booking is named first, in its own message.
+        while (center.showing() && center.title() != QStringLiteral("Bon nicht gedruckt"))
+            center.dismiss();
+        QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
+        QVERIFY2(center.message().startsWith(QStringLiteral("Beleg Nr. ")) && center.message().endsWith("\n" + busy),
+                 qPrintable(center.message()));
+        QCOMPARE(center.actionLabel(), QStringLiteral("Bon drucken"));
+        QVERIFY(!center.autoCloseRunning());
+        const QString shown = center.message();
+
+        center.pressAction(); // still busy
+        QTRY_COMPARE(jobs->jobs().size(), 3);
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().at(2).bytes, receipt);
+        QCOMPARE(center.title(), QStringLiteral("Bon nicht gedruckt"));
+        QCOMPARE(center.message(), shown);
+
+        jobs->setVerdict(SpoolerVerdict::printed());
+        center.pressAction();
+        QTRY_COMPARE(center.message(), QStringLiteral("✅ Bon wurde gedruckt (USB)"));
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(jobs->jobs().size(), 4);
+        QCOMPARE(jobs->jobs().at(3).bytes, receipt);
     }
 
     void receiptFailuresEndInAToast_data() {

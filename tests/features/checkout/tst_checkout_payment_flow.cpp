@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
+#include <algorithm>
 
 namespace tst_checkout_payment_flow {
 
@@ -161,9 +162,10 @@ private slots:
 
     // A cash payment on a CUPS queue that is not ready: the drawer kick, the slips and the receipt
     // are one output, held up once by the queue within their bound (one `lp` limit, the 5-s wait,
-    // one `cancel` limit: 18 s) on the app's clock. Once the wait is over, or CUPS did not answer,
-    // the rest are not handed to CUPS; the receipt's toast says why, the drawer's reason is only
-    // logged.
+    // one `cancel` limit: 18 s) on the app's clock. The receipt goes to CUPS once the kick is
+    // handed over, both are followed side by side and withdrawn together; once CUPS did not
+    // answer, the receipt is not tried. The receipt's message that stays says why; the drawer's
+    // reason is only logged.
     void cupsThatIsNotReadyHoldsThePaymentOnce_data() {
         QTest::addColumn<bool>("frozen");
         QTest::addColumn<QString>("reason");
@@ -225,11 +227,19 @@ private slots:
         const qint64 held = tapped.msecsTo(clock.now());
         disconnect(&env->services().messages(), nullptr, this, nullptr);
         QVERIFY2(held >= heldMs && held <= heldMs + 1000, qPrintable(QString::number(held)));
-        // Only the drawer kick went to CUPS, and was withdrawn unless lp never answered.
-        QCOMPARE(cups.requestsOf(QStringLiteral("lp")).size(), 1);
-        QCOMPARE(cups.requestsOf(QStringLiteral("cancel")).size(), frozen ? 0 : 1);
+        // The kick and the receipt went to CUPS and were withdrawn, the receipt first; after an
+        // `lp` that never answered, nothing more was tried.
+        QCOMPARE(cups.requestsOf(QStringLiteral("lp")).size(), frozen ? 1 : 2);
+        QCOMPARE(cups.requestsOf(QStringLiteral("cancel")).size(), frozen ? 0 : 2);
+        if (!frozen)
+            QCOMPARE(cups.requestsOf(QStringLiteral("cancel")).first().arguments, QStringList{"2"});
         QVERIFY2(log.contains(QStringLiteral("Kassenlade: ❌ Fehler (Pin 0)")), qPrintable(log.lines().join('\n')));
-        QVERIFY2(shown.contains(QStringLiteral("USB Druckfehler: ") + reason), qPrintable(shown.join(" | ")));
+        QCOMPARE(env->services().messages().title(), QStringLiteral("Bon nicht gedruckt"));
+        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
+                             [&reason](const QString &message) {
+                                 return message.startsWith(QStringLiteral("Beleg Nr. ")) && message.endsWith('\n' + reason);
+                             }),
+                 qPrintable(shown.join(" | ")));
         for (const QString &message : std::as_const(shown))
             QVERIFY2(!message.contains(QStringLiteral("Kassenlade")), qPrintable(message));
     }

@@ -6,7 +6,6 @@
 #include "core/dialogs/dialog_service.h"
 #include "core/providers/map_data_provider.h"
 #include "core/services/cart_service.h"
-#include "core/services/unsettled_moves.h"
 #include "core/services/unsettled_requests.h"
 #include "fake_timer_source.h"
 #include "features/order/seat_picker_dialog_state.h"
@@ -145,8 +144,13 @@ protected:
     void bothTablesHeld(const QString &wait) {
         QCOMPARE(TableMoveCheck::seatWaitText(app(), "mitte", "/seat/t1"), wait);
         QCOMPARE(TableMoveCheck::seatWaitText(app(), "/branch/mitte", "t3"), wait);
-        QVERIFY(app().unsettledMoves().isUnsettled("mitte", "t3"));
-        QVERIFY(!app().unsettledMoves().isUnsettled("mitte", "t2"));
+        QVERIFY(moveHolds("mitte", "t3"));
+        QVERIFY(!moveHolds("mitte", "t2"));
+    }
+
+    // A move holds the seat, as the screens ask the record.
+    bool moveHolds(const QString &branch, const QString &seat) {
+        return app().unsettledRequests().seatHold(branch, seat, {UnsettledKind::move}).has_value();
     }
 
     void useFakeTimers(AppServices &services) {

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(seatOf("cart-t1"), wasMoved ? QStringLiteral("/seat/t3") : QStringLiteral("/seat/t1"));
         QCOMPARE(operations(), 1);
         QCOMPARE(int(puts().size()), saves);
-        QVERIFY(!app().unsettledMoves().isUnsettled("mitte", "t3"));
+        QVERIFY(!moveHolds("mitte", "t3"));
         QVERIFY(!entryOnDisk());
         // Both tables read again: the map data and the order screen, which stays.
         const auto mapSeatOfTheCart = [this] {

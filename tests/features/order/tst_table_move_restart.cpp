@@ -55,7 +55,7 @@ private slots:
             QStringLiteral("Umbuchen von Tisch 1 zu Tisch 3 wird noch geprüft – bitte bis 12:01:05 Uhr warten");
         if (landed == "before") {
             QTRY_COMPARE(shown().message(), moved);
-            QVERIFY(!app().unsettledMoves().isUnsettled("mitte", "t1"));
+            QVERIFY(!moveHolds("mitte", "t1"));
         } else {
             bothTablesHeld(wait);
             order = openOrderScreen();

@@ -153,7 +153,7 @@ private slots:
         const ReceiptItem &line = job.receipt.items.first();
         QCOMPARE(line.quantity, qint64(1));
         QCOMPARE(line.totalPrice, 4.8);
-        QVERIFY(!line.taxRate); // the reprint prints no VAT rate per line
+        QCOMPARE(line.taxRate.value_or(0), 20.0);
         QCOMPARE(line.notes.value_or(""), QStringLiteral("kalt"));
         QCOMPARE(line.modifiers->first().name, QStringLiteral("Zitrone"));
         QCOMPARE(line.modifiers->first().price, 0.0);

@@ -3,7 +3,7 @@
 // backend has none, the idempotency key, the device's parked cart and the toasts).
 #include "core/models/map_data.h"
 #include "core/providers/shared_preferences_provider.h"
-#include "core/services/unsettled_moves.h"
+#include "core/services/unsettled_requests.h"
 #include "core/utils/json.h"
 #include "core/utils/preferences_store.h"
 #include "features/table_map/map_transfer_dialog_state.h"
@@ -229,8 +229,8 @@ private slots:
         QTRY_COMPARE(map.toast(), toast);
         QCOMPARE(map.messages().current()->background, toastStyle(ToastType::Error).background);
         QVERIFY(preferences().contains("cart_b1_12"));
-        QVERIFY(!map.app().unsettledMoves().isUnsettled("b1", "12"));
-        QVERIFY(!map.app().unsettledMoves().isUnsettled("b1", "14"));
+        QVERIFY(!map.app().unsettledRequests().seatHold("b1", "12", {UnsettledKind::move}));
+        QVERIFY(!map.app().unsettledRequests().seatHold("b1", "14", {UnsettledKind::move}));
         map.settle();
         QCOMPARE(map.mapLoads(), loads + reloads);
     }

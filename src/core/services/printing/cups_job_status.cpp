@@ -6,22 +6,33 @@
 namespace CupsJobStatus {
 namespace {
 
-// What a backend says before it has reached the printer (the socket backend's words, in the C
-// locale): it is connecting, or it cannot connect and will try again.
-bool beforeConnecting(const QString &message) {
+// What a backend says before it has reached the printer (the socket and usb backends' words, in
+// the C locale): it is connecting, or it cannot connect and will try again.
+bool beforeConnecting(const QString &said) {
     static const QStringList connecting = {
         QStringLiteral("Connecting to printer."),
         QStringLiteral("The printer is in use."),
         QStringLiteral("The printer is unreachable at this time."),
         QStringLiteral("The printer may not exist or is unavailable at this time."),
         QStringLiteral("The printer is not responding."),
+        QStringLiteral("Waiting for printer to become available."),
     };
-    const QString said = message.trimmed();
     return connecting.contains(said) || said.startsWith(QLatin1String("Unable to locate printer"));
 }
 
+// What a backend says once it has reached the printer: connected, the data on its way or sent.
+bool afterConnecting(const QString &said) {
+    static const QStringList connected = {
+        QStringLiteral("Connected to printer."),
+        QStringLiteral("Sending data to printer."),
+        QStringLiteral("Print file sent."),
+        QStringLiteral("Waiting for printer to finish."),
+    };
+    return connected.contains(said);
+}
+
 bool connecting(const PrinterListing &printer) {
-    return printer.alerts.contains(QLatin1String("connecting-to-device")) || beforeConnecting(printer.message);
+    return printer.alerts.contains(QLatin1String("connecting-to-device")) || beforeConnecting(printer.message.trimmed());
 }
 
 const ListedJob *jobOf(const QueueReading &reading, const QString &jobId) {
@@ -93,7 +104,9 @@ QueueReading readQueue(const QString &lpstatOutput) {
                 in = In::printer;
                 printerDetails = false;
             } else {
-                reading.jobs.append(ListedJob{line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty), {}, {}});
+                // "Bon-7  kasse  1024  Thu Dec 17 20:08:19 2026": id, owner, size, time.
+                reading.jobs.append(ListedJob{line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty),
+                                              line.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty), {}, {}});
                 in = In::job;
             }
             continue;
@@ -116,33 +129,34 @@ QueueReading readQueue(const QString &lpstatOutput) {
     return reading;
 }
 
-Progress progressOf(const QueueReading &reading, const QString &jobId) {
-    Progress progress;
-    const ListedJob *job = jobOf(reading, jobId);
-    if (!job)
-        return progress;
-    const bool now = printingThis(reading, jobId);
-    progress.begun = now || !job->status.isEmpty() || job->alerts.contains(QLatin1String("job-printing"));
-    progress.reachedPrinter = now && !connecting(*reading.printer);
-    return progress;
+Reach reachOf(const QueueReading &reading, const QString &jobId) {
+    if (!jobOf(reading, jobId) || !printingThis(reading, jobId))
+        return Reach::notPrinting;
+    const PrinterListing &printer = *reading.printer;
+    const QString said = printer.message.trimmed();
+    if (afterConnecting(said))
+        return Reach::reached;
+    if (connecting(printer))
+        return Reach::notReached;
+    return Reach::unknown;
 }
 
-Paper paperOf(const QueueReading &last, const QString &jobId, Progress earlier) {
+Paper paperOf(const QueueReading &last, const QString &jobId, bool reachedBefore) {
     const ListedJob *job = jobOf(last, jobId);
     if (!job || !last.printer)
         return Paper{true, NotReady::notStarted};
-    const PrinterListing &printer = *last.printer;
+    const Reach reach = reachOf(last, jobId);
+    // Seen to reach the printer: its data may be there, also when its queue was stopped since.
+    if (reachedBefore || reach == Reach::reached)
+        return Paper{true, NotReady::notStarted};
     if (held(*job))
         return Paper{false, NotReady::held};
-    if (printingThis(last, jobId)) {
-        // Its backend works on it: still connecting, nothing has gone to the printer yet.
-        if (connecting(printer) && !earlier.reachedPrinter)
-            return Paper{false, NotReady::unreachable};
+    if (reach == Reach::notReached)
+        return Paper{false, NotReady::unreachable};
+    // Its backend runs and has said nothing the till knows: nobody can tell.
+    if (reach == Reach::unknown)
         return Paper{true, NotReady::notStarted};
-    }
-    // A job a backend has worked on may be at the printer, also when its queue was stopped since.
-    if (earlier.begun || progressOf(last, jobId).begun)
-        return Paper{true, NotReady::notStarted};
+    const PrinterListing &printer = *last.printer;
     if (printer.state == PrinterListing::State::stopped)
         return Paper{false, NotReady::stopped};
     if (mediaEmpty(printer.alerts))
@@ -150,6 +164,22 @@ Paper paperOf(const QueueReading &last, const QString &jobId, Progress earlier) 
     if (printer.state == PrinterListing::State::printing)
         return Paper{false, connecting(printer) ? NotReady::unreachable : NotReady::busy};
     return Paper{false, NotReady::notStarted};
+}
+
+std::optional<QString> cutOffJobOf(const QueueReading &listing, const QString &owner, const QSet<QString> &known) {
+    std::optional<QString> newest;
+    int newestNumber = -1;
+    for (const ListedJob &job : listing.jobs) {
+        if (owner.isEmpty() || job.owner != owner || known.contains(job.id))
+            continue;
+        // CUPS numbers its jobs in the order it takes them: the cut-off `lp`'s came last.
+        const int number = job.id.section(QLatin1Char('-'), -1).toInt();
+        if (number > newestNumber) {
+            newestNumber = number;
+            newest = job.id;
+        }
+    }
+    return newest;
 }
 
 QString notReadyText(const QString &printerName, NotReady reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -13,17 +14,19 @@
 // -p <queue>`): the printer line names the job it is printing ("now printing Bon-7."), and the
 // line under it is what the backend said last. The job's own "Status:" is no guide: CUPS keeps a
 // backend's warning there ("The printer may not exist or is unavailable at this time.") after the
-// backend has connected and sent every byte.
+// backend has connected and sent every byte; nor is its "job-printing", which CUPS sets the
+// moment it starts a backend that may never reach the printer.
 namespace CupsJobStatus {
 
 // The job id in `lp`'s answer ("request id is Theke-12 (1 file(s))": "Theke-12"); empty when
 // the answer names none.
 QString jobIdOfLpOutput(const QString &output);
 
-// One unfinished job as `lpstat -l -o` lists it: its id and the lines CUPS adds under it (the
-// backend's message, the job's state reasons).
+// One unfinished job as `lpstat -o` lists it: its id, the user who handed it over, and with `-l`
+// the lines CUPS adds under it (the backend's message, the job's state reasons).
 struct ListedJob {
     QString id;
+    QString owner;
     QString status;
     QString alerts;
 };
@@ -39,7 +42,7 @@ struct PrinterListing {
 };
 
 // One reading of `lpstat -l -o<queue> -p<queue>`: the queue's unfinished jobs and its printer
-// (none when the output names no printer).
+// (none when the output names no printer). `lpstat -o<queue>` alone lists the jobs only.
 struct QueueReading {
     QList<ListedJob> jobs;
     std::optional<PrinterListing> printer;
@@ -56,24 +59,35 @@ enum class NotReady {
     notStarted,  // CUPS has not started the job
 };
 
-// What one reading says about the job: it has begun (a backend works on it or has worked on it)
-// and its backend has reached the printer (connected, the data may be on its way or there).
-struct Progress {
-    bool begun = false;
-    bool reachedPrinter = false;
-};
-Progress progressOf(const QueueReading &reading, const QString &jobId);
+// How far one reading shows the job on its way, read from the printer's line that names it ("now
+// printing <job>") and the message under it:
+// - reached: one of the backends' words after connecting ("Connected to printer.", "Sending data
+//   to printer.", "Print file sent.", "Waiting for printer to finish."): its data may be at the
+//   printer;
+// - notReached: one of their words before connecting ("Connecting to printer.", "The printer is
+//   unreachable at this time.", the `usb` backend's "Waiting for printer to become available.",
+//   ...) or `connecting-to-device` among the printer's alerts;
+// - unknown: an empty message (a backend that has said nothing yet) or words of no list;
+// - notPrinting: the printer does not name the job (not listed, pending, held, its queue stopped).
+enum class Reach { notPrinting, notReached, unknown, reached };
+Reach reachOf(const QueueReading &reading, const QString &jobId);
 
-// What the last reading before the job is withdrawn says about its paper, `earlier` being what
-// the readings before it showed: not printed only while the job's backend has not reached the
-// printer (it has not begun, it is held, its queue was stopped before it began, or it is still
-// connecting); the printer may hold it otherwise. The job must be listed in `last`, whose printer
-// must be known.
+// What the last reading before the job is withdrawn says about its paper, `reachedBefore` telling
+// whether an earlier reading showed it reached. A job seen to reach the printer may be there,
+// whatever happened to it since (its queue stopped, its printer busy again). One never seen to
+// reach it did not print when the last reading shows it not reached, held, its queue stopped or
+// not begun; when that reading shows it printing with an empty or unknown message, nobody can
+// tell. The job must be listed in `last`, whose printer must be known.
 struct Paper {
     bool maybePrinted = false;
     NotReady notReady = NotReady::notStarted; // when not printed
 };
-Paper paperOf(const QueueReading &last, const QString &jobId, Progress earlier);
+Paper paperOf(const QueueReading &last, const QString &jobId, bool reachedBefore);
+
+// The job a killed `lp` may have left: in `lpstat -o<queue>`'s listing, the newest job of
+// `owner` (the till's user) that the till does not know as one of its own (`known`); none when
+// there is no such job.
+std::optional<QString> cutOffJobOf(const QueueReading &listing, const QString &owner, const QSet<QString> &known);
 
 // Staff's words for a job that did not print: "Bon ist nicht bereit: angehalten" and the like.
 QString notReadyText(const QString &printerName, NotReady reason);

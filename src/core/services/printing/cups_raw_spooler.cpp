@@ -2,7 +2,9 @@
 
 #include "core/platform/console_text.h"
 #include "core/platform/process_runner.h"
+#include "core/platform/process_user.h"
 #include "core/services/printing/cups_job_status.h"
+#include "core/services/printing/cups_jobs_in_hand.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/log.h"
@@ -38,6 +40,8 @@ struct CupsTools {
     TimerSource *timers;
     const Clock *clock;
     std::chrono::milliseconds pollInterval;
+    std::shared_ptr<CupsJobsInHand> jobsInHand;
+    QString tillUser;
 };
 
 // How one call of a client tool ended.
@@ -131,11 +135,14 @@ QCoro::Task<SpoolerVerdict> withdrawCupsJob(CupsTools tools, QString queue, QStr
         call = co_await std::move(cancelling);
     }
     if (call.succeeded()) {
+        tools.jobsInHand->forget(jobId);
         cupsLog(QStringLiteral("CUPS job %1 withdrawn: it will not print later").arg(jobId));
         co_return afterReading;
     }
     if (call.end == CupsCall::End::answered) {
         const CupsJobStatus::Ended ended = CupsJobStatus::endedOfCancelAnswer(call.error());
+        if (ended != CupsJobStatus::Ended::no || call.error().contains(QLatin1String("does not exist")))
+            tools.jobsInHand->forget(jobId);
         if (ended == CupsJobStatus::Ended::completed) {
             cupsLog(QStringLiteral("CUPS job %1 printed just before it was withdrawn").arg(jobId));
             co_return SpoolerVerdict::printed();
@@ -171,9 +178,11 @@ QCoro::Task<> withdrawWhenAllReady(CupsTools tools, QString queue, std::shared_p
 // reading showed decides, and the job is withdrawn.
 QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QString jobId, std::shared_ptr<SpoolerWait> wait) {
     std::optional<CupsJobStatus::QueueReading> last; // none: the last reading failed
-    CupsJobStatus::Progress progress;
+    bool reached = false; // a reading showed the job's backend at the printer
     bool toolMissing = false;
+    bool lastNotStarted = false; // the last reading failed because lpstat could not be started
     QString unreadable;
+    tools.jobsInHand->note(jobId);
     const std::shared_ptr<SpoolerWait::Withdrawal> withdrawal = wait->follow(queue, jobId);
     {
         const SpoolerWait::Spending following(*wait, Budget::follow, *tools.clock);
@@ -190,7 +199,9 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
             const CupsCall call = co_await std::move(reading);
             if (call.succeeded()) {
                 CupsJobStatus::QueueReading read = CupsJobStatus::readQueue(call.output());
+                lastNotStarted = false;
                 if (!CupsJobStatus::lists(read.jobs, jobId)) {
+                    tools.jobsInHand->forget(jobId);
                     cupsLog(QStringLiteral("CUPS job %1 printed").arg(jobId));
                     wait->unfollow(withdrawal);
                     // The jobs beside it may all be waiting for their withdrawal now.
@@ -198,9 +209,7 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
                     co_await std::move(others);
                     co_return SpoolerVerdict::printed();
                 }
-                const CupsJobStatus::Progress now = CupsJobStatus::progressOf(read, jobId);
-                progress.begun = progress.begun || now.begun;
-                progress.reachedPrinter = progress.reachedPrinter || now.reachedPrinter;
+                reached = reached || CupsJobStatus::reachOf(read, jobId) == CupsJobStatus::Reach::reached;
                 if (read.printer)
                     last = std::move(read);
                 else
@@ -211,6 +220,7 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
                 break;
             } else {
                 last.reset();
+                lastNotStarted = call.end == CupsCall::End::notStarted;
                 if (call.end == CupsCall::End::notStarted) {
                     if (!toolMissing)
                         logMissingCupsTool(QStringLiteral("lpstat"));
@@ -229,11 +239,13 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
     }
     SpoolerVerdict verdict;
     if (!last) {
-        verdict = SpoolerVerdict::maybePrinted(queue + QStringLiteral(": Druckerstatus nicht lesbar"));
+        // Without lpstat the tools must be installed; one that answers with an error cannot read the queue.
+        verdict = SpoolerVerdict::maybePrinted(lastNotStarted ? CupsJobStatus::missingToolText(QStringLiteral("lpstat"))
+                                                              : queue + QStringLiteral(": Druckerstatus nicht lesbar"));
         cupsLog(QStringLiteral("⚠️ CUPS job %1 still queued when the wait ended, the queue unreadable (%2): it may have printed")
                     .arg(jobId, unreadable.isEmpty() ? QStringLiteral("-") : unreadable));
     } else {
-        const CupsJobStatus::Paper paper = CupsJobStatus::paperOf(*last, jobId, progress);
+        const CupsJobStatus::Paper paper = CupsJobStatus::paperOf(*last, jobId, reached);
         // CUPS's own words stay in the log; staff get the short German reason.
         if (paper.maybePrinted) {
             verdict = SpoolerVerdict::maybePrinted({});
@@ -255,6 +267,49 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
     if (!withdrawal->withdrawn)
         co_await withdrawal->done.wait();
     co_return withdrawal->result;
+}
+
+// A killed `lp` may have left its job in the queue, to print once CUPS answers again. One reading
+// of the queue's jobs decides: the newest job of the till's user that no output of the till
+// knows is that job, followed and withdrawn as any other; none: the job never reached CUPS. A
+// queue that cannot be read, or another `lp` of the till running on it (its job may be listed
+// before `lp` names it), leaves it unknown.
+QCoro::Task<SpoolerVerdict> followCutOffLpJob(CupsTools tools, QString queue, std::shared_ptr<SpoolerWait> wait) {
+    const SpoolerVerdict unknown = SpoolerVerdict::maybePrinted(CupsJobStatus::notAnsweringText());
+    const std::chrono::milliseconds left = wait->remaining(Budget::follow, *tools.clock);
+    if (left <= 0ms || tools.tillUser.isEmpty()) {
+        cupsLog(QStringLiteral("❌ lp did not answer and its job cannot be looked up on %1: it may still be in the queue")
+                    .arg(queue));
+        co_return unknown;
+    }
+    CupsCall call;
+    {
+        const SpoolerWait::Spending reading(*wait, Budget::follow, *tools.clock);
+        // "-o" with the queue's name in one argument: no queue name can be read as an option.
+        QCoro::Task<CupsCall> listing =
+            runCupsTool(*tools.runner, QStringLiteral("lpstat"), {QStringLiteral("-o") + queue}, std::min(cupsReadLimit, left));
+        call = co_await std::move(listing);
+    }
+    if (!call.succeeded()) {
+        cupsLog(QStringLiteral("❌ lp did not answer and %1's jobs could not be read (%2): its job may still be in the queue")
+                    .arg(queue, call.end == CupsCall::End::answered ? call.error() : call.failure));
+        co_return unknown;
+    }
+    if (tools.jobsInHand->handingOver(queue)) {
+        cupsLog(QStringLiteral("❌ lp did not answer while another lp ran on %1: its job cannot be told apart, it may "
+                               "still be in the queue")
+                    .arg(queue));
+        co_return unknown;
+    }
+    const std::optional<QString> jobId =
+        CupsJobStatus::cutOffJobOf(CupsJobStatus::readQueue(call.output()), tools.tillUser, tools.jobsInHand->named());
+    if (!jobId) {
+        cupsLog(QStringLiteral("❌ lp did not answer and left no job of %1 in %2: not printed").arg(tools.tillUser, queue));
+        co_return SpoolerVerdict::notPrinted(CupsJobStatus::notAnsweringText());
+    }
+    cupsLog(QStringLiteral("lp did not answer; CUPS job %1 of %2 is the job it left: followed").arg(*jobId, tools.tillUser));
+    QCoro::Task<SpoolerVerdict> following = followCupsJob(tools, queue, *jobId, std::move(wait));
+    co_return co_await std::move(following);
 }
 
 QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QString jobFile,
@@ -279,6 +334,7 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
     CupsCall call;
     {
         const SpoolerWait::Spending submitting(*wait, Budget::submit, *tools.clock);
+        const CupsJobsInHand::HandingOver handingOver(tools.jobsInHand, queue);
         // "-d" takes the next argument as the queue name whatever it looks like; the job file is
         // an absolute path, so it can never be read as an option.
         QCoro::Task<CupsCall> handing = runCupsTool(
@@ -286,15 +342,18 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
             {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), jobFile}, left);
         call = co_await std::move(handing);
     }
+    // Handed over (or refused): the output's next document may go to `lp` while this one is
+    // followed.
+    wait->endHandOver();
     if (call.end == CupsCall::End::notStarted) {
         logMissingCupsTool(QStringLiteral("lp"));
         co_return SpoolerVerdict::notPrinted(CupsJobStatus::missingToolText(QStringLiteral("lp")));
     }
     if (call.end == CupsCall::End::cutOff) {
-        // A killed lp may have left its job in the queue, to print once CUPS answers again.
         wait->markStalled(queue, CupsJobStatus::notAnsweringText());
-        cupsLog(QStringLiteral("❌ lp did not answer (%1): its job may still be in the queue").arg(call.failure));
-        co_return SpoolerVerdict::maybePrinted(CupsJobStatus::notAnsweringText());
+        cupsLog(QStringLiteral("❌ lp did not answer (%1): looking for the job it may have left").arg(call.failure));
+        QCoro::Task<SpoolerVerdict> lookingUp = followCutOffLpJob(tools, queue, std::move(wait));
+        co_return co_await std::move(lookingUp);
     }
     if (call.result.exitCode != 0) {
         QCoro::Task<QString> asking = lpRefusal(tools, queue, call.error(), wait);
@@ -306,6 +365,7 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
         cupsLog(QStringLiteral("❌ lp queued a job without naming it (%1): it cannot be followed").arg(oneLine(call.output())));
         co_return SpoolerVerdict::maybePrinted({});
     }
+    tools.jobsInHand->note(jobId);
     cupsLog(QStringLiteral("CUPS job %1 queued on %2").arg(jobId, queue));
     QCoro::Task<SpoolerVerdict> following = followCupsJob(tools, queue, jobId, std::move(wait));
     co_return co_await std::move(following);
@@ -314,11 +374,12 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
 } // namespace
 
 CupsRawSpooler::CupsRawSpooler(ProcessRunner &runner, std::function<TimerSource &()> timers, const Clock &clock)
-    : _runner(runner), _timers(std::move(timers)), _clock(clock) {}
+    : _runner(runner), _timers(std::move(timers)), _clock(clock), _jobsInHand(std::make_shared<CupsJobsInHand>()),
+      _tillUser(processUserName()) {}
 
 QCoro::Task<SpoolerVerdict> CupsRawSpooler::printRaw(QString printerName, QByteArray bytes, QString jobFile,
                                                      std::shared_ptr<SpoolerWait> job) {
     Q_UNUSED(bytes); // lp reads the job file
-    const CupsTools tools{&_runner, &_timers(), &_clock, _pollInterval};
+    const CupsTools tools{&_runner, &_timers(), &_clock, _pollInterval, _jobsInHand, _tillUser};
     return printOnCupsQueue(tools, std::move(printerName), std::move(jobFile), std::move(job));
 }

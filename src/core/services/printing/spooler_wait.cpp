@@ -2,6 +2,8 @@
 
 #include "core/utils/clock.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -10,7 +12,40 @@ std::shared_ptr<SpoolerWait> SpoolerWait::create(Limits limits) {
     shared->submit.total = limits.submit;
     shared->follow.total = limits.follow;
     shared->withdraw.total = limits.withdraw;
-    return std::make_shared<SpoolerWait>(std::move(shared));
+    return std::make_shared<SpoolerWait>(std::move(shared), std::make_shared<HandOver>());
+}
+
+std::shared_ptr<SpoolerWait> SpoolerWait::forJob() const {
+    auto job = std::make_shared<HandOver>();
+    _handOver->jobs.append(job);
+    return std::make_shared<SpoolerWait>(_shared, std::move(job));
+}
+
+bool SpoolerWait::HandOver::past() const {
+    if (ended)
+        return true;
+    if (jobs.isEmpty())
+        return false;
+    return std::all_of(jobs.cbegin(), jobs.cend(), [](const std::shared_ptr<HandOver> &job) { return job->past(); });
+}
+
+void SpoolerWait::endHandOver() {
+    if (_handOver->ended)
+        return;
+    _handOver->ended = true;
+    const std::shared_ptr<AsyncEvent> ended = std::exchange(_shared->handOverEnded, std::make_shared<AsyncEvent>());
+    // The waiters start the next document: from the event loop, never inside the spooler's or
+    // the road's frame that ended this one.
+    QTimer::singleShot(0, [ended] { ended->set(); });
+}
+
+QCoro::Task<> SpoolerWait::untilHandedOver() const {
+    const std::shared_ptr<Shared> shared = _shared;
+    const std::shared_ptr<HandOver> handOver = _handOver;
+    while (!handOver->past()) {
+        const std::shared_ptr<AsyncEvent> ended = shared->handOverEnded;
+        co_await ended->wait();
+    }
 }
 
 SpoolerWait::Spent &SpoolerWait::Shared::of(Budget budget) {

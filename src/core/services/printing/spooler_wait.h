@@ -2,6 +2,7 @@
 
 #include "core/utils/async_event.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -46,18 +47,35 @@ struct SpoolerLimits {
 // A handle for one job (`forJob()`) shares the output's bound and notes what became of its job
 // and on which printer; the output also remembers, per queue, why its jobs could not print and
 // whether the queue may still be used at all.
+//
+// Each handle also stands for a document's hand-over (PrintInOrder): the moment after which the
+// output's next document may go to the printer. A spooler that follows its jobs ends it once it
+// has handed the job over (`lp` answered), so the next document does not wait for the follow;
+// the road ends it when the document's printing ends, whatever way (printed elsewhere, refused,
+// no job at all). A handle whose jobs were made from it (`forJob`) is past its hand-over once each
+// of them is: a document makes its jobs together, before the first is handed over.
 class SpoolerWait {
     struct Shared;
+    struct HandOver;
 
 public:
     using Limits = SpoolerLimits;
     enum class Budget { submit, follow, withdraw };
 
     static std::shared_ptr<SpoolerWait> create(Limits limits = Limits());
-    explicit SpoolerWait(std::shared_ptr<Shared> shared) : _shared(std::move(shared)) {}
+    SpoolerWait(std::shared_ptr<Shared> shared, std::shared_ptr<HandOver> handOver)
+        : _shared(std::move(shared)), _handOver(std::move(handOver)) {}
 
     // A handle for one job of the same output: the same bound, a note of its own.
-    std::shared_ptr<SpoolerWait> forJob() const { return std::make_shared<SpoolerWait>(_shared); }
+    std::shared_ptr<SpoolerWait> forJob() const;
+
+    // This handle's document is past its hand-over: the output's next document may go. Wakes
+    // the waiters from the event loop, never inside the caller. Once is enough; later calls change
+    // nothing.
+    void endHandOver();
+    // Resumes once the handle's document is past its hand-over. Bounded by the document itself: its road ends the hand-over when
+    // its printing ends.
+    QCoro::Task<> untilHandedOver() const;
 
     // While one lives, the output spends `budget`.
     class Spending {
@@ -124,10 +142,18 @@ private:
         QHash<QString, QString> stalled;
         QHash<QString, QString> notReady;
         QList<std::shared_ptr<Withdrawal>> followed;
+        // Set (and replaced) whenever a hand-over of the output ends.
+        std::shared_ptr<AsyncEvent> handOverEnded = std::make_shared<AsyncEvent>();
         Spent &of(Budget budget);
+    };
+    struct HandOver {
+        bool ended = false;
+        QList<std::shared_ptr<HandOver>> jobs; // made from this handle, in their order
+        bool past() const;
     };
 
     std::shared_ptr<Shared> _shared;
+    std::shared_ptr<HandOver> _handOver;
     SpoolerVerdict _verdict;
     QString _printer;
 };

@@ -12,9 +12,13 @@
 #include "core/services/printer_connection_state.h"
 #include "core/services/printer_preference_keys.h"
 #include "core/services/printer_preferences.h"
+#include "core/services/print_in_order.h"
+#include "core/services/printing/cash_drawer_kick.h"
 #include "core/services/printing/cups_raw_spooler.h"
 #include "core/services/printing_context.h"
+#include "core/services/receipt_print_notice.h"
 #include "core/services/slip_failure_notice.h"
+#include "core/services/unified_printer_service.h"
 #include "core/services/usb_printer_service.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -75,10 +79,11 @@ exit 0
 // `lpstat` that cannot read the queue while `lp` works (a removed or broken client tool).
 const char failingLpstat[] = "#!/bin/sh\necho 'lpstat: Forbidden' >&2\nexit 1\n";
 
+// The system's own tools first: a row may put a stand-in of one of the till's tools on PATH.
 QString findTool(const QString &name) {
-    const QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                           : found;
+    const QString system = QStandardPaths::findExecutable(
+        name, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/bin"), QStringLiteral("/sbin")});
+    return system.isEmpty() ? QStandardPaths::findExecutable(name) : system;
 }
 
 bool writeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions) {
@@ -122,6 +127,41 @@ public:
         co_return true;
     }
 };
+
+// "Bon drucken" of a cash payment on the station's own printer, as the checkout prints it: the
+// drawer kick, then the receipt, as one output in this order.
+QCoro::Task<> kickTheDrawer(PrintOutput job) {
+    UnifiedPrinterService drawer(std::move(job));
+    drawer.initUsbPrinter();
+    QCoro::Task<bool> opening = drawer.openCashDrawer(0);
+    co_await std::move(opening);
+}
+
+QCoro::Task<> printTheReceipt(PrintOutput job, std::optional<ReceiptResult> *into) {
+    CustomerReceipt receipt;
+    receipt.invoiceNumber = QStringLiteral("RE-1053");
+    receipt.items = {ReceiptItem{QStringLiteral("Frittatensuppe"), 1, 4.5, 4.5, {}, {}, 10}};
+    receipt.total = 4.5;
+    receipt.paymentMethod = QStringLiteral("Bar");
+    receipt.timestamp = QDateTime(QDate(2026, 12, 17), QTime(20, 8));
+    QCoro::Task<ReceiptResult> printing = printCustomerReceipt(std::move(job), std::move(receipt), ReceiptTarget{});
+    *into = co_await std::move(printing);
+}
+
+QCoro::Task<> tapPrintReceipt(PrintingContext *printing, std::optional<ReceiptResult> *receipt, bool *done) {
+    const PrintOutput output(*printing);
+    PrintInOrder documents(output);
+    QCoro::Task<> kicking = documents.start([](PrintOutput job) { return kickTheDrawer(std::move(job)); });
+    co_await std::move(kicking);
+    QCoro::Task<> printingReceipt =
+        documents.start([receipt](PrintOutput job) { return printTheReceipt(std::move(job), receipt); });
+    co_await std::move(printingReceipt);
+    QCoro::Task<> finishing = documents.finish();
+    co_await std::move(finishing);
+    *done = true;
+}
+
+const QByteArray drawerKick = CashDrawerKick::command(0);
 
 class TestCupsDaemon : public QObject {
     Q_OBJECT
@@ -217,6 +257,16 @@ class TestCupsDaemon : public QObject {
         if (!runUntil([&result] { return result.has_value(); }, holdWait, start))
             qWarning().noquote() << "the job did not end:" << daemonLog();
         return result;
+    }
+
+    // The kick and the receipt of one tap, run to their end on the till's clock (see runUntil).
+    std::optional<ReceiptResult> tapKickAndReceipt(const std::function<bool()> &holdWait) {
+        std::optional<ReceiptResult> receipt;
+        bool done = false;
+        QCoro::Task<> tapping = tapPrintReceipt(_printing.get(), &receipt, &done);
+        if (!runUntil([&done] { return done; }, holdWait, _timers.now()))
+            qWarning().noquote() << "the tap did not end:" << daemonLog();
+        return done ? receipt : std::nullopt;
     }
 
     // "Erneut drucken" on the slip message shown, run to its end.
@@ -482,6 +532,63 @@ private slots:
         QCOMPARE(held->releases, 0);
         QCOMPARE(_messages.message(), QStringLiteral("Küchenbon wurde gedruckt"));
         QTest::qWait(300);
+        QCOMPARE(_received.count("Frittatensuppe"), 1);
+    }
+
+    // A printer busy with the drawer kick (it takes the kick and does not finish): the receipt
+    // still reaches the queue, handed over once the kick was, not once the kick's follow had
+    // taken the whole wait. Both are followed side by side and withdrawn together; each is named:
+    // the kick in the log, the receipt as not printed with the queue's reason, for its message.
+    void aPrinterBusyWithTheKickStillGetsTheReceipt() {
+        _closesAfter.reset();
+        LogCapture log;
+        QString printerSays;
+        const std::optional<ReceiptResult> receipt = tapKickAndReceipt([&] {
+            // Held until the kick is at the stand-in, CUPS waits for the printer and the receipt
+            // waits behind the kick.
+            if (!_received.contains(drawerKick) || log.lines().filter(QStringLiteral("queued on Bon")).size() < 2)
+                return true;
+            if (!printerSays.contains(QLatin1String("Waiting for printer to finish.")))
+                printerSays = runTool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p") + queueName});
+            return !printerSays.contains(QLatin1String("Waiting for printer to finish."));
+        });
+        QVERIFY2(receipt, qPrintable(log.lines().join('\n')));
+        QCOMPARE(log.lines().filter(QStringLiteral("queued on Bon")).size(), 2);
+        QCOMPARE(log.lines().filter(QStringLiteral("withdrawn: it will not print later")).size(), 2);
+        QVERIFY2(log.contains(QStringLiteral("Kassenlade: ❌ Fehler (Pin 0): vielleicht geöffnet")),
+                 qPrintable(log.lines().join('\n')));
+        QCOMPARE(receipt->printed, std::optional<bool>(false));
+        QVERIFY(ReceiptPrintNotice::notPrintedOnTheSpooler(*receipt));
+        QCOMPARE(receipt->reason, QStringLiteral("Bon ist nicht bereit: belegt"));
+        QCOMPARE(receipt->printerName, queueName);
+        QVERIFY2(unfinishedJobs().isEmpty(), qPrintable(unfinishedJobs()));
+        QCOMPARE(_received.count(drawerKick), 1);
+        QVERIFY(!_received.contains("Frittatensuppe"));
+    }
+
+    // `lpstat` failing (a stand-in on PATH) while `lp` and the printer work: the kick and the
+    // receipt are both handed over and print once each; after the wait `cancel` finds both
+    // completed, so both count as printed.
+    void aFailingLpstatLosesNeitherKickNorReceipt() {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("shim"))));
+        QVERIFY(writeFile(path(QStringLiteral("shim/lpstat")), failingLpstat, openToAll));
+        const QByteArray systemPath = qgetenv("PATH");
+        qputenv("PATH", path(QStringLiteral("shim")).toLocal8Bit() + ':' + systemPath);
+        auto restorePath = qScopeGuard([systemPath] { qputenv("PATH", systemPath); });
+        LogCapture log;
+        bool leftTheQueue = false;
+        const std::optional<ReceiptResult> receipt = tapKickAndReceipt([&] {
+            // Held until both have printed and left the real queue.
+            if (!leftTheQueue)
+                leftTheQueue = _received.contains(drawerKick) && _received.contains("Frittatensuppe") &&
+                               unfinishedJobs().isEmpty();
+            return !leftTheQueue;
+        });
+        QVERIFY2(receipt, qPrintable(log.lines().join('\n')));
+        QCOMPARE(receipt->printed, std::optional<bool>(true));
+        QVERIFY2(log.contains(QStringLiteral("Kassenlade: ✅ geöffnet (Pin 0)")), qPrintable(log.lines().join('\n')));
+        QTest::qWait(300);
+        QCOMPARE(_received.count(drawerKick), 1);
         QCOMPARE(_received.count("Frittatensuppe"), 1);
     }
 
