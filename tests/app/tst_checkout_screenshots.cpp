@@ -1,8 +1,8 @@
 // Screenshots of the checkout of the demo's Tisch 2 for a look by eye: wide (at 1280×800 and
 // 1024×768) and narrow, light and dark, its processing and success views, the split editor, an
 // applied voucher, the customer dialog and the new-customer form, the question before a seat is
-// booked again and the message of a late landing. Skipped unless KPOS_SHOTS_DIR
-// names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
+// booked again, the message of a late landing, and a table held by a move with "Bon drucken"
+// tapped. Skipped unless KPOS_SHOTS_DIR names a folder; run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "screenshot_app.h"
 #include "visible_items.h"
 #include "core/app_services.h"
@@ -15,6 +15,8 @@
 #include "core/models/order.h"
 #include "core/network/api_client.h"
 #include "core/services/order_service.h"
+#include "core/services/unsettled_requests.h"
+#include "core/utils/clock.h"
 #include "features/checkout/checkout_check_message.h"
 #include "features/checkout/checkout_late_landing.h"
 #include "shared/widgets/confirm_dialog_state.h"
@@ -68,6 +70,9 @@ private slots:
         QTest::newRow("book-again-narrow-dark") << true << QSize(700, 1000) << "book-again";
         QTest::newRow("late-landing-light") << false << QSize(1280, 800) << "late-landing";
         QTest::newRow("late-landing-narrow-dark") << true << QSize(700, 1000) << "late-landing";
+        QTest::newRow("move-held-light") << false << QSize(1280, 800) << "move-held";
+        QTest::newRow("move-held-1024-dark") << true << QSize(1024, 768) << "move-held";
+        QTest::newRow("move-held-narrow-light") << false << QSize(700, 1000) << "move-held";
     }
     void tableTwo() {
         QFETCH(bool, dark);
@@ -125,6 +130,22 @@ private slots:
             CheckoutCheckMessage::tellLateLanding(
                 app.services().messages(), data,
                 CheckoutLateLanding::doubleBookingText(orders.first(), QString(), {orders.last()}));
+        } else if (view == "move-held") {
+            // A move of Tisch 2 to Tisch 5 that is being checked, and "Bon drucken" tapped.
+            UnsettledRequest move;
+            move.key = "move|mitte/t2/t5";
+            move.kind = UnsettledKind::move;
+            move.branch = "mitte";
+            move.seat = "t2";
+            move.sentAt = app.services().clock().now();
+            move.recheckAt = move.sentAt.addSecs(65);
+            move.label = "Umbuchen von Tisch 2 zu Tisch 5";
+            move.waitText = "Umbuchen von Tisch 2 zu Tisch 5 wird noch geprüft – bitte bis 14:02:05 Uhr warten";
+            move.details = Json{{"targetSeat", "/seat/t5"}};
+            QVERIFY(app.services().unsettledRequests().write(move));
+            QTRY_COMPARE(state->seatHoldText(), move.waitText);
+            state->processPayment("print");
+            QTRY_COMPARE(app.services().messages().message(), move.waitText);
         } else if (view == "customers" || view == "newcustomer") {
             state->showCustomerSelection();
             QTRY_VERIFY(app.services().dialogs().top<CustomerSelectionDialogState>());

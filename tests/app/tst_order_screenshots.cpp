@@ -2,8 +2,8 @@
 // and dark, the catalogue in both presentations, the two sides dialogs ("Wiener Schnitzel" with
 // its side groups, "Rostbraten" with plain sides), the cart sheet of the narrow layout, the
 // quantity pad, the price dialog, a send on its way, a send with the kitchen printer off (its slip
-// kept in the message) and the question before a full cancellation;
-// the voucher seat, a voucher sale found after its reply was lost, and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
+// kept in the message), the question before a full cancellation and the table held while its
+// payment is checked; the voucher seat, a voucher sale found after its reply was lost, and a special booking's cart. Skipped unless KPOS_SHOTS_DIR names a folder;
 // run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "demo_recording_printers.h"
 #include "screenshot_app.h"
@@ -12,6 +12,8 @@
 #include "core/error/message_center.h"
 #include "core/network/api_client.h"
 #include "core/providers/catalogue_data_provider.h"
+#include "core/services/unsettled_requests.h"
+#include "core/utils/clock.h"
 #include "core/utils/detached.h"
 #include "features/order/flexible_price_dialog_state.h"
 #include "features/order/order_screen_state.h"
@@ -136,6 +138,8 @@ private slots:
         QTest::newRow("sending-dark") << true << QSize(1280, 800) << "sending";
         QTest::newRow("clear-light") << false << QSize(1280, 800) << "clear";
         QTest::newRow("clear-dark") << true << QSize(1280, 800) << "clear";
+        QTest::newRow("held-light") << false << QSize(1280, 800) << "held";
+        QTest::newRow("held-narrow-dark") << true << QSize(700, 1000) << "held";
     }
     void tableTwo() {
         QFETCH(bool, dark);
@@ -171,6 +175,19 @@ private slots:
             app.backend().setFault("/api/pos/cart", {0, 3000, false, {}});
             state->sendOrder();
             QTRY_VERIFY(state->isSending());
+        } else if (extra == "held") {
+            // The table's payment is being checked: the layer says until when.
+            QTRY_VERIFY(!state->isSaving());
+            UnsettledRequest payment;
+            payment.key = "checkout|mitte|t2";
+            payment.branch = "mitte";
+            payment.seat = "t2";
+            payment.sentAt = app.services().clock().now();
+            payment.recheckAt = payment.sentAt.addSecs(65);
+            payment.label = "Zahlung Tisch 2 (€73,95)";
+            payment.waitText = "Zahlung wird noch geprüft – bitte bis 14:02:05 Uhr warten";
+            QVERIFY(app.services().unsettledRequests().write(payment));
+            QTRY_COMPARE(state->seatHoldText(), payment.waitText);
         } else if (extra == "clear") {
             state->clearCart();
             QTRY_VERIFY(dialogs.top());

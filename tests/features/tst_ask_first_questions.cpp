@@ -38,6 +38,8 @@ QString question(const QString &kind, State state, Reason reason, const QDateTim
     entry.askingSince = since;
     if (kind == QLatin1String("payment"))
         return CheckoutLateLanding::bookAgainQuestion(reason, since);
+    if (kind == QLatin1String("special seat's send"))
+        return CheckoutLateLanding::bookAgainQuestion(reason, since, true);
     if (kind == QLatin1String("voucher sale"))
         return CheckedFirstGuard::questionText(VoucherSaleCheck::gateForm(), entry);
     if (kind == QLatin1String("special booking"))
@@ -82,6 +84,11 @@ private slots:
         QTest::newRow("payment found not booked, written before the time was kept")
             << "payment" << asking << Reason::notBooked << QDateTime()
             << "Die letzte Zahlung dieses Tisches war bei der Prüfung noch nicht gebucht." << paymentThen;
+        QTest::newRow("special seat's send found not booked")
+            << "special seat's send" << asking << Reason::notBooked << readAt
+            << "Die letzte Sonderbuchung dieses Tisches war bei der Prüfung um 12:00:07 Uhr noch nicht gebucht."
+            << "Der Server kann die erste Anfrage aber noch verspätet buchen; dann wäre doppelt gebucht. Bitte zuerst "
+               "im Tagesabschluss unter „Sonderbuchungen“ prüfen. Erneut absenden?";
         const QString voucherThen = QStringLiteral("Bitte zuerst unter „Rechnungen“ bzw. in der „Administration“ "
                                                    "prüfen und nur erneut senden, wenn die Buchung dort fehlt.");
         QTest::newRow("voucher sale found not booked")

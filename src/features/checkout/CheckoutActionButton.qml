@@ -13,15 +13,17 @@ Button {
     property color fillColour: "transparent"
     property color textColour: theme.onSurface
     property bool outlined: false
+    // Nothing can be booked now (a move holds the table): drawn as off, yet a tap says why.
+    property bool held: false
 
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)
 
     // Screen readers and outside tests see the state the eye sees.
-    Accessible.description: enabled ? "" : "deaktiviert"
+    Accessible.description: !enabled ? "deaktiviert" : (held ? "wartet" : "")
     Accessible.onPressAction: clicked()
 
     implicitHeight: 52
-    opacity: enabled ? 1 : 0.45
+    opacity: enabled && !held ? 1 : 0.45
     flat: outlined
 
     background: Rectangle {

@@ -15,6 +15,42 @@ ColumnLayout {
 
     spacing: 10
 
+    // A move from or to the table is on its way or being checked: why nothing is booked, and until
+    // when. The buttons below stay tappable and say the same.
+    readonly property bool held: actions.screenState.seatHoldText !== ""
+
+    Rectangle {
+        objectName: "seatHoldBanner"
+        visible: actions.held
+        Layout.fillWidth: true
+        implicitHeight: holdRow.implicitHeight + 20
+        radius: 10
+        color: Material.theme === Material.Dark ? "#4A3B1F" : "#FFF3E0"
+        border.color: Material.color(Material.Orange, Material.Shade700)
+        RowLayout {
+            id: holdRow
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 10
+            MaterialIcon {
+                Layout.alignment: Qt.AlignTop
+                name: "schedule"
+                size: 22
+                color: Material.color(Material.Orange, Material.Shade800)
+            }
+            Label {
+                textFormat: Text.PlainText
+                objectName: "seatHoldLine"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: actions.screenState.seatHoldText
+                font.pixelSize: 14
+                font.bold: true
+                color: Material.theme === Material.Dark ? "#FFE0B2" : Material.color(Material.Orange, Material.Shade900)
+            }
+        }
+    }
+
     // The card was charged but the booking failed: the buttons below only repeat the booking.
     Label {
         textFormat: Text.PlainText
@@ -37,6 +73,7 @@ ColumnLayout {
         fillColour: "#512DA8"
         textColour: "white"
         enabled: actions.screenState.specialSubmitEnabled
+        held: actions.held
         onClicked: actions.screenState.processSpecialOrder()
     }
 
@@ -49,6 +86,7 @@ ColumnLayout {
         fillColour: "#2E7D32"
         textColour: "white"
         enabled: actions.screenState.paymentActionsEnabled
+        held: actions.held
         onClicked: actions.screenState.processPayment("print")
     }
 
@@ -64,6 +102,7 @@ ColumnLayout {
             text: "QR Code"
             iconName: "qr_code"
             enabled: actions.screenState.paymentActionsEnabled
+            held: actions.held
             onClicked: actions.screenState.processPayment("qr")
         }
         CheckoutActionButton {
@@ -74,6 +113,7 @@ ColumnLayout {
             text: "A4"
             iconName: "description"
             enabled: actions.screenState.paymentActionsEnabled
+            held: actions.held
             onClicked: actions.screenState.processPayment("a4-print")
         }
         CheckoutActionButton {
@@ -84,6 +124,7 @@ ColumnLayout {
             text: "Senden"
             iconName: "share"
             enabled: actions.screenState.paymentActionsEnabled
+            held: actions.held
             onClicked: actions.screenState.showSendOptions()
         }
     }

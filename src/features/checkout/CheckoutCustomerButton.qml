@@ -7,6 +7,8 @@ import Kelvarion.Pos
 // The customer the checkout is booked for: the name with a clear button, or "Kunde auswählen".
 RowLayout {
     id: row
+    // A message never lies over it (see MessageArea).
+    PageActions.marked: true
 
     required property CheckoutScreenState screenState
     readonly property themePalette theme: AppTheme.themeFor(Material.theme === Material.Dark)

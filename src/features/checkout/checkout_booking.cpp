@@ -21,6 +21,7 @@
 #include "features/checkout/checkout_rules.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/checkout_voucher_redemption.h"
+#include "shared/cart/table_move_check.h"
 #include "shared/widgets/screen_state.h"
 
 namespace {
@@ -223,6 +224,10 @@ QCoro::Task<> CheckoutBooking::bookSpecialOrderJob(AppServices &app, CheckoutBoo
 
 void CheckoutBooking::writeBeforeSending(AppServices &app, const CheckoutBookingData &data, const Cart &before,
                                          const QString &prefix, const QDateTime &sentAt, bool specialBooking) {
+    // A move of the seat began while this booking was on its way to here (a card sale takes its
+    // time): its cart may be at the other table by now, so nothing is sent.
+    if (const QString wait = TableMoveCheck::moveWaitText(app, data.branch, data.seat); !wait.isEmpty())
+        throw CheckoutBookingCheck::CheckoutStepFailed(wait);
     CheckoutPendingBookings &pending = CheckoutPendingBookings::of(app);
     pending.bookingAgain(data);
     UncertainBooking booking = uncertainBookingOf(app, data, before, prefix, {}, sentAt);

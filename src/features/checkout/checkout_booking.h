@@ -46,6 +46,11 @@ public:
     void forgetHeldCardCharge() { _heldCardCharge.reset(); }
     // A booking's outcome is unknown and not yet settled by a reload of the seat's cart.
     bool bookingUncertain() const { return _uncertainBooking.has_value(); }
+    // The booking whose outcome was unknown is no longer open in the record (it ended at its
+    // bound or at a change of server, or another check settled it) while this screen still holds
+    // it: the screen lets it go, and the record's question or outcome takes its place.
+    bool uncertainBookingEnded() const;
+    void forgetUncertainBooking() { _uncertainBooking.reset(); }
     // A checkout opened for a seat whose booking is still open (made from an earlier screen):
     // that booking is settled first, and nothing is booked meanwhile.
     void adoptOpenBooking(const QString &branch, const QString &seat);
@@ -130,7 +135,7 @@ private:
                                               QDateTime sentAt);
     // The checkout is written to the record before it leaves (and the look for a late landing of
     // the seat's booking found not made, when this books it again); throws CheckoutStepFailed
-    // when the record cannot be written: nothing is sent then.
+    // when the record cannot be written or a move holds the seat: nothing is sent then.
     static void writeBeforeSending(AppServices &app, const CheckoutBookingData &data, const Cart &before,
                                    const QString &prefix, const QDateTime &sentAt, bool specialBooking);
     static bool saysCartGone(AppServices &app, const CheckoutBookingData &data, const std::exception_ptr &error);

@@ -116,6 +116,14 @@ void CheckoutBooking::adoptOpenBooking(const QString &branch, const QString &sea
     }
 }
 
+bool CheckoutBooking::uncertainBookingEnded() const {
+    if (!_uncertainBooking)
+        return false;
+    const std::optional<UnsettledRequest> entry = app().unsettledRequests().find(
+        CheckoutPaymentRecord::keyOf(_uncertainBooking->data.branch, _uncertainBooking->data.seat));
+    return !entry || !entry->holds();
+}
+
 void CheckoutBooking::recheckUncertainBooking() {
     _progress.setProcessing(true, CheckoutBookingCheck::checkingStatus);
     AppServices &app = this->app();
@@ -249,6 +257,7 @@ QCoro::Task<UnsettledRequests::Reread> CheckoutBooking::settleUncertainBooking(A
     const auto waitUntil = [&](const QDateTime &at, const QString &text) {
         if (run == CheckRun::byRoad)
             pending.rereadAt(booking, recheckOf(app, booking, screen, self), at);
+        pending.waitingUntil(booking, at);
         CheckoutCheckMessage::tell(app.messages(), booking.data, text, ErrorColors::orange, QStringLiteral("schedule"));
         if (shown())
             screen.setProcessing(false);

@@ -49,7 +49,8 @@ QList<Order> lateInvoices(const QList<Order> &orders, const Request &first, cons
 // not be checked: first why it asks (`reason` and `since` of the record's entry: the time of the
 // read that found it not booked, or of the end of its checks), then what staff check.
 inline const QString bookAgainTitle = QStringLiteral("Zuerst prüfen");
-QString bookAgainQuestion(UnsettledRequest::AskReason reason, const QDateTime &since);
+// `specialBooking`: before a special seat's cart is sent again ("Absenden").
+QString bookAgainQuestion(UnsettledRequest::AskReason reason, const QDateTime &since, bool specialBooking = false);
 inline const QString bookAgainLabel = QStringLiteral("Geprüft, erneut buchen");
 inline const QString cancelLabel = QStringLiteral("Abbrechen");
 // "Geprüft, erneut buchen" answered after the seat's booking settled meanwhile: nothing is booked.

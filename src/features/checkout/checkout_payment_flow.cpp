@@ -15,9 +15,11 @@
 #include "core/services/unsettled_payments.h"
 #include "features/checkout/checkout_late_landing.h"
 #include "features/checkout/checkout_payment_rules.h"
+#include "features/checkout/checkout_payment_record.h"
 #include "features/checkout/checkout_pending_bookings.h"
 #include "features/checkout/checkout_toast.h"
 #include "features/checkout/send_options_dialog_state.h"
+#include "shared/cart/table_move_check.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "core/dialogs/dialog_service.h"
 
@@ -25,17 +27,48 @@ namespace {
 
 const QString checkoutPaymentFlowComponent = QStringLiteral("CheckoutScreen");
 using CheckoutToast::toast;
+// The special seat's "Absenden" among the output modes of a tap.
+const QString specialOrderMode = QStringLiteral("special-order");
 
 } // namespace
 
 void CheckoutScreenState::processPayment(const QString &mode) {
-    if (!isBound() || !isShown() || _isProcessing)
+    if (mode != specialOrderMode)
+        _tapToBook(mode);
+}
+
+void CheckoutScreenState::processSpecialOrder() { _tapToBook(specialOrderMode); }
+
+void CheckoutScreenState::_tapToBook(const QString &mode) {
+    if (!isBound() || !isShown())
+        return;
+    MessageCenter &messages = services().messages();
+    if (_isProcessing) {
+        // The seat's booking is being read: the tap is told so (the buttons of a running road
+        // are hidden behind its progress).
+        if (bookingUncertain())
+            toast(messages, _bookingWaitText(), ErrorColors::orange);
+        return;
+    }
+    if (_sayMoveHold())
         return;
     CheckoutPendingBookings &pending = CheckoutPendingBookings::of(services());
-    // A booking that may exist is looked for first; nothing is booked until it is settled.
     if (bookingUncertain()) {
-        _booking->recheckUncertainBooking();
-        return;
+        // A booking that may exist is looked for first; nothing is booked until it is settled.
+        if (!_booking->uncertainBookingEnded()) {
+            _booking->recheckUncertainBooking();
+            return;
+        }
+        // It ended while the screen stayed (its bound, a change of server, or another check
+        // settled it): what the record says now answers the tap.
+        _booking->forgetUncertainBooking();
+        QString invoice;
+        if (pending.foundBooked(_branch, _seat, &invoice)) {
+            toast(messages, CheckoutLateLanding::settledMeanwhileText(true, invoice), ErrorColors::orange,
+                  std::chrono::seconds(6));
+            _readCartAgain(); // what is still open at the table, if anything
+            return;
+        }
     }
     // One kept since this screen opened (another screen's, or read back after a restart): its
     // check starts here.
@@ -44,7 +77,7 @@ void CheckoutScreenState::processPayment(const QString &mode) {
         return;
     // Still held: a checkout of this seat sent from another screen waits for its reply.
     if (services().unsettledPayments().isUnsettled(_branch, _seat)) {
-        toast(services().messages(), UnsettledPayments::checkingText, ErrorColors::orange);
+        toast(messages, _bookingWaitText(), ErrorColors::orange);
         return;
     }
     // The seat's last booking was found not made (or could not be checked), yet the backend may
@@ -57,7 +90,26 @@ void CheckoutScreenState::processPayment(const QString &mode) {
     _bookPayment(mode);
 }
 
+bool CheckoutScreenState::_sayMoveHold() {
+    const QString wait = TableMoveCheck::moveWaitText(services(), _branch, _seat);
+    if (wait.isEmpty())
+        return false;
+    Log::line(checkoutPaymentFlowComponent, QStringLiteral("Seat %1 is held by a move: nothing booked").arg(_seat));
+    toast(services().messages(), wait, ErrorColors::orange);
+    return true;
+}
+
+QString CheckoutScreenState::_bookingWaitText() const {
+    const std::optional<UnsettledRequest> entry =
+        services().unsettledRequests().find(CheckoutPaymentRecord::keyOf(_branch, _seat));
+    return entry && entry->holds() && !entry->waitText.isEmpty() ? entry->waitText : UnsettledPayments::checkingText;
+}
+
 void CheckoutScreenState::_bookPayment(const QString &mode) {
+    if (mode == specialOrderMode) {
+        runTask(_processSpecialOrder(), checkoutPaymentFlowComponent);
+        return;
+    }
     // The card was charged already: only the booking is repeated.
     if (cardChargeHeld()) {
         _booking->rebookHeldCardCharge(mode);
@@ -71,7 +123,8 @@ QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode, Unsettle
     const quint64 revision = asked.revision;
     _askingToBookAgain = true;
     std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
-        CheckoutLateLanding::bookAgainTitle, CheckoutLateLanding::bookAgainQuestion(asked.askReason, asked.askingSince),
+        CheckoutLateLanding::bookAgainTitle,
+        CheckoutLateLanding::bookAgainQuestion(asked.askReason, asked.askingSince, mode == specialOrderMode),
         CheckoutLateLanding::cancelLabel, CheckoutLateLanding::bookAgainLabel, false);
     const std::optional<QVariant> answer = co_await services().dialogs().open(std::move(question));
     if (!self)
@@ -95,21 +148,11 @@ QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode, Unsettle
         co_return;
     }
     if (asking->revision != revision) {
-        processPayment(mode); // asked anew about what is known now
+        _tapToBook(mode); // asked anew about what is known now
         co_return;
     }
     pending.checkedFirst(_branch, _seat);
     _bookPayment(mode);
-}
-
-void CheckoutScreenState::processSpecialOrder() {
-    if (!isBound() || !isShown() || _isProcessing)
-        return;
-    if (bookingUncertain()) {
-        _booking->recheckUncertainBooking();
-        return;
-    }
-    runTask(_processSpecialOrder(), checkoutPaymentFlowComponent);
 }
 
 CheckoutRequest CheckoutScreenState::_manualRequest() const {
@@ -287,7 +330,7 @@ QCoro::Task<> CheckoutScreenState::_confirmLeaveWithHeldCharge() {
 }
 
 void CheckoutScreenState::showSendOptions() {
-    if (!isBound() || !isShown() || _isProcessing)
+    if (!isBound() || !isShown() || _isProcessing || _sayMoveHold())
         return;
     runTask(_showSendOptions(), checkoutPaymentFlowComponent);
 }

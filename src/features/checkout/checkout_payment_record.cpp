@@ -4,6 +4,7 @@
 #include "core/utils/currency_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
+#include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_rules.h"
 
 namespace CheckoutPaymentRecord {
@@ -105,6 +106,12 @@ QString labelOf(const CheckoutBookingData &data, bool specialBooking) {
     return QStringLiteral("%1 %2 (%3)").arg(what, seat, formatCurrency(data.grossTotal));
 }
 
+QString waitTextOf(const QDateTime &until, bool specialBooking) {
+    return QStringLiteral("%1 wird noch geprüft – bitte bis %2 Uhr warten")
+        .arg(specialBooking ? QStringLiteral("Sonderbuchung") : QStringLiteral("Zahlung"),
+             RecheckTimers::clockText(until));
+}
+
 Json detailsOf(const CheckoutUncertainBooking &booking, const QString &run) {
     const CheckoutBookingData &data = booking.data;
     Json json = Json::object();
@@ -146,7 +153,7 @@ UnsettledRequest entryOf(const CheckoutUncertainBooking &booking, UnsettledReque
     entry.sentAt = booking.sentAt;
     entry.recheckAt = booking.settleNotBefore;
     entry.label = labelOf(data, booking.specialBooking);
-    entry.waitText = UnsettledPayments::checkingText;
+    entry.waitText = waitTextOf(booking.settleNotBefore, booking.specialBooking);
     entry.details = detailsOf(booking, run);
     return entry;
 }

@@ -19,6 +19,9 @@ bool isLateLandingKey(const QString &key);
 // What staff read about it in a message of the record: "Zahlung Tisch 4 (€12,50)", "Teilzahlung
 // …", "Sonderbuchung …"; the seat by its name when the screen knew it.
 QString labelOf(const CheckoutBookingData &data, bool specialBooking);
+// What the seat's order screen and checkout say while it holds the seat, with the time the till
+// reads it next: "Zahlung wird noch geprüft – bitte bis 14:02:05 Uhr warten".
+QString waitTextOf(const QDateTime &until, bool specialBooking);
 
 // `run` names the run that writes it: a booking read back by another run is one from before a
 // restart.

@@ -214,6 +214,18 @@ void CheckoutPendingBookings::dropCharge(const QString &branch, const QString &s
     record().write(*entry);
 }
 
+void CheckoutPendingBookings::waitingUntil(const CheckoutUncertainBooking &booking, const QDateTime &at) {
+    std::optional<UnsettledRequest> entry = record().find(keyOf(booking.data.branch, booking.data.seat));
+    if (!entry || !entry->holds())
+        return;
+    const QString text = CheckoutPaymentRecord::waitTextOf(at, booking.specialBooking);
+    if (entry->waitText == text)
+        return;
+    entry->waitText = text;
+    if (!record().write(*entry))
+        checkoutPendingBookingsLog(QStringLiteral("❌ The wait of %1 could not be written").arg(entry->key));
+}
+
 void CheckoutPendingBookings::rereadAt(const CheckoutUncertainBooking &booking, UnsettledRequests::Recheck recheck,
                                        const QDateTime &notBefore) {
     record().rereadAt(keyOf(booking.data.branch, booking.data.seat), std::move(recheck), notBefore);

@@ -106,6 +106,8 @@ public:
     // Staff left the checkout with the card charge unbooked: theirs to book in the back office.
     void dropCharge(const QString &branch, const QString &seat);
 
+    // The booking's check reads the seat again at `at`: the wait its seat shows says that time.
+    void waitingUntil(const CheckoutUncertainBooking &booking, const QDateTime &at);
     // The booking is read again by the record at its re-read time (not before `notBefore`).
     void rereadAt(const CheckoutUncertainBooking &booking, UnsettledRequests::Recheck recheck,
                   const QDateTime &notBefore = {});

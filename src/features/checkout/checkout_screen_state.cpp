@@ -8,12 +8,14 @@
 #include "core/services/cart_service.h"
 #include "core/services/map_service.h"
 #include "core/services/payment_service.h"
+#include "core/services/unsettled_requests.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
 #include "core/utils/log.h"
 #include "core/utils/preferences_store.h"
 #include "core/utils/timer_source.h"
 #include "features/checkout/checkout_view_model.h"
+#include "shared/cart/table_move_check.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -58,6 +60,9 @@ void CheckoutScreenState::start() {
     _selectedCustomerId = CheckoutRules::customerIdForSeat(_seat);
     // The customer button follows the shared customer list.
     connect(&services().customerNotifier(), &CustomerNotifier::changed, this, &CheckoutScreenState::changed);
+    // A move from or to the seat holds it: from the start, and whenever one begins or ends.
+    _moveWaitText = TableMoveCheck::moveWaitText(services(), _branch, _seat);
+    connect(&services().unsettledRequests(), &UnsettledRequests::changed, this, &CheckoutScreenState::_followMoveHold);
     emit pageChanged();
     emit changed();
     // 4. Side by side; none waits for another.
@@ -69,6 +74,32 @@ void CheckoutScreenState::start() {
 void CheckoutScreenState::runPostFrameStep() {
     if (isShown())
         services().currentBranchId().set(_branch);
+}
+
+void CheckoutScreenState::_followMoveHold() {
+    const QString wait = TableMoveCheck::moveWaitText(services(), _branch, _seat);
+    if (wait == _moveWaitText)
+        return;
+    const bool ended = !_moveWaitText.isEmpty() && wait.isEmpty();
+    _moveWaitText = wait;
+    emit changed();
+    // The cart shown may have gone to the other table, or come from it: what is paid is what the
+    // seat holds now.
+    if (ended) {
+        checkoutScreenStateLog(QStringLiteral("The move of seat %1 is settled").arg(_seat));
+        _readCartAgain();
+    }
+}
+
+void CheckoutScreenState::_readCartAgain() {
+    if (!isShown() || _split || _isLoading || _isProcessing || _checkoutSuccess || cardChargeHeld())
+        return;
+    checkoutScreenStateLog(QStringLiteral("The cart of seat %1 is read again").arg(_seat));
+    _cart.reset();
+    _error.reset();
+    _isLoading = true;
+    emit changed();
+    runTask(_loadCart(), checkoutScreenStateComponent);
 }
 
 QCoro::Task<> CheckoutScreenState::_loadCart(int attempt) {

@@ -73,6 +73,9 @@ class CheckoutScreenState : public ScreenState, private CheckoutProgress {
     // The customer button.
     Q_PROPERTY(QString customerButtonText READ customerButtonText NOTIFY changed)
     Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
+    // A move from or to the seat is on its way or unsettled: its wait, from the record (empty
+    // when none holds it). The buttons book nothing meanwhile; a tap says the wait.
+    Q_PROPERTY(QString seatHoldText READ seatHoldText NOTIFY changed)
 
 public:
     explicit CheckoutScreenState(QObject *parent = nullptr);
@@ -101,6 +104,7 @@ public:
     bool specialSubmitEnabled() const { return _cart && !_cart->items.isEmpty(); }
     bool isSplitPayment() const { return _isSplitPayment; }
     bool showVoucherInput() const { return _showVoucherInput; }
+    QString seatHoldText() const { return _moveWaitText; }
 
     // The loaded data, for the payment flow and tests.
     bool isLoading() const { return _isLoading; }
@@ -199,7 +203,15 @@ private:
     CheckoutBookingData bookingData(const QString &mode) const override;
     CheckoutOutputValues outputValues() const override;
     QCoro::Task<> _processPayment(QString mode);
-    // From a tap that may book: the held card charge booked again, or the payment road.
+    // A tap that may book (an output button, "Absenden"): what holds or asks about the seat is
+    // answered first, with its wait or its question, never with silence; then `_bookPayment`.
+    void _tapToBook(const QString &mode);
+    // A move holds the seat: its wait is said and true returned.
+    bool _sayMoveHold();
+    // The wait of the seat's payment being checked, as the record says it.
+    QString _bookingWaitText() const;
+    // From a tap that may book: the held card charge booked again, the special booking, or the
+    // payment road.
     void _bookPayment(const QString &mode);
     // After the seat's last booking was found not made: "Geprüft, erneut buchen" books, "Abbrechen"
     // nothing.
@@ -215,6 +227,12 @@ private:
     void replaceCart(std::optional<Cart> cart) override { _cart = std::move(cart); }
 
     void runPostFrameStep();
+    // The record changed: a move of the seat began or ended. Ended, the seat's cart is read
+    // again, since it may be at the other table now.
+    void _followMoveHold();
+    // The seat's cart read again, as it is now. A part parked by the split bill was read once and
+    // is not read again, and a card charge already taken books what it was taken for.
+    void _readCartAgain();
     QCoro::Task<> _loadCart(int attempt = 1);
     void _loadSplitCart();
     QCoro::Task<> _loadSeatInfo();
@@ -252,6 +270,8 @@ private:
     bool _isSpecialSeat = false;
     // The question before booking again is open: a second tap asks nothing more.
     bool _askingToBookAgain = false;
+    // The wait of the move that holds the seat; empty while none does.
+    QString _moveWaitText;
 
     // The pending waits of the two retried loads; gone with the screen.
     std::unique_ptr<TimerHandle> _cartWait;

@@ -29,6 +29,7 @@
 #include "shared/cart/seat_cart_writes.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
+#include "shared/cart/table_move_check.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -189,7 +190,10 @@ QString OrderScreenState::seatHoldText() const {
     const std::optional<UnsettledRequest> hold = seatHold();
     if (!hold)
         return {};
-    return hold->kind == UnsettledKind::move ? hold->waitText : UnsettledPayments::checkingText;
+    // The record's own words, with the time the till reads the seat next.
+    if (hold->kind == UnsettledKind::move)
+        return TableMoveCheck::moveWaitText(services(), _branchId, _seatId);
+    return hold->waitText.isEmpty() ? UnsettledPayments::checkingText : hold->waitText;
 }
 
 bool OrderScreenState::sayWhenMoveChecked() {
@@ -429,7 +433,7 @@ QCoro::Task<> OrderScreenState::loadSeatInfo() {
 
 QCoro::Task<> OrderScreenState::saveCart(std::optional<QString> status) {
     if (paymentBeingChecked())
-        throw PaymentBeingCheckedError(UnsettledPayments::checkingText);
+        throw PaymentBeingCheckedError(seatHoldText());
     if (moveBeingChecked())
         throw MoveBeingCheckedError(seatHoldText());
     std::shared_ptr<CartSaveQueue> saves = _saves; // the queue outlives the screen

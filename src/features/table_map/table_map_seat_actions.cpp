@@ -6,7 +6,8 @@
 // proves nothing, or that the backend refused because the table changed, reloads it from here. A
 // transfer holds both tables from its send until its reply or its check (TableMoveCheck) knows
 // where the cart is; a table held by any request (a payment, a move, a correction) is neither
-// moved nor cleared from the menu, which says the wait instead.
+// moved nor cleared from the menu, which says the wait instead, and a table a move holds is not
+// paid from it either.
 #include "features/table_map/table_map_seat_actions.h"
 
 #include "core/app_services.h"
@@ -59,6 +60,10 @@ QCoro::Task<> TableMapSeatActions::seatMenu(AppServices &app, Seat seat, MapData
     const QString action = chosen->toString();
     if ((action == SeatMenu::transfer || action == SeatMenu::remove) && saySeatHeld(app, map->branchId(), seat))
         co_return;
+    // A move from or to the table: its cart may be at the other table by now. A payment being
+    // checked is the checkout's own to wait for.
+    if (action == SeatMenu::pay && sayWait(app, TableMoveCheck::moveWaitText(app, map->branchId(), seat.id)))
+        co_return;
     if (action == SeatMenu::transfer) {
         co_await transferDialog(app, seat, data);
     } else if (action == SeatMenu::log) {
@@ -85,7 +90,10 @@ QCoro::Task<> TableMapSeatActions::confirmDeleteCart(AppServices &app, Seat seat
 }
 
 bool TableMapSeatActions::saySeatHeld(AppServices &app, const QString &branchId, const Seat &seat) {
-    const QString wait = TableMoveCheck::seatWaitText(app, branchId, seat.id);
+    return sayWait(app, TableMoveCheck::seatWaitText(app, branchId, seat.id));
+}
+
+bool TableMapSeatActions::sayWait(AppServices &app, const QString &wait) {
     if (wait.isEmpty())
         return false;
     showAppToastText(app.messages(), wait, ErrorColors::orange);

@@ -37,6 +37,8 @@ private:
     // A request holds the seat (a payment, a move, a correction): staff read its wait, and the
     // menu's move or deletion does nothing. False when the seat is free.
     static bool saySeatHeld(AppServices &app, const QString &branchId, const Seat &seat);
+    // Shows `wait` in an orange toast; false when it is empty (nothing holds the seat).
+    static bool sayWait(AppServices &app, const QString &wait);
 
     ScreenLink<TableMapView> _screen;
 };

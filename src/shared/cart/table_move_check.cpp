@@ -265,6 +265,17 @@ QString seatWaitText(AppServices &app, const QString &branchId, const QString &s
     return {};
 }
 
+QString moveWaitText(AppServices &app, const QString &branchId, const QString &seatId) {
+    const std::optional<UnsettledRequest> held =
+        app.unsettledRequests().seatHold(branchId, seatId, {UnsettledKind::move});
+    if (!held)
+        return {};
+    // Never empty while it holds: an empty text would read as a free table.
+    if (!held->waitText.isEmpty())
+        return held->waitText;
+    return (held->label.isEmpty() ? QStringLiteral("Umbuchen") : held->label) + QStringLiteral(" läuft – bitte warten");
+}
+
 QCoro::Task<bool> askFirstIfUnchecked(AppServices &app, QString branchId, QString seatId) {
     const QPointer<AppServices> services(&app);
     const QString seatKey = UnsettledMoves::keyOf(branchId, seatId);

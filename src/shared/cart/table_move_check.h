@@ -53,6 +53,12 @@ public:
 // What staff read where a seat would take a move, a deletion or a change: the wait of whatever
 // request holds it (a payment, a move, a correction, ...); empty when nothing holds it.
 QString seatWaitText(AppServices &app, const QString &branchId, const QString &seatId);
+// What staff read where the seat would be paid: the wait of a move from or to it that is on its
+// way or unsettled; empty when no move holds it. The cart may be at the other table by the time
+// the move is known, so nothing is booked for either table meanwhile (the checkout, however
+// opened, the map's "Bezahlen", the order screen's pay step). A payment of the seat waits its own
+// way (the checkout settles it first).
+QString moveWaitText(AppServices &app, const QString &branchId, const QString &seatId);
 
 // Before a move of the seat: when an earlier move from or to it ended unchecked, staff are asked
 // "Zuerst prüfen"; "Geprüft" ends it. True when the move may go on. An answer that comes after

@@ -14,6 +14,7 @@
 #include "core/services/payment/viva/viva_terminal_service.h"
 #include "core/services/printer_preference_keys.h"
 #include "core/services/usb_printer_service.h"
+#include "core/services/unsettled_requests.h"
 #include "core/utils/detached.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
@@ -463,6 +464,51 @@ private slots:
         payWithSumUp(checkout, "qr");
         QTRY_COMPARE(router->currentPage()->name(), QStringLiteral("checkout-qr"));
         QVERIFY2(router->currentLocation().contains("&amount=8.00"), qPrintable(router->currentLocation()));
+    }
+
+    // A move of the table begins while the reader takes the card (here another screen of this
+    // till sent it): the charge is not booked onto a table whose cart may have gone, staff read
+    // the move's wait, and the charge stays held. Once the move is known, "Bon drucken" books the
+    // charge once, without a second sale.
+    void aMoveBegunDuringTheSaleHoldsItsBooking() {
+        setSumUpActive(true);
+        addCardMethod("pm-sumup", "sumup");
+        addCart("t1", 4.8);
+        CheckoutScreenState *checkout = open("t1", "pm-sumup");
+        LogCapture log;
+        checkout->processPayment("print");
+        QTRY_VERIFY(log.contains("[SumUpService] Amount: €"));
+        const QString wait = QStringLiteral("Umbuchen von Tisch 1 zu Tisch 3 läuft – bitte warten");
+        UnsettledRequest move;
+        move.key = QStringLiteral("move|mitte/t1/t3");
+        move.kind = UnsettledKind::move;
+        move.branch = QStringLiteral("mitte");
+        move.seat = QStringLiteral("t1");
+        move.sentAt = env->clock().now();
+        move.recheckAt = move.sentAt.addSecs(65);
+        move.label = QStringLiteral("Umbuchen von Tisch 1 zu Tisch 3");
+        move.waitText = wait;
+        move.details = Json{{"targetSeat", "/seat/t3"}};
+        UnsettledRequests &record = env->services().unsettledRequests();
+        QVERIFY(record.write(move));
+        QCOMPARE(checkout->seatHoldText(), wait);
+
+        timers->advance(2s); // the reader approves
+        QTRY_VERIFY(checkout->cardChargeHeld() && !checkout->isProcessing());
+        QCOMPARE(checkouts(), 0);
+        QVERIFY2(toast().contains(wait) && toast().contains(heldNote), qPrintable(toast()));
+        checkout->processPayment("print");
+        QCOMPARE(toast(), wait);
+        QCOMPARE(checkouts(), 0);
+
+        QVERIFY(record.settle(move.key));
+        QVERIFY(checkout->seatHoldText().isEmpty());
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 1);
+        QVERIFY(lastCheckoutBody().value("transactionCode").toString().startsWith("MOCK-"));
+        QCOMPARE(log.lines().filter("[SumUpService] Amount: €").size(), 1);
+        timers->advance(1s);
     }
 
     // Vouchers ----------------------------------------------------------------------------------

@@ -14,7 +14,10 @@
 #include "demo_routes.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
+#include "core/services/unsettled_requests.h"
+#include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_booking_check.h"
+#include "features/checkout/checkout_late_landing.h"
 #include "features/checkout/checkout_payment_rules.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "scripted_zvt_terminal.h"
@@ -546,6 +549,52 @@ private slots:
         QTRY_VERIFY(checkout->checkoutSuccess());
         QCOMPARE(checkouts(), 2);
         QCOMPARE(invoicesOfT1(), 1);
+    }
+
+    // The checkout stays open while its booking is open, and every tap is answered: during a read
+    // of the seat's cart with the wait and the time the till reads next (the seat's order screen
+    // shows the same), and once the reads have failed past the ten-minute bound with the
+    // question before booking again. Nothing is booked again on the way.
+    void aTapWhileTheBookingIsOpenIsAnswered() {
+        addCart("t1", 2);
+        env->services().orderService().setCheckoutLimit(300ms);
+        backend().setFault(checkoutPath, lostOnTheWay());
+        CheckoutScreenState *checkout = open("t1");
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain() && !checkout->isProcessing());
+        UnsettledRequests &record = env->services().unsettledRequests();
+        const QRegularExpression waitWithTime(
+            QStringLiteral("^Zahlung wird noch geprüft – bitte bis \\d\\d:\\d\\d:\\d\\d Uhr warten$"));
+        const QString firstWait = record.find("checkout|mitte|t1")->waitText;
+        QVERIFY2(waitWithTime.match(firstWait).hasMatch(), qPrintable(firstWait));
+
+        backend().setFault(cartPath, FakeFault::delayed(800)); // a read that takes its time
+        checkout->processPayment("print");                    // reads again
+        QVERIFY(checkout->isProcessing());
+        checkout->processPayment("qr"); // while it reads
+        QCOMPARE(toast(), firstWait);
+        QTRY_VERIFY(!checkout->isProcessing());
+
+        // The reads fail from the re-read time on: each says when the till reads next.
+        backend().setFault(cartPath, FakeFault::answering(503));
+        timers->advance(6s);
+        QTRY_VERIFY(record.find("checkout|mitte|t1")->waitText != firstWait);
+        const QString laterWait = record.find("checkout|mitte|t1")->waitText;
+        QVERIFY2(waitWithTime.match(laterWait).hasMatch(), qPrintable(laterWait));
+        QCOMPARE(laterWait, QStringLiteral("Zahlung wird noch geprüft – bitte bis %1 Uhr warten")
+                                .arg(RecheckTimers::clockText(env->services().unsettledRequests().nextReadAt(
+                                    QStringLiteral("checkout|mitte|t1")))));
+
+        timers->advance(11min); // past the bound
+        QTRY_VERIFY(!record.find("checkout|mitte|t1")->holds());
+        QTRY_VERIFY(!checkout->isProcessing());
+        checkout->processPayment("print");
+        ConfirmDialogState *question = bookAgainQuestion();
+        QCOMPARE(question->title(), CheckoutLateLanding::bookAgainTitle);
+        question->cancel();
+        QTest::qWait(50);
+        QVERIFY(!checkout->isProcessing());
+        QCOMPARE(checkouts(), 1);
     }
 
     // A checkout opened again for the seat settles the open booking first; a refusal that says

@@ -77,6 +77,12 @@ class TestOrderPaymentCheck : public OrderRoadFixture {
     // While the check waits: the one wait message, and a screen that takes nothing.
     void takesNoEditsWhileChecked(OrderScreenState *order) {
         QVERIFY(order->paymentBeingChecked());
+        // The layer says the record's wait, with when the till reads the seat again.
+        QCOMPARE(order->seatHoldText(), app().unsettledRequests().find("checkout|mitte|t1")->waitText);
+        QVERIFY2(QRegularExpression("^Zahlung wird noch geprüft – bitte bis \\d\\d:\\d\\d:\\d\\d Uhr warten$")
+                     .match(order->seatHoldText())
+                     .hasMatch(),
+                 qPrintable(order->seatHoldText()));
         QVERIFY(!order->canPay() && !order->canSend());
         QVERIFY2(shown().message().startsWith(waitHeadline), qPrintable(shown().message()));
         const QString waitMessage = shown().message();

@@ -189,8 +189,9 @@ private slots:
 
     // While a payment, a move or a correction of the table is open (its outcome being checked,
     // as the record of unsettled requests holds it), "Tisch umbuchen" and "Löschen" say its wait
-    // and send nothing; "Bezahlen" still leads to the checkout, which waits its own way. Once it
-    // is settled the menu acts again.
+    // and send nothing. "Bezahlen" says a move's wait too (the cart may be at the other table by
+    // now); for a payment or a correction it leads to the checkout, which waits its own way. Once
+    // it is settled the menu acts again.
     void aHeldTableIsNeitherMovedNorCleared_data() {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("wait");
@@ -246,7 +247,15 @@ private slots:
         map.dialogs().top<ConfirmDialogState>()->cancel();
         QTest::qWait(20);
         QVERIFY(record.write(entry));
+        map.messages().dismiss();
         openMenu()->choose(SeatMenu::pay);
+        if (held == "move") {
+            QTRY_COMPARE(map.toast(), wait);
+            QTest::qWait(20);
+            QCOMPARE(map.router->currentLocation(), QStringLiteral("/map/b1"));
+            QVERIFY(record.settle(entry.key));
+            openMenu()->choose(SeatMenu::pay);
+        }
         QTRY_COMPARE(map.router->currentLocation(), QStringLiteral("/checkout/b1/user/12/12"));
     }
 
