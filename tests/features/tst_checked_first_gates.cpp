@@ -174,6 +174,34 @@ private slots:
             CheckedFirstGates::keyOf(QStringLiteral("special-booking"), "mitte", specialSeat)));
     }
 
+    // A special booking the backend booked although its reply was lost, found by the till's own
+    // look once it can no longer land while its screen is still open: the seat is cleared, and the
+    // open screen reads it again at once instead of showing the booked lines until a tap.
+    void aSpecialBookingFoundEmptiesItsOpenScreen() {
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        FakeTimerSource *timers = fake.get();
+        app().useTimers(std::move(fake));
+        signInWithSpecialCart();
+        app().apiClient().setSendOnceTotalLimit(1500ms);
+        backend().setFault(pathOf(Form::specialBooking), FakeFault::droppedAfterActing(), "POST");
+        openForm(Form::specialBooking);
+        if (QTest::currentTestFailed())
+            return;
+        auto *order = static_cast<OrderScreenState *>(screen);
+        QCOMPARE(order->cartItems().size(), 1);
+        await(send(Form::specialBooking));
+        QTRY_VERIFY2(!messages.filter("eventuell trotzdem gebucht").isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(order->cartItems().size(), 1); // nothing known yet: the lines stay
+        backend().clearFault(pathOf(Form::specialBooking));
+
+        timers->advance(66s);
+        QTRY_VERIFY2(!messages.filter("Der Platz wurde geleert.").isEmpty(), qPrintable(messages.join('|')));
+        QTRY_VERIFY(order->cartItems().isEmpty() && !order->isLoadingCart());
+        QVERIFY(order->isShown());
+        QCOMPARE(backend().requestsTo(pathOf(Form::specialBooking)).size(), 1);
+        QVERIFY(puts().isEmpty()); // the booked lines were never saved back
+    }
+
     void askedFirstAfterLeavingAndAChangeOfStaff_data() {
         QTest::addColumn<Form>("form");
         QTest::addColumn<QString>("place");

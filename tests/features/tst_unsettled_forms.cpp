@@ -382,11 +382,11 @@ private slots:
             told = bookedLate ? "Geprüft: Der Zwischenabschluss vom " : "Geprüft: Der Zwischenabschluss für ";
             break;
         case Kind::voucherSale:
-            told = bookedLate ? "Geprüft: Der Gutschein über €25,00 wurde verkauft"
-                              : "Geprüft: Der Gutschein über €25,00 ist unter „Rechnungen“ nicht zu finden";
+            told = bookedLate ? "Der Gutschein über €25,00 wurde verkauft"
+                              : "Der Gutschein über €25,00 ist unter „Rechnungen“ nicht zu finden";
             break;
         case Kind::specialBooking:
-            told = bookedLate ? "Geprüft: Die Sonderbuchung " : "Geprüft: Die Sonderbuchung ";
+            told = bookedLate ? "Geprüft: Die Sonderbuchung " : "Uhr: Die Sonderbuchung "; // "Geprüft um …"
             break;
         case Kind::expense:
             break;

@@ -116,6 +116,14 @@ void MessageCenter::withdraw(const QString &topic) {
         showNext();
 }
 
+bool MessageCenter::holds(const QString &topic) const {
+    if (topic.isEmpty())
+        return false;
+    if (_current && _current->topic == topic)
+        return true;
+    return std::any_of(_queue.cbegin(), _queue.cend(), [&topic](const Entry &entry) { return entry.topic == topic; });
+}
+
 void MessageCenter::dismiss() {
     if (!_current)
         return;

@@ -81,6 +81,8 @@ public:
     // Removes the message of `topic`, shown or waiting, when its matter has settled (a slip that
     // printed after all); the next one waiting follows.
     void withdraw(const QString &topic);
+    // A message of `topic` is shown or waiting (not closed by staff yet).
+    bool holds(const QString &topic) const;
 
     // Closes the message shown; the next one waiting follows.
     Q_INVOKABLE void dismiss();

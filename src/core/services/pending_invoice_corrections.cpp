@@ -24,6 +24,7 @@ UnsettledRequest UnsettledInvoiceCorrection::toEntry() const {
     entry.kind = PendingInvoiceCorrections::recordKindOf(kind);
     entry.state = state;
     entry.askReason = askReason;
+    entry.askingSince = askingSince;
     entry.branch = Ids::branchKey(branchId);
     // Only a restore opens a table again.
     if (kind == InvoiceCorrectionKind::restore && !seatId.isEmpty())
@@ -53,6 +54,7 @@ std::optional<UnsettledInvoiceCorrection> UnsettledInvoiceCorrection::fromEntry(
     correction.kind = *kind;
     correction.state = entry.state;
     correction.askReason = entry.askReason;
+    correction.askingSince = entry.askingSince;
     correction.orderId = entry.invoiceId;
     correction.invoiceNumber = entry.invoiceNumber;
     correction.sentAt = entry.sentAt;

@@ -17,6 +17,7 @@ struct UnsettledInvoiceCorrection {
     InvoiceCorrectionKind kind = InvoiceCorrectionKind::cancel;
     UnsettledRequest::State state = UnsettledRequest::State::sending;
     UnsettledRequest::AskReason askReason = UnsettledRequest::AskReason::none;
+    QDateTime askingSince; // see UnsettledRequest::askingSince
     QString branchId;      // as the history's route names it: whose order list tells the outcome
     QString orderId;
     QString invoiceNumber; // as staff read it ("RE-1051")

@@ -29,11 +29,12 @@ const std::array<std::pair<UnsettledRequest::State, const char *>, 3> stateNames
     {UnsettledRequest::State::askFirst, "askFirst"},
 }};
 
-const std::array<std::pair<UnsettledRequest::AskReason, const char *>, 4> reasonNames{{
+const std::array<std::pair<UnsettledRequest::AskReason, const char *>, 5> reasonNames{{
     {UnsettledRequest::AskReason::none, "none"},
     {UnsettledRequest::AskReason::uncheckable, "uncheckable"},
     {UnsettledRequest::AskReason::otherServer, "otherServer"},
     {UnsettledRequest::AskReason::notBooked, "notBooked"},
+    {UnsettledRequest::AskReason::notLookedUp, "notLookedUp"},
 }};
 
 template <typename T, std::size_t N>
@@ -101,6 +102,8 @@ Json UnsettledRequest::toJson() const {
     json["recheckAt"] = ::toJson(timeText(recheckAt));
     json["label"] = ::toJson(label);
     json["waitText"] = ::toJson(waitText);
+    if (askingSince.isValid())
+        json["askingSince"] = ::toJson(timeText(askingSince));
     json["details"] = details.is_object() ? details : Json::object();
     return json;
 }
@@ -133,6 +136,9 @@ UnsettledRequest UnsettledRequest::fromJson(JsonValue json) {
         throw JsonReadError(QStringLiteral("UnsettledRequest.sentAt/recheckAt: not a time"));
     entry.label = r.optionalString(QStringLiteral("label"));
     entry.waitText = r.optionalString(QStringLiteral("waitText"));
+    // Written since the questions say when; an older file has none, and the question then says
+    // no time.
+    entry.askingSince = timeOf(r.optionalString(QStringLiteral("askingSince")));
     const JsonValue details = r.optionalObject(QStringLiteral("details"));
     entry.details = details.is_null() ? Json::object() : Json(details.tree());
     return entry;

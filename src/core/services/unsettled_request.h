@@ -54,6 +54,7 @@ struct UnsettledRequest {
         uncheckable, // its re-reads kept failing past their bound
         otherServer, // the till changed to another server before it was settled
         notBooked,   // a re-read found it not booked; the backend may still book it late
+        notLookedUp, // it can no longer land, but it cannot be looked up (an expense, a percentage voucher)
     };
 
     // The road's key, unique in the record ("payment|mitte|t4").
@@ -80,11 +81,17 @@ struct UnsettledRequest {
     QString waitText;
     // What its road needs to read it again and to finish it when found: the road's own.
     Json details = Json::object();
+    // Since when it asks first: the read that found it not booked, the end of its bound, the change
+    // of server. Its question says it, also after a restart.
+    QDateTime askingSince;
     // Counted up by the record at every write of the entry: a question asked about it can tell
     // afterwards whether anything came of it meanwhile.
     quint64 revision = 0;
 
     bool holds() const { return state == State::sending || state == State::unsettled; }
+    // Left unchecked by a change of server and read again since the till came back to its server:
+    // its road finishes it as one from an earlier run (nothing printed or opened by itself).
+    bool readAfterReturn() const { return holds() && askReason == AskReason::otherServer; }
 
     // A text of `details`: empty when absent or not a text. It never throws, so the holds and
     // gates that every screen asks read it whatever a damaged file put there.

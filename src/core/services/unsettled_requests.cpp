@@ -1,6 +1,7 @@
 #include "core/services/unsettled_requests.h"
 
 #include "core/error/error_info.h"
+#include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
@@ -32,7 +33,9 @@ const QString warningIcon = QStringLiteral("warning");
 } // namespace
 
 UnsettledRequests::UnsettledRequests(QString filePath, Pieces pieces, QObject *parent)
-    : QObject(parent), _filePath(std::move(filePath)), _pieces(std::move(pieces)) {}
+    : QObject(parent), _filePath(std::move(filePath)), _pieces(std::move(pieces)) {
+    connect(this, &UnsettledRequests::changed, this, &UnsettledRequests::namedEntryChanged);
+}
 
 QString UnsettledRequests::fileBeside(const QString &preferencesFile) {
     return QFileInfo(preferencesFile).absoluteDir().filePath(fileName);
@@ -117,6 +120,8 @@ bool UnsettledRequests::load() {
             resume(entry);
         }
     }
+    // Started on a server a change had left with entries unchecked: the till is back on it.
+    readAgainOnReturn();
     return true;
 }
 
@@ -242,6 +247,7 @@ bool UnsettledRequests::askFirst(const QString &key, UnsettledRequest::AskReason
         return false;
     entry->state = UnsettledRequest::State::askFirst;
     entry->askReason = reason;
+    entry->askingSince = _pieces.clock.now();
     _pieces.rechecks.cancel(timerKeyOf(key));
     return write(*entry);
 }
@@ -319,10 +325,14 @@ void UnsettledRequests::endAsUnchecked(const QString &key) {
     showSettlingMessage(_pieces.messages, key, uncheckableText(*entry), ErrorColors::red, warningIcon);
 }
 
-void UnsettledRequests::serverChanged() { endOtherServers(); }
+void UnsettledRequests::serverChanged() {
+    endOtherServers();
+    readAgainOnReturn();
+}
 
 void UnsettledRequests::endOtherServers() {
     QList<UnsettledRequest> ended;
+    const QDateTime now = _pieces.clock.now();
     for (UnsettledRequest &entry : _entries) {
         if (!entry.holds() || isOfServerInUse(entry))
             continue;
@@ -330,6 +340,7 @@ void UnsettledRequests::endOtherServers() {
         _pieces.rechecks.cancel(boundKeyOf(entry.key));
         entry.state = UnsettledRequest::State::askFirst;
         entry.askReason = UnsettledRequest::AskReason::otherServer;
+        entry.askingSince = now;
         entry.revision = ++_lastRevision;
         ended.append(entry);
     }
@@ -337,12 +348,93 @@ void UnsettledRequests::endOtherServers() {
         return;
     if (!save())
         unsettledLog(QStringLiteral("❌ The ended requests of the other server could not be written"));
+    // Entries the message named before and whose server has not told their outcome yet (read
+    // again after a return that failed) stay named beside those ending now.
+    QList<UnsettledRequest> named;
+    if (_pieces.messages.holds(otherServerTopic)) {
+        for (const UnsettledRequest &before : std::as_const(_namedAtChange)) {
+            const std::optional<UnsettledRequest> still = findOn(before.key, before.server);
+            const bool endsNow = std::any_of(ended.cbegin(), ended.cend(), [&before](const UnsettledRequest &entry) {
+                return entry.key == before.key && entry.server == before.server;
+            });
+            if (still && still->askReason == UnsettledRequest::AskReason::otherServer && !endsNow)
+                named.append(*still);
+        }
+    }
+    named += ended;
+    _namedAtChange = named;
     for (const UnsettledRequest &entry : std::as_const(ended)) {
         unsettledLog(QStringLiteral("⚠️ %1 of %2 ends unchecked: the till uses another server").arg(entry.key, entry.server));
+        // Its own word spoke of a wait on a server that is no longer read: the one message below
+        // takes its place, so no wait with a past clock time comes back.
+        _pieces.messages.withdraw(entry.key);
         emit changed(entry.key);
     }
-    showSettlingMessage(_pieces.messages, QStringLiteral("unsettled-other-server"), otherServerText(ended),
-                        ErrorColors::red, warningIcon, QStringLiteral("Server gewechselt"));
+    showSettlingMessage(_pieces.messages, otherServerTopic, otherServerText(named), ErrorColors::red, warningIcon,
+                        QStringLiteral("Server gewechselt"));
+}
+
+void UnsettledRequests::readAgainOnReturn() {
+    const QDateTime now = _pieces.clock.now();
+    const QList<UnsettledRequest> before = _entries;
+    QList<UnsettledRequest> back;
+    for (UnsettledRequest &entry : _entries) {
+        if (entry.state != UnsettledRequest::State::askFirst ||
+            entry.askReason != UnsettledRequest::AskReason::otherServer || !isOfServerInUse(entry))
+            continue;
+        // Read as any entry whose reply proved nothing, not before it can no longer land (a quick
+        // return); its bound counts from then.
+        entry.state = UnsettledRequest::State::unsettled;
+        entry.recheckAt = std::max(entry.recheckAt, now);
+        entry.waitText = readAfterReturnText(entry, now);
+        entry.revision = ++_lastRevision;
+        back.append(entry);
+    }
+    if (back.isEmpty())
+        return;
+    if (!save()) {
+        // Not written, a restart would not know they are read: they keep asking first.
+        _entries = before;
+        unsettledLog(QStringLiteral("❌ The requests left unchecked on %1 could not be written: they ask first")
+                         .arg(_pieces.server()));
+        return;
+    }
+    for (const UnsettledRequest &entry : std::as_const(back)) {
+        unsettledLog(QStringLiteral("%1 is read again: the till uses %2 again").arg(entry.key, entry.server));
+        scheduleBound(entry);
+        emit changed(entry.key);
+        resume(entry);
+    }
+}
+
+void UnsettledRequests::namedEntryChanged(const QString &key) {
+    const auto named = [&key](const UnsettledRequest &entry) { return entry.key == key; };
+    if (std::none_of(_namedAtChange.cbegin(), _namedAtChange.cend(), named))
+        return;
+    // Named while its server has not told what came of it: the outcome is its own message now.
+    QList<UnsettledRequest> still;
+    for (const UnsettledRequest &before : std::as_const(_namedAtChange)) {
+        const std::optional<UnsettledRequest> now = findOn(before.key, before.server);
+        if (now && now->askReason == UnsettledRequest::AskReason::otherServer)
+            still.append(*now);
+    }
+    const bool fewer = still.size() != _namedAtChange.size();
+    _namedAtChange = still;
+    if (!fewer || !_pieces.messages.holds(otherServerTopic))
+        return; // closed by staff: it does not come back
+    if (still.isEmpty())
+        _pieces.messages.withdraw(otherServerTopic);
+    else
+        showSettlingMessage(_pieces.messages, otherServerTopic, otherServerText(still), ErrorColors::red, warningIcon,
+                            QStringLiteral("Server gewechselt"));
+}
+
+std::optional<UnsettledRequest> UnsettledRequests::findOn(const QString &key, const QString &server) const {
+    for (const UnsettledRequest &entry : _entries) {
+        if (entry.key == key && entry.server == server)
+            return entry;
+    }
+    return std::nullopt;
 }
 
 bool UnsettledRequests::save() {
@@ -415,10 +507,26 @@ QString UnsettledRequests::uncheckableText(const UnsettledRequest &entry) {
 }
 
 QString UnsettledRequests::otherServerText(const QList<UnsettledRequest> &entries) {
+    QStringList servers;
+    for (const UnsettledRequest &entry : entries) {
+        if (!servers.contains(entry.server))
+            servers.append(entry.server);
+    }
+    // The server the till uses now is not where they went: each is named with its own.
     QStringList labels;
     for (const UnsettledRequest &entry : entries)
-        labels.append(entry.label + QStringLiteral(" (") + entry.server + QLatin1Char(')'));
+        labels.append(servers.size() == 1 ? entry.label
+                                          : entry.label + QStringLiteral(" (Server ") + entry.server + QLatin1Char(')'));
+    const QString where = servers.size() == 1 ? QStringLiteral("auf dem Server ") + servers.first()
+                                              : QStringLiteral("auf dem jeweiligen Server");
     return QStringLiteral("Nicht geprüft, weil der Server gewechselt wurde: %1. Ob gebucht wurde, ist unbekannt – "
-                          "bitte auf diesem Server unter „Rechnungen“ prüfen.")
-        .arg(labels.join(QStringLiteral(", ")));
+                          "bitte %2 unter „Rechnungen“ prüfen.")
+        .arg(labels.join(QStringLiteral(", ")), where);
+}
+
+QString UnsettledRequests::readAfterReturnText(const UnsettledRequest &entry, const QDateTime &now) {
+    if (entry.recheckAt > now)
+        return QStringLiteral("%1 wird noch geprüft – bitte bis %2 Uhr warten")
+            .arg(entry.label, RecheckTimers::clockText(entry.recheckAt));
+    return entry.label + QStringLiteral(" wird noch geprüft – bitte warten");
 }

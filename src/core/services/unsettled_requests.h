@@ -30,8 +30,8 @@ class RecheckTimers;
 // texts), and the holders the screens ask (unsettled payments, moves, corrections, closures, the
 // checked-first gates) are views of it. Two rules are the record's own, the same for every road:
 // - An entry is read again only while the till uses the server it went to. At a change of server
-//   the old server's entries end with one message that names them; their seats and invoices ask
-//   "Zuerst prüfen" if the till comes back to that server.
+//   the old server's entries end with one message that names them and where to check them; once
+//   the till uses that server again they are read again at once and settle as any re-read.
 // - No hold lasts for ever: an entry whose re-reads still fail `checkBound` after its re-read time
 //   (read at the till's start: not before it) ends with a message that stays, and its place asks
 //   "Zuerst prüfen" before the next request of its kind.
@@ -96,7 +96,8 @@ public:
     // first (UnsettledKeptAside). The other entries hold as before. Each entry that holds is read
     // again at the earliest of its re-read time, its send plus its road's delay and the start plus
     // that delay (a clock that was wrong when it was written holds no place for ever), and not
-    // before the start. Entries that still held for another server end as at a change of server.
+    // before the start. Entries that still held for another server end as at a change of server;
+    // those a change had left unchecked on the server in use are read again, as at a return to it.
     bool load();
     bool isLoaded() const { return _loaded; }
 
@@ -145,11 +146,19 @@ public:
     // The message of an entry that ended unchecked: "<label> konnte nicht geprüft werden – bitte
     // unter „Rechnungen“ prüfen".
     static QString uncheckableText(const UnsettledRequest &entry);
-    // The message of the entries that ended at a change of server.
+    // The message of the entries that ended at a change of server: what they were and on which
+    // server staff look for them.
     static QString otherServerText(const QList<UnsettledRequest> &entries);
+    // The topic of that message.
+    static inline const QString otherServerTopic = QStringLiteral("unsettled-other-server");
+    // What a place held by an entry says while it is read again after the till came back to its
+    // server (`now`: the time of that return).
+    static QString readAfterReturnText(const UnsettledRequest &entry, const QDateTime &now);
 
 public slots:
-    // The till uses another server (or none) from now on.
+    // The till uses another server (or none) from now on: the entries of the server it left end
+    // unchecked, and those the last changes had left unchecked on the server it uses now are read
+    // again.
     void serverChanged();
 
 signals:
@@ -165,6 +174,9 @@ private:
     void scheduleBound(const UnsettledRequest &entry);
     void endAsUnchecked(const QString &key);
     void endOtherServers();
+    void readAgainOnReturn();
+    void namedEntryChanged(const QString &key);
+    std::optional<UnsettledRequest> findOn(const QString &key, const QString &server) const;
     void resume(const UnsettledRequest &entry);
     static QCoro::Task<> runRecheck(QPointer<UnsettledRequests> self, QString key, Recheck recheck);
     static QString timerKeyOf(const QString &key) { return QStringLiteral("unsettled|") + key; }
@@ -179,4 +191,7 @@ private:
     // In the order they were written.
     QList<UnsettledRequest> _entries;
     quint64 _lastRevision = 0;
+    // The entries the change-of-server message names, while it shows or waits: each leaves it once
+    // its server has told its outcome (or its bound ended it).
+    QList<UnsettledRequest> _namedAtChange;
 };

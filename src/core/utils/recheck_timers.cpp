@@ -18,6 +18,10 @@ QString RecheckTimers::clockText(const QDateTime &at) { return clockText(at.toLo
 
 QString RecheckTimers::clockText(const QTime &at) { return at.toString(QStringLiteral("HH:mm:ss")); }
 
+QString RecheckTimers::minuteText(const QDateTime &at) {
+    return at.toLocalTime().time().toString(QStringLiteral("HH:mm"));
+}
+
 void RecheckTimers::schedule(const QString &key, const QDateTime &at, std::function<void()> recheck) {
     const qint64 left = std::max<qint64>(0, _clock.now().msecsTo(at));
     std::shared_ptr<TimerHandle> timer(_timerSource().singleShot(

@@ -37,6 +37,8 @@ public:
     static QString clockText(const QDateTime &at);
     // The same of a time of day already on the till's clock.
     static QString clockText(const QTime &at);
+    // To the minute, for a time staff are not to wait for but to look back to: "14:02".
+    static QString minuteText(const QDateTime &at);
 
     // Runs `recheck` at `at` (at once on the next turn when `at` has passed); the key's earlier
     // one is replaced.

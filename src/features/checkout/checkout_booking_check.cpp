@@ -133,17 +133,18 @@ QString reloadFailedWaitText(const QString &prefix, const FailureWords &why, con
     return checkoutBookingCheckWithServerWords(text, why);
 }
 
-QString notBookedText(bool cardChargeHeld, bool specialBooking) {
+QString notBookedText(const QDateTime &readAt, bool cardChargeHeld, bool specialBooking) {
     QString text =
-        specialBooking
-            ? QStringLiteral("Geprüft: Die Sonderbuchung ist noch nicht gebucht, die Positionen sind am Tisch weiter "
-                             "offen. Der Server kann die erste Anfrage aber noch verspätet buchen; ein neues Absenden "
-                             "würde dann doppelt gebucht. Bitte vorher im Tagesabschluss unter „Sonderbuchungen“ "
-                             "prüfen, ob sie dort erscheint.")
-            : QStringLiteral("Geprüft: Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen. "
-                             "Der Server kann die erste Anfrage aber noch verspätet buchen; eine neue Zahlung würde "
-                             "dann doppelt gebucht. Bitte vor einer neuen Zahlung unter „Rechnungen“ prüfen, ob sie "
-                             "dort erscheint.");
+        QStringLiteral("Geprüft um %1 Uhr: ").arg(RecheckTimers::clockText(readAt)) +
+        (specialBooking
+             ? QStringLiteral("Die Sonderbuchung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen. Der "
+                              "Server kann die erste Anfrage aber noch verspätet buchen; ein neues Absenden würde dann "
+                              "doppelt gebucht. Bitte vorher im Tagesabschluss unter „Sonderbuchungen“ prüfen, ob sie "
+                              "dort erscheint.")
+             : QStringLiteral("Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen. Der "
+                              "Server kann die erste Anfrage aber noch verspätet buchen; eine neue Zahlung würde dann "
+                              "doppelt gebucht. Bitte vor einer neuen Zahlung unter „Rechnungen“ prüfen, ob sie dort "
+                              "erscheint."));
     if (cardChargeHeld)
         text += QStringLiteral(" Die Karte ist bereits belastet: erneut tippen bucht nur die Zahlung.");
     return text;

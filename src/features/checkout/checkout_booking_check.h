@@ -4,6 +4,7 @@
 #include "core/models/checkout_request.h"
 #include "core/network/app_error.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -54,9 +55,10 @@ FailureWords failureWords(const std::exception_ptr &error);
 QString waitText(const QString &prefix, const FailureWords &why, const QTime &at, bool specialBooking);
 // The same wait after the read of the seat's cart failed.
 QString reloadFailedWaitText(const QString &prefix, const FailureWords &why, const QTime &at, bool specialBooking);
-// After the wait the units are still open: not booked yet. The first request may still be
-// booked late, so a new payment could be booked twice: staff look first where it would show.
-QString notBookedText(bool cardChargeHeld, bool specialBooking);
+// After the wait the units are still open: not booked yet, as read at `readAt`. The first request
+// may still be booked late, so a new payment could be booked twice: staff look first where it
+// would show.
+QString notBookedText(const QDateTime &readAt, bool cardChargeHeld, bool specialBooking);
 
 // A booking found after its reply was lost. `invoice`: its number as the order history shows
 // it, empty when no single invoice matched.
@@ -69,6 +71,10 @@ QString voucherNotRedeemedText(const QString &code, double amount);
 // A booking from before a restart found: nothing was printed by itself.
 inline const QString foundAfterRestartText =
     QStringLiteral("Die Kasse wurde inzwischen neu gestartet: Es wurde nichts gedruckt und keine Kassenlade geöffnet.");
+// The same for a booking found once the till came back to its server after a change.
+inline const QString foundAfterServerChangeText =
+    QStringLiteral("Die Kasse hatte inzwischen den Server gewechselt: Es wurde nichts gedruckt und keine Kassenlade "
+                   "geöffnet.");
 inline const QString printFoundLabel = QStringLiteral("Bon drucken");
 inline const QString outputMissingText =
     QStringLiteral("Der Beleg wurde nicht ausgegeben: bitte unter „Rechnungen“ drucken oder senden.");

@@ -285,11 +285,14 @@ QCoro::Task<UnsettledRequests::Reread> CheckoutBooking::settleUncertainBooking(A
         co_return Reread::readAgain;
     }
     if (finding == Finding::notBooked) {
-        // Written before it is said: a restart now still asks first.
+        // Written before it is said, with the time of this read: a restart now still asks first,
+        // and says when it was found not booked.
         pending.settleAsNotMade(branch, seat);
+        const std::optional<UnsettledRequest> asking = pending.askingFirst(branch, seat);
+        const QDateTime readAt = asking ? asking->askingSince : app.clock().now();
         const bool chargeHeld = booking.data.cardCharge.has_value() || (self && self->cardChargeHeld());
         CheckoutCheckMessage::tell(app.messages(), booking.data,
-                                   CheckoutBookingCheck::notBookedText(chargeHeld, booking.specialBooking),
+                                   CheckoutBookingCheck::notBookedText(readAt, chargeHeld, booking.specialBooking),
                                    ErrorColors::orange, QStringLiteral("warning_amber"));
         if (shown()) {
             self->_uncertainBooking.reset();

@@ -261,7 +261,8 @@ QCoro::Task<> CheckoutBooking::finishRestartedBooking(AppServices &app, Uncertai
         checkoutFoundBookingLog(QStringLiteral("Order history not read: ") + exceptionText(std::current_exception()));
     }
     QStringList lines{CheckoutBookingCheck::foundBookedText(order ? order->fullInvoiceNumber() : QString()),
-                      CheckoutBookingCheck::foundAfterRestartText};
+                      booking.afterServerChange ? CheckoutBookingCheck::foundAfterServerChangeText
+                                                : CheckoutBookingCheck::foundAfterRestartText};
     bool problem = false;
     if (order) {
         CheckoutPendingBookings::of(app).ownInvoice(data.branch, data.seat, order->id, order->fullInvoiceNumber());

@@ -80,6 +80,30 @@ QString bookedAgainText(const QString &invoice, const QTime &lookAt, bool specia
     return text;
 }
 
+QString bookAgainQuestion(UnsettledRequest::AskReason reason, const QDateTime &since, bool specialBooking) {
+    using Reason = UnsettledRequest::AskReason;
+    const QString last = specialBooking ? QStringLiteral("Die letzte Sonderbuchung dieses Tisches")
+                                        : QStringLiteral("Die letzte Zahlung dieses Tisches");
+    QString why;
+    if (reason == Reason::otherServer)
+        why = last + QStringLiteral(" wurde nicht geprüft: die Kasse hat vorher den Server gewechselt.");
+    else if (reason == Reason::notBooked)
+        why = since.isValid() ? QStringLiteral("%1 war bei der Prüfung um %2 Uhr noch nicht gebucht.")
+                                    .arg(last, RecheckTimers::clockText(since))
+                              : last + QStringLiteral(" war bei der Prüfung noch nicht gebucht.");
+    else
+        why = since.isValid() ? QStringLiteral("%1 konnte bis %2 Uhr nicht geprüft werden.")
+                                    .arg(last, RecheckTimers::minuteText(since))
+                              : last + QStringLiteral(" konnte nicht geprüft werden.");
+    const QString then =
+        specialBooking
+            ? QStringLiteral("Der Server kann die erste Anfrage aber noch verspätet buchen; dann wäre doppelt gebucht. "
+                             "Bitte zuerst im Tagesabschluss unter „Sonderbuchungen“ prüfen. Erneut absenden?")
+            : QStringLiteral("Der Server kann die erste Anfrage aber noch verspätet buchen; dann wäre doppelt gebucht. "
+                             "Bitte zuerst unter „Rechnungen“ prüfen. Erneut buchen?");
+    return why + QLatin1Char(' ') + then;
+}
+
 QString settledMeanwhileText(bool found, const QString &invoice) {
     if (!found)
         return QStringLiteral("Nicht erneut gebucht: Die erste Zahlung dieses Tisches wurde inzwischen geklärt – bitte "

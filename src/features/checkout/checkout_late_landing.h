@@ -3,6 +3,7 @@
 #include "core/models/cart.h"
 #include "core/models/checkout_request.h"
 #include "core/models/order.h"
+#include "core/services/unsettled_request.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,16 +45,12 @@ Lines invoiceLines(const Order &order);
 // leaving out every invoice of `known` (the till got them itself).
 QList<Order> lateInvoices(const QList<Order> &orders, const Request &first, const QSet<QString> &known);
 
-// The question before a seat is booked again after its last booking was found not made.
+// The question before a seat is booked again after its last booking was found not made, or could
+// not be checked: first why it asks (`reason` and `since` of the record's entry: the time of the
+// read that found it not booked, or of the end of its checks), then what staff check.
 inline const QString bookAgainTitle = QStringLiteral("Zuerst prüfen");
-inline const QString bookAgainQuestion = QStringLiteral(
-    "Die letzte Zahlung dieses Tisches war bei der Prüfung noch nicht gebucht. Der Server kann die erste Anfrage aber "
-    "noch verspätet buchen; dann wäre doppelt gebucht. Bitte zuerst unter „Rechnungen“ prüfen. Erneut buchen?");
-// The same before a special seat's cart is sent again ("Absenden").
-inline const QString sendAgainQuestion = QStringLiteral(
-    "Die letzte Sonderbuchung dieses Tisches war bei der Prüfung noch nicht gebucht. Der Server kann die erste Anfrage "
-    "aber noch verspätet buchen; dann wäre doppelt gebucht. Bitte zuerst im Tagesabschluss unter „Sonderbuchungen“ "
-    "prüfen. Erneut absenden?");
+// `specialBooking`: before a special seat's cart is sent again ("Absenden").
+QString bookAgainQuestion(UnsettledRequest::AskReason reason, const QDateTime &since, bool specialBooking = false);
 inline const QString bookAgainLabel = QStringLiteral("Geprüft, erneut buchen");
 inline const QString cancelLabel = QStringLiteral("Abbrechen");
 // "Geprüft, erneut buchen" answered after the seat's booking settled meanwhile: nothing is booked.

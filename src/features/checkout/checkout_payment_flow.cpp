@@ -84,7 +84,7 @@ void CheckoutScreenState::_tapToBook(const QString &mode) {
     // still book it late: a new one could book the same units twice, so staff look first.
     if (const std::optional<UnsettledRequest> asking = pending.askingFirst(_branch, _seat)) {
         if (!_askingToBookAgain)
-            runTask(_askBeforeBookingAgain(mode, asking->revision), checkoutPaymentFlowComponent);
+            runTask(_askBeforeBookingAgain(mode, *asking), checkoutPaymentFlowComponent);
         return;
     }
     _bookPayment(mode);
@@ -118,12 +118,13 @@ void CheckoutScreenState::_bookPayment(const QString &mode) {
     runTask(_processPayment(mode), checkoutPaymentFlowComponent);
 }
 
-QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode, quint64 revision) {
+QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode, UnsettledRequest asked) {
     QPointer<CheckoutScreenState> self(this);
+    const quint64 revision = asked.revision;
     _askingToBookAgain = true;
     std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
         CheckoutLateLanding::bookAgainTitle,
-        mode == specialOrderMode ? CheckoutLateLanding::sendAgainQuestion : CheckoutLateLanding::bookAgainQuestion,
+        CheckoutLateLanding::bookAgainQuestion(asked.askReason, asked.askingSince, mode == specialOrderMode),
         CheckoutLateLanding::cancelLabel, CheckoutLateLanding::bookAgainLabel, false);
     const std::optional<QVariant> answer = co_await services().dialogs().open(std::move(question));
     if (!self)

@@ -198,6 +198,12 @@ CheckoutUncertainBooking bookingOfDetails(JsonValue details, const QString &run)
 
 CheckoutUncertainBooking bookingOf(const UnsettledRequest &entry, const QString &run) {
     CheckoutUncertainBooking booking = bookingOfDetails(entry.details, run);
+    // Staff have long left its screen: found, it is named and offered for printing as after a
+    // restart.
+    if (entry.readAfterReturn()) {
+        booking.restarted = true;
+        booking.afterServerChange = true;
+    }
     booking.data.branch = entry.branch;
     booking.data.seat = entry.seat;
     booking.data.output.branch = entry.branch;

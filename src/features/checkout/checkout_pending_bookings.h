@@ -44,6 +44,8 @@ struct CheckoutUncertainBooking {
     // Read back from the record of a run before this one: found booked, it is named and offered
     // for printing; nothing is printed and no drawer opens by itself.
     bool restarted = false;
+    // The same for one read again since the till came back to its server after a change.
+    bool afterServerChange = false;
 
     bool voucherApplied() const { return data.voucherDiscount > 0 && data.voucherCode; }
 };

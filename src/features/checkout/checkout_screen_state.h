@@ -215,7 +215,7 @@ private:
     void _bookPayment(const QString &mode);
     // After the seat's last booking was found not made: "Geprüft, erneut buchen" books, "Abbrechen"
     // nothing.
-    QCoro::Task<> _askBeforeBookingAgain(QString mode, quint64 revision);
+    QCoro::Task<> _askBeforeBookingAgain(QString mode, UnsettledRequest asked);
     QCoro::Task<> _processSpecialOrder();
     // After the success view's second (two after a split part): the order screen, the staff
     // selection (device lock) or the table map.

@@ -71,10 +71,14 @@ namespace DayClosingRecheck {
 
 const CheckedFirstForm &askFirstForm() {
     static const CheckedFirstForm form{
-        QStringLiteral("closure-day"), UnsettledKind::dayClosing, QStringLiteral("der Tagesabschluss"),
-        QStringLiteral("unter „Bisherige Abschlüsse“"),
-        QStringLiteral("Beim letzten Tagesabschluss ist unklar geblieben, ob er erstellt wurde. Bitte zuerst unter "
-                       "„Bisherige Abschlüsse“ prüfen und nur erneut erstellen, wenn er dort fehlt.")};
+        .id = QStringLiteral("closure-day"),
+        .kind = UnsettledKind::dayClosing,
+        .what = QStringLiteral("der Tagesabschluss"),
+        .whereToCheck = QStringLiteral("unter „Bisherige Abschlüsse“"),
+        .unclear = QStringLiteral("Beim letzten Tagesabschluss ist unklar geblieben, ob er erstellt wurde."),
+        .checkThen = QStringLiteral("Bitte zuerst unter „Bisherige Abschlüsse“ prüfen und nur erneut erstellen, wenn er "
+                                    "dort fehlt."),
+        .last = QStringLiteral("Der letzte Tagesabschluss")};
     return form;
 }
 

@@ -23,8 +23,11 @@ QString mayHaveBeenSaved(const QString &until);
 // What "Geprüft" says while the last expense may still be recorded.
 QString stillLandingText(const QString &until);
 // The form's gate, one per branch: the next expense asks first while one's outcome is open.
-inline const CheckedFirstForm checkedFirst{QStringLiteral("expense"), UnsettledKind::expense,
-                                           QStringLiteral("die Ausgabe"), QStringLiteral("in der „Administration“")};
+inline const CheckedFirstForm checkedFirst{.id = QStringLiteral("expense"),
+                                           .kind = UnsettledKind::expense,
+                                           .what = QStringLiteral("die Ausgabe"),
+                                           .whereToCheck = QStringLiteral("in der „Administration“"),
+                                           .last = QStringLiteral("Die letzte Ausgabe")};
 // What an expense was, as staff read it: "Ausgabe €12,50 (Mineralwasser 24x0,5l)".
 QString labelOf(double amount, const QString &description);
 

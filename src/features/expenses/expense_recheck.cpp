@@ -27,7 +27,8 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, QString key, QSt
     if (const std::optional<UnsettledRequest> entry = CheckedFirstGuard::entryOf(record, key, send);
         entry && entry->holds()) {
         Log::line(QStringLiteral("ExpensesScreen"), QStringLiteral("%1 can no longer land: the next expense asks first").arg(key));
-        record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+        // An expense cannot be looked up: the next one asks first, without a finding to name.
+        record.askFirst(key, UnsettledRequest::AskReason::notLookedUp);
     }
     co_return UnsettledRequests::Reread::settled;
 }

@@ -26,6 +26,7 @@
 #include "core/utils/log.h"
 #include "features/order/cart_save_queue.h"
 #include "features/order/move_rules.h"
+#include "shared/cart/seat_cart_writes.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller.h"
 #include "core/services/pre_orders/pre_order_auto_print_controller_provider.h"
 #include "shared/cart/table_move_check.h"
@@ -90,6 +91,7 @@ void OrderScreenState::start() {
     watchBrowserInputs();
     watchCartPanelInputs();
     watchSeatHolds();
+    watchSeatClears();
     // 3. After the first frame.
     QTimer::singleShot(0, this, &OrderScreenState::runPostFrameStep);
     // 4. to 7.: nothing waits for another.
@@ -152,6 +154,18 @@ void OrderScreenState::watchSeatHolds() {
             orderScreenStateLog(QStringLiteral("Check of seat %1 settled: reloading its cart").arg(_seatId));
             reloadCartAfterLostReply();
         }
+    });
+}
+
+void OrderScreenState::watchSeatClears() {
+    // A booking found after its reply was lost has its seat cleared on this till (a special
+    // booking found by its re-read): the lines shown here were booked and are gone. The screen's
+    // own clears (a special booking sent, a cancellation of all) go on from there themselves.
+    connect(&SeatCartWrites::of(services()), &SeatCartWrites::seatCleared, this, [this](const QString &seatKey) {
+        if (seatKey != SeatCartWrites::turnKey(_seatId) || !isShown() || isProcessingPayment() || isSending())
+            return;
+        orderScreenStateLog(QStringLiteral("Seat %1 was cleared: reloading its cart").arg(_seatId));
+        reloadCartAfterLostReply();
     });
 }
 

@@ -274,6 +274,7 @@ private:
     // Follows the record of unsettled requests: the seat's hold shown as it changes; settled, the
     // seat's cart is read again.
     void watchSeatHolds();
+    void watchSeatClears();
     // While a move of the seat is checked: says until when to wait (true), else false.
     bool sayWhenMoveChecked();
     void watchBrowserInputs();

@@ -9,6 +9,7 @@
 #include "core/services/branch_order_list.h"
 #include "core/services/cart_service.h"
 #include "core/utils/bidi_text.h"
+#include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
@@ -148,18 +149,18 @@ namespace SpecialBookingCheck {
 
 const CheckedFirstForm &gateForm() {
     static const CheckedFirstForm form{
-        QStringLiteral("special-booking"),
-        UnsettledKind::specialBooking,
-        QStringLiteral("die Sonderbuchung"),
-        QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“"),
-        QString(),
-        [](AppServices &app, UnsettledRequest entry) -> QCoro::Task<bool> {
+        .id = QStringLiteral("special-booking"),
+        .kind = UnsettledKind::specialBooking,
+        .what = QStringLiteral("die Sonderbuchung"),
+        .whereToCheck = QStringLiteral("im Tagesabschluss unter „Sonderbuchungen“ oder in der „Administration“"),
+        .lookAgain = [](AppServices &app, UnsettledRequest entry) -> QCoro::Task<bool> {
             const std::optional<PendingSpecialBooking> booking = PendingSpecialBooking::read(entry);
             if (!booking)
                 co_return false; // nothing to look for: staff are told until when to wait
             QCoro::Task<bool> looking = lookAgain(app, *booking);
             co_return co_await std::move(looking);
-        }};
+        },
+        .last = QStringLiteral("Die letzte Sonderbuchung dieses Platzes")};
     return form;
 }
 
@@ -268,14 +269,19 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingSpecialBo
         const bool named = co_await std::move(naming);
         co_return named ? UnsettledRequests::Reread::settled : UnsettledRequests::Reread::readAgain;
     }
-    case Look::Outcome::notThere:
-        // The gate stays: the next booking of the seat still asks first, and now sends once staff confirm.
+    case Look::Outcome::notThere: {
+        // The gate stays: the next booking of the seat still asks first, with the time of this
+        // read, and now sends once staff confirm.
         record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+        const std::optional<UnsettledRequest> asking = record.find(key);
+        const QDateTime readAt = asking && asking->askingSince.isValid() ? asking->askingSince : app.clock().now();
         specialBookingCheckTell(app, booking,
-                                QStringLiteral("Geprüft: Die %1 ist nicht gebucht. Sie kann erneut abgeschlossen werden.")
-                                    .arg(booking.label),
+                                QStringLiteral("Geprüft um %1 Uhr: Die %2 ist nicht gebucht. Sie kann erneut "
+                                               "abgeschlossen werden.")
+                                    .arg(RecheckTimers::clockText(readAt), booking.label),
                                 ErrorColors::orange, QStringLiteral("info"));
         co_return UnsettledRequests::Reread::settled;
+    }
     case Look::Outcome::unclear:
         record.askFirst(key, UnsettledRequest::AskReason::uncheckable);
         specialBookingCheckTell(app, booking,

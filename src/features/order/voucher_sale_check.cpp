@@ -36,7 +36,8 @@ QString voucherSaleCheckClock(const QDateTime &at) {
     return RecheckTimers::clockText(at);
 }
 
-// The one message about the sale being checked: a newer word on it takes the older one's place.
+// The one message about the sale being checked, under its record entry's key as the record's own
+// words on it: a newer word on it takes the older one's place.
 void voucherSaleCheckTell(AppServices &app, const QString &branchId, const QString &text, const QColor &colour,
                           const QString &icon, std::optional<SnackBarAction> action = std::nullopt) {
     SnackBar snackBar;
@@ -45,7 +46,7 @@ void voucherSaleCheckTell(AppServices &app, const QString &branchId, const QStri
     snackBar.backgroundColor = colour;
     snackBar.action = action ? std::move(action) : SnackBarAction{QStringLiteral("OK"), {}};
     snackBar.icon = icon;
-    snackBar.topic = QStringLiteral("voucher-sale-check:") + VoucherSaleCheck::gateKey(branchId);
+    snackBar.topic = VoucherSaleCheck::gateKey(branchId);
     app.messages().showSnackBarFirst(snackBar);
 }
 
@@ -70,6 +71,20 @@ QCoro::Task<> voucherSaleCheckPrintFound(AppServices *app, PendingVoucherSale sa
         said = QStringLiteral("❌ Fehler beim Drucken: ") + caughtErrorText(error);
     }
     showSnackBarText(app->messages(), said, onPaper ? successGreen : ErrorColors::red);
+}
+
+// When the read that found the sale not booked was made, as the record keeps it for the question.
+QDateTime voucherSaleCheckReadAt(AppServices &app, const QString &key) {
+    const std::optional<UnsettledRequest> entry = app.unsettledRequests().find(key);
+    return entry && entry->askingSince.isValid() ? entry->askingSince : app.clock().now();
+}
+
+// A sale found prints its receipt by itself only in the run that sold it and while staff may
+// still be at hand: not after a restart, nor once the till came back to its server after a change.
+bool voucherSaleCheckPrintsNow(AppServices &app, const PendingVoucherSale &sale) {
+    const std::optional<UnsettledRequest> entry =
+        CheckedFirstGuard::entryOf(app.unsettledRequests(), VoucherSaleCheck::gateKey(sale.branchId), sale.send);
+    return CheckedFirstGates::of(app).sentHere(sale.send) && !(entry && entry->readAfterReturn());
 }
 
 // Only one look hands a sale over (staff's tap and the till's own may meet): the one that takes
@@ -120,18 +135,18 @@ namespace VoucherSaleCheck {
 
 const CheckedFirstForm &gateForm() {
     static const CheckedFirstForm form{
-        QStringLiteral("voucher-sale"),
-        UnsettledKind::voucherSale,
-        QStringLiteral("der Gutschein"),
-        QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“"),
-        QString(),
-        [](AppServices &app, UnsettledRequest entry) -> QCoro::Task<bool> {
+        .id = QStringLiteral("voucher-sale"),
+        .kind = UnsettledKind::voucherSale,
+        .what = QStringLiteral("der Gutschein"),
+        .whereToCheck = QStringLiteral("unter „Rechnungen“ bzw. in der „Administration“"),
+        .lookAgain = [](AppServices &app, UnsettledRequest entry) -> QCoro::Task<bool> {
             const std::optional<PendingVoucherSale> sale = PendingVoucherSale::read(entry);
             if (!sale)
                 co_return false; // nothing to look for: staff are told until when to wait
             QCoro::Task<bool> looking = lookAgain(app, *sale);
             co_return co_await std::move(looking);
-        }};
+        },
+        .last = QStringLiteral("Der letzte Gutscheinverkauf")};
     return form;
 }
 
@@ -261,10 +276,10 @@ QCoro::Task<bool> lookAgain(AppServices &app, PendingVoucherSale sale) {
     const Look look = co_await std::move(looking);
     if (look.outcome != Look::Outcome::sold)
         co_return false;
+    const bool printNow = voucherSaleCheckPrintsNow(app, sale);
     if (!voucherSaleCheckClaim(app, sale))
         co_return true; // another look has handed it over
     const Json found = *look.sale;
-    const bool printNow = CheckedFirstGates::of(app).sentHere(sale.send);
     co_await handOver(app, sale, found, printNow);
     co_return true;
 }
@@ -275,7 +290,7 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingVoucherSa
     if (sale.type != QLatin1String("value")) {
         // Nothing to look at: from now on the next sale asks first and then sends.
         if (CheckedFirstGuard::entryOf(record, key, sale.send))
-            record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+            record.askFirst(key, UnsettledRequest::AskReason::notLookedUp);
         co_return UnsettledRequests::Reread::settled;
     }
     QCoro::Task<Look> looking = lookInOrderHistory(app, sale.branchId, sale.seatId, sale.sentAt, sale.amount);
@@ -287,20 +302,21 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingVoucherSa
     const QString amount = formatCurrency(sale.amount);
     switch (look.outcome) {
     case Look::Outcome::sold: {
+        const bool printNow = voucherSaleCheckPrintsNow(app, sale);
         if (!voucherSaleCheckClaim(app, sale))
             co_return UnsettledRequests::Reread::readAgain;
         const Json found = *look.sale;
-        const bool printNow = CheckedFirstGates::of(app).sentHere(sale.send);
         co_await handOver(app, sale, found, printNow);
         co_return UnsettledRequests::Reread::settled;
     }
     case Look::Outcome::notThere:
-        // The gate stays: the next sale still asks first, and now sends once staff confirm.
+        // The gate stays: the next sale still asks first, with the time of this read, and now
+        // sends once staff confirm.
         record.askFirst(key, UnsettledRequest::AskReason::notBooked);
         voucherSaleCheckTell(app, sale.branchId,
-                             QStringLiteral("Geprüft: Der Gutschein über %1 ist unter „Rechnungen“ nicht zu finden, der "
-                                            "Verkauf ist nicht gebucht. Er kann erneut verkauft werden.")
-                                 .arg(amount),
+                             QStringLiteral("Geprüft um %1 Uhr: Der Gutschein über %2 ist unter „Rechnungen“ nicht zu "
+                                            "finden, der Verkauf ist nicht gebucht. Er kann erneut verkauft werden.")
+                                 .arg(voucherSaleCheckClock(voucherSaleCheckReadAt(app, key)), amount),
                              ErrorColors::orange, QStringLiteral("info"));
         co_return UnsettledRequests::Reread::settled;
     case Look::Outcome::unclear:

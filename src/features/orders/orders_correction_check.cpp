@@ -257,9 +257,7 @@ void tellRefused(AppServices &app, const UnsettledInvoiceCorrection &correction,
         if (const std::optional<UnsettledInvoiceCorrection> asking = pending.askingFirst(correction.orderId))
             ordersCorrectionCheckTell(
                 app, *asking, title,
-                OrdersCorrectionTexts::checkFirstQuestion(asking->kind, asking->invoiceNumber,
-                                                          asking->askReason == UnsettledRequest::AskReason::otherServer,
-                                                          asking->paymentMethod),
+                OrdersCorrectionTexts::checkFirstQuestion(*asking),
                 ErrorColors::orange, QStringLiteral("info"));
         return;
     case PendingInvoiceCorrections::Begin::notWritten:

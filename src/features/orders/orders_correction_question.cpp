@@ -22,9 +22,7 @@ QCoro::Task<bool> checkedFirst(AppServices &app, QString orderId) {
             co_return true;
         std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
             OrdersCorrectionTexts::checkFirstTitle,
-            OrdersCorrectionTexts::checkFirstQuestion(asked->kind, asked->invoiceNumber,
-                                                      asked->askReason == UnsettledRequest::AskReason::otherServer,
-                                                      asked->paymentMethod),
+            OrdersCorrectionTexts::checkFirstQuestion(*asked),
             OrdersCorrectionTexts::checkFirstCancel, OrdersCorrectionTexts::checkFirstChecked, false);
         QCoro::Task<std::optional<QVariant>> opening = app.dialogs().open(std::move(question));
         const std::optional<QVariant> answer = co_await std::move(opening);

@@ -1,5 +1,7 @@
 #include "features/orders/orders_correction_texts.h"
 
+#include "core/utils/recheck_timers.h"
+
 namespace OrdersCorrectionTexts {
 
 namespace {
@@ -59,10 +61,15 @@ QString notWritten(InvoiceCorrectionKind kind, const QString &invoiceNumber) {
         .arg(correctionNoun(kind), invoiceNumber);
 }
 
-QString checkFirstQuestion(InvoiceCorrectionKind kind, const QString &invoiceNumber, bool otherServer,
-                           const QString &method) {
-    const QString why = otherServer ? QStringLiteral("die Kasse hat vor der Prüfung den Server gewechselt")
-                                    : QStringLiteral("sie konnte nicht geprüft werden");
+QString checkFirstQuestion(const UnsettledInvoiceCorrection &asking) {
+    const InvoiceCorrectionKind kind = asking.kind;
+    const QString &invoiceNumber = asking.invoiceNumber;
+    const QString &method = asking.paymentMethod;
+    QString why = QStringLiteral("sie konnte nicht geprüft werden");
+    if (asking.askReason == UnsettledRequest::AskReason::otherServer)
+        why = QStringLiteral("die Kasse hat vor der Prüfung den Server gewechselt");
+    else if (asking.askingSince.isValid())
+        why = QStringLiteral("sie konnte bis %1 Uhr nicht geprüft werden").arg(RecheckTimers::minuteText(asking.askingSince));
     const QString sign = kind == InvoiceCorrectionKind::changePayment
                              ? QStringLiteral("Zeigt sie die Zahlungsart %1, ist die Änderung angekommen.")
                                    .arg(ordersCorrectionTextsQuoted(method))

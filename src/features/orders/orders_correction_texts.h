@@ -53,14 +53,14 @@ QString notLanded(InvoiceCorrectionKind kind, const QString &invoiceNumber, cons
 // The invoice is not (readably) in the list: the check cannot tell.
 QString notInList(InvoiceCorrectionKind kind, const QString &invoiceNumber);
 
-// Before the next correction of an invoice whose last one ended unchecked (`otherServer`: the
-// till changed server before it was read): staff check the invoice first. "Geprüft" lets the
-// correction go on to its own dialog.
+// Before the next correction of an invoice whose last one ended unchecked: staff check the
+// invoice first. It says why (the till changed server before it was read, or it could not be
+// checked until `since`; a correction's re-read never finds one "not booked": not landed, it is
+// settled). "Geprüft" lets the correction go on to its own dialog.
 inline const QString checkFirstTitle = QStringLiteral("Zuerst prüfen");
 inline const QString checkFirstCancel = QStringLiteral("Abbrechen");
 inline const QString checkFirstChecked = QStringLiteral("Geprüft");
-QString checkFirstQuestion(InvoiceCorrectionKind kind, const QString &invoiceNumber, bool otherServer,
-                           const QString &method);
+QString checkFirstQuestion(const UnsettledInvoiceCorrection &asking);
 
 // The restore dialog's word on the invoice's table (`table`: "Tisch 3").
 QString tableTaken(const QString &table, const QString &invoiceNumber);

@@ -76,10 +76,14 @@ namespace ShiftClosureRecheck {
 
 const CheckedFirstForm &askFirstForm() {
     static const CheckedFirstForm form{
-        QStringLiteral("closure-shift"), UnsettledKind::shiftClosure, QStringLiteral("der Zwischenabschluss"),
-        QStringLiteral("in der Liste der Zwischenabschlüsse"),
-        QStringLiteral("Beim letzten Zwischenabschluss ist unklar geblieben, ob er erstellt wurde. Bitte zuerst in der "
-                       "Liste der Zwischenabschlüsse prüfen und nur erneut erstellen, wenn er dort fehlt.")};
+        .id = QStringLiteral("closure-shift"),
+        .kind = UnsettledKind::shiftClosure,
+        .what = QStringLiteral("der Zwischenabschluss"),
+        .whereToCheck = QStringLiteral("in der Liste der Zwischenabschlüsse"),
+        .unclear = QStringLiteral("Beim letzten Zwischenabschluss ist unklar geblieben, ob er erstellt wurde."),
+        .checkThen = QStringLiteral("Bitte zuerst in der Liste der Zwischenabschlüsse prüfen und nur erneut erstellen, "
+                                    "wenn er dort fehlt."),
+        .last = QStringLiteral("Der letzte Zwischenabschluss")};
     return form;
 }
 

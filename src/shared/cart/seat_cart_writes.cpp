@@ -102,8 +102,11 @@ QCoro::Task<> SeatCartWrites::clearSeat(QString seatId, QString component) {
         QCoro::Task<> clearing = services->cartService().clearSeat(seatId);
         co_await std::move(clearing);
     };
+    QPointer<SeatCartWrites> self(this);
     QCoro::Task<> writing = inSeatTurns(QStringList{seatId}, std::move(component), step);
     co_await std::move(writing);
+    if (self)
+        emit self->seatCleared(turnKey(seatId));
 }
 
 QCoro::Task<SeatCartWrites::ClearedSeat> SeatCartWrites::clearSeatIfUnchanged(QString seatId, QString cartId,
@@ -119,8 +122,11 @@ QCoro::Task<SeatCartWrites::ClearedSeat> SeatCartWrites::clearSeatIfUnchanged(QS
         co_await std::move(clearing);
         result->cleared = true;
     };
+    QPointer<SeatCartWrites> self(this);
     QCoro::Task<> writing = inSeatTurns(QStringList{seatId}, std::move(component), step);
     co_await std::move(writing);
+    if (self && result->cleared)
+        emit self->seatCleared(turnKey(seatId));
     co_return ClearedSeat(*result);
 }
 

@@ -116,6 +116,11 @@ public:
     // Runs `recheck` at `at` on the run's re-read timer; `owner`'s earlier one is replaced.
     void scheduleRecheck(const void *owner, const QDateTime &at, std::function<void()> recheck);
 
+signals:
+    // A clear of the seat (`seatKey` as turnKey makes it) went through: an open order screen of it
+    // reads its cart again unless the clear was its own.
+    void seatCleared(const QString &seatKey);
+
 private:
     explicit SeatCartWrites(AppServices &app);
 

@@ -106,14 +106,12 @@ QString tableMoveCheckingText(const TableMoveDetails &move, const QDateTime &unt
            QStringLiteral(" wird noch geprüft – bitte bis %1 Uhr warten").arg(RecheckTimers::clockText(until));
 }
 
-// The messages of one move: the outcome takes the place of the wait, shown or waiting.
-QString tableMoveTopic(const TableMoveDetails &move) {
-    return QStringLiteral("table-move:") + UnsettledMoves::keyOf(move.branchId, move.sourceSeatId);
-}
-
-void tableMoveTell(AppServices &app, const TableMoveDetails &move, const QString &text, const QColor &colour,
-                   const QString &icon) {
-    showSettlingMessage(app.messages(), tableMoveTopic(move), text, colour, icon, move.source());
+// The messages of one move share its record entry's key as their topic, with the record's own
+// (unchecked at its bound, a change of server): each word takes the place of the one before,
+// shown or waiting.
+void tableMoveTell(AppServices &app, const QString &key, const TableMoveDetails &move, const QString &text,
+                   const QColor &colour, const QString &icon) {
+    showSettlingMessage(app.messages(), key, text, colour, icon, move.source());
 }
 
 // The outcome a read found, said once: the entry leaves the record first (so that a restart
@@ -135,14 +133,14 @@ bool tableMoveSettle(AppServices &app, const UnsettledRequest &entry, const Tabl
     switch (found) {
     case TableMoveCheck::Found::moved:
         tableMoveCheckLog(QStringLiteral("Checked: the cart of %1 was moved to %2").arg(move.source(), move.target()));
-        tableMoveTell(app, move,
+        tableMoveTell(app, entry.key, move,
                       QStringLiteral("Geprüft: Der Warenkorb wurde zu %1 umgebucht. %2 ist jetzt frei.")
                           .arg(move.target(), move.source()),
                       successGreen, QStringLiteral("check_circle"));
         break;
     case TableMoveCheck::Found::atSource:
         tableMoveCheckLog(QStringLiteral("Checked: the cart is still at %1").arg(move.source()));
-        tableMoveTell(app, move,
+        tableMoveTell(app, entry.key, move,
                       QStringLiteral("Geprüft: Der Warenkorb wurde nicht umgebucht, er ist weiter an %1. "
                                      "Er kann jetzt erneut umgebucht werden.")
                           .arg(move.source()),
@@ -151,7 +149,7 @@ bool tableMoveSettle(AppServices &app, const UnsettledRequest &entry, const Tabl
     case TableMoveCheck::Found::neither:
         tableMoveCheckLog(
             QStringLiteral("Checked: the cart left %1 but did not reach %2").arg(move.source(), move.target()));
-        tableMoveTell(app, move,
+        tableMoveTell(app, entry.key, move,
                       QStringLiteral("Der Warenkorb ist nicht mehr an %1 und nicht an %2 angekommen – bezahlt oder "
                                      "geleert? Bitte prüfen.")
                           .arg(move.source(), move.target()),
@@ -228,10 +226,14 @@ std::optional<int> tableMoveStatus(const std::exception_ptr &error) {
     return std::nullopt;
 }
 
+// A move's re-read finds it made or not and settles it either way: it asks first only when it could
+// not be read.
 QString tableMoveAskFirstText(const UnsettledRequest &entry) {
-    const QString why = entry.askReason == UnsettledRequest::AskReason::otherServer
-                            ? QStringLiteral("die Kasse hat inzwischen den Server gewechselt")
-                            : QStringLiteral("die Kasse konnte es nicht prüfen");
+    QString why = QStringLiteral("die Kasse konnte es nicht prüfen");
+    if (entry.askReason == UnsettledRequest::AskReason::otherServer)
+        why = QStringLiteral("die Kasse hat inzwischen den Server gewechselt");
+    else if (entry.askingSince.isValid())
+        why = QStringLiteral("die Kasse konnte es bis %1 Uhr nicht prüfen").arg(RecheckTimers::minuteText(entry.askingSince));
     return QStringLiteral("Ob „%1“ ausgeführt wurde, ist ungeklärt (%2). Bitte zuerst auf dem Tischplan an beiden "
                           "Tischen prüfen, wo der Warenkorb ist, und nur dann erneut umbuchen.")
         .arg(entry.label, why);
@@ -369,8 +371,8 @@ QDateTime checkLater(AppServices &app, const QString &key, const QString &prefix
                        "Die Kasse prüft das bis %2 Uhr; bis dahin nehmen %3 und %1 keine Änderungen an, und %3 wird "
                        "nicht erneut umgebucht.")
             .arg(move.target(), RecheckTimers::clockText(entry->recheckAt), move.source());
-    showSettlingMessage(app.messages(), tableMoveTopic(move), outcomeUnknownText(prefix, hint, error), ErrorColors::red,
-                        QStringLiteral("warning_amber"), move.source());
+    tableMoveTell(app, key, move, outcomeUnknownText(prefix, hint, error), ErrorColors::red,
+                  QStringLiteral("warning_amber"));
     record.rereadAt(key, tableMoveReread(app, *entry));
     tableMoveLookNow(app, *entry);
     return entry->recheckAt;

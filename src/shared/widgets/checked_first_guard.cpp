@@ -6,6 +6,7 @@
 #include "core/utils/ids.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 #include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "shared/widgets/info_dialog_state.h"
@@ -110,12 +111,37 @@ void CheckedFirstGuard::holdUntil(const QString &send, const QDateTime &until, c
     record.rereadAt(_key, std::move(recheck));
 }
 
-QString CheckedFirstGuard::questionText(const CheckedFirstForm &form) {
-    if (!form.question.isEmpty())
-        return form.question;
-    return QStringLiteral("Beim letzten Senden ist unklar geblieben, ob %1 gebucht wurde. Bitte zuerst %2 prüfen "
-                          "und nur erneut senden, wenn die Buchung dort fehlt.")
-        .arg(form.what, form.whereToCheck);
+QString CheckedFirstGuard::questionText(const CheckedFirstForm &form, const UnsettledRequest &entry) {
+    const QString then = !form.checkThen.isEmpty()
+                             ? form.checkThen
+                             : QStringLiteral("Bitte zuerst %1 prüfen und nur erneut senden, wenn die Buchung dort "
+                                              "fehlt.")
+                                   .arg(form.whereToCheck);
+    QString why = !form.unclear.isEmpty()
+                      ? form.unclear
+                      : QStringLiteral("Beim letzten Senden ist unklar geblieben, ob %1 gebucht wurde.").arg(form.what);
+    if (!form.last.isEmpty() && entry.state == UnsettledRequest::State::askFirst) {
+        const bool since = entry.askingSince.isValid();
+        switch (entry.askReason) {
+        case UnsettledRequest::AskReason::notBooked:
+            why = since ? QStringLiteral("%1 war bei der Prüfung um %2 Uhr noch nicht gebucht.")
+                              .arg(form.last, RecheckTimers::clockText(entry.askingSince))
+                        : QStringLiteral("%1 war bei der Prüfung noch nicht gebucht.").arg(form.last);
+            break;
+        case UnsettledRequest::AskReason::otherServer:
+            why = QStringLiteral("%1 wurde nicht geprüft: die Kasse hat vorher den Server gewechselt.").arg(form.last);
+            break;
+        case UnsettledRequest::AskReason::uncheckable:
+            why = since ? QStringLiteral("%1 konnte bis %2 Uhr nicht geprüft werden.")
+                              .arg(form.last, RecheckTimers::minuteText(entry.askingSince))
+                        : QStringLiteral("%1 konnte nicht geprüft werden.").arg(form.last);
+            break;
+        case UnsettledRequest::AskReason::none:
+        case UnsettledRequest::AskReason::notLookedUp:
+            break; // nothing was found that the first sentence could name
+        }
+    }
+    return why + QLatin1Char(' ') + then;
 }
 
 QString CheckedFirstGuard::stillSendingText(const CheckedFirstForm &form) {
@@ -160,7 +186,7 @@ QCoro::Task<bool> CheckedFirstGuard::askChecked(DialogService &dialogs) const {
         const quint64 revision = asked->revision;
         const quint64 foundBefore = gates->foundCount();
         std::unique_ptr<DialogState> question = std::make_unique<ConfirmDialogState>(
-            QStringLiteral("Zuerst prüfen"), questionText(form), QStringLiteral("Abbrechen"),
+            QStringLiteral("Zuerst prüfen"), questionText(form, *asked), QStringLiteral("Abbrechen"),
             QStringLiteral("Geprüft, erneut senden"), false);
         const std::optional<QVariant> answer = co_await dialogs.open(std::move(question));
         if (!answer || !gates || !app)

@@ -20,12 +20,18 @@ struct CheckedFirstForm {
     UnsettledKind kind = UnsettledKind::expense;
     QString what;         // "die Ausgabe"
     QString whereToCheck; // "in der „Administration“"
-    // The question, where the common one does not fit (a closure is made, not booked).
-    QString question{};
+    // The question's first sentence when nothing more is known of the last send, and the sentences
+    // after it, where the common ones do not fit (a closure is made, not booked).
+    QString unclear{};
+    QString checkThen{};
     // While a send may still land, "Geprüft" looks for it once more instead of sending: true when
     // the look found it booked, settled it and told staff. Empty: nothing can be looked at, staff
     // are only told until when to wait.
     std::function<QCoro::Task<bool>(AppServices &, UnsettledRequest)> lookAgain{};
+    // The last send as the question's first sentence names it when it says why it asks: found not
+    // booked (with the time of that read), not checked before a change of server, or not checkable
+    // until a time ("Die letzte Ausgabe").
+    QString last{};
 };
 
 // A form's send that `begin` did not let go: nothing was sent; the text says why.
@@ -86,7 +92,9 @@ public:
     // form's entry when the record is read.
     static void checkSend(const UnsettledRequest &entry);
 
-    static QString questionText(const CheckedFirstForm &form);
+    // The question about `entry` (the send that makes the form ask): why it asks, then what to
+    // check.
+    static QString questionText(const CheckedFirstForm &form, const UnsettledRequest &entry);
     static QString stillSendingText(const CheckedFirstForm &form);
     static QString settledMeanwhileText(const CheckedFirstForm &form);
     // Why `begin` sent nothing.

@@ -285,7 +285,7 @@ private slots:
         messages.showSnackBar(notice("QR-Bestellung an Tisch 5"));
         SnackBar wait = coloured("Zahlung wird noch geprüft", QColor(0xFB8C00));
         wait.action = SnackBarAction{QStringLiteral("OK"), {}};
-        wait.topic = QStringLiteral("payment-check:mitte/t4");
+        wait.topic = QStringLiteral("checkout|mitte|t4");
         messages.showSnackBarFirst(wait);
         if (olderWaiting)
             messages.showSnackBarFirst(coloured("Drucker offline", QColor(0xE53935)));

@@ -7,6 +7,7 @@
 #include "core/services/unsettled_requests.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/recheck_timers.h"
+#include "core/error/snack_bar.h"
 #include "fake_clock.h"
 #include "fake_timer_source.h"
 
@@ -209,49 +210,104 @@ private slots:
         QCOMPARE(reads, readsAtEnd);
     }
 
-    // An entry is read only on the server it went to. At a change of server it ends with one
-    // message naming it, nothing is read from the new server, and the old server's seat asks
-    // first when the till comes back to it.
-    void aChangeOfServerEndsTheOldServersEntries() {
+    // An entry is read only on the server it went to. At a change of server it ends: its earlier
+    // message gives way to one message naming it and the server to look on, and nothing is read
+    // from the new server. Back on its server it holds again and is read at once, its bound counted
+    // from the return: a read that settles it takes the change's message away; one that keeps
+    // failing leaves that message until the bound ends it unchecked, in its own message.
+    void aChangeOfServerAndBack_data() {
+        QTest::addColumn<bool>("readSettles");
+        QTest::newRow("the return's read settles it") << true;
+        QTest::newRow("the return's read fails until its bound") << false;
+    }
+    void aChangeOfServerAndBack() {
+        QFETCH(bool, readSettles);
+        const QString key = QStringLiteral("payment|mitte|t4");
         Run run(file(), start, serverA);
         QVERIFY(run.record.load());
         QVERIFY(run.record.write(paymentAt(QStringLiteral("t4"), start)));
         int reads = 0;
-        run.record.rereadAt(QStringLiteral("payment|mitte|t4"), [&]() -> QCoro::Task<UnsettledRequests::Reread> {
-            ++reads;
-            co_return UnsettledRequests::Reread::readAgain;
+        run.record.setRoad(UnsettledKind::payment, [&](const UnsettledRequest &entry) -> UnsettledRequests::Recheck {
+            return [&, key = entry.key]() -> QCoro::Task<UnsettledRequests::Reread> {
+                ++reads;
+                if (!readSettles)
+                    co_return UnsettledRequests::Reread::readAgain;
+                run.record.settle(key);
+                co_return UnsettledRequests::Reread::settled;
+            };
         });
+        SnackBar wait;
+        wait.text = QStringLiteral("Zahlung wird noch geprüft … Um 12:01:05 Uhr prüft die Kasse");
+        wait.topic = key;
+        wait.action = SnackBarAction{QStringLiteral("OK"), {}};
+        run.messages.showSnackBarFirst(wait);
         run.advance(std::chrono::seconds(27));
+
         run.server = serverB;
         run.record.serverChanged();
-        QVERIFY(run.messages.message().contains(QStringLiteral("Zahlung Tisch 4 (€12,50) (") + serverA + QLatin1Char(')')));
+        const QString changed = QStringLiteral("Nicht geprüft, weil der Server gewechselt wurde: Zahlung Tisch 4 "
+                                               "(€12,50). Ob gebucht wurde, ist unbekannt – bitte auf dem Server ") +
+                                serverA + QStringLiteral(" unter „Rechnungen“ prüfen.");
+        QCOMPARE(run.messages.message(), changed);
+        QCOMPARE(run.messages.waiting(), 0); // the wait with its clock time is gone
         QVERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
-        QVERIFY(!run.record.find(QStringLiteral("payment|mitte|t4")));
+        QVERIFY(!run.record.find(key));
         run.advance(std::chrono::minutes(20));
         QCOMPARE(reads, 0);
 
-        Run back(file(), run.clock.now(), serverA);
-        QVERIFY(back.record.load());
-        const std::optional<UnsettledRequest> asking = back.record.askingFirst(
-            [](const UnsettledRequest &entry) { return entry.seat == QStringLiteral("t4"); });
-        QVERIFY(asking);
-        QCOMPARE(asking->askReason, UnsettledRequest::AskReason::otherServer);
-        QVERIFY(!back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        run.server = serverA;
+        const QDateTime returnedAt = run.clock.now();
+        run.record.serverChanged();
+        const std::optional<UnsettledRequest> held = run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4"));
+        QVERIFY(held);
+        QCOMPARE(held->waitText, QStringLiteral("Zahlung Tisch 4 (€12,50) wird noch geprüft – bitte warten"));
+        run.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(reads, 1);
+        if (readSettles) {
+            QVERIFY(!run.record.find(key));
+            QVERIFY(!run.messages.showing());
+            return;
+        }
+        // Read again every 15 s; the change's message stays while the server does not tell.
+        run.advance(std::chrono::minutes(10) - std::chrono::seconds(1));
+        QVERIFY(reads > 2);
+        QVERIFY(run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        QCOMPARE(run.messages.message(), changed);
+        run.advance(std::chrono::seconds(1));
+        QTRY_VERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        const std::optional<UnsettledRequest> asking = run.record.find(key);
+        QCOMPARE(asking->askReason, UnsettledRequest::AskReason::uncheckable);
+        QVERIFY(asking->askingSince >= returnedAt.addSecs(600) && asking->askingSince <= run.clock.now());
+        QCOMPARE(run.messages.message(),
+                 QStringLiteral("Zahlung Tisch 4 (€12,50) konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen"));
+        QCOMPARE(run.messages.waiting(), 0);
+        QVERIFY(!run.messages.holds(UnsettledRequests::otherServerTopic));
     }
 
     // A till started on another server than the one an entry went to ends it at once, as at a
-    // change of server.
+    // change of server; started on its server again, it reads it again at once.
     void aStartOnAnotherServerEndsTheEntry() {
         {
             Run first(file(), start, serverA);
             QVERIFY(first.record.write(paymentAt(QStringLiteral("t4"), start)));
         }
-        Run run(file(), start.addSecs(10), serverB);
-        QVERIFY(run.record.load());
-        QVERIFY(run.messages.message().contains(QStringLiteral("weil der Server gewechselt wurde")));
-        Run back(file(), start.addSecs(20), serverA);
+        {
+            Run run(file(), start.addSecs(10), serverB);
+            QVERIFY(run.record.load());
+            QVERIFY(run.messages.message().contains(QStringLiteral("weil der Server gewechselt wurde")));
+        }
+        Run back(file(), start.addSecs(600), serverA);
         QVERIFY(back.record.load());
-        QVERIFY(back.record.askingFirst([](const UnsettledRequest &) { return true; }));
+        QVERIFY(back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        int reads = 0;
+        back.record.setRoad(UnsettledKind::payment, [&](const UnsettledRequest &) -> UnsettledRequests::Recheck {
+            return [&]() -> QCoro::Task<UnsettledRequests::Reread> {
+                ++reads;
+                co_return UnsettledRequests::Reread::readAgain;
+            };
+        });
+        back.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(reads, 1);
     }
 
     // A file the till cannot read is said at start, kept aside, and the record starts empty.

@@ -15,6 +15,8 @@
 #include "core/services/unsettled_requests.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/preferences_store.h"
+#include "core/utils/recheck_timers.h"
+#include "features/checkout/checkout_booking_check.h"
 #include "demo_routes.h"
 #include "fake_printer.h"
 #include "fake_timer_source.h"
@@ -36,17 +38,11 @@ const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString foundAfterRestart = QStringLiteral("Die Kasse wurde inzwischen neu gestartet: Es wurde nichts gedruckt "
                                                  "und keine Kassenlade geöffnet.");
+// After "Geprüft um <time of the read> Uhr: ".
 const QString notBooked =
-    QStringLiteral("Geprüft: Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen.");
+    QStringLiteral("Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen.");
 const QString paymentKey = QStringLiteral("checkout|mitte|t1");
 
-// A request the backend never sees, and whose reply never comes.
-FakeFault lostOnTheWay() {
-    FakeFault fault;
-    fault.status = 504; // not acted on: the route never runs
-    fault.noReply = true;
-    return fault;
-}
 } // namespace
 
 class TestCheckoutPaymentRecord : public QObject {
@@ -234,7 +230,7 @@ private slots:
                 QVERIFY(!job.contains(QByteArray("\x1bp", 2))); // a receipt, never a drawer kick
             QVERIFY(!record().find(paymentKey));
         } else {
-            QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
+            QTRY_VERIFY2(message().contains(notBooked), qPrintable(message()));
             QCOMPARE(record().find(paymentKey)->state, UnsettledRequest::State::askFirst);
             backend().clearFault(checkoutPath);
             open(splitPart)->processPayment("print");
@@ -295,7 +291,7 @@ private slots:
             QTRY_VERIFY2(message().contains(foundAfterRestart), qPrintable(message()));
             QVERIFY(!record().find(paymentKey)); // nothing of the charge is kept to book again
         } else {
-            QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
+            QTRY_VERIFY2(message().contains(notBooked), qPrintable(message()));
             QVERIFY2(message().contains("Die Karte ist bereits belastet"), qPrintable(message()));
             backend().clearFault(checkoutPath);
             checkout = open(false, "pm-karte");
@@ -311,45 +307,140 @@ private slots:
         QCOMPARE(sales(), 1);
     }
 
-    // A cash payment whose request never reached server A; staff change to server B while the
-    // till waits for its re-read (27 s of 65 s, scaled to the test's limit). At the re-read time
-    // nothing is read from B (or A), and nothing is said to be booked or not: the record names
-    // the payment as unchecked. Back on A, the seat asks first.
-    void aChangeOfServerReadsNothingOnTheOther() {
+    // One message per payment: the wait, then whatever is known last takes its place (the
+    // outcome, the end of its checks at the bound, or a change of server), and no word on it with
+    // a past clock time waits behind it. After the bound the next tap asks first, saying until when
+    // it could not be checked.
+    void oneMessagePerPayment_data() {
+        QTest::addColumn<QString>("then"); // outcome, bound, server
+        QTest::newRow("the outcome") << "outcome";
+        QTest::newRow("the bound") << "bound";
+        QTest::newRow("a change of server") << "server";
+    }
+    void oneMessagePerPayment() {
+        QFETCH(QString, then);
+        addCart(2);
+        backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
+        CheckoutScreenState *checkout = open();
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain() && !checkout->isProcessing());
+        QTRY_VERIFY2(message().contains("Um 12:00:05 Uhr prüft die Kasse"), qPrintable(message()));
+        if (then == "outcome") {
+            backend().actOnHeld();
+            timers->advance(6s);
+            QTRY_VERIFY2(message().startsWith("Geprüft: Die Zahlung wurde gebucht (Rechnung " + invoiceOfT1() + ")"),
+                         qPrintable(message()));
+        } else if (then == "bound") {
+            backend().setFault(cartPath, FakeFault::answering(503), "GET");
+            timers->advance(6s);
+            timers->advance(10min);
+            QTRY_VERIFY2(message().endsWith(" konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen"),
+                         qPrintable(message()));
+        } else {
+            FakeBackend other(backend().token());
+            QVERIFY(other.start() != 0);
+            app().apiConfig().customServerUrl = other.baseUrl();
+            emit app().serverChanged();
+            QVERIFY2(message().startsWith("Nicht geprüft, weil der Server gewechselt wurde: Zahlung "), qPrintable(message()));
+        }
+        settle();
+        QCOMPARE(app().messages().waiting(), 0);
+        if (then != "bound")
+            return;
+        const QDateTime since = record().find(paymentKey)->askingSince;
+        backend().clearFault(cartPath);
+        backend().clearFault(checkoutPath);
+        open()->processPayment("print");
+        QVERIFY2(question()->text().startsWith("Die letzte Zahlung dieses Tisches konnte bis " +
+                                               RecheckTimers::minuteText(since) + " Uhr nicht geprüft werden. "),
+                 qPrintable(question()->text()));
+        question()->cancel();
+        settle();
+        QCOMPARE(checkouts(), 1);
+    }
+
+    // A payment whose reply was lost on server A; staff change to server B while the till waits
+    // for its re-read (27 s of 65 s, scaled to the test's limit). Nothing is read from B (or A)
+    // meanwhile, and the one message names the payment and server A. Back on A the payment is
+    // read at once and settles as any re-read: booked meanwhile, it is named with its invoice and
+    // "Bon drucken", printing nothing by itself; not booked, the next payment asks with the time of
+    // that read. The change's message stays only while A's read fails.
+    void aChangeOfServerAndBack_data() {
+        QTest::addColumn<QString>("onA"); // booked, notBooked, readFails
+        QTest::newRow("booked on A meanwhile") << "booked";
+        QTest::newRow("not booked") << "notBooked";
+        QTest::newRow("A's read fails at first") << "readFails";
+    }
+    void aChangeOfServerAndBack() {
+        QFETCH(QString, onA);
         FakeBackend other(backend().token());
         other.loadFixtures();
         installDemoRoutes(other);
         QVERIFY(other.start() != 0);
         const QString serverA = app().apiConfig().baseUrl();
         addCart(2);
-        backend().setFault(checkoutPath, lostOnTheWay());
+        backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
         CheckoutScreenState *checkout = open();
         checkout->processPayment("print");
-        QTRY_VERIFY(checkout->bookingUncertain());
-        QTRY_VERIFY(!checkout->isProcessing());
+        QTRY_VERIFY(checkout->bookingUncertain() && !checkout->isProcessing());
         timers->advance(2400ms);
         app().apiConfig().customServerUrl = other.baseUrl();
         emit app().serverChanged();
-        QVERIFY2(message().startsWith("Nicht geprüft, weil der Server gewechselt wurde: Zahlung "), qPrintable(message()));
-        QVERIFY2(message().contains("(€9,60) (" + serverA + ")"), qPrintable(message()));
+        const QString changed = message();
+        QVERIFY2(changed.startsWith("Nicht geprüft, weil der Server gewechselt wurde: Zahlung "), qPrintable(changed));
+        QVERIFY2(changed.endsWith("(€9,60). Ob gebucht wurde, ist unbekannt – bitte auf dem Server " + serverA +
+                                  " unter „Rechnungen“ prüfen."),
+                 qPrintable(changed));
+        QCOMPARE(app().messages().waiting(), 0);
+        if (onA == "booked")
+            backend().actOnHeld();
         const int readsOnA = cartReads(backend());
         timers->advance(60s); // the re-read time and its bound pass
         settle();
         QCOMPARE(cartReads(other), 0);
         QCOMPARE(cartReads(backend()), readsOnA);
-        QVERIFY2(message().startsWith("Nicht geprüft"), qPrintable(message()));
+        QCOMPARE(message(), changed);
         QVERIFY(!seatHeld());
 
+        if (onA == "readFails")
+            backend().setFault(cartPath, FakeFault::answering(503), "GET");
         app().apiConfig().customServerUrl = serverA;
         emit app().serverChanged();
-        const std::optional<UnsettledRequest> asking = record().find(paymentKey);
-        QVERIFY(asking);
-        QCOMPARE(asking->askReason, UnsettledRequest::AskReason::otherServer);
-        backend().clearFault(checkoutPath);
-        open()->processPayment("print");
-        question()->cancel();
+        QVERIFY(seatHeld()); // read as any unsettled payment: nothing is booked meanwhile
+        timers->advance(1ms); // the next turn
+        if (onA == "readFails") {
+            QTRY_COMPARE(cartReads(backend()), readsOnA + 1);
+            settle();
+            QVERIFY(seatHeld());
+            QVERIFY(app().messages().holds(UnsettledRequests::otherServerTopic));
+            backend().clearFault(cartPath);
+            timers->advance(15s);
+        }
+        if (onA == "booked") {
+            QTRY_VERIFY2(message().startsWith("Geprüft: Die Zahlung wurde gebucht (Rechnung " + invoiceOfT1() + ")"),
+                         qPrintable(message()));
+            QVERIFY2(message().contains(CheckoutBookingCheck::foundAfterServerChangeText), qPrintable(message()));
+            QCOMPARE(app().messages().actionLabel(), QStringLiteral("Bon drucken"));
+            settle();
+            QCOMPARE(printed(), 0);
+            QVERIFY(drawerPrinter->jobs().isEmpty());
+        } else {
+            QTRY_VERIFY2(message().contains(notBooked), qPrintable(message()));
+            const QString readAt = RecheckTimers::clockText(record().find(paymentKey)->askingSince);
+            QVERIFY2(message().startsWith("Geprüft um " + readAt + " Uhr: "), qPrintable(message()));
+            backend().clearFault(checkoutPath);
+            open()->processPayment("print");
+            QVERIFY2(question()->text().startsWith("Die letzte Zahlung dieses Tisches war bei der Prüfung um " + readAt +
+                                                   " Uhr noch nicht gebucht. "),
+                     qPrintable(question()->text()));
+            question()->cancel();
+        }
         settle();
+        QVERIFY(!seatHeld());
+        QCOMPARE(app().messages().waiting(), 0);
+        QVERIFY(!app().messages().holds(UnsettledRequests::otherServerTopic));
         QCOMPARE(checkouts(), 1);
+        QCOMPARE(cartReads(other), 0);
     }
 
     // "Zuerst prüfen" answered after the first booking was found meanwhile sends nothing and
@@ -369,7 +460,7 @@ private slots:
         QTRY_VERIFY(checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
         timers->advance(6s);
-        QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
+        QTRY_VERIFY2(message().contains(notBooked), qPrintable(message()));
 
         checkout->processPayment("print");
         ConfirmDialogState *first = question();
@@ -412,7 +503,7 @@ private slots:
         QTRY_VERIFY(checkout->bookingUncertain());
         QTRY_VERIFY(!checkout->isProcessing());
         timers->advance(6s);
-        QTRY_VERIFY2(message().startsWith(notBooked), qPrintable(message()));
+        QTRY_VERIFY2(message().contains(notBooked), qPrintable(message()));
         backend().clearFault(checkoutPath);
         checkout->processPayment("print");
         question()->confirm();

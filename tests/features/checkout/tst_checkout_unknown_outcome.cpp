@@ -35,7 +35,8 @@ namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString cartPath = QStringLiteral("/api/pos/cart");
 const QString booked = QStringLiteral("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-");
-const QString notBooked = QStringLiteral("Geprüft: Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen.");
+// After "Geprüft um <time of the read> Uhr: ".
+const QString notBooked = QStringLiteral("Die Zahlung ist noch nicht gebucht, die Positionen sind am Tisch weiter offen.");
 
 const QString redeemPath = QStringLiteral("/api/pos/voucher/redeem");
 const QString waitText = QStringLiteral("prüft die Kasse, ob der Server sie noch gebucht hat, und zeigt hier das Ergebnis.");

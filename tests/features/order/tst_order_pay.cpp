@@ -607,7 +607,7 @@ private slots:
         // question.
         timers->advance(std::chrono::seconds(66));
         if (type == QLatin1String("value"))
-            QTRY_VERIFY2(!messages.filter("Geprüft: Der Gutschein über €20,00 ist unter „Rechnungen“ nicht zu finden")
+            QTRY_VERIFY2(!messages.filter("Der Gutschein über €20,00 ist unter „Rechnungen“ nicht zu finden")
                               .isEmpty(),
                          qPrintable(messages.join('|')));
         sale->sell();

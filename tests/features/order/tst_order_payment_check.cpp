@@ -21,7 +21,8 @@ namespace {
 const QString checkoutPath = QStringLiteral("/api/cart/checkout");
 const QString waitHeadline = QStringLiteral("Zahlung wird noch geprüft – bitte warten.\n");
 const QString found = QStringLiteral("Geprüft: Die Zahlung wurde gebucht (Rechnung RE-");
-const QString notBooked = QStringLiteral("Geprüft: Die Zahlung ist noch nicht gebucht");
+// After "Geprüft um <time of the read> Uhr: ".
+const QString notBooked = QStringLiteral("Die Zahlung ist noch nicht gebucht");
 } // namespace
 
 class TestOrderPaymentCheck : public OrderRoadFixture {
@@ -136,7 +137,7 @@ private slots:
             QTRY_VERIFY2(shown().message().startsWith(found), qPrintable(shown().message()));
             QCOMPARE(order->cartItemCount(), 0);
         } else {
-            QTRY_VERIFY2(shown().message().startsWith(notBooked), qPrintable(shown().message()));
+            QTRY_VERIFY2(shown().message().contains(notBooked), qPrintable(shown().message()));
             // Not yet: the held request may still be booked, so staff look before paying again.
             QVERIFY(shown().message().contains("doppelt") && shown().message().contains("„Rechnungen“"));
             QCOMPARE(order->cartItemCount(), 2);
@@ -202,7 +203,7 @@ private slots:
         if (paymentKnown) {
             order = leaveTheCheckoutDuringTheWait();
             timers->advance(6s);
-            QTRY_VERIFY(shown().message().startsWith(notBooked));
+            QTRY_VERIFY(shown().message().contains(notBooked));
             QTRY_VERIFY(!order->isLoadingCart());
             backend().actOnHeld();
         } else {

@@ -6,6 +6,7 @@
 // answer given after the question's cause changed is not taken as the answer to what it is now.
 #include "shared/widgets/confirm_dialog_state.h"
 #include "table_move_fixture.h"
+#include "core/utils/recheck_timers.h"
 
 namespace tst_table_move_restart {
 
@@ -78,6 +79,44 @@ private slots:
         QVERIFY(!entryOnDisk());
     }
 
+    // One message per move: the wait, then whatever is known last takes its place (where the cart
+    // is, the end of its checks at the bound, or a change of server), and nothing about the move
+    // waits behind it.
+    void oneMessagePerMove_data() {
+        QTest::addColumn<QString>("then"); // outcome, bound, server
+        QTest::newRow("the outcome") << "outcome";
+        QTest::newRow("the bound") << "bound";
+        QTest::newRow("a change of server") << "server";
+    }
+    void oneMessagePerMove() {
+        QFETCH(QString, then);
+        backend().setFault(operationsPath, FakeFault::heldUntilActedOn());
+        OrderScreenState *order = startTheMove("order");
+        QTRY_VERIFY(shown().message().startsWith("Fehler beim Umbuchen: Keine eindeutige Antwort vom Server."));
+        QTRY_VERIFY(!order->isLoadingCart());
+        if (then == "outcome") {
+            backend().actOnHeld();
+            timers->advance(6s);
+            QTRY_COMPARE(shown().message(), moved);
+        } else if (then == "bound") {
+            backend().setFault(cartPath, FakeFault::answering(503));
+            timers->advance(6s);
+            timers->advance(10min);
+            QTRY_COMPARE(shown().message(), QStringLiteral("Umbuchen von Tisch 1 zu Tisch 3 konnte nicht geprüft "
+                                                           "werden – bitte unter „Rechnungen“ prüfen"));
+            backend().clearFault(cartPath);
+        } else {
+            app().apiConfig().customServerUrl = QStringLiteral("http://127.0.0.1:9");
+            emit app().serverChanged();
+            QCOMPARE(shown().message(),
+                     QStringLiteral("Nicht geprüft, weil der Server gewechselt wurde: Umbuchen von Tisch 1 zu Tisch 3. Ob "
+                                    "gebucht wurde, ist unbekannt – bitte auf dem Server ") +
+                         backend().baseUrl() + QStringLiteral(" unter „Rechnungen“ prüfen."));
+        }
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(shown().waiting(), 0);
+    }
+
     // A move whose re-reads kept failing ends unchecked with a message that stays; its table
     // then asks "Zuerst prüfen" before it is moved again. "Abbrechen" sends nothing, "Geprüft"
     // ends the entry and the move goes. An answer given after the entry ended meanwhile sends
@@ -113,6 +152,9 @@ private slots:
         QTRY_VERIFY((question = app().dialogs().top<ConfirmDialogState>()) != nullptr);
         QCOMPARE(question->title(), QStringLiteral("Zuerst prüfen"));
         QVERIFY2(question->text().contains("„Umbuchen von Tisch 1 zu Tisch 3“"), qPrintable(question->text()));
+        const QString until = RecheckTimers::minuteText(app().unsettledRequests().find(entryKey)->askingSince);
+        QVERIFY2(question->text().contains("(die Kasse konnte es bis " + until + " Uhr nicht prüfen)"),
+                 qPrintable(question->text()));
         question->cancel();
         QTest::qWait(50);
         QVERIFY(!app().dialogs().top());

@@ -3,6 +3,7 @@
 // till's own look at that time, also after staff have left the voucher screen: the code in a
 // message that stays, the voucher receipt printed, the gate closed.
 #include "core/dialogs/dialog_service.h"
+#include "core/config/api_config.h"
 #include "core/network/api_client.h"
 #include "features/order/voucher_sale_state.h"
 #include "fake_timer_source.h"
@@ -131,13 +132,51 @@ private slots:
         QCOMPARE(receiptPrinter->jobs().size(), 1);
     }
 
+    // One message per sale: the unknown outcome, then whatever is known last takes its place (the
+    // sale found, the end of its checks at the bound, or a change of server), and nothing about
+    // the sale waits behind it.
+    void oneMessagePerSale_data() {
+        QTest::addColumn<QString>("then"); // outcome, bound, server
+        QTest::newRow("the outcome") << "outcome";
+        QTest::newRow("the bound") << "bound";
+        QTest::newRow("a change of server") << "server";
+    }
+    void oneMessagePerSale() {
+        QFETCH(QString, then);
+        sellHeld();
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(app().messages().message().startsWith("Fehler beim Gutscheinverkauf: "));
+        if (then == "outcome") {
+            backend().actOnHeld();
+            timers->advance(7s);
+            QTRY_VERIFY2(app().messages().message().startsWith("Geprüft: Der Gutschein über €25,00 wurde verkauft"),
+                         qPrintable(app().messages().message()));
+        } else if (then == "bound") {
+            backend().setFault(historyPath, FakeFault::answering(503), "GET");
+            timers->advance(7s);
+            timers->advance(10min);
+            QTRY_COMPARE(app().messages().message(),
+                         QStringLiteral("Gutscheinverkauf über €25,00 konnte nicht geprüft werden – bitte unter "
+                                        "„Rechnungen“ prüfen"));
+        } else {
+            app().apiConfig().customServerUrl = QStringLiteral("http://127.0.0.1:9");
+            emit app().serverChanged();
+            QCOMPARE(app().messages().message(),
+                     QStringLiteral("Nicht geprüft, weil der Server gewechselt wurde: Gutscheinverkauf über €25,00. Ob "
+                                    "gebucht wurde, ist unbekannt – bitte auf dem Server ") +
+                         backend().baseUrl() + QStringLiteral(" unter „Rechnungen“ prüfen."));
+        }
+        QTRY_COMPARE(app().jobs().pending(), 0);
+        QCOMPARE(app().messages().waiting(), 0);
+    }
+
     // Nothing landed by the time: the till says so, and the next sale asks first and then sells
     // once.
     void aSaleThatNeverLandsIsSaidAndCanBeSoldAgain() {
         VoucherSaleState *sale = sellHeld();
         QVERIFY(!QTest::currentTestFailed());
         timers->advance(7s);
-        QTRY_VERIFY2(!messages.filter("Geprüft: Der Gutschein über €25,00 ist unter „Rechnungen“ nicht zu finden")
+        QTRY_VERIFY2(!messages.filter("Der Gutschein über €25,00 ist unter „Rechnungen“ nicht zu finden")
                           .isEmpty(),
                      qPrintable(messages.join('|')));
         QVERIFY(gateOpen());

@@ -10,6 +10,7 @@
 #include "core/providers/order_history_payment_methods_provider.h"
 #include "core/services/pending_invoice_corrections.h"
 #include "core/services/unsettled_requests.h"
+#include "core/utils/recheck_timers.h"
 #include "features/orders/cancel_invoice_dialog_state.h"
 #include "features/orders/change_payment_dialog_state.h"
 #include "features/orders/orders_correction_check.h"
@@ -289,30 +290,28 @@ private slots:
         QCOMPARE(requests(pathOf(first)), 1);
     }
 
-    // A correction that ends unchecked (its re-reads failed past their bound, its invoice was not
-    // in the list, or the till changed server before it was read) holds no longer, but the next
-    // correction of its invoice asks "Zuerst prüfen": "Abbrechen" sends nothing, "Geprüft" ends
-    // the old one and lets the new one go on to its own dialog. Another server is never read.
+    // A correction that ends unchecked (its re-reads failed past their bound, or its invoice was
+    // not in the list) holds no longer, but the next correction of its invoice asks "Zuerst
+    // prüfen", saying until when it could not be checked: "Abbrechen" sends nothing, "Geprüft"
+    // ends the old one and lets the new one go on to its own dialog. One the till left unchecked by
+    // a change of server is never read on the other server, and is read again at once when the till
+    // comes back: not landed, it is said so and nothing asks.
     void anUncheckedCorrectionAsksFirst_data() {
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("question");
         QTest::newRow("re-reads failing past their bound")
             << "bound"
-            << "Wiederherstellung von RE-2024017 (Tisch 4) konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen"
-            << checkFirstQuestion.arg("sie konnte nicht geprüft werden");
+            << "Wiederherstellung von RE-2024017 (Tisch 4) konnte nicht geprüft werden – bitte unter „Rechnungen“ prüfen";
         QTest::newRow("not in the list")
-            << "notInList" << OrdersCorrectionTexts::notInList(InvoiceCorrectionKind::restore, "RE-2024017")
-            << checkFirstQuestion.arg("sie konnte nicht geprüft werden");
-        QTest::newRow("another server meanwhile")
+            << "notInList" << OrdersCorrectionTexts::notInList(InvoiceCorrectionKind::restore, "RE-2024017");
+        QTest::newRow("another server meanwhile, read again on the return")
             << "otherServer"
-            << "Nicht geprüft, weil der Server gewechselt wurde: Wiederherstellung von RE-2024017 (Tisch 4) ("
-            << checkFirstQuestion.arg("die Kasse hat vor der Prüfung den Server gewechselt");
+            << "Nicht geprüft, weil der Server gewechselt wurde: Wiederherstellung von RE-2024017 (Tisch 4). Ob gebucht "
+               "wurde, ist unbekannt – bitte auf dem Server ";
     }
     void anUncheckedCorrectionAsksFirst() {
         QFETCH(QString, why);
         QFETCH(QString, message);
-        QFETCH(QString, question);
         openHistory();
         app().apiClient().setTimeouts(5s, 400ms);
         backend().setFault(pathOf("restore"), FakeFault::heldUntilActedOn(), "POST");
@@ -342,9 +341,21 @@ private slots:
             QCOMPARE(requests(ordersPath), reads); // nothing is read of the server it went to
             app().apiConfig().customServerUrl = backend().baseUrl();
             emit app().serverChanged();
+            advance(1ms); // read at the next turn
+            QTRY_COMPARE(messages().message(),
+                         OrdersCorrectionTexts::notLanded(InvoiceCorrectionKind::restore, "RE-2024017", QString()));
+            QCOMPARE(messages().waiting(), 0);
+            QCOMPARE(requests(ordersPath), reads + 1);
+            QVERIFY(!app().invoiceCorrections().holding("o1"));
+            QVERIFY(!app().invoiceCorrections().askingFirst("o1"));
+            return;
         }
         QVERIFY(!app().invoiceCorrections().holding("o1"));
         QVERIFY(app().invoiceCorrections().askingFirst("o1"));
+        // Since the end of its checks: the bound, or the read that did not find it.
+        const QString question = checkFirstQuestion.arg(
+            "sie konnte bis " + RecheckTimers::minuteText(app().invoiceCorrections().askingFirst("o1")->askingSince) +
+            " Uhr nicht geprüft werden");
 
         openHistory();
         state->runAction("cancel");
