@@ -336,7 +336,17 @@ class TestMessagesBesideActions : public QObject {
         map->longPressSeat("/seat/t2");
         QTRY_VERIFY_WITH_TIMEOUT(dialogs.top<SeatMenuState>() != nullptr, 15000);
         dialogs.top<SeatMenuState>()->choose(SeatMenu::transfer);
-        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(root(), "mapTransferCancel") != nullptr, 15000);
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = visibleItem(root(), "mapTransferDialog")) != nullptr, 15000);
+        // Its entrance has ended (a slow frame could pass for a dialog at rest): the popup that
+        // shows the view says so.
+        QObject *popup = nullptr;
+        for (QQuickItem *at = view; at && !popup; at = at->parentItem()) {
+            if (at->inherits("QQuickPopupItem"))
+                popup = at->parent();
+        }
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 15000);
     }
     void closeTransferDialog() {
         DialogService &dialogs = app->services().dialogs();
