@@ -1,19 +1,23 @@
 // Every kind of message on the real window beside a page's actions, as a table of message kind
 // × page × till size: the table map's tiles, the order screen (Tisch 2's cart), an invoice's
-// detail in "Rechnungen", the checkout with a voucher checked, and the printer settings scrolled
-// to "Speichern", at 1280×800 and 1024×768. Each kind is shown through the call its road uses, with a text of the length and
+// detail in "Rechnungen", the checkout with a voucher checked, the printer settings scrolled to
+// "Speichern", and the map's transfer dialog of Tisch 2 open over the map, at 1280×800 and
+// 1024×768. Each kind is shown through the call its road uses, with a text of the length and
 // shape the road writes; the card must come to rest over none of the page's buttons (on the order
-// screen, whose tiles and lines fill the page, over none of the cart's buttons) and move none of
-// them. A new kind of message is one more entry in `messageKinds`. The rows share one app, which
-// the rows resize and lead from page to page. With KPOS_SHOTS_DIR set (under Xvfb,
+// screen, whose tiles and lines fill the page, over none of the cart's buttons; over an open
+// dialog, none of the dialog's) and move none of them. A notice that stays lies under dialogs and
+// has no row with one. A new kind of message is one more entry in `messageKinds`. The rows share
+// one app, which the rows resize and lead from page to page. With KPOS_SHOTS_DIR set (under Xvfb,
 // QT_QPA_PLATFORM=xcb) it saves every row's screen.
 #include "core/app_services.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/error/error_info.h"
 #include "core/error/message_center.h"
 #include "core/error/outcome_unknown_message.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
 #include "core/services/receipt_print_notice.h"
+#include "core/services/slip_failure_notice.h"
 #include "core/services/unsettled_requests.h"
 #include "features/checkout/checkout_booking_check.h"
 #include "features/checkout/checkout_check_message.h"
@@ -23,6 +27,9 @@
 #include "features/order/order_screen_state.h"
 #include "features/orders/orders_screen_state.h"
 #include "features/settings/unified_settings_screen_state.h"
+#include "features/table_map/map_transfer_dialog_state.h"
+#include "features/table_map/seat_menu.h"
+#include "features/table_map/table_map_screen_state.h"
 #include "screenshot_app.h"
 #include "visible_items.h"
 
@@ -54,6 +61,7 @@ struct MessageKind {
     QString name;
     QString shownText;
     std::function<void(AppServices &)> show;
+    bool liesUnderDialogs = false;
 };
 
 const QList<MessageKind> &messageKinds() {
@@ -80,7 +88,8 @@ const QList<MessageKind> &messageKinds() {
              notice.backgroundColor = QColor("#388E3C");
              notice.action = SnackBarAction{QStringLiteral("Anzeigen"), {}};
              messages.showSnackBar(notice);
-         }},
+         },
+         true},
         // The order history's restore whose reply proved nothing.
         {"restore unknown", "Fehler beim Wiederherstellen",
          [](AppServices &app) {
@@ -126,6 +135,21 @@ const QList<MessageKind> &messageKinds() {
              slip.action = SnackBarAction{QStringLiteral("Erneut drucken"), {}};
              messages.showSnackBarFirst(slip);
          }},
+        // A guest's QR order whose kitchen slip did not print, with its reprint.
+        {"slip not printed", "Tisch 11: 2x Wiener Schnitzel",
+         [](AppServices &app) {
+             SlipFailureNotice::FailedSlip failed;
+             failed.slip.tableName = QStringLiteral("Tisch 11");
+             for (const auto &[name, quantity] : {std::pair{"Wiener Schnitzel", 2}, std::pair{"Pommes frites", 1}}) {
+                 ReceiptItem item;
+                 item.productName = QString::fromUtf8(name);
+                 item.quantity = quantity;
+                 failed.slip.items.append(item);
+             }
+             failed.origin = QStringLiteral("QR-Bestellung");
+             failed.printerName = QStringLiteral("192.168.1.50");
+             SlipFailureNotice::show({app.messages(), app.printing(), app.jobs()}, failed);
+         }},
         // The record's entries of the server the till left, ended unchecked.
         {"server changed", "Nicht geprüft, weil der Server",
          [](AppServices &app) {
@@ -167,7 +191,7 @@ const QList<MessageKind> &messageKinds() {
     return kinds;
 }
 
-const QStringList pages{"map", "order", "invoice", "checkout", "settings"};
+const QStringList pages{"map", "order", "invoice", "checkout", "settings", "transfer"};
 // The actions each page shows in the state its rows are meant for.
 const QHash<QString, QStringList> pageActions{
     {"order", {"clearCartButton", "splitButton", "transferButton", "sendButton", "payButton"}},
@@ -192,7 +216,8 @@ class TestMessagesBesideActions : public QObject {
     }
 
     // The buttons of the page in sight that no message may lie over: every one, except on the
-    // order screen, whose catalogue tiles and lines' own buttons fill the page: there the cart's.
+    // order screen, whose catalogue tiles and lines' own buttons fill the page: there the cart's;
+    // with a dialog open, the dialog's (the page lies out of reach under it).
     QList<QQuickItem *> pageButtons() {
         if (openedPage == "order") {
             QList<QQuickItem *> buttons;
@@ -202,7 +227,8 @@ class TestMessagesBesideActions : public QObject {
             }
             return buttons;
         }
-        return visibleItemsWhere(currentPage(), [](QQuickItem *item) {
+        QQuickItem *dialog = openedPage == "transfer" ? visibleItem(root(), "mapTransferDialog") : currentPage();
+        return visibleItemsWhere(dialog, [](QQuickItem *item) {
             return item->inherits("QQuickAbstractButton") && !shownRect(item).isEmpty();
         });
     }
@@ -273,6 +299,8 @@ class TestMessagesBesideActions : public QObject {
         }
         messages().clear();
         if (openedPage != page) {
+            if (openedPage == "transfer")
+                closeTransferDialog();
             openedPage = page;
             if (page == "map")
                 goToMap();
@@ -282,8 +310,10 @@ class TestMessagesBesideActions : public QObject {
                 goToInvoice();
             else if (page == "checkout")
                 goToCheckoutWithVoucher();
-            else
+            else if (page == "settings")
                 goToSettings();
+            else
+                openTransferDialog();
         }
         for (const QString &action : pageActions.value(page))
             QTRY_VERIFY2_WITH_TIMEOUT(visibleItem(root(), action) != nullptr, qPrintable(action + " is not shown"), 15000);
@@ -294,6 +324,35 @@ class TestMessagesBesideActions : public QObject {
     void goToMap() {
         app->router()->go("/map/mitte");
         QTRY_VERIFY_WITH_TIMEOUT(visibleButton(root(), "Theke") != nullptr || showsText(root(), "Theke"), 15000);
+    }
+
+    // The map's transfer dialog of Tisch 2, from the seat menu, as staff open it.
+    void openTransferDialog() {
+        goToMap();
+        TableMapScreenState *map = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((map = app->window()->findChild<TableMapScreenState *>()) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(map->view() == "map" && map->tiles()->rowCount() > 0, 15000);
+        DialogService &dialogs = app->services().dialogs();
+        map->longPressSeat("/seat/t2");
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs.top<SeatMenuState>() != nullptr, 15000);
+        dialogs.top<SeatMenuState>()->choose(SeatMenu::transfer);
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = visibleItem(root(), "mapTransferDialog")) != nullptr, 15000);
+        // Its entrance has ended (a slow frame could pass for a dialog at rest): the popup that
+        // shows the view says so.
+        QObject *popup = nullptr;
+        for (QQuickItem *at = view; at && !popup; at = at->parentItem()) {
+            if (at->inherits("QQuickPopupItem"))
+                popup = at->parent();
+        }
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), 15000);
+    }
+    void closeTransferDialog() {
+        DialogService &dialogs = app->services().dialogs();
+        if (MapTransferDialogState *transfer = dialogs.top<MapTransferDialogState>())
+            transfer->cancel();
+        QTRY_VERIFY(!dialogs.top());
     }
 
     void goToTisch2() {
@@ -354,9 +413,12 @@ private slots:
         QTest::addColumn<QSize>("size");
         for (const QString &page : pages) {
             for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
-                for (const MessageKind &kind : messageKinds())
+                for (const MessageKind &kind : messageKinds()) {
+                    if (page == "transfer" && kind.liesUnderDialogs)
+                        continue;
                     QTest::addRow("%s on %s %dx%d", qPrintable(kind.name), qPrintable(page), size.width(), size.height())
                         << kind.name << page << size;
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // The message area's swipe: a snack bar swiped a third of its width aside is closed and the next
 // one waiting follows; a shorter swipe keeps it; a toast does not move. Errors lie over an open
-// dialog and take taps there; a notice lies under it.
+// dialog and take taps there; a notice lies under it. A card over an open dialog or drawer lies
+// beside that popup's actions; a notice under a dialog beside the page's.
 #include "core/error/error_info.h"
 #include "visible_items.h"
 #include "core/error/message_center.h"
@@ -16,6 +17,52 @@
 namespace tst_message_area {
 
 namespace {
+// A page with a marked action in the lower right corner, which alone would move the card up over
+// the popups: a modal dialog with its "Abbrechen" there and, over the corner, a row that takes taps
+// through a MouseArea (marked); and a drawer from the right edge full of entries.
+const char *pageWithPopups =
+    "import QtQuick\n"
+    "import QtQuick.Controls\n"
+    "import Kelvarion.Pos\n"
+    "Item {\n"
+    "    property QtObject dialog: dialog\n"
+    "    property QtObject drawer: drawer\n"
+    "    Rectangle {\n"
+    "        objectName: \"pageAction\"\n"
+    "        x: 600; y: 450; width: 200; height: 150\n"
+    "        PageActions.marked: true\n"
+    "    }\n"
+    "    Popup {\n"
+    "        id: dialog\n"
+    "        parent: Overlay.overlay\n"
+    "        modal: true\n"
+    "        closePolicy: Popup.NoAutoClose\n"
+    "        x: 100; y: 60; width: 600; height: 520\n"
+    "        padding: 0\n"
+    "        contentItem: Item {\n"
+    "            Item {\n"
+    "                objectName: \"popupAction\"\n"
+    "                x: 20; y: 440; width: 560; height: 60\n"
+    "                PageActions.marked: true\n"
+    "                MouseArea { anchors.fill: parent }\n"
+    "            }\n"
+    "            Button { objectName: \"popupAction\"; x: 460; y: 320; width: 120; height: 40; text: \"Abbrechen\" }\n"
+    "        }\n"
+    "    }\n"
+    "    Drawer {\n"
+    "        id: drawer\n"
+    "        edge: Qt.RightEdge\n"
+    "        width: 300\n"
+    "        height: 600\n"
+    "        Column {\n"
+    "            Repeater {\n"
+    "                model: 12\n"
+    "                ItemDelegate { objectName: \"popupAction\"; width: 300; height: 48; text: \"Eintrag \" + index }\n"
+    "            }\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
 SnackBar withAction(const QString &text) {
     SnackBar snack;
     snack.text = text;
@@ -135,6 +182,55 @@ private slots:
         QTest::mouseClick(&window, Qt::LeftButton, {}, actionButtonCentre());
         QTRY_VERIFY(center.isNotice()); // the error is closed, the notice back
         QCOMPARE(pressed, 0);
+    }
+
+    void cardLiesBesideTheActionsInReach_data() {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<QString>("uncovered"); // what the card lies over none of
+        QTest::newRow("error over a dialog") << "dialog" << false << "popupAction";
+        QTest::newRow("error over a drawer") << "drawer" << false << "popupAction";
+        QTest::newRow("notice under a dialog") << "dialog" << true << "pageAction";
+    }
+    void cardLiesBesideTheActionsInReach() {
+        QFETCH(QString, popup);
+        QFETCH(bool, notice);
+        QFETCH(QString, uncovered);
+        QQmlComponent component(&engine);
+        component.setData(pageWithPopups, QUrl());
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        auto *pageItem = qobject_cast<QQuickItem *>(page.get());
+        pageItem->setParentItem(window.contentItem());
+        pageItem->setSize(QSizeF(800, 600));
+        QObject *opened = page->property(qPrintable(popup)).value<QObject *>();
+        QVERIFY(opened);
+        QMetaObject::invokeMethod(opened, "open");
+        QTRY_VERIFY(opened->property("opened").toBool());
+
+        if (notice) {
+            SnackBar qrOrder = withAction(QStringLiteral("1 Artikel"));
+            qrOrder.backgroundColor = QColor(0x388E3C);
+            center.showSnackBar(qrOrder);
+        } else {
+            center.showErrorSnackBar(ErrorInfo{"Ungültige Anfrage", "Die gesendeten Daten sind ungültig.",
+                                               "warning_amber", QColor(0xFF9800), false});
+        }
+        QTRY_VERIFY(cardShows());
+        stillCentre(card); // where it comes to rest
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QList<QQuickItem *> actions = visibleItems(window.contentItem(), uncovered);
+        QVERIFY(!actions.isEmpty());
+        for (const QQuickItem *action : actions) {
+            const QRectF actionRect = action->mapRectToScene(QRectF(0, 0, action->width(), action->height()));
+            QVERIFY2(!actionRect.intersects(cardRect),
+                     qPrintable(QStringLiteral("%1 at %2,%3 under the card at %4,%5")
+                                    .arg(action->objectName())
+                                    .arg(actionRect.x())
+                                    .arg(actionRect.y())
+                                    .arg(cardRect.x())
+                                    .arg(cardRect.y())));
+        }
     }
 
     // A message already shown when an area is made gets its card.

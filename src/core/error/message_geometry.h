@@ -12,8 +12,9 @@
 // when a message comes or goes; and it lies beside the page's actions, over none of them. Its
 // place is the lower right corner, 16 from the edges, unless that covers an action (the items
 // a page marks with `PageActions`: "Absenden", "Bon drucken", an invoice's buttons, payment
-// tiles, "Speichern"); then the nearest place beside them, 16 apart, that covers none: above
-// them, or to their left. Where every place covers one, the card covers as little as it can.
+// tiles, "Speichern"; over an open dialog or drawer, that popup's buttons); then the nearest
+// place beside them, 16 apart, that covers none: above them, or to their left. Where every place
+// covers one, the card covers as little as it can.
 struct MessageSpot {
     Q_GADGET
     QML_VALUE_TYPE(messageSpot)

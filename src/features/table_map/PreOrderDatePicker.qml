@@ -105,6 +105,7 @@ Pane {
                                                  && view.dialog.selectedMonth === month + 1 && view.dialog.selectedDay === day
                 implicitWidth: 40
                 implicitHeight: 40
+                PageActions.marked: cell.selectable
                 Accessible.role: Accessible.Button
                 Accessible.name: inMonth ? String(day) : ""
                 Accessible.description: selectable ? "" : "deaktiviert"

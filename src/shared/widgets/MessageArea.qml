@@ -6,12 +6,13 @@ import Kelvarion.Pos
 
 // The app's one message area: shows the toast or snack bar that MessageCenter holds, 360 wide on
 // wide screens. Every message floats over the page and takes no room from it: it lies in the
-// lower right corner unless that covers an action the page marks (`PageActions`), and then beside
-// those actions (`MessagePlacement`), so nothing on the page moves or is covered when a message
-// comes or goes. A notice that stays until it is used lies under dialogs and drawers; toasts and
-// errors over them, where staff are looking. An action with a long label ("Erneut einlösen")
-// sits below the text, so the text keeps the card's width. The card is made when the first
-// message shows, not before the app's first frame.
+// lower right corner unless that covers an action the page marks (`PageActions`) or, lying over
+// an open dialog or drawer, one of that popup's, and then beside those actions
+// (`MessagePlacement`), so nothing moves or is covered when a message comes or goes. A notice
+// that stays until it is used lies under dialogs and drawers; toasts and errors over them, where
+// staff are looking. An action with a long label ("Erneut einlösen") sits below the text, so the
+// text keeps the card's width. The card is made when the first message shows, not before the
+// app's first frame.
 Item {
     id: area
 
@@ -28,6 +29,7 @@ Item {
         anchors.fill: parent
         active: area.showing && layerLoader.item !== null
         cardHeight: layerLoader.item ? layerLoader.item.height : 0
+        card: layerLoader.item ? layerLoader.item.contentItem : null
     }
 
     // The card lies in a popup of its own: only there can it lie over an open dialog.

@@ -21,6 +21,8 @@ Item {
     implicitHeight: Math.max(dense ? 44 : 52, content.implicitHeight + 8)
     opacity: enabled ? 1 : 0.45
 
+    // Taps reach it through a MouseArea: marked, so that no message lies over it.
+    PageActions.marked: true
     Accessible.role: Accessible.CheckBox
     Accessible.name: row.name
     Accessible.checked: row.checked

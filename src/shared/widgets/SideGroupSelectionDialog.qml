@@ -90,6 +90,7 @@ Pane {
                     Item {
                         width: parent.width
                         height: headRow.implicitHeight + 20
+                        PageActions.marked: true
                         Accessible.role: Accessible.Button
                         Accessible.name: card.group.name
                         Accessible.onPressAction: view.dialog.toggleGroup(card.group.id)

@@ -1,6 +1,6 @@
 #include "shared/widgets/message_placement.h"
 
-#include "shared/widgets/page_actions.h"
+#include "shared/widgets/actions_in_reach.h"
 
 #include <QQuickWindow>
 
@@ -23,6 +23,14 @@ void MessagePlacement::setCardHeight(qreal height) {
     place();
 }
 
+void MessagePlacement::setCard(QQuickItem *card) {
+    if (_card == card)
+        return;
+    _card = card;
+    emit cardChanged();
+    place();
+}
+
 void MessagePlacement::itemChange(ItemChange change, const ItemChangeData &value) {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange)
@@ -42,7 +50,7 @@ void MessagePlacement::follow() {
 }
 
 void MessagePlacement::place() {
-    const QList<QRectF> actions = _active ? PageActions::inSight(window()) : QList<QRectF>();
+    const QList<QRectF> actions = _active ? actionsInReachUnder(window(), _card) : QList<QRectF>();
     const MessageSpot spot = messageSpot(size(), _cardHeight, actions);
     if (spot == _spot)
         return;

@@ -44,12 +44,21 @@ void PageActions::setMarked(bool marked) {
     emit markedChanged();
 }
 
+QList<QQuickItem *> PageActions::markedItems(const QQuickWindow *window) {
+    QList<QQuickItem *> items;
+    for (const PageActions *marker : std::as_const(pageActionsMarkers())) {
+        if (marker->_marked && marker->_item && marker->_item->window() == window)
+            items.append(marker->_item);
+    }
+    return items;
+}
+
+QRectF PageActions::shownPart(const QQuickItem *item) { return pageActionsShownPart(item); }
+
 QList<QRectF> PageActions::inSight(const QQuickWindow *window) {
     QList<QRectF> rects;
-    for (const PageActions *marker : std::as_const(pageActionsMarkers())) {
-        if (!marker->_marked || !marker->_item || marker->_item->window() != window)
-            continue;
-        const QRectF shown = pageActionsShownPart(marker->_item);
+    for (const QQuickItem *item : markedItems(window)) {
+        const QRectF shown = pageActionsShownPart(item);
         if (!shown.isEmpty())
             rects.append(shown);
     }

@@ -30,6 +30,11 @@ public:
     // The marked items of `window` that can be seen now, each as far as its clipping ancestors
     // show it, in window coordinates.
     static QList<QRectF> inSight(const QQuickWindow *window);
+    // The marked items of `window`, seen or not.
+    static QList<QQuickItem *> markedItems(const QQuickWindow *window);
+    // The part of `item` that can be seen, as far as its clipping ancestors show it, in window
+    // coordinates; empty when it is hidden or transparent.
+    static QRectF shownPart(const QQuickItem *item);
 
 signals:
     void markedChanged();
