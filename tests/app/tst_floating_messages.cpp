@@ -188,7 +188,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(!pageTransitionRunning(root())); // the page's entrance
-        const QList<QRectF> still = pageAndButtons();
+        // The checkout makes its parts (the voucher's rows) over several frames: where they lie
+        // once they have held still for half a second.
+        const QList<QRectF> still = atRest([this] { return pageAndButtons(); }, 500);
+        QVERIFY(!still.isEmpty());
         // The page fills the window.
         QCOMPARE(still.first(), QRectF(QPointF(0, 0), QSizeF(size)));
         QQuickItem *card = nullptr;

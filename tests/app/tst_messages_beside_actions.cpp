@@ -233,18 +233,6 @@ class TestMessagesBesideActions : public QObject {
         });
     }
 
-    // What `read` gives once it gives the same twice 50 ms apart (empty when it never does).
-    static QList<QRectF> atRest(const std::function<QList<QRectF>()> &read) {
-        QList<QRectF> last = read();
-        for (int round = 0; round < 60; ++round) {
-            QTest::qWait(50);
-            const QList<QRectF> now = read();
-            if (now == last)
-                return now;
-            last = now;
-        }
-        return {};
-    }
     // Where the page's buttons lie once the page has laid itself out.
     QList<QRectF> buttonsAtRest() {
         return atRest([this] {

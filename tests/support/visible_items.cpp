@@ -115,6 +115,25 @@ bool pageTransitionRunning(QQuickItem *root) {
             }).isEmpty();
 }
 
+QList<QRectF> atRest(const std::function<QList<QRectF>()> &read, int holdMs) {
+    QList<QRectF> last = read();
+    QElapsedTimer held;
+    held.start();
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < 15000) {
+        QTest::qWait(50);
+        const QList<QRectF> now = read();
+        if (now != last) {
+            last = now;
+            held.restart();
+        } else if (held.elapsed() >= holdMs) {
+            return now;
+        }
+    }
+    return {};
+}
+
 bool waitForFrame(QQuickWindow &window, int timeoutMs) {
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
     window.update();

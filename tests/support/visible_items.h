@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,10 @@ void clickVisible(QQuickItem *root, const QString &objectName);
 QPoint stillCentre(QQuickItem *item);
 // Whether a page stack under `root` is moving between pages (a page's entrance or exit).
 bool pageTransitionRunning(QQuickItem *root);
+// What `read` gives (places on the screen, read every 50 ms) once it has given the same for
+// `holdMs`: a page that makes its parts over several frames, more slowly on a loaded machine, has
+// come to rest. Empty when it never does within 15 s.
+QList<QRectF> atRest(const std::function<QList<QRectF>()> &read, int holdMs = 50);
 // Waits until the window has drawn a frame after now, so layouts have placed their items (after a
 // resize, say); false when none came within `timeoutMs`.
 bool waitForFrame(QQuickWindow &window, int timeoutMs = 10000);
