@@ -49,25 +49,25 @@ void collectTappedControls(const QQuickItem *item, QList<const QQuickItem *> &fo
 } // namespace
 
 QList<QRectF> actionsInReachUnder(const QQuickWindow *window, const QQuickItem *card) {
-    const QQuickItem *cardLayer = card ? overlayLayerHolding(card) : nullptr;
-    if (!cardLayer)
-        return PageActions::inSight(window);
-
-    // The overlay's layers bottom to top, as they are drawn: by z, and in their order where
-    // their z is the same.
-    QList<QQuickItem *> layers = cardLayer->parentItem()->childItems();
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    // The popups under the card that staff can reach, and whether the page is one of them: a card
+    // in no overlay lies over the page alone.
     QList<const QQuickItem *> reachable;
     bool pageInReach = true;
-    for (qsizetype below = layers.indexOf(const_cast<QQuickItem *>(cardLayer)) - 1; below >= 0; --below) {
-        const QQuickItem *layer = layers.at(below);
-        if (!isOpenPopupLayer(layer))
-            continue;
-        reachable.append(layer);
-        if (isModalPopupLayer(layer)) {
-            pageInReach = false;
-            break;
+    if (const QQuickItem *cardLayer = card ? overlayLayerHolding(card) : nullptr) {
+        // The overlay's layers bottom to top, as they are drawn: by z, and in their order where
+        // their z is the same.
+        QList<QQuickItem *> layers = cardLayer->parentItem()->childItems();
+        std::stable_sort(layers.begin(), layers.end(),
+                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (qsizetype below = layers.indexOf(const_cast<QQuickItem *>(cardLayer)) - 1; below >= 0; --below) {
+            const QQuickItem *layer = layers.at(below);
+            if (!isOpenPopupLayer(layer))
+                continue;
+            reachable.append(layer);
+            if (isModalPopupLayer(layer)) {
+                pageInReach = false;
+                break;
+            }
         }
     }
 
