@@ -327,10 +327,10 @@ class TestMessagesBesideActions : public QObject {
         QQuickItem *view = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((view = visibleItem(root(), "mapTransferDialog")) != nullptr, 15000);
         // Its entrance has ended (a slow frame could pass for a dialog at rest): the popup that
-        // shows the view says so.
+        // shows the view, which owns the view's nearest holder, says so.
         QObject *popup = nullptr;
         for (QQuickItem *at = view; at && !popup; at = at->parentItem()) {
-            if (at->inherits("QQuickPopupItem"))
+            if (at->parent() && at->parent()->inherits("QQuickPopup"))
                 popup = at->parent();
         }
         QVERIFY(popup);

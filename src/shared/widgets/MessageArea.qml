@@ -28,7 +28,6 @@ Item {
         id: placement
         anchors.fill: parent
         active: area.showing && layerLoader.item !== null
-        cardHeight: layerLoader.item ? layerLoader.item.height : 0
         card: layerLoader.item ? layerLoader.item.contentItem : null
     }
 

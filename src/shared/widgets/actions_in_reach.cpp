@@ -8,6 +8,11 @@
 #include <algorithm>
 
 namespace {
+// Qt Quick Controls have no public C++ headers, and private ones are not used here: their items are
+// told apart by the names of the classes behind the QML types Overlay, Popup, AbstractButton and
+// ComboBox, which `inherits` also finds in their subclasses (Dialog, Drawer, Menu; ToolButton,
+// ItemDelegate, TabButton, Switch, CheckBox). These four names are the only ones used.
+
 // The item of the window's overlay that holds `item`: a popup's own item (or a popup's veil); none
 // for an item of the page.
 const QQuickItem *overlayLayerHolding(const QQuickItem *item) {
@@ -19,15 +24,21 @@ const QQuickItem *overlayLayerHolding(const QQuickItem *item) {
     return nullptr;
 }
 
-bool isOpenPopupLayer(const QQuickItem *layer) {
-    return layer->inherits("QQuickPopupItem") && layer->isVisible() && layer->opacity() > 0;
+// The popup whose own item the overlay's `layer` is (that item belongs to the popup that made
+// it); none for a popup's veil, which belongs to no popup.
+const QObject *popupOfLayer(const QQuickItem *layer) {
+    const QObject *owner = layer->parent();
+    return owner && owner->inherits("QQuickPopup") ? owner : nullptr;
 }
 
-// A modal popup takes every tap outside it: what lies under it is out of reach. The popup's own
-// item belongs to the popup that made it.
+bool isOpenPopupLayer(const QQuickItem *layer) {
+    return popupOfLayer(layer) && layer->isVisible() && layer->opacity() > 0;
+}
+
+// A modal popup takes every tap outside it: what lies under it is out of reach.
 bool isModalPopupLayer(const QQuickItem *layer) {
-    const QObject *popup = layer->parent();
-    return popup && popup->inherits("QQuickPopup") && popup->property("modal").toBool();
+    const QObject *popup = popupOfLayer(layer);
+    return popup && popup->property("modal").toBool();
 }
 
 // What staff tap in a popup that needs no mark: a button of any kind (tool buttons, delegates,
@@ -49,25 +60,25 @@ void collectTappedControls(const QQuickItem *item, QList<const QQuickItem *> &fo
 } // namespace
 
 QList<QRectF> actionsInReachUnder(const QQuickWindow *window, const QQuickItem *card) {
-    const QQuickItem *cardLayer = card ? overlayLayerHolding(card) : nullptr;
-    if (!cardLayer)
-        return PageActions::inSight(window);
-
-    // The overlay's layers bottom to top, as they are drawn: by z, and in their order where
-    // their z is the same.
-    QList<QQuickItem *> layers = cardLayer->parentItem()->childItems();
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    // The popups under the card that staff can reach, and whether the page is one of them: a card
+    // in no overlay lies over the page alone.
     QList<const QQuickItem *> reachable;
     bool pageInReach = true;
-    for (qsizetype below = layers.indexOf(const_cast<QQuickItem *>(cardLayer)) - 1; below >= 0; --below) {
-        const QQuickItem *layer = layers.at(below);
-        if (!isOpenPopupLayer(layer))
-            continue;
-        reachable.append(layer);
-        if (isModalPopupLayer(layer)) {
-            pageInReach = false;
-            break;
+    if (const QQuickItem *cardLayer = card ? overlayLayerHolding(card) : nullptr) {
+        // The overlay's layers bottom to top, as they are drawn: by z, and in their order where
+        // their z is the same.
+        QList<QQuickItem *> layers = cardLayer->parentItem()->childItems();
+        std::stable_sort(layers.begin(), layers.end(),
+                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+        for (qsizetype below = layers.indexOf(const_cast<QQuickItem *>(cardLayer)) - 1; below >= 0; --below) {
+            const QQuickItem *layer = layers.at(below);
+            if (!isOpenPopupLayer(layer))
+                continue;
+            reachable.append(layer);
+            if (isModalPopupLayer(layer)) {
+                pageInReach = false;
+                break;
+            }
         }
     }
 

@@ -15,18 +15,13 @@ void MessagePlacement::setActive(bool active) {
     place();
 }
 
-void MessagePlacement::setCardHeight(qreal height) {
-    if (qFuzzyCompare(_cardHeight, height))
-        return;
-    _cardHeight = height;
-    emit cardHeightChanged();
-    place();
-}
-
 void MessagePlacement::setCard(QQuickItem *card) {
     if (_card == card)
         return;
+    disconnect(_cardResized);
     _card = card;
+    if (card)
+        _cardResized = connect(card, &QQuickItem::heightChanged, this, &MessagePlacement::place);
     emit cardChanged();
     place();
 }
@@ -51,7 +46,7 @@ void MessagePlacement::follow() {
 
 void MessagePlacement::place() {
     const QList<QRectF> actions = _active ? actionsInReachUnder(window(), _card) : QList<QRectF>();
-    const MessageSpot spot = messageSpot(size(), _cardHeight, actions);
+    const MessageSpot spot = messageSpot(size(), _card ? _card->height() : 0, actions);
     if (spot == _spot)
         return;
     _spot = spot;

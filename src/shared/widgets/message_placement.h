@@ -16,8 +16,8 @@ class MessagePlacement : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(qreal cardHeight READ cardHeight WRITE setCardHeight NOTIFY cardHeightChanged)
-    // The card itself, in the popup it lies in: the popups under it are the ones it avoids.
+    // The card itself, in the popup it lies in: its height is the room it needs, and the popups
+    // under it are the ones it avoids.
     Q_PROPERTY(QQuickItem *card READ card WRITE setCard NOTIFY cardChanged)
     Q_PROPERTY(MessageSpot spot READ spot NOTIFY spotChanged)
 public:
@@ -25,15 +25,12 @@ public:
 
     bool active() const { return _active; }
     void setActive(bool active);
-    qreal cardHeight() const { return _cardHeight; }
-    void setCardHeight(qreal height);
     QQuickItem *card() const { return _card; }
     void setCard(QQuickItem *card);
     MessageSpot spot() const { return _spot; }
 
 signals:
     void activeChanged();
-    void cardHeightChanged();
     void cardChanged();
     void spotChanged();
 
@@ -46,8 +43,8 @@ private:
     void place();
 
     bool _active = false;
-    qreal _cardHeight = 0;
     QPointer<QQuickItem> _card;
+    QMetaObject::Connection _cardResized;
     MessageSpot _spot;
     QMetaObject::Connection _frames;
 };

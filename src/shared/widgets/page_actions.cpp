@@ -13,20 +13,6 @@ QList<PageActions *> &pageActionsMarkers() {
 QRectF pageActionsSceneRect(const QQuickItem *item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
-
-// The part of `item` that can be seen: invisible, transparent or clipped away, none.
-QRectF pageActionsShownPart(const QQuickItem *item) {
-    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
-        return {};
-    QRectF shown = pageActionsSceneRect(item);
-    for (const QQuickItem *at = item; at; at = at->parentItem()) {
-        if (at->opacity() <= 0)
-            return {};
-        if (at != item && at->clip())
-            shown = shown.intersected(pageActionsSceneRect(at));
-    }
-    return shown;
-}
 } // namespace
 
 PageActions::PageActions(QObject *parent) : QObject(parent), _item(qobject_cast<QQuickItem *>(parent)) {
@@ -53,14 +39,15 @@ QList<QQuickItem *> PageActions::markedItems(const QQuickWindow *window) {
     return items;
 }
 
-QRectF PageActions::shownPart(const QQuickItem *item) { return pageActionsShownPart(item); }
-
-QList<QRectF> PageActions::inSight(const QQuickWindow *window) {
-    QList<QRectF> rects;
-    for (const QQuickItem *item : markedItems(window)) {
-        const QRectF shown = pageActionsShownPart(item);
-        if (!shown.isEmpty())
-            rects.append(shown);
+QRectF PageActions::shownPart(const QQuickItem *item) {
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return {};
+    QRectF shown = pageActionsSceneRect(item);
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at->opacity() <= 0)
+            return {};
+        if (at != item && at->clip())
+            shown = shown.intersected(pageActionsSceneRect(at));
     }
-    return rects;
+    return shown;
 }

@@ -27,13 +27,11 @@ public:
     bool marked() const { return _marked; }
     void setMarked(bool marked);
 
-    // The marked items of `window` that can be seen now, each as far as its clipping ancestors
-    // show it, in window coordinates.
-    static QList<QRectF> inSight(const QQuickWindow *window);
-    // The marked items of `window`, seen or not.
+    // The marked items of `window`, seen or not (which of them a message avoids:
+    // `actionsInReachUnder`).
     static QList<QQuickItem *> markedItems(const QQuickWindow *window);
     // The part of `item` that can be seen, as far as its clipping ancestors show it, in window
-    // coordinates; empty when it is hidden or transparent.
+    // coordinates; empty when it is hidden, transparent or clipped away.
     static QRectF shownPart(const QQuickItem *item);
 
 signals:
