@@ -182,6 +182,7 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
     bool toolMissing = false;
     bool lastNotStarted = false; // the last reading failed because lpstat could not be started
     QString unreadable;
+    // The till's own from here on, however it was found (named by `lp`, or left by a killed one).
     tools.jobsInHand->note(jobId);
     const std::shared_ptr<SpoolerWait::Withdrawal> withdrawal = wait->follow(queue, jobId);
     {
@@ -365,7 +366,6 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
         cupsLog(QStringLiteral("❌ lp queued a job without naming it (%1): it cannot be followed").arg(oneLine(call.output())));
         co_return SpoolerVerdict::maybePrinted({});
     }
-    tools.jobsInHand->note(jobId);
     cupsLog(QStringLiteral("CUPS job %1 queued on %2").arg(jobId, queue));
     QCoro::Task<SpoolerVerdict> following = followCupsJob(tools, queue, jobId, std::move(wait));
     co_return co_await std::move(following);
