@@ -141,13 +141,15 @@ QCoro::Task<SpoolerVerdict> withdrawCupsJob(CupsTools tools, QString queue, QStr
     }
     if (call.end == CupsCall::End::answered) {
         const CupsJobStatus::Ended ended = CupsJobStatus::endedOfCancelAnswer(call.error());
-        if (ended != CupsJobStatus::Ended::no || call.error().contains(QLatin1String("does not exist")))
+        // Ended, or no longer known to CUPS: it is no longer listed.
+        const bool gone = ended != CupsJobStatus::Ended::no || call.error().contains(QLatin1String("does not exist"));
+        if (gone)
             tools.jobsInHand->forget(jobId);
         if (ended == CupsJobStatus::Ended::completed) {
             cupsLog(QStringLiteral("CUPS job %1 printed just before it was withdrawn").arg(jobId));
             co_return SpoolerVerdict::printed();
         }
-        if (ended == CupsJobStatus::Ended::canceledOrAborted || call.error().contains(QLatin1String("does not exist"))) {
+        if (gone) {
             cupsLog(QStringLiteral("CUPS job %1 had ended without printing first (%2)").arg(jobId, call.error()));
             co_return afterReading;
         }
