@@ -140,6 +140,25 @@ class TestSlipRoads : public OrderRoadFixture {
         }
     }
 
+    // The device's own printer is the CUPS queue "Bon", on a spooler that answers every job with
+    // `verdict`, and it prints the kitchen's and the bar's slips too.
+    FakeRawSpooler &useTheDevicesCupsPrinter(const SpoolerVerdict &verdict) {
+        auto runner = std::make_unique<FakeProcessRunner>();
+        runner->respond(QStringLiteral("lpstat"), 0, "device for Bon: socket://127.0.0.1:9\n");
+        auto ownSpooler = std::make_unique<FakeRawSpooler>();
+        FakeRawSpooler &spooler = *ownSpooler;
+        spooler.setVerdict(verdict);
+        app().usePrinterSystem(std::move(runner), std::move(ownSpooler), PrinterPlatform::Cups);
+        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
+        app().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
+        namespace K = PrinterPreferenceKeys;
+        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
+                                               {K::printerConnectionType, "usb"},
+                                               {K::usbPrinterDevice, "Bon"},
+                                               {K::localPrinterHandlesKitchenBar, true}});
+        return spooler;
+    }
+
     // The checkout of the seat's cart, sent from the order screen ("checkout"), paid in cash with
     // the receipt printed.
     void payOnTheCheckout(const QJsonArray &lines) {
@@ -341,19 +360,7 @@ private slots:
     }
     void aSlipTheLocalPrinterMayHoldCountsPrinted() {
         QFETCH(QString, road);
-        auto runner = std::make_unique<FakeProcessRunner>();
-        runner->respond(QStringLiteral("lpstat"), 0, "device for Bon: socket://127.0.0.1:9\n");
-        auto ownSpooler = std::make_unique<FakeRawSpooler>();
-        FakeRawSpooler &spooler = *ownSpooler;
-        spooler.setVerdict(SpoolerVerdict::maybePrinted({}));
-        app().usePrinterSystem(std::move(runner), std::move(ownSpooler), PrinterPlatform::Cups);
-        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
-        app().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
-        namespace K = PrinterPreferenceKeys;
-        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
-                                               {K::printerConnectionType, "usb"},
-                                               {K::usbPrinterDevice, "Bon"},
-                                               {K::localPrinterHandlesKitchenBar, true}});
+        FakeRawSpooler &spooler = useTheDevicesCupsPrinter(SpoolerVerdict::maybePrinted({}));
         setPosSettings(QJsonValue("printer-only"), false);
         setProductTax(backend(), "p-schnitzel", 10);
         const bool afterPayment = road == afterPaymentRoad;
@@ -415,19 +422,8 @@ private slots:
     // (their backend never reached the printer): their units stay unprinted on the cart, and
     // "Bezahlen" prints them on its pay step before the checkout opens.
     void aSlipTheLocalPrinterDidNotPrintIsPrintedByBezahlen() {
-        auto runner = std::make_unique<FakeProcessRunner>();
-        runner->respond(QStringLiteral("lpstat"), 0, "device for Bon: socket://127.0.0.1:9\n");
-        auto ownSpooler = std::make_unique<FakeRawSpooler>();
-        FakeRawSpooler &spooler = *ownSpooler;
-        spooler.setVerdict(SpoolerVerdict::notPrinted(QStringLiteral("Bon ist nicht bereit: nicht erreichbar")));
-        app().usePrinterSystem(std::move(runner), std::move(ownSpooler), PrinterPlatform::Cups);
-        app().usbPrinterService().setJobFileDirectory(env->tempPath(QString()));
-        app().usbPrinterService().setJobFileRemovalDelay(std::chrono::milliseconds(1));
-        namespace K = PrinterPreferenceKeys;
-        storePreferences(app().preferences(), {{K::useBackendPrinterSettings, false},
-                                               {K::printerConnectionType, "usb"},
-                                               {K::usbPrinterDevice, "Bon"},
-                                               {K::localPrinterHandlesKitchenBar, true}});
+        FakeRawSpooler &spooler =
+            useTheDevicesCupsPrinter(SpoolerVerdict::notPrinted(QStringLiteral("Bon ist nicht bereit: nicht erreichbar")));
         setPosSettings(QJsonValue("printer-only"), false);
         setProductTax(backend(), "p-schnitzel", 10);
         takeOrderScreenRoad(sendRoad, {line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10, 1)});

@@ -97,7 +97,7 @@ bool notPrintedOnTheSpooler(const ReceiptResult &result) {
 }
 
 QString notPrintedReason(const ReceiptResult &result) {
-    if (result.printed && !result.reason.isEmpty())
+    if (!result.reason.isEmpty())
         return result.reason;
     return receiptResultText(result, ReceiptWording::checkout);
 }

@@ -3,6 +3,7 @@
 #include "core/services/printing_context.h"
 #include "core/utils/clock.h"
 
+#include <QScopeGuard>
 #include <vector>
 
 namespace StationSlips {
@@ -14,14 +15,14 @@ BackendPrinterValues stationPrinter(const POSSettings &settings, Station station
 }
 
 // The station's slip as one job of the output; the job names its printer and why it did not print.
-// Its hand-over ends with it at the latest (printed elsewhere, refused, no printer).
+// Its hand-over ends with it at the latest, whatever way it ends (printed elsewhere, refused, no
+// printer, a failure thrown): the bar's slip waits for it.
 QCoro::Task<SlipOutcome> printStation(PrintOutput job, StationResult station) {
+    const auto handOverEnds = qScopeGuard([job] { job.endHandOver(); });
     KitchenSlip slip = std::move(station.slip);
     SlipTarget target = SlipTarget::of(SlipPrinterRule::SlipRoad::orderScreen, std::move(station.printer));
     QCoro::Task<SlipOutcome> printing = printKitchenSlip(job, std::move(slip), std::move(target));
-    const SlipOutcome outcome = co_await std::move(printing);
-    job.endHandOver();
-    co_return outcome;
+    co_return co_await std::move(printing);
 }
 
 void noteStationJob(StationResult &result, SlipOutcome outcome, const PrintOutput &job) {

@@ -141,13 +141,15 @@ QCoro::Task<SpoolerVerdict> withdrawCupsJob(CupsTools tools, QString queue, QStr
     }
     if (call.end == CupsCall::End::answered) {
         const CupsJobStatus::Ended ended = CupsJobStatus::endedOfCancelAnswer(call.error());
-        if (ended != CupsJobStatus::Ended::no || call.error().contains(QLatin1String("does not exist")))
+        // Ended, or no longer known to CUPS: it is no longer listed.
+        const bool gone = ended != CupsJobStatus::Ended::no || call.error().contains(QLatin1String("does not exist"));
+        if (gone)
             tools.jobsInHand->forget(jobId);
         if (ended == CupsJobStatus::Ended::completed) {
             cupsLog(QStringLiteral("CUPS job %1 printed just before it was withdrawn").arg(jobId));
             co_return SpoolerVerdict::printed();
         }
-        if (ended == CupsJobStatus::Ended::canceledOrAborted || call.error().contains(QLatin1String("does not exist"))) {
+        if (gone) {
             cupsLog(QStringLiteral("CUPS job %1 had ended without printing first (%2)").arg(jobId, call.error()));
             co_return afterReading;
         }
@@ -182,6 +184,7 @@ QCoro::Task<SpoolerVerdict> followCupsJob(CupsTools tools, QString queue, QStrin
     bool toolMissing = false;
     bool lastNotStarted = false; // the last reading failed because lpstat could not be started
     QString unreadable;
+    // The till's own from here on, however it was found (named by `lp`, or left by a killed one).
     tools.jobsInHand->note(jobId);
     const std::shared_ptr<SpoolerWait::Withdrawal> withdrawal = wait->follow(queue, jobId);
     {
@@ -365,7 +368,6 @@ QCoro::Task<SpoolerVerdict> printOnCupsQueue(CupsTools tools, QString queue, QSt
         cupsLog(QStringLiteral("❌ lp queued a job without naming it (%1): it cannot be followed").arg(oneLine(call.output())));
         co_return SpoolerVerdict::maybePrinted({});
     }
-    tools.jobsInHand->note(jobId);
     cupsLog(QStringLiteral("CUPS job %1 queued on %2").arg(jobId, queue));
     QCoro::Task<SpoolerVerdict> following = followCupsJob(tools, queue, jobId, std::move(wait));
     co_return co_await std::move(following);

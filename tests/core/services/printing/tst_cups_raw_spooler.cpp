@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
 
 namespace tst_cups_raw_spooler {
 
@@ -97,22 +98,32 @@ struct ScriptedCups {
     }
 
     // Moves the test's time on in small steps, letting the runner's answers through between
-    // them, until the task has ended.
+    // them, until `ended` holds; false when it does not within 100 s of test time.
+    bool runUntil(const std::function<bool()> &ended) {
+        for (int step = 0; !ended() && step < 10000; ++step) {
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            if (!ended())
+                timers.advance(10ms);
+        }
+        return ended();
+    }
+
+    // The same until the task has ended.
     template <typename T> T runToEnd(QCoro::Task<T> task) {
         std::optional<T> result;
         auto run = [](QCoro::Task<T> awaited, std::optional<T> *into) -> QCoro::Task<> { *into = co_await std::move(awaited); };
         QCoro::Task<> running = run(std::move(task), &result);
-        for (int step = 0; !result && step < 10000; ++step) {
-            for (int turn = 0; turn < 5; ++turn)
-                QCoreApplication::processEvents();
-            if (!result)
-                timers.advance(10ms);
-        }
-        if (!result)
+        if (!runUntil([&result] { return result.has_value(); }))
             qFatal("the job did not end within 100 s of test time");
         return *result;
     }
 };
+
+// Keeps what `job` ends with in `into`.
+QCoro::Task<> keepVerdict(QCoro::Task<SpoolerVerdict> job, std::optional<SpoolerVerdict> *into) {
+    *into = co_await std::move(job);
+}
 
 // One document of a tap: `file` handed to the scripted queue as `job`, its verdict kept.
 QCoro::Task<> printDocument(ScriptedCups *cups, QString file, PrintOutput job, std::optional<SpoolerVerdict> *into) {
@@ -265,34 +276,20 @@ private slots:
         beside.jobs = ownedByTheTill(recorded(QStringLiteral("lookup_held")));
         beside.runner.hang(QStringLiteral("lp"));
         std::optional<SpoolerVerdict> cutOff;
-        auto run = [](QCoro::Task<SpoolerVerdict> job, std::optional<SpoolerVerdict> *into) -> QCoro::Task<> {
-            *into = co_await std::move(job);
-        };
-        QCoro::Task<> first = run(beside.spooler.printRaw(QStringLiteral("Bon"), "k", QStringLiteral("/tmp/k.bin"),
-                                                          SpoolerWait::create()),
-                                  &cutOff);
+        QCoro::Task<> first = keepVerdict(
+            beside.spooler.printRaw(QStringLiteral("Bon"), "k", QStringLiteral("/tmp/k.bin"), SpoolerWait::create()), &cutOff);
         beside.timers.advance(7000ms);
         QCoreApplication::processEvents();
         beside.runner.delay(QStringLiteral("lp"), 3000ms);
         std::optional<SpoolerVerdict> handedOver;
-        QCoro::Task<> second = run(beside.spooler.printRaw(QStringLiteral("Bon"), "r", QStringLiteral("/tmp/r.bin"),
-                                                           SpoolerWait::create()),
-                                   &handedOver);
-        for (int step = 0; step < 300 && !cutOff; ++step) {
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            beside.timers.advance(10ms);
-        }
-        QVERIFY(cutOff);
+        QCoro::Task<> second = keepVerdict(
+            beside.spooler.printRaw(QStringLiteral("Bon"), "r", QStringLiteral("/tmp/r.bin"), SpoolerWait::create()),
+            &handedOver);
+        QVERIFY(beside.runUntil([&cutOff] { return cutOff.has_value(); }));
         QCOMPARE(int(cutOff->paper), int(Paper::maybePrinted));
         QVERIFY(beside.runner.requestsOf(QStringLiteral("cancel")).isEmpty());
         QVERIFY(!handedOver); // its `lp` still runs
-        for (int step = 0; step < 2000 && !handedOver; ++step) {
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            beside.timers.advance(10ms);
-        }
-        QVERIFY(handedOver);
+        QVERIFY(beside.runUntil([&handedOver] { return handedOver.has_value(); }));
     }
 
     // A slow reading that the end of the wait cuts off reads nothing: the one before it decides.
@@ -387,19 +384,11 @@ private slots:
         const std::shared_ptr<SpoolerWait> output = SpoolerWait::create();
         std::optional<SpoolerVerdict> kitchen;
         std::optional<SpoolerVerdict> bar;
-        auto run = [](QCoro::Task<SpoolerVerdict> job, std::optional<SpoolerVerdict> *into) -> QCoro::Task<> {
-            *into = co_await std::move(job);
-        };
-        QCoro::Task<> kitchenJob =
-            run(cups.spooler.printRaw(QStringLiteral("Bon"), "k", QStringLiteral("/tmp/k.bin"), output->forJob()), &kitchen);
+        QCoro::Task<> kitchenJob = keepVerdict(
+            cups.spooler.printRaw(QStringLiteral("Bon"), "k", QStringLiteral("/tmp/k.bin"), output->forJob()), &kitchen);
         QCoro::Task<> barJob =
-            run(cups.spooler.printRaw(QStringLiteral("Bon"), "b", QStringLiteral("/tmp/b.bin"), output->forJob()), &bar);
-        for (int step = 0; step < 1000 && !(kitchen && bar); ++step) {
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            cups.timers.advance(10ms);
-        }
-        QVERIFY(kitchen && bar);
+            keepVerdict(cups.spooler.printRaw(QStringLiteral("Bon"), "b", QStringLiteral("/tmp/b.bin"), output->forJob()), &bar);
+        QVERIFY(cups.runUntil([&kitchen, &bar] { return kitchen && bar; }));
         QCOMPARE(int(kitchen->paper), int(Paper::maybePrinted));
         QCOMPARE(int(bar->paper), int(Paper::notPrinted));
         QCOMPARE(bar->reason, QStringLiteral("Bon ist nicht bereit: belegt"));
@@ -439,12 +428,8 @@ private slots:
             *done = true;
         };
         QCoro::Task<> tapping = tap(&documents, &cups, &kick, &receipt, &done);
-        for (int step = 0; step < 1000 && !done; ++step) {
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            cups.timers.advance(10ms);
-        }
-        QVERIFY(done && kick && receipt);
+        QVERIFY(cups.runUntil([&done] { return done; }));
+        QVERIFY(kick && receipt);
         const QList<ProcessRequest> handedOver = cups.runner.requestsOf(QStringLiteral("lp"));
         QCOMPARE(handedOver.size(), 2);
         QCOMPARE(handedOver.at(0).arguments.last(), QStringLiteral("/tmp/kick.bin"));
