@@ -145,36 +145,23 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     // The drawer as the reply would have opened it: staff give change from it.
     // The drawer kick, the slips and the receipt are one output, handed to the printer in this
     // order; none waits for the one before it to be followed to its end.
-    const PrintOutput output(app.printing());
-    PrintInOrder documents(output);
-    QCoro::Task<> kicking = documents.start([&app, isCash = data.isCash](PrintOutput job) {
-        return openCashDrawerIfNeeded(app, isCash, std::move(job));
-    });
-    co_await std::move(kicking);
+    PrintInOrder documents{PrintOutput(app.printing())};
+    QCoro::Task<> starting = startDrawerAndSlips(app, data.isCash, data.output, screen, documents);
+    co_await std::move(starting);
 
-    screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-    QCoro::Task<> slipping = documents.start([&app, values = data.output](PrintOutput job) {
-        return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
-    });
-    co_await std::move(slipping);
-
+    const auto produced = std::make_shared<bool>(false);
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        auto produced = std::make_shared<bool>(false);
         QCoro::Task<> producing = documents.start(
             [&app, found = *order, mode = data.mode, booked = data.output.receipt, produced](PrintOutput job) {
                 return checkoutFoundOutputInto(produceFoundOutput(app, found, mode, booked, std::move(job)), produced);
             });
         co_await std::move(producing);
-        QCoro::Task<> finishing = documents.finish();
-        co_await std::move(finishing);
-        if (!*produced)
-            problems.append(CheckoutBookingCheck::outputMissingText);
-    } else {
-        QCoro::Task<> finishing = documents.finish();
-        co_await std::move(finishing);
-        problems.append(CheckoutBookingCheck::outputMissingText);
     }
+    QCoro::Task<> finishing = documents.finish();
+    co_await std::move(finishing);
+    if (!*produced)
+        problems.append(CheckoutBookingCheck::outputMissingText);
     if (data.selectedMethodId &&
         !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
         checkoutFoundBookingLog(QStringLiteral("Could not store the last payment method"));
