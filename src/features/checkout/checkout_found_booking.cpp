@@ -297,7 +297,8 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
         }
         if (mode == QLatin1String("a4-print")) {
             InvoicePdfPrintService service(app.apiClient(), app.pdfPrintDialog());
-            co_await service.printInvoice(order.invoiceNumber);
+            QCoro::Task<> printing = service.printInvoice(order.invoiceNumber);
+            co_await std::move(printing);
             co_return true;
         }
         // The QR code and the send choices: the digital receipt link, as the order history shares it.
@@ -307,7 +308,8 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
         const QString link = ReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), order.invoiceNumber,
                                                           ReceiptLink::signature(order.invoiceNumber, key));
         const QString number = order.fullInvoiceNumber();
-        co_await app.shareSheet().share(ReceiptLink::message(number, link), ReceiptLink::subject(number));
+        QCoro::Task<> sharing = app.shareSheet().share(ReceiptLink::message(number, link), ReceiptLink::subject(number));
+        co_await std::move(sharing);
         co_return true;
     } catch (...) {
         checkoutFoundBookingLog(QStringLiteral("Output of invoice %1 failed: %2")

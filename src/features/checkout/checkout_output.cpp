@@ -217,8 +217,10 @@ QCoro::Task<> CheckoutOutput::shareDigitalReceipt(AppServices &app, Json reply, 
             if (!opened)
                 checkoutOutputLog(QStringLiteral("No program for ") + mode + QStringLiteral(": the share sheet takes the link"));
         }
-        if (!opened)
-            co_await app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
+        if (!opened) {
+            QCoro::Task<> sharing = app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
+            co_await std::move(sharing);
+        }
         if (screen.shown())
             CheckoutToast::toast(app.messages(), QStringLiteral("✅ Rechnung wurde geteilt"), CheckoutToast::successGreen);
     } catch (...) {
