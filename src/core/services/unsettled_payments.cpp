@@ -13,10 +13,6 @@ bool unsettledPaymentsIsPayment(const UnsettledRequest &entry) {
 
 } // namespace
 
-QString UnsettledPayments::keyOf(const QString &branch, const QString &seat) {
-    return Ids::branchKey(branch) + QLatin1Char('/') + Ids::branchKey(seat);
-}
-
 QString UnsettledPayments::recordKeyOf(const QString &branch, const QString &seat) {
     return unsettledPaymentsPaymentKeyPrefix + Ids::branchKey(branch) + QLatin1Char('|') + Ids::branchKey(seat);
 }

@@ -27,8 +27,6 @@ public:
 
     using QObject::QObject;
 
-    // The seat's key: the last segments of the branch and of the seat id.
-    static QString keyOf(const QString &branch, const QString &seat);
     // The key of the seat's payment in the record ("checkout|mitte|t4").
     static QString recordKeyOf(const QString &branch, const QString &seat);
 

@@ -111,17 +111,9 @@ QCoro::Task<> CheckoutBooking::bookJob(AppServices &app, CheckoutBookingData dat
         }
         // The drawer kick, the slips and the receipt are one output, handed to the printer in this
         // order; none waits for the one before it to be followed to its end.
-        const PrintOutput output(app.printing());
-        PrintInOrder documents(output);
-        QCoro::Task<> kicking = documents.start([&app, isCash = data.isCash](PrintOutput job) {
-            return openCashDrawerIfNeeded(app, isCash, std::move(job));
-        });
-        co_await std::move(kicking);
-        screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-        QCoro::Task<> slipping = documents.start([&app, values = data.output](PrintOutput job) {
-            return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
-        });
-        co_await std::move(slipping);
+        PrintInOrder documents{PrintOutput(app.printing())};
+        QCoro::Task<> starting = startDrawerAndSlips(app, data.isCash, data.output, screen, documents);
+        co_await std::move(starting);
         removeCartKey(app, cartKey);
         if (data.mode == QLatin1String("print") && screen.shown()) {
             screen.setProcessing(true, QStringLiteral("Rechnung wird gedruckt..."));
@@ -254,6 +246,18 @@ CheckoutBooking::redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData dat
         co_return std::nullopt;
     checkoutBookingLog(QStringLiteral("❌ Voucher redemption failed: ") + exceptionText(failure));
     co_return CheckoutVoucherRedemption::failureMessage(app, redemption, redemption.amount, failure);
+}
+
+QCoro::Task<> CheckoutBooking::startDrawerAndSlips(AppServices &app, bool isCash, CheckoutOutputValues values,
+                                                   CheckoutProgressLink screen, PrintInOrder &documents) {
+    QCoro::Task<> kicking = documents.start(
+        [&app, isCash](PrintOutput job) { return openCashDrawerIfNeeded(app, isCash, std::move(job)); });
+    co_await std::move(kicking);
+    screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
+    QCoro::Task<> slipping = documents.start([&app, values](PrintOutput job) {
+        return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
+    });
+    co_await std::move(slipping);
 }
 
 QCoro::Task<> CheckoutBooking::openCashDrawerIfNeeded(AppServices &app, bool isCash, PrintOutput output) {

@@ -110,6 +110,11 @@ private:
     redeemVoucherIfNeeded(AppServices &app, CheckoutBookingData data, QString orderId, QString invoiceNumber);
     // The drawer kick of a cash payment, a job of the payment's output.
     static QCoro::Task<> openCashDrawerIfNeeded(AppServices &app, bool isCash, PrintOutput output);
+    // The first documents of a booked payment's output, in their order: the drawer kick of a cash
+    // payment, then the slips of units never printed. Resumes once both are past their hand-over;
+    // `documents` sees them to their end.
+    static QCoro::Task<> startDrawerAndSlips(AppServices &app, bool isCash, CheckoutOutputValues values,
+                                             CheckoutProgressLink screen, PrintInOrder &documents);
     static QCoro::Task<> runTerminalSale(AppServices &app, QPointer<PaymentTerminalProvider> provider,
                                          PaymentRequest request, CardBookingData data, CheckoutProgressLink screen,
                                          QPointer<CheckoutBooking> self);

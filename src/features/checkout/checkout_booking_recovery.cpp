@@ -85,7 +85,8 @@ QCoro::Task<Cart> CheckoutBooking::cartBeforeBooking(AppServices &app, CheckoutB
         co_return Cart(*data.cartBefore);
     std::optional<Cart> cart;
     try {
-        cart = co_await app.cartService().getCart(Ids::withSeatPrefix(data.seat));
+        QCoro::Task<std::optional<Cart>> reading = app.cartService().getCart(Ids::withSeatPrefix(data.seat));
+        cart = co_await std::move(reading);
     } catch (...) {
         checkoutBookingRecoveryLog(QStringLiteral("Cart before the booking not loaded: ") +
                                    exceptionText(std::current_exception()));
@@ -244,7 +245,8 @@ QCoro::Task<UnsettledRequests::Reread> CheckoutBooking::settleUncertainBooking(A
     std::optional<Cart> after;
     bool reloaded = false;
     try {
-        after = co_await app.cartService().getCart(Ids::withSeatPrefix(seat));
+        QCoro::Task<std::optional<Cart>> reading = app.cartService().getCart(Ids::withSeatPrefix(seat));
+        after = co_await std::move(reading);
         reloaded = true;
     } catch (...) {
         checkoutBookingRecoveryLog(QStringLiteral("Cart not reloaded after an uncertain booking: ") +

@@ -20,7 +20,6 @@
 #include "core/services/order_reprint.h"
 #include "core/services/print_in_order.h"
 #include "core/services/receipt_link.h"
-#include "core/services/receipt_print_notice.h"
 #include "core/utils/clock.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/job_runner.h"
@@ -45,6 +44,18 @@ void checkoutFoundBookingLog(const QString &message) { Log::line(checkoutFoundBo
 // The found booking's output as a document of the payment's output, its outcome kept in `into`.
 QCoro::Task<> checkoutFoundOutputInto(QCoro::Task<bool> producing, std::shared_ptr<bool> into) {
     *into = co_await std::move(producing);
+}
+
+// The receipt the lost reply would have printed: the stored invoice's number, signature and
+// header, the booked lines with their VAT rates, the company's footer. Throws when the invoice
+// cannot be read.
+QCoro::Task<CheckoutReceipt::Job> checkoutFoundReceipt(AppServices &app, QString orderId,
+                                                       CheckoutReceipt::ScreenValues booked) {
+    QCoro::Task<HttpReply> reading = app.apiClient().get(OrderReprint::path(orderId));
+    const HttpReply reply = co_await std::move(reading);
+    QCoro::Task<std::optional<CompanySettings>> settings = app.companySettingsProvider().read();
+    const std::optional<CompanySettings> company = co_await std::move(settings);
+    co_return CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
 }
 
 // The invoice of the found booking, when exactly one fits; none for no match or several.
@@ -134,36 +145,23 @@ QCoro::Task<> CheckoutBooking::finishFoundBooking(AppServices &app, UncertainBoo
     // The drawer as the reply would have opened it: staff give change from it.
     // The drawer kick, the slips and the receipt are one output, handed to the printer in this
     // order; none waits for the one before it to be followed to its end.
-    const PrintOutput output(app.printing());
-    PrintInOrder documents(output);
-    QCoro::Task<> kicking = documents.start([&app, isCash = data.isCash](PrintOutput job) {
-        return openCashDrawerIfNeeded(app, isCash, std::move(job));
-    });
-    co_await std::move(kicking);
+    PrintInOrder documents{PrintOutput(app.printing())};
+    QCoro::Task<> starting = startDrawerAndSlips(app, data.isCash, data.output, screen, documents);
+    co_await std::move(starting);
 
-    screen.setProcessing(true, QStringLiteral("Küchenbon wird gedruckt..."));
-    QCoro::Task<> slipping = documents.start([&app, values = data.output](PrintOutput job) {
-        return CheckoutOutput::printKitchenReceiptsForUnprintedItems(app, values, std::move(job));
-    });
-    co_await std::move(slipping);
-
+    const auto produced = std::make_shared<bool>(false);
     if (order) {
         screen.setProcessing(true, QStringLiteral("Beleg wird ausgegeben..."));
-        auto produced = std::make_shared<bool>(false);
         QCoro::Task<> producing = documents.start(
             [&app, found = *order, mode = data.mode, booked = data.output.receipt, produced](PrintOutput job) {
                 return checkoutFoundOutputInto(produceFoundOutput(app, found, mode, booked, std::move(job)), produced);
             });
         co_await std::move(producing);
-        QCoro::Task<> finishing = documents.finish();
-        co_await std::move(finishing);
-        if (!*produced)
-            problems.append(CheckoutBookingCheck::outputMissingText);
-    } else {
-        QCoro::Task<> finishing = documents.finish();
-        co_await std::move(finishing);
-        problems.append(CheckoutBookingCheck::outputMissingText);
     }
+    QCoro::Task<> finishing = documents.finish();
+    co_await std::move(finishing);
+    if (!*produced)
+        problems.append(CheckoutBookingCheck::outputMissingText);
     if (data.selectedMethodId &&
         !app.preferences().setString(CheckoutRules::lastPaymentMethodKey(data.branch), *data.selectedMethodId))
         checkoutFoundBookingLog(QStringLiteral("Could not store the last payment method"));
@@ -201,34 +199,15 @@ namespace {
 // toast; not printed on the device's spooler or perhaps printed, the receipt's message that stays.
 QCoro::Task<> checkoutFoundReprint(AppServices &app, Order order, CheckoutReceipt::ScreenValues booked) {
     try {
-        QCoro::Task<HttpReply> reading = app.apiClient().get(OrderReprint::path(order.id));
-        const HttpReply reply = co_await std::move(reading);
-        QCoro::Task<std::optional<CompanySettings>> settings = app.companySettingsProvider().read();
-        const std::optional<CompanySettings> company = co_await std::move(settings);
-        const CheckoutReceipt::Job job =
-            CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
-        ReceiptTarget target;
-        target.backend = job.printer;
-        target.windowsModel = job.usbModel;
-        const ReceiptTarget again = target;
-        const PrintOutput output(app.printing());
-        QCoro::Task<ReceiptResult> printing = printCustomerReceipt(output, job.receipt, std::move(target));
-        const ReceiptResult result = co_await std::move(printing);
-        if (result.maybePrinted) {
-            checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: the printer may hold it")
-                                        .arg(job.receipt.invoiceNumber));
-            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
-                                     ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+        QCoro::Task<CheckoutReceipt::Job> building = checkoutFoundReceipt(app, order.id, booked);
+        const CheckoutReceipt::Job job = co_await std::move(building);
+        QCoro::Task<CheckoutOutput::ReceiptPrinted> printing =
+            CheckoutOutput::printReceiptJob(app, job, PrintOutput(app.printing()));
+        const CheckoutOutput::ReceiptPrinted outcome = co_await std::move(printing);
+        // The tap used up the message that offered it: the receipt's own message offers it again.
+        if (outcome.told)
             co_return;
-        }
-        if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
-            // The tap used up the message that offered it: offered again until staff print or close it.
-            checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: not printed").arg(job.receipt.invoiceNumber));
-            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
-                                     ReceiptPrintNotice::NotPrinted{job.receipt, again,
-                                                                    ReceiptPrintNotice::notPrintedReason(result)});
-            co_return;
-        }
+        const ReceiptResult &result = outcome.result;
         const bool printed = result.printed.value_or(false);
         checkoutFoundBookingLog(QStringLiteral("Reprint of %1 after a restart: %2")
                                     .arg(job.receipt.invoiceNumber,
@@ -309,36 +288,17 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
                                                       CheckoutReceipt::ScreenValues booked, PrintOutput output) {
     try {
         if (mode == QLatin1String("print")) {
-            // The receipt the lost reply would have printed: the stored invoice's number,
-            // signature and header, the booked lines with their VAT rates, the company's footer.
-            const HttpReply reply = co_await app.apiClient().get(OrderReprint::path(order.id));
-            const std::optional<CompanySettings> company = co_await app.companySettingsProvider().read();
-            const CheckoutReceipt::Job job =
-                CheckoutReceipt::buildFound(reply.data, booked, company, app.clock().now(), app.apiConfig().baseUrl());
-            ReceiptTarget target;
-            target.backend = job.printer;
-            target.windowsModel = job.usbModel;
-            const ReceiptTarget again = target;
-            const PrintOutput receiptJob = output.job();
-            const ReceiptResult result = co_await printCustomerReceipt(receiptJob, job.receipt, std::move(target));
-            if (result.maybePrinted) {
-                // Told on its own, never printed again by the till itself; no step is left to staff.
-                ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
-                                         ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
-                co_return true;
-            }
-            if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
-                // Told and offered again on its own; no step is left to staff beyond its message.
-                ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
-                                         ReceiptPrintNotice::NotPrinted{job.receipt, again,
-                                                                        ReceiptPrintNotice::notPrintedReason(result)});
-                co_return true;
-            }
-            co_return result.printed.value_or(false);
+            QCoro::Task<CheckoutReceipt::Job> building = checkoutFoundReceipt(app, order.id, booked);
+            const CheckoutReceipt::Job job = co_await std::move(building);
+            QCoro::Task<CheckoutOutput::ReceiptPrinted> printing = CheckoutOutput::printReceiptJob(app, job, output.job());
+            const CheckoutOutput::ReceiptPrinted outcome = co_await std::move(printing);
+            // Told in the receipt's own message: no step is left to staff beyond it.
+            co_return outcome.told || outcome.result.printed.value_or(false);
         }
         if (mode == QLatin1String("a4-print")) {
             InvoicePdfPrintService service(app.apiClient(), app.pdfPrintDialog());
-            co_await service.printInvoice(order.invoiceNumber);
+            QCoro::Task<> printing = service.printInvoice(order.invoiceNumber);
+            co_await std::move(printing);
             co_return true;
         }
         // The QR code and the send choices: the digital receipt link, as the order history shares it.
@@ -348,7 +308,8 @@ QCoro::Task<bool> CheckoutBooking::produceFoundOutput(AppServices &app, Order or
         const QString link = ReceiptLink::buildReceiptUrl(app.apiConfig().baseUrl(), order.invoiceNumber,
                                                           ReceiptLink::signature(order.invoiceNumber, key));
         const QString number = order.fullInvoiceNumber();
-        co_await app.shareSheet().share(ReceiptLink::message(number, link), ReceiptLink::subject(number));
+        QCoro::Task<> sharing = app.shareSheet().share(ReceiptLink::message(number, link), ReceiptLink::subject(number));
+        co_await std::move(sharing);
         co_return true;
     } catch (...) {
         checkoutFoundBookingLog(QStringLiteral("Output of invoice %1 failed: %2")

@@ -3,6 +3,7 @@
 #include "core/utils/currency_text.h"
 #include "core/utils/recheck_timers.h"
 #include "features/checkout/checkout_rules.h"
+#include "shared/widgets/checked_first_guard.h"
 
 #include <cmath>
 
@@ -81,27 +82,23 @@ QString bookedAgainText(const QString &invoice, const QTime &lookAt, bool specia
 }
 
 QString bookAgainQuestion(UnsettledRequest::AskReason reason, const QDateTime &since, bool specialBooking) {
-    using Reason = UnsettledRequest::AskReason;
-    const QString last = specialBooking ? QStringLiteral("Die letzte Sonderbuchung dieses Tisches")
-                                        : QStringLiteral("Die letzte Zahlung dieses Tisches");
-    QString why;
-    if (reason == Reason::otherServer)
-        why = last + QStringLiteral(" wurde nicht geprüft: die Kasse hat vorher den Server gewechselt.");
-    else if (reason == Reason::notBooked)
-        why = since.isValid() ? QStringLiteral("%1 war bei der Prüfung um %2 Uhr noch nicht gebucht.")
-                                    .arg(last, RecheckTimers::clockText(since))
-                              : last + QStringLiteral(" war bei der Prüfung noch nicht gebucht.");
-    else
-        why = since.isValid() ? QStringLiteral("%1 konnte bis %2 Uhr nicht geprüft werden.")
-                                    .arg(last, RecheckTimers::minuteText(since))
-                              : last + QStringLiteral(" konnte nicht geprüft werden.");
-    const QString then =
+    // Why it asks is said as every "Zuerst prüfen" of the record says it; what staff check is the
+    // checkout's own.
+    CheckedFirstForm form;
+    form.last = specialBooking ? QStringLiteral("Die letzte Sonderbuchung dieses Tisches")
+                               : QStringLiteral("Die letzte Zahlung dieses Tisches");
+    form.unclear = form.last + QStringLiteral(" konnte nicht geprüft werden.");
+    form.checkThen =
         specialBooking
             ? QStringLiteral("Der Server kann die erste Anfrage aber noch verspätet buchen; dann wäre doppelt gebucht. "
                              "Bitte zuerst im Tagesabschluss unter „Sonderbuchungen“ prüfen. Erneut absenden?")
             : QStringLiteral("Der Server kann die erste Anfrage aber noch verspätet buchen; dann wäre doppelt gebucht. "
                              "Bitte zuerst unter „Rechnungen“ prüfen. Erneut buchen?");
-    return why + QLatin1Char(' ') + then;
+    UnsettledRequest asked;
+    asked.state = UnsettledRequest::State::askFirst;
+    asked.askReason = reason;
+    asked.askingSince = since;
+    return CheckedFirstGuard::questionText(form, asked);
 }
 
 QString settledMeanwhileText(bool found, const QString &invoice) {

@@ -89,40 +89,48 @@ QCoro::Task<> CheckoutOutput::printReceipt(AppServices &app, Json reply, Checkou
     try {
         const CheckoutReceipt::Job job =
             CheckoutReceipt::build(reply, values.receipt, app.clock().now(), app.apiConfig().baseUrl());
-        ReceiptTarget target;
-        target.backend = job.printer;
-        target.windowsModel = job.usbModel;
-        const ReceiptTarget again = target;
-        const PrintOutput receiptJob = output.job();
-        const ReceiptResult result = co_await printCustomerReceipt(receiptJob, job.receipt, std::move(target));
-        if (result.maybePrinted) {
-            checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + QStringLiteral(": the printer may hold it"));
-            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
-                                     ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+        QCoro::Task<ReceiptPrinted> printing = printReceiptJob(app, job, output.job());
+        const ReceiptPrinted printed = co_await std::move(printing);
+        // The guest is still waiting for it: its message offers it again.
+        if (printed.told)
             co_return;
-        }
-        if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
-            // The guest is still waiting for it: offered again until staff print or close it.
-            checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + QStringLiteral(" not printed"));
-            ReceiptPrintNotice::show({app.messages(), app.printing(), app.jobs()},
-                                     ReceiptPrintNotice::NotPrinted{job.receipt, again,
-                                                                    ReceiptPrintNotice::notPrintedReason(result)});
-            co_return;
-        }
+        const ReceiptResult &result = printed.result;
         if (!result.printed) {
             checkoutOutputLog(QStringLiteral("Receipt: no printer configured"));
             toastIfShown(app, screen, receiptResultText(result, ReceiptWording::checkout), ToastType::Warning);
             co_return;
         }
-        const bool printed = *result.printed;
-        checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (printed ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
+        const bool onPaper = *result.printed;
+        checkoutOutputLog(QStringLiteral("Receipt ") + job.receipt.invoiceNumber + (onPaper ? QStringLiteral(" printed") : QStringLiteral(" not printed")));
         toastIfShown(app, screen, receiptResultText(result, ReceiptWording::checkout),
-                     printed ? ToastType::Success : ToastType::Error);
+                     onPaper ? ToastType::Success : ToastType::Error);
     } catch (...) {
         const QString text = exceptionText(std::current_exception());
         checkoutOutputLog(QStringLiteral("❌ Receipt failed: ") + text);
         toastIfShown(app, screen, QStringLiteral("Fehler beim Drucken: ") + text, ToastType::Error);
     }
+}
+
+QCoro::Task<CheckoutOutput::ReceiptPrinted> CheckoutOutput::printReceiptJob(AppServices &app, CheckoutReceipt::Job job,
+                                                                             PrintOutput output) {
+    ReceiptTarget target;
+    target.backend = job.printer;
+    target.windowsModel = job.usbModel;
+    const ReceiptTarget again = target;
+    QCoro::Task<ReceiptResult> printing = printCustomerReceipt(output, job.receipt, std::move(target));
+    const ReceiptResult result = co_await std::move(printing);
+    const ReceiptPrintNotice::Links links{app.messages(), app.printing(), app.jobs()};
+    if (result.maybePrinted) {
+        // Never printed again by the till itself: staff look at the printer first.
+        ReceiptPrintNotice::show(links, ReceiptPrintNotice::MaybePrinted{job.receipt, again, result.printerName});
+        co_return ReceiptPrinted{result, true};
+    }
+    if (ReceiptPrintNotice::notPrintedOnTheSpooler(result)) {
+        ReceiptPrintNotice::show(links, ReceiptPrintNotice::NotPrinted{job.receipt, again,
+                                                                       ReceiptPrintNotice::notPrintedReason(result)});
+        co_return ReceiptPrinted{result, true};
+    }
+    co_return ReceiptPrinted{result, false};
 }
 
 QCoro::Task<> CheckoutOutput::printKitchenReceiptsForUnprintedItems(AppServices &app, CheckoutOutputValues values,
@@ -209,8 +217,10 @@ QCoro::Task<> CheckoutOutput::shareDigitalReceipt(AppServices &app, Json reply, 
             if (!opened)
                 checkoutOutputLog(QStringLiteral("No program for ") + mode + QStringLiteral(": the share sheet takes the link"));
         }
-        if (!opened)
-            co_await app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
+        if (!opened) {
+            QCoro::Task<> sharing = app.shareSheet().share(message, ReceiptLink::subject(invoiceNumber));
+            co_await std::move(sharing);
+        }
         if (screen.shown())
             CheckoutToast::toast(app.messages(), QStringLiteral("✅ Rechnung wurde geteilt"), CheckoutToast::successGreen);
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/document_printing.h"
 #include "core/services/print_output.h"
 #include "core/utils/json.h"
 #include "features/checkout/checkout_booking_data.h"
@@ -37,6 +38,16 @@ public:
     // toast.
     static QCoro::Task<> printReceipt(AppServices &app, Json reply, CheckoutOutputValues values, PrintOutput output,
                                       CheckoutProgressLink screen);
+    // How a checkout's receipt went. `told`: it did not surely reach the paper (the printer may
+    // hold it, or the device's spooler did not print it), and its message that stays says so and
+    // prints it again when staff ask; every other outcome is the caller's to tell.
+    struct ReceiptPrinted {
+        ReceiptResult result;
+        bool told = false;
+    };
+    // `job`'s receipt on the printer it names, as `output`. The receipt after a booking, a found
+    // booking's, and its "Bon drucken" after a restart all go this way.
+    static QCoro::Task<ReceiptPrinted> printReceiptJob(AppServices &app, CheckoutReceipt::Job job, PrintOutput output);
     // Kitchen and bar slips of units never printed. A slip that does not print, or that the
     // printer may hold, is told to staff in a message that stays until confirmed and can print it
     // again; never throws.

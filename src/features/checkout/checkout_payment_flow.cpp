@@ -151,6 +151,10 @@ QCoro::Task<> CheckoutScreenState::_askBeforeBookingAgain(QString mode, Unsettle
         _tapToBook(mode); // asked anew about what is known now
         co_return;
     }
+    // A move of the table began while the question was open: nothing is booked (a card would be
+    // charged before the booking's own check), and the question stays for the tap after it.
+    if (_sayMoveHold())
+        co_return;
     pending.checkedFirst(_branch, _seat);
     _bookPayment(mode);
 }

@@ -493,6 +493,54 @@ private slots:
         QTRY_COMPARE(invoicesOfT1(), 1);
     }
 
+    // A move of the table begins while "Zuerst prüfen" is open (another screen of this till sent
+    // it): "Geprüft, erneut buchen" books nothing and says the move's wait, and the question stays.
+    // Once the move is known the next tap asks again, and only that answer books.
+    void aMoveBegunWhileAskingBooksNothing() {
+        addCart(2);
+        backend().setFault(checkoutPath, FakeFault::heldUntilActedOn());
+        CheckoutScreenState *checkout = open();
+        checkout->processPayment("print");
+        QTRY_VERIFY(checkout->bookingUncertain());
+        QTRY_VERIFY(!checkout->isProcessing());
+        timers->advance(6s);
+        QTRY_VERIFY2(message().contains(notBooked), qPrintable(message()));
+        backend().clearFault(checkoutPath);
+        checkout->processPayment("print");
+        ConfirmDialogState *asked = question();
+        const QString wait = QStringLiteral("Umbuchen von Tisch 1 zu Tisch 3 läuft – bitte warten");
+        UnsettledRequest move;
+        move.key = QStringLiteral("move|mitte/t1/t3");
+        move.kind = UnsettledKind::move;
+        move.branch = QStringLiteral("mitte");
+        move.seat = QStringLiteral("t1");
+        move.sentAt = env->clock().now();
+        move.recheckAt = move.sentAt.addSecs(65);
+        move.label = QStringLiteral("Umbuchen von Tisch 1 zu Tisch 3");
+        move.waitText = wait;
+        move.details = Json{{"targetSeat", "/seat/t3"}};
+        QVERIFY(record().write(move));
+        QCOMPARE(checkout->seatHoldText(), wait);
+
+        QStringList shown;
+        connect(&app().messages(), &MessageCenter::currentChanged, this, [this, &shown] {
+            if (app().messages().showing())
+                shown.append(message());
+        });
+        asked->confirm();
+        settle();
+        disconnect(&app().messages(), nullptr, this, nullptr);
+        QVERIFY2(shown.contains(wait), qPrintable(shown.join(" | ")));
+        QCOMPARE(checkouts(), 1);
+        QCOMPARE(record().find(paymentKey)->state, UnsettledRequest::State::askFirst);
+
+        QVERIFY(record().settle(move.key));
+        checkout->processPayment("print");
+        question()->confirm();
+        QTRY_VERIFY(checkout->checkoutSuccess());
+        QCOMPARE(checkouts(), 2);
+    }
+
     // A booking found not made and booked again: the look for a late landing of the first, 120 s
     // after it was sent, is kept in the record and made by a till started again.
     void theLateLandingLookOutlivesARestart() {
