@@ -170,6 +170,9 @@ private:
     // Load: the entries that cannot be read or do not fit their road leave for files of their own.
     void keepAside(QList<UnsettledKeptAside::Unfit> unfit);
     void startRereadTimes();
+    // The latest an entry that holds from `from` on (the start, a return to its server) is read:
+    // the earliest of its re-read time, its send plus its road's delay and `from` plus that delay.
+    QDateTime readAtLatest(const UnsettledRequest &entry, const QDateTime &from) const;
     bool isOfServerInUse(const UnsettledRequest &entry) const;
     void scheduleBound(const UnsettledRequest &entry);
     void endAsUnchecked(const QString &key);

@@ -285,18 +285,30 @@ private slots:
     }
 
     // A till started on another server than the one an entry went to ends it at once, as at a
-    // change of server; started on its server again, it reads it again at once.
+    // change of server; started on its server again, it reads it again at once, also when its
+    // re-read time lies far ahead (a clock that was wrong when it was written), and ends it
+    // unchecked ten minutes after the return.
+    void aStartOnAnotherServerEndsTheEntry_data() {
+        QTest::addColumn<QDateTime>("recheckAt");
+        QTest::newRow("re-read time as written") << start.addSecs(65);
+        QTest::newRow("re-read time in 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 0));
+    }
     void aStartOnAnotherServerEndsTheEntry() {
+        QFETCH(QDateTime, recheckAt);
         {
             Run first(file(), start, serverA);
-            QVERIFY(first.record.write(paymentAt(QStringLiteral("t4"), start)));
+            UnsettledRequest entry = paymentAt(QStringLiteral("t4"), start);
+            entry.recheckAt = recheckAt;
+            QVERIFY(first.record.write(entry));
         }
         {
             Run run(file(), start.addSecs(10), serverB);
+            run.record.setRules(UnsettledKind::payment, paymentRules());
             QVERIFY(run.record.load());
             QVERIFY(run.messages.message().contains(QStringLiteral("weil der Server gewechselt wurde")));
         }
         Run back(file(), start.addSecs(600), serverA);
+        back.record.setRules(UnsettledKind::payment, paymentRules());
         QVERIFY(back.record.load());
         QVERIFY(back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
         int reads = 0;
@@ -308,6 +320,12 @@ private slots:
         });
         back.advance(std::chrono::milliseconds(1));
         QTRY_COMPARE(reads, 1);
+        back.advance(std::chrono::minutes(10) - std::chrono::seconds(1));
+        QVERIFY(back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        back.advance(std::chrono::seconds(1));
+        QTRY_VERIFY(!back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        QCOMPARE(back.record.find(QStringLiteral("payment|mitte|t4"))->askReason,
+                 UnsettledRequest::AskReason::uncheckable);
     }
 
     // A file the till cannot read is said at start, kept aside, and the record starts empty.
