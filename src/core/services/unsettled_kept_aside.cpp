@@ -7,12 +7,7 @@
 namespace {
 
 // A text field of an entry the record could not read as a whole: empty unless it is a text.
-QString keptAsideText(const Json &asRead, const char *name) {
-    if (!asRead.is_object())
-        return {};
-    const auto found = asRead.find(name);
-    return found != asRead.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
+QString keptAsideText(const Json &asRead, const char *name) { return UnsettledEntries::textIn(asRead, name); }
 
 // The fields a place asks by, read one by one from an entry the record could not read as a whole.
 std::optional<UnsettledRequest> keptAsideLenientEntry(const Json &asRead, const QDateTime &now) {
