@@ -75,6 +75,8 @@ std::optional<UnsettledRequest> UnsettledKeptAside::standInOf(const Unfit &unfit
         return std::nullopt;
     entry->state = UnsettledRequest::State::askFirst;
     entry->askReason = UnsettledRequest::AskReason::uncheckable;
+    // Since it was kept aside: a time the entry held for another reason is not what it asks for now.
+    entry->askingSince = now;
     entry->details = Json::object();
     entry->details["keptAside"] = QFileInfo(keptAs).fileName().toStdString();
     return entry;

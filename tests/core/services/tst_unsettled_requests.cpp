@@ -377,6 +377,12 @@ private slots:
         QTest::newRow("a detail its road reads, of another type")
             << head + "\"seat\":\"t4\"," + times + "\"details\":{\"total\":\"12,50\"}}" << true;
         QTest::newRow("details that are no object") << head + "\"seat\":\"t4\"," + times + "\"details\":[1]}" << true;
+        QTest::newRow("an entry asking first since a read found it not booked, a detail of another type")
+            << QByteArray("{\"key\":\"payment|mitte|t4\",\"kind\":\"payment\",\"state\":\"askFirst\","
+                          "\"askReason\":\"notBooked\",\"askingSince\":\"2026-12-14T11:01:07.000Z\","
+                          "\"server\":\"http://127.0.0.1:1111\",\"branch\":\"mitte\",\"seat\":\"t4\",") +
+                   times + "\"details\":{\"total\":\"12,50\"}}"
+            << true;
         QTest::newRow("a seat of another type: no place to ask")
             << head + "\"seat\":4," + times + "\"details\":{\"total\":12.5}}" << false;
         QTest::newRow("an entry without its kind")
@@ -414,6 +420,9 @@ private slots:
         QVERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
         const auto atT4 = [](const UnsettledRequest &entry) { return entry.seat == QStringLiteral("t4"); };
         QCOMPARE(run.record.askingFirst(atT4).has_value(), placeAsks);
+        // Its question says since when: the start that kept it aside.
+        if (placeAsks)
+            QCOMPARE(run.record.askingFirst(atT4)->askingSince, start);
 
         QCOMPARE(keptAside(), QStringList({QStringLiteral("unsettled-requests.kept-aside-20261214-120000-1.json"),
                                            QStringLiteral("unsettled-requests.kept-aside-20261214-120000-2.json")}));
