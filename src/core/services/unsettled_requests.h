@@ -28,7 +28,7 @@ class RecheckTimers;
 //
 // The record only keeps: each kind's road sends, re-reads and says what came of it (its own
 // texts), and the holders the screens ask (unsettled payments, moves, corrections, closures, the
-// checked-first gates) are views of it. Two rules are the record's own, the same for every road:
+// checked-first gates) are views of it. Three rules are the record's own, the same for every road:
 // - An entry is read again only while the till uses the server it went to. At a change of server
 //   the old server's entries end with one message that names them and where to check them; once
 //   the till uses that server again they are read again at once and settle as any re-read.
