@@ -86,15 +86,15 @@ class TestUnsettledRequests : public QObject {
 
     QTemporaryDir dir;
     QString file() const { return dir.filePath(QStringLiteral("unsettled-requests.json")); }
+    QStringList keptAside() const {
+        return QDir(dir.path()).entryList({QStringLiteral("unsettled-requests.kept-aside-*.json")}, QDir::Files,
+                                          QDir::Name);
+    }
 
 private slots:
     void init() {
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
-    }
-    QStringList keptAside() const {
-        return QDir(dir.path()).entryList({QStringLiteral("unsettled-requests.kept-aside-*.json")}, QDir::Files,
-                                          QDir::Name);
     }
 
     // Written before the request leaves; a till killed and started again holds the seat at once,
