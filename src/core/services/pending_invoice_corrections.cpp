@@ -11,11 +11,6 @@ QString pendingCorrectionKindName(InvoiceCorrectionKind kind) {
     return UnsettledKinds::name(PendingInvoiceCorrections::recordKindOf(kind));
 }
 
-QString pendingCorrectionDetail(const Json &details, const char *name) {
-    const auto it = details.find(name);
-    return it != details.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
 } // namespace
 
 UnsettledRequest UnsettledInvoiceCorrection::toEntry() const {
@@ -62,14 +57,11 @@ std::optional<UnsettledInvoiceCorrection> UnsettledInvoiceCorrection::fromEntry(
     correction.label = entry.label;
     correction.waitText = entry.waitText;
     correction.revision = entry.revision;
-    const Json &details = entry.details;
-    if (details.is_object()) {
-        correction.branchId = pendingCorrectionDetail(details, "branchId");
-        correction.seatId = pendingCorrectionDetail(details, "seatId");
-        correction.seatName = pendingCorrectionDetail(details, "seatName");
-        correction.paymentMethod = pendingCorrectionDetail(details, "paymentMethod");
-        correction.paymentMethodBefore = pendingCorrectionDetail(details, "paymentMethodBefore");
-    }
+    correction.branchId = entry.detailText("branchId");
+    correction.seatId = entry.detailText("seatId");
+    correction.seatName = entry.detailText("seatName");
+    correction.paymentMethod = entry.detailText("paymentMethod");
+    correction.paymentMethodBefore = entry.detailText("paymentMethodBefore");
     // The branch as its key, should the details lack it: the order list takes both forms.
     if (correction.branchId.isEmpty())
         correction.branchId = entry.branch;

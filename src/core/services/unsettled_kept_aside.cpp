@@ -7,12 +7,7 @@
 namespace {
 
 // A text field of an entry the record could not read as a whole: empty unless it is a text.
-QString keptAsideText(const Json &asRead, const char *name) {
-    if (!asRead.is_object())
-        return {};
-    const auto found = asRead.find(name);
-    return found != asRead.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
+QString keptAsideText(const Json &asRead, const char *name) { return UnsettledEntries::textIn(asRead, name); }
 
 // The fields a place asks by, read one by one from an entry the record could not read as a whole.
 std::optional<UnsettledRequest> keptAsideLenientEntry(const Json &asRead, const QDateTime &now) {
@@ -80,6 +75,8 @@ std::optional<UnsettledRequest> UnsettledKeptAside::standInOf(const Unfit &unfit
         return std::nullopt;
     entry->state = UnsettledRequest::State::askFirst;
     entry->askReason = UnsettledRequest::AskReason::uncheckable;
+    // Since it was kept aside: a time the entry held for another reason is not what it asks for now.
+    entry->askingSince = now;
     entry->details = Json::object();
     entry->details["keptAside"] = QFileInfo(keptAs).fileName().toStdString();
     return entry;

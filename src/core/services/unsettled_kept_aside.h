@@ -27,7 +27,7 @@ struct Unfit {
 QString write(const QString &recordFile, const Unfit &unfit, const QDateTime &now, const QString &component);
 
 // The stand-in of an entry kept aside in `keptAs`: its key, kind, server, place and label, asking
-// first as an entry that could not be checked. None when its place cannot be read.
+// first as an entry that could not be checked since `now`. None when its place cannot be read.
 std::optional<UnsettledRequest> standInOf(const Unfit &unfit, const QString &keptAs, const QDateTime &now);
 
 // How staff read it: its label, or that it had none.

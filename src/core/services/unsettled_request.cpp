@@ -71,14 +71,16 @@ bool UnsettledKinds::isCorrection(UnsettledKind kind) {
     return kind == UnsettledKind::cancel || kind == UnsettledKind::restore || kind == UnsettledKind::changePayment;
 }
 
-QString UnsettledRequest::detailText(const char *name) const {
-    if (!details.is_object())
-        return {};
-    const auto found = details.find(name);
-    return found != details.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
+QString UnsettledRequest::detailText(const char *name) const { return UnsettledEntries::textIn(details, name); }
 
 bool UnsettledRequest::isKeptAside() const { return details.is_object() && details.contains("keptAside"); }
+
+QString UnsettledEntries::textIn(const Json &object, const char *name) {
+    if (!object.is_object())
+        return {};
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
 
 void UnsettledEntries::logUnreadable(const UnsettledRequest &entry, const std::exception_ptr &error) {
     Log::line(QStringLiteral("UnsettledRequests"),

@@ -108,6 +108,10 @@ struct UnsettledRequest {
 
 namespace UnsettledEntries {
 
+// The text field `name` of `object` (an entry or its details as a file holds them): empty when
+// absent, not a text, or `object` is no object. It never throws.
+QString textIn(const Json &object, const char *name);
+
 void logUnreadable(const UnsettledRequest &entry, const std::exception_ptr &error);
 
 // A road's strict reading of its entry (`read` throws for one that does not fit) that never

@@ -158,12 +158,9 @@ void UnsettledRequests::keepAside(QList<UnsettledKeptAside::Unfit> unfit) {
 void UnsettledRequests::startRereadTimes() {
     bool changedAny = false;
     for (UnsettledRequest &entry : _entries) {
-        const auto rules = _rules.constFind(int(entry.kind));
-        if (!entry.holds() || !isOfServerInUse(entry) || rules == _rules.cend() || !rules->readAt)
+        if (!entry.holds() || !isOfServerInUse(entry))
             continue;
-        // A till whose clock was off when it wrote the entry would otherwise hold its place for
-        // as long as the clock was off.
-        const QDateTime at = std::min({entry.recheckAt, rules->readAt(entry, entry.sentAt), rules->readAt(entry, _startedAt)});
+        const QDateTime at = readAtLatest(entry, _startedAt);
         if (at == entry.recheckAt)
             continue;
         unsettledLog(QStringLiteral("%1: re-read time %2 taken as %3")
@@ -174,6 +171,15 @@ void UnsettledRequests::startRereadTimes() {
     }
     if (changedAny && !save())
         unsettledLog(QStringLiteral("❌ The entries' re-read times could not be written"));
+}
+
+QDateTime UnsettledRequests::readAtLatest(const UnsettledRequest &entry, const QDateTime &from) const {
+    const auto rules = _rules.constFind(int(entry.kind));
+    if (rules == _rules.cend() || !rules->readAt)
+        return entry.recheckAt;
+    // A till whose clock was off when it wrote the entry would otherwise hold its place for as
+    // long as the clock was off.
+    return std::min({entry.recheckAt, rules->readAt(entry, entry.sentAt), rules->readAt(entry, from)});
 }
 
 void UnsettledRequests::setRoad(UnsettledKind kind, RereadOf rereadOf) {
@@ -383,9 +389,9 @@ void UnsettledRequests::readAgainOnReturn() {
             entry.askReason != UnsettledRequest::AskReason::otherServer || !isOfServerInUse(entry))
             continue;
         // Read as any entry whose reply proved nothing, not before it can no longer land (a quick
-        // return); its bound counts from then.
+        // return) and no later than its road's delay after the return; its bound counts from then.
         entry.state = UnsettledRequest::State::unsettled;
-        entry.recheckAt = std::max(entry.recheckAt, now);
+        entry.recheckAt = std::max(readAtLatest(entry, now), now);
         entry.waitText = readAfterReturnText(entry, now);
         entry.revision = ++_lastRevision;
         back.append(entry);

@@ -28,7 +28,7 @@ class RecheckTimers;
 //
 // The record only keeps: each kind's road sends, re-reads and says what came of it (its own
 // texts), and the holders the screens ask (unsettled payments, moves, corrections, closures, the
-// checked-first gates) are views of it. Two rules are the record's own, the same for every road:
+// checked-first gates) are views of it. Three rules are the record's own, the same for every road:
 // - An entry is read again only while the till uses the server it went to. At a change of server
 //   the old server's entries end with one message that names them and where to check them; once
 //   the till uses that server again they are read again at once and settle as any re-read.
@@ -170,6 +170,9 @@ private:
     // Load: the entries that cannot be read or do not fit their road leave for files of their own.
     void keepAside(QList<UnsettledKeptAside::Unfit> unfit);
     void startRereadTimes();
+    // The latest an entry that holds from `from` on (the start, a return to its server) is read:
+    // the earliest of its re-read time, its send plus its road's delay and `from` plus that delay.
+    QDateTime readAtLatest(const UnsettledRequest &entry, const QDateTime &from) const;
     bool isOfServerInUse(const UnsettledRequest &entry) const;
     void scheduleBound(const UnsettledRequest &entry);
     void endAsUnchecked(const QString &key);

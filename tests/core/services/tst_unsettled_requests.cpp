@@ -86,15 +86,15 @@ class TestUnsettledRequests : public QObject {
 
     QTemporaryDir dir;
     QString file() const { return dir.filePath(QStringLiteral("unsettled-requests.json")); }
+    QStringList keptAside() const {
+        return QDir(dir.path()).entryList({QStringLiteral("unsettled-requests.kept-aside-*.json")}, QDir::Files,
+                                          QDir::Name);
+    }
 
 private slots:
     void init() {
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
-    }
-    QStringList keptAside() const {
-        return QDir(dir.path()).entryList({QStringLiteral("unsettled-requests.kept-aside-*.json")}, QDir::Files,
-                                          QDir::Name);
     }
 
     // Written before the request leaves; a till killed and started again holds the seat at once,
@@ -285,18 +285,30 @@ private slots:
     }
 
     // A till started on another server than the one an entry went to ends it at once, as at a
-    // change of server; started on its server again, it reads it again at once.
+    // change of server; started on its server again, it reads it again at once, also when its
+    // re-read time lies far ahead (a clock that was wrong when it was written), and ends it
+    // unchecked ten minutes after the return.
+    void aStartOnAnotherServerEndsTheEntry_data() {
+        QTest::addColumn<QDateTime>("recheckAt");
+        QTest::newRow("re-read time as written") << start.addSecs(65);
+        QTest::newRow("re-read time in 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 0));
+    }
     void aStartOnAnotherServerEndsTheEntry() {
+        QFETCH(QDateTime, recheckAt);
         {
             Run first(file(), start, serverA);
-            QVERIFY(first.record.write(paymentAt(QStringLiteral("t4"), start)));
+            UnsettledRequest entry = paymentAt(QStringLiteral("t4"), start);
+            entry.recheckAt = recheckAt;
+            QVERIFY(first.record.write(entry));
         }
         {
             Run run(file(), start.addSecs(10), serverB);
+            run.record.setRules(UnsettledKind::payment, paymentRules());
             QVERIFY(run.record.load());
             QVERIFY(run.messages.message().contains(QStringLiteral("weil der Server gewechselt wurde")));
         }
         Run back(file(), start.addSecs(600), serverA);
+        back.record.setRules(UnsettledKind::payment, paymentRules());
         QVERIFY(back.record.load());
         QVERIFY(back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
         int reads = 0;
@@ -308,6 +320,12 @@ private slots:
         });
         back.advance(std::chrono::milliseconds(1));
         QTRY_COMPARE(reads, 1);
+        back.advance(std::chrono::minutes(10) - std::chrono::seconds(1));
+        QVERIFY(back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        back.advance(std::chrono::seconds(1));
+        QTRY_VERIFY(!back.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
+        QCOMPARE(back.record.find(QStringLiteral("payment|mitte|t4"))->askReason,
+                 UnsettledRequest::AskReason::uncheckable);
     }
 
     // A file the till cannot read is said at start, kept aside, and the record starts empty.
@@ -359,6 +377,12 @@ private slots:
         QTest::newRow("a detail its road reads, of another type")
             << head + "\"seat\":\"t4\"," + times + "\"details\":{\"total\":\"12,50\"}}" << true;
         QTest::newRow("details that are no object") << head + "\"seat\":\"t4\"," + times + "\"details\":[1]}" << true;
+        QTest::newRow("an entry asking first since a read found it not booked, a detail of another type")
+            << QByteArray("{\"key\":\"payment|mitte|t4\",\"kind\":\"payment\",\"state\":\"askFirst\","
+                          "\"askReason\":\"notBooked\",\"askingSince\":\"2026-12-14T11:01:07.000Z\","
+                          "\"server\":\"http://127.0.0.1:1111\",\"branch\":\"mitte\",\"seat\":\"t4\",") +
+                   times + "\"details\":{\"total\":\"12,50\"}}"
+            << true;
         QTest::newRow("a seat of another type: no place to ask")
             << head + "\"seat\":4," + times + "\"details\":{\"total\":12.5}}" << false;
         QTest::newRow("an entry without its kind")
@@ -396,6 +420,9 @@ private slots:
         QVERIFY(!run.record.seatHold(QStringLiteral("mitte"), QStringLiteral("t4")));
         const auto atT4 = [](const UnsettledRequest &entry) { return entry.seat == QStringLiteral("t4"); };
         QCOMPARE(run.record.askingFirst(atT4).has_value(), placeAsks);
+        // Its question says since when: the start that kept it aside.
+        if (placeAsks)
+            QCOMPARE(run.record.askingFirst(atT4)->askingSince, start);
 
         QCOMPARE(keptAside(), QStringList({QStringLiteral("unsettled-requests.kept-aside-20261214-120000-1.json"),
                                            QStringLiteral("unsettled-requests.kept-aside-20261214-120000-2.json")}));
