@@ -9,7 +9,6 @@
 #include "core/services/branch_order_list.h"
 #include "core/services/cart_service.h"
 #include "core/utils/bidi_text.h"
-#include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
@@ -295,9 +294,7 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingSpecialBo
     case Look::Outcome::notThere: {
         // The gate stays: the next booking of the seat still asks first, with the time of this
         // read, and now sends once staff confirm.
-        record.askFirst(key, UnsettledRequest::AskReason::notBooked);
-        const std::optional<UnsettledRequest> asking = record.find(key);
-        const QDateTime readAt = asking && asking->askingSince.isValid() ? asking->askingSince : app.clock().now();
+        const QDateTime readAt = CheckedFirstGuard::askFirstNotBooked(app, key);
         specialBookingCheckTell(app, booking,
                                 QStringLiteral("Geprüft um %1 Uhr: Die %2 ist nicht gebucht. Sie kann erneut "
                                                "abgeschlossen werden.")
