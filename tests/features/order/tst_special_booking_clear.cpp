@@ -6,7 +6,6 @@
 // taken the seat's turn, asks first and books nothing again.
 #include "core/network/api_client.h"
 #include "core/services/unsettled_requests.h"
-#include "fake_timer_source.h"
 #include "order_road_fixture.h"
 #include "shared/widgets/confirm_dialog_state.h"
 #include "shared/widgets/info_dialog_state.h"
@@ -25,8 +24,6 @@ const QString key = "special-booking|mitte|" + specialSeat;
 
 class TestSpecialBookingClear : public OrderRoadFixture {
     Q_OBJECT
-
-    FakeTimerSource *timers = nullptr;
 
     int cartReads() {
         int reads = 0;
@@ -67,9 +64,7 @@ class TestSpecialBookingClear : public OrderRoadFixture {
 private slots:
     void init() {
         setUpRoad();
-        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
-        timers = fake.get();
-        app().useTimers(std::move(fake));
+        useFakeTimers(app());
     }
     void cleanup() { tearDownRoad(); }
 
