@@ -6,12 +6,10 @@
 #include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
-#include "core/network/api_client.h"
 #include "core/utils/clock.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
-#include "core/utils/recheck_timers.h"
 #include "features/closing/closing_texts.h"
 #include "features/closing/turnover_receipt_printing.h"
 #include "shared/closures/closure_recheck.h"
@@ -70,15 +68,9 @@ std::optional<SentDayClosing> SentDayClosing::read(const UnsettledRequest &entry
 namespace DayClosingRecheck {
 
 const CheckedFirstForm &askFirstForm() {
-    static const CheckedFirstForm form{
-        .id = QStringLiteral("closure-day"),
-        .kind = UnsettledKind::dayClosing,
-        .what = QStringLiteral("der Tagesabschluss"),
-        .whereToCheck = QStringLiteral("unter „Bisherige Abschlüsse“"),
-        .unclear = QStringLiteral("Beim letzten Tagesabschluss ist unklar geblieben, ob er erstellt wurde."),
-        .checkThen = QStringLiteral("Bitte zuerst unter „Bisherige Abschlüsse“ prüfen und nur erneut erstellen, wenn er "
-                                    "dort fehlt."),
-        .last = QStringLiteral("Der letzte Tagesabschluss")};
+    static const CheckedFirstForm form =
+        ClosureRecheck::askFirstForm(QStringLiteral("closure-day"), UnsettledKind::dayClosing,
+                                     QStringLiteral("Tagesabschluss"), QStringLiteral("unter „Bisherige Abschlüsse“"));
     return form;
 }
 
@@ -126,13 +118,9 @@ void startRoad(AppServices &app) {
                                     });
 }
 
-
 UnsettledRequests::EntryRules entryRules(AppServices &app) {
-    UnsettledRequests::EntryRules rules;
-    rules.check = [](const UnsettledRequest &entry) { SentDayClosing::fromEntry(entry, entry.branch); };
-    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) {
-        return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
-    };
-    return rules;
+    return ClosureRecheck::entryRules(
+        app, [](const UnsettledRequest &entry) { SentDayClosing::fromEntry(entry, entry.branch); });
 }
+
 } // namespace DayClosingRecheck

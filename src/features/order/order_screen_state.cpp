@@ -160,7 +160,9 @@ void OrderScreenState::watchSeatHolds() {
 void OrderScreenState::watchSeatClears() {
     // A booking found after its reply was lost has its seat cleared on this till (a special
     // booking found by its re-read): the lines shown here were booked and are gone. The screen's
-    // own clears (a special booking sent, a cancellation of all) go on from there themselves.
+    // own clears (a special booking sent, a cancellation of all, the voucher seat's reset) say
+    // nothing and go on from there themselves; a pay step or send running now meets the clear in
+    // the seat's turn (its cart gone).
     connect(&SeatCartWrites::of(services()), &SeatCartWrites::seatCleared, this, [this](const QString &seatKey) {
         if (seatKey != SeatCartWrites::turnKey(_seatId) || !isShown() || isProcessingPayment() || isSending())
             return;

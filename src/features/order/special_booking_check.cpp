@@ -9,7 +9,6 @@
 #include "core/services/branch_order_list.h"
 #include "core/services/cart_service.h"
 #include "core/utils/bidi_text.h"
-#include "core/utils/clock.h"
 #include "core/utils/currency_text.h"
 #include "core/utils/exception_text.h"
 #include "core/utils/ids.h"
@@ -39,34 +38,48 @@ void specialBookingCheckTell(AppServices &app, const PendingSpecialBooking &book
                         QStringLiteral("Sonderbuchung"));
 }
 
-// The seat's cart as the booking's reply would have left it: cleared, but only while it is still
-// the cart whose lines were booked, as it was when the booking was found. The clear takes the
-// seat's write turn, after any save queued before it: a save that lands first changed the cart,
-// and then nothing is cleared (its lines would be lost with the booked ones). What is said of
-// the seat, after the booking's own sentence.
-QCoro::Task<QString> specialBookingCheckClearSeat(AppServices &app, PendingSpecialBooking booking) {
-    const QString notAgain = QStringLiteral(" Bitte die gebuchten Artikel nicht erneut abschließen.");
+// The seat's cart as the found booking's clear starts from, read while the record still holds the
+// booking: a booking of the seat tapped meanwhile asks first. `unread` when it could not be read.
+struct SpecialBookingCheckSeat {
+    std::optional<Cart> cart;
+    bool unread = false;
+};
+
+QCoro::Task<SpecialBookingCheckSeat> specialBookingCheckReadSeat(AppServices &app, PendingSpecialBooking booking) {
+    SpecialBookingCheckSeat seat;
     if (booking.cartId.isEmpty())
-        co_return notAgain;
-    const QPointer<AppServices> services(&app);
-    std::optional<Cart> asFound;
+        co_return seat; // nothing names the booked cart: nothing is cleared
     try {
         QCoro::Task<std::optional<Cart>> reading = app.cartService().getCart(booking.seatId);
-        asFound = co_await std::move(reading);
+        seat.cart = co_await std::move(reading);
     } catch (...) {
         specialBookingCheckLog(QStringLiteral("⚠️ Could not read the seat to clear it: ") +
                                exceptionText(std::current_exception()));
-        co_return QStringLiteral(" Der Platz konnte nicht gelesen werden und wurde nicht geleert.") + notAgain;
+        seat.unread = true;
     }
-    if (!services)
-        co_return QString();
-    if (!asFound)
+    co_return seat;
+}
+
+// The seat's cart as the booking's reply would have left it: cleared, but only while it is still
+// the cart whose lines were booked, as it was when the booking was found. The clear asks for the
+// seat's write turn before this first waits, after any save queued before it and ahead of any
+// booking tapped after the booking was claimed: a save that lands first changed the cart, and
+// then nothing is cleared (its lines would be lost with the booked ones). What is said of the
+// seat, after the booking's own sentence.
+QCoro::Task<QString> specialBookingCheckClearSeat(AppServices &app, PendingSpecialBooking booking,
+                                                  SpecialBookingCheckSeat asFound) {
+    const QString notAgain = QStringLiteral(" Bitte die gebuchten Artikel nicht erneut abschließen.");
+    if (booking.cartId.isEmpty())
+        co_return notAgain;
+    if (asFound.unread)
+        co_return QStringLiteral(" Der Platz konnte nicht gelesen werden und wurde nicht geleert.") + notAgain;
+    if (!asFound.cart)
         co_return QStringLiteral(" Der Platz ist bereits leer.");
-    std::optional<Cart> stays = asFound;
-    if (asFound->id == booking.cartId) {
+    std::optional<Cart> stays = asFound.cart;
+    if (asFound.cart->id == booking.cartId) {
         try {
-            QCoro::Task<SeatCartWrites::ClearedSeat> clearing = SeatCartWrites::of(*services).clearSeatIfUnchanged(
-                booking.seatId, booking.cartId, asFound->updatedAt, specialBookingCheckComponent);
+            QCoro::Task<SeatCartWrites::ClearedSeat> clearing = SeatCartWrites::of(app).clearSeatIfUnchanged(
+                booking.seatId, booking.cartId, asFound.cart->updatedAt, specialBookingCheckComponent);
             const SeatCartWrites::ClearedSeat cleared = co_await std::move(clearing);
             if (cleared.cleared) {
                 specialBookingCheckLog(QStringLiteral("✅ Special booking seat cleared: ") + booking.seatId);
@@ -94,25 +107,34 @@ QCoro::Task<QString> specialBookingCheckClearSeat(AppServices &app, PendingSpeci
 }
 
 // Found: only one look names it (staff's tap and the till's own may meet), the one that takes it
-// out of the record before anything acts on it.
+// out of the record before anything acts on it. The seat is read before: until then the record
+// holds the booking, so the seat's booked lines are not booked again while the clear has not yet
+// asked for the seat's turn.
 QCoro::Task<bool> specialBookingCheckFound(AppServices &app, PendingSpecialBooking booking, Order order) {
-    UnsettledRequests &record = app.unsettledRequests();
     const QString key = specialBookingCheckKey(booking);
+    if (!CheckedFirstGuard::entryOf(app.unsettledRequests(), key, booking.send))
+        co_return false;
+    const QPointer<AppServices> services(&app);
+    QCoro::Task<SpecialBookingCheckSeat> reading = specialBookingCheckReadSeat(app, booking);
+    const SpecialBookingCheckSeat asFound = co_await std::move(reading);
+    if (!services)
+        co_return false;
+    UnsettledRequests &record = services->unsettledRequests();
     if (!CheckedFirstGuard::entryOf(record, key, booking.send) || !record.settle(key))
         co_return false;
     specialBookingCheckLog(QStringLiteral("Special booking found late: invoice %1").arg(order.fullInvoiceNumber()));
     const QString found = QStringLiteral("Geprüft: Die %1 wurde gebucht, obwohl die Antwort ausblieb (Rechnung %2).")
                               .arg(booking.label, order.fullInvoiceNumber());
     // Named before the seat is cleared: a question answered meanwhile names it too.
-    const QPointer<CheckedFirstGates> gates(&CheckedFirstGates::of(app));
+    const QPointer<CheckedFirstGates> gates(&CheckedFirstGates::of(*services));
     gates->found(key, found);
-    QCoro::Task<QString> clearing = specialBookingCheckClearSeat(app, booking);
+    QCoro::Task<QString> clearing = specialBookingCheckClearSeat(*services, booking, asFound);
     const QString seat = co_await std::move(clearing);
     if (!gates)
         co_return true; // the services went while the seat was cleared
     const QString text = found + seat;
     gates->found(key, text);
-    specialBookingCheckTell(app, booking, text, successGreen, QStringLiteral("check_circle"));
+    specialBookingCheckTell(*services, booking, text, successGreen, QStringLiteral("check_circle"));
     co_return true;
 }
 
@@ -272,9 +294,7 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingSpecialBo
     case Look::Outcome::notThere: {
         // The gate stays: the next booking of the seat still asks first, with the time of this
         // read, and now sends once staff confirm.
-        record.askFirst(key, UnsettledRequest::AskReason::notBooked);
-        const std::optional<UnsettledRequest> asking = record.find(key);
-        const QDateTime readAt = asking && asking->askingSince.isValid() ? asking->askingSince : app.clock().now();
+        const QDateTime readAt = CheckedFirstGuard::askFirstNotBooked(app, key);
         specialBookingCheckTell(app, booking,
                                 QStringLiteral("Geprüft um %1 Uhr: Die %2 ist nicht gebucht. Sie kann erneut "
                                                "abgeschlossen werden.")

@@ -73,12 +73,6 @@ QCoro::Task<> voucherSaleCheckPrintFound(AppServices *app, PendingVoucherSale sa
     showSnackBarText(app->messages(), said, onPaper ? successGreen : ErrorColors::red);
 }
 
-// When the read that found the sale not booked was made, as the record keeps it for the question.
-QDateTime voucherSaleCheckReadAt(AppServices &app, const QString &key) {
-    const std::optional<UnsettledRequest> entry = app.unsettledRequests().find(key);
-    return entry && entry->askingSince.isValid() ? entry->askingSince : app.clock().now();
-}
-
 // A sale found prints its receipt by itself only in the run that sold it and while staff may
 // still be at hand: not after a restart, nor once the till came back to its server after a change.
 bool voucherSaleCheckPrintsNow(AppServices &app, const PendingVoucherSale &sale) {
@@ -309,16 +303,17 @@ QCoro::Task<UnsettledRequests::Reread> reread(AppServices &app, PendingVoucherSa
         co_await handOver(app, sale, found, printNow);
         co_return UnsettledRequests::Reread::settled;
     }
-    case Look::Outcome::notThere:
+    case Look::Outcome::notThere: {
         // The gate stays: the next sale still asks first, with the time of this read, and now
         // sends once staff confirm.
-        record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+        const QDateTime readAt = CheckedFirstGuard::askFirstNotBooked(app, key);
         voucherSaleCheckTell(app, sale.branchId,
                              QStringLiteral("Geprüft um %1 Uhr: Der Gutschein über %2 ist unter „Rechnungen“ nicht zu "
                                             "finden, der Verkauf ist nicht gebucht. Er kann erneut verkauft werden.")
-                                 .arg(voucherSaleCheckClock(voucherSaleCheckReadAt(app, key)), amount),
+                                 .arg(voucherSaleCheckClock(readAt), amount),
                              ErrorColors::orange, QStringLiteral("info"));
         co_return UnsettledRequests::Reread::settled;
+    }
     case Look::Outcome::unclear:
         record.askFirst(key, UnsettledRequest::AskReason::uncheckable);
         voucherSaleCheckTell(app, sale.branchId,

@@ -6,11 +6,9 @@
 #include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
-#include "core/network/api_client.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/log.h"
-#include "core/utils/recheck_timers.h"
 #include "features/closing/closing_texts.h"
 #include "features/shift_closure/shift_closure_receipt_printing.h"
 #include "features/shift_closure/shift_closure_view_model.h"
@@ -75,15 +73,10 @@ std::optional<SentShiftClosure> SentShiftClosure::read(const UnsettledRequest &e
 namespace ShiftClosureRecheck {
 
 const CheckedFirstForm &askFirstForm() {
-    static const CheckedFirstForm form{
-        .id = QStringLiteral("closure-shift"),
-        .kind = UnsettledKind::shiftClosure,
-        .what = QStringLiteral("der Zwischenabschluss"),
-        .whereToCheck = QStringLiteral("in der Liste der Zwischenabschlüsse"),
-        .unclear = QStringLiteral("Beim letzten Zwischenabschluss ist unklar geblieben, ob er erstellt wurde."),
-        .checkThen = QStringLiteral("Bitte zuerst in der Liste der Zwischenabschlüsse prüfen und nur erneut erstellen, "
-                                    "wenn er dort fehlt."),
-        .last = QStringLiteral("Der letzte Zwischenabschluss")};
+    static const CheckedFirstForm form =
+        ClosureRecheck::askFirstForm(QStringLiteral("closure-shift"), UnsettledKind::shiftClosure,
+                                     QStringLiteral("Zwischenabschluss"),
+                                     QStringLiteral("in der Liste der Zwischenabschlüsse"));
     return form;
 }
 
@@ -133,13 +126,9 @@ void startRoad(AppServices &app) {
                                     });
 }
 
-
 UnsettledRequests::EntryRules entryRules(AppServices &app) {
-    UnsettledRequests::EntryRules rules;
-    rules.check = [](const UnsettledRequest &entry) { SentShiftClosure::fromEntry(entry, entry.branch); };
-    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) {
-        return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
-    };
-    return rules;
+    return ClosureRecheck::entryRules(
+        app, [](const UnsettledRequest &entry) { SentShiftClosure::fromEntry(entry, entry.branch); });
 }
+
 } // namespace ShiftClosureRecheck

@@ -102,11 +102,8 @@ QCoro::Task<> SeatCartWrites::clearSeat(QString seatId, QString component) {
         QCoro::Task<> clearing = services->cartService().clearSeat(seatId);
         co_await std::move(clearing);
     };
-    QPointer<SeatCartWrites> self(this);
     QCoro::Task<> writing = inSeatTurns(QStringList{seatId}, std::move(component), step);
     co_await std::move(writing);
-    if (self)
-        emit self->seatCleared(turnKey(seatId));
 }
 
 QCoro::Task<SeatCartWrites::ClearedSeat> SeatCartWrites::clearSeatIfUnchanged(QString seatId, QString cartId,

@@ -83,7 +83,8 @@ public:
     // In the seat's turn: clears the seat only while its cart is still `cartId` as it was read at
     // `updatedAt`; a write that landed since (a save queued before this clear, another till's)
     // changed what the clear would drop, and nothing is cleared. The seat's cart as this turn read
-    // it: what stays when it was not cleared. Raises the read's or the clear's failure.
+    // it: what stays when it was not cleared. Raises the read's or the clear's failure. A clear
+    // that went through says so (`seatCleared`).
     struct ClearedSeat {
         bool cleared = false;
         std::optional<Cart> seatCart;
@@ -117,8 +118,11 @@ public:
     void scheduleRecheck(const void *owner, const QDateTime &at, std::function<void()> recheck);
 
 signals:
-    // A clear of the seat (`seatKey` as turnKey makes it) went through: an open order screen of it
-    // reads its cart again unless the clear was its own.
+    // A clear of the seat (`seatKey` as turnKey makes it) that nobody showing the seat asked for
+    // went through (`clearSeatIfUnchanged`: a booking found after its reply was lost): an open
+    // order screen of it reads its cart again. `clearSeat` says nothing: its callers (the order
+    // screen's cancellation of all, special booking and voucher reset; the map, where no order
+    // screen shows meanwhile) go on from the clear themselves.
     void seatCleared(const QString &seatKey);
 
 private:

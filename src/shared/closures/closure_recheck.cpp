@@ -6,8 +6,10 @@
 #include "core/error/message_center.h"
 #include "core/error/settling_message.h"
 #include "core/error/snack_text.h"
+#include "core/network/api_client.h"
 #include "core/utils/job_runner.h"
 #include "core/utils/log.h"
+#include "core/utils/recheck_timers.h"
 
 namespace {
 
@@ -24,6 +26,27 @@ QCoro::Task<> closureRecheckPrint(AppServices *app, PrintStored printStored, QSt
 } // namespace
 
 namespace ClosureRecheck {
+
+CheckedFirstForm askFirstForm(QString id, UnsettledKind kind, const QString &name, const QString &whereToCheck) {
+    return CheckedFirstForm{
+        .id = std::move(id),
+        .kind = kind,
+        .what = QStringLiteral("der ") + name,
+        .whereToCheck = whereToCheck,
+        .unclear = QStringLiteral("Beim letzten %1 ist unklar geblieben, ob er erstellt wurde.").arg(name),
+        .checkThen = QStringLiteral("Bitte zuerst %1 prüfen und nur erneut erstellen, wenn er dort fehlt.")
+                         .arg(whereToCheck),
+        .last = QStringLiteral("Der letzte ") + name};
+}
+
+UnsettledRequests::EntryRules entryRules(AppServices &app, std::function<void(const UnsettledRequest &)> check) {
+    UnsettledRequests::EntryRules rules;
+    rules.check = std::move(check);
+    rules.readAt = [&app](const UnsettledRequest &, const QDateTime &sentAt) {
+        return RecheckTimers::recheckAt(sentAt, app.apiClient().receiveTimeout());
+    };
+    return rules;
+}
 
 QCoro::Task<UnsettledClosures::Reread> settle(AppServices &app, Road road, bool printNow) {
     std::optional<Found> found;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/services/unsettled_closures.h"
+#include "core/services/unsettled_requests.h"
 #include "core/utils/keyed_cache.h"
+#include "shared/widgets/checked_first_guard.h"
 
 #include <QCoroTask>
 #include <QSet>
@@ -42,6 +44,15 @@ struct Road {
     QString printedText;
     QString notPrintedText; // printing was not chosen
 };
+
+// The "Zuerst prüfen" form of a closure kind's create button (`name`: "Tagesabschluss", looked for
+// `whereToCheck`: "unter „Bisherige Abschlüsse“"). A closure is made, not booked: its question
+// asks whether it was made ("erstellt") and to create it again only when it is missing.
+CheckedFirstForm askFirstForm(QString id, UnsettledKind kind, const QString &name, const QString &whereToCheck);
+
+// What a closure kind's road reads of its entries (`check`: its strict reader), for the record's
+// check when it is read at start; such an entry is read again once its create can no longer land.
+UnsettledRequests::EntryRules entryRules(AppServices &app, std::function<void(const UnsettledRequest &)> check);
 
 // At the re-read time: finds the closure sent and tells staff whether it was made; the record's
 // entry is settled before. One found is printed as its reply would have printed it when printing

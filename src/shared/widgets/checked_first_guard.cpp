@@ -47,6 +47,13 @@ void CheckedFirstGuard::checkSend(const UnsettledRequest &entry) {
     JsonReader(entry.details, QStringLiteral("send-once form")).requireString(QStringLiteral("send"));
 }
 
+QDateTime CheckedFirstGuard::askFirstNotBooked(AppServices &app, const QString &key) {
+    UnsettledRequests &record = app.unsettledRequests();
+    record.askFirst(key, UnsettledRequest::AskReason::notBooked);
+    const std::optional<UnsettledRequest> asking = record.find(key);
+    return asking && asking->askingSince.isValid() ? asking->askingSince : app.clock().now();
+}
+
 std::optional<UnsettledRequest> CheckedFirstGuard::entryOf(UnsettledRequests &record, const QString &key,
                                                            const QString &send) {
     std::optional<UnsettledRequest> entry = record.find(key);

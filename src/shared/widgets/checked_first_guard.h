@@ -91,6 +91,11 @@ public:
     // Throws (JsonReadError) unless the entry names its send, as `begin` wrote it: the check of a
     // form's entry when the record is read.
     static void checkSend(const UnsettledRequest &entry);
+    // A road's re-read found the send at `key` not booked: from now on the next send asks first,
+    // naming that read ("… war bei der Prüfung um 14:02:05 Uhr noch nicht gebucht"). The time of
+    // the read as the record keeps it (now, when it could not be written), for the road's message
+    // ("Geprüft um 14:02:05 Uhr: …").
+    static QDateTime askFirstNotBooked(AppServices &app, const QString &key);
 
     // The question about `entry` (the send that makes the form ask): why it asks, then what to
     // check.

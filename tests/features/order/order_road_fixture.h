@@ -12,6 +12,7 @@
 #include "core/utils/job_runner.h"
 #include "escpos_decoder.h"
 #include "fake_printer.h"
+#include "fake_timer_source.h"
 #include "features/order/order_screen_state.h"
 #include "test_env.h"
 
@@ -52,6 +53,7 @@ protected:
     std::unique_ptr<FakePrinter> kitchenPrinter;
     std::unique_ptr<FakePrinter> barPrinter;
     QStringList messages; // every message shown, in order
+    FakeTimerSource *timers = nullptr; // once `useFakeTimers` has put them in place
 
     AppServices &app() { return env->services(); }
     FakePrinter &kitchen() { return *kitchenPrinter; }
@@ -128,8 +130,17 @@ protected:
         return messages.contains(text);
     }
 
+    // The timers of `services` (the till's, or one started again) run only as the test advances
+    // them: the re-reads, the presence and the retries.
+    void useFakeTimers(AppServices &services) {
+        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
+        timers = fake.get();
+        services.useTimers(std::move(fake));
+    }
+
     void setUpRoad() {
         using namespace std::chrono_literals;
+        timers = nullptr;
         env = std::make_unique<TestEnv>();
         app().networkPrinting().transport().tcpSettleDelay = 10ms;
         messages.clear();

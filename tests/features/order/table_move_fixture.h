@@ -7,7 +7,6 @@
 #include "core/providers/map_data_provider.h"
 #include "core/services/cart_service.h"
 #include "core/services/unsettled_requests.h"
-#include "fake_timer_source.h"
 #include "features/order/seat_picker_dialog_state.h"
 #include "features/table_map/map_transfer_dialog_state.h"
 #include "features/table_map/seat_menu.h"
@@ -38,7 +37,6 @@ inline const QString entryKey = QStringLiteral("move|mitte/t1/t3");
 
 class TableMoveFixture : public OrderRoadFixture {
 protected:
-    FakeTimerSource *timers = nullptr;
     FakePrinter branchPrinter;
 
     MessageCenter &shown() { return app().messages(); }
@@ -151,12 +149,6 @@ protected:
     // A move holds the seat, as the screens ask the record.
     bool moveHolds(const QString &branch, const QString &seat) {
         return app().unsettledRequests().seatHold(branch, seat, {UnsettledKind::move}).has_value();
-    }
-
-    void useFakeTimers(AppServices &services) {
-        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
-        timers = fake.get();
-        services.useTimers(std::move(fake));
     }
 
     // The till is killed and started again on the same files; staff sign in again.

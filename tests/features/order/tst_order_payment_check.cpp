@@ -8,7 +8,6 @@
 #include "core/utils/clock.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/services/order_service.h"
-#include "fake_timer_source.h"
 #include "features/checkout/checkout_screen_state.h"
 #include "order_road_fixture.h"
 
@@ -28,7 +27,6 @@ const QString notBooked = QStringLiteral("Die Zahlung ist noch nicht gebucht");
 class TestOrderPaymentCheck : public OrderRoadFixture {
     Q_OBJECT
 
-    FakeTimerSource *timers = nullptr;
     std::unique_ptr<CheckoutScreenState> checkout;
 
     MessageCenter &shown() { return app().messages(); }
@@ -103,9 +101,7 @@ class TestOrderPaymentCheck : public OrderRoadFixture {
 private slots:
     void init() {
         setUpRoad();
-        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
-        timers = fake.get();
-        app().useTimers(std::move(fake));
+        useFakeTimers(app());
         app().orderService().setCheckoutLimit(300ms);
         app().sharedPreferences().load();
         setPosSettings("monitor-only", true);

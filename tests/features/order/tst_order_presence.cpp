@@ -45,17 +45,10 @@ LocalCartItem localLine(const QString &productId, int quantity, const QStringLis
 class TestOrderPresence : public OrderRoadFixture {
     Q_OBJECT
 
-    FakeTimerSource *timers = nullptr;
     // The scripted presence reply: the other clients, whether to poll, and a failing status.
     QJsonArray others;
     bool poll = true;
     int presenceStatus = 200;
-
-    void useFakeTimers() {
-        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
-        timers = fake.get();
-        app().useTimers(std::move(fake));
-    }
 
     void scriptPresence() {
         backend().route("POST", presencePath, [this](const FakeRequest &request) {
@@ -196,7 +189,6 @@ private slots:
         poll = true;
         presenceStatus = 200;
         presenceChanges = 0;
-        timers = nullptr;
         scriptPresence();
     }
     void cleanup() {
@@ -266,7 +258,7 @@ private slots:
 
     // Polling follows the last successful reply; a failed request changes nothing.
     void pollingFollowsPresence() {
-        useFakeTimers();
+        useFakeTimers(app());
         OrderScreenState *state = openSeat();
         QTRY_VERIFY(!state->isLoadingCart());
         QTRY_VERIFY(state->isPolling());
@@ -299,7 +291,7 @@ private slots:
 
     // Who is registered: the staff member's id and name.
     void registersStaffMember() {
-        useFakeTimers();
+        useFakeTimers(app());
         openSeat();
         QTRY_VERIFY(requestCount(presencePath, "POST") >= 1);
         const QJsonObject body = backend().requestsTo(presencePath).first().jsonObject();
@@ -312,7 +304,7 @@ private slots:
     // The chip counts the others; only a growing, non-empty list announces its newcomer; the
     // dialog shows the list as it was when it opened.
     void chipAnnouncementsAndDialog() {
-        useFakeTimers();
+        useFakeTimers(app());
         others = {client("c-b", "Ben Bauer"), client("c-c", "Cem Demir")};
         OrderScreenState *state = openSeat();
         QTRY_COMPARE(state->otherClientCount(), 2);
@@ -373,7 +365,7 @@ private slots:
 
     // Leaving sends the DELETE with the encoded seat and the client id; kiosk mode sends neither.
     void leaveSendsDelete() {
-        useFakeTimers();
+        useFakeTimers(app());
         OrderScreenState *state = openSeat();
         QTRY_VERIFY(requestCount(presencePath, "POST") >= 1);
         delete state;
@@ -383,7 +375,7 @@ private slots:
     }
 
     void kioskSendsNoPresence() {
-        useFakeTimers();
+        useFakeTimers(app());
         OrderScreenState *kiosk = openSeat({}, "kiosk");
         QVERIFY(kiosk->isKioskMode());
         timers->advance(7s);
@@ -414,7 +406,7 @@ private slots:
         QFETCH(int, lines);
         QFETCH(bool, accepted);
         QFETCH(QString, message);
-        useFakeTimers();
+        useFakeTimers(app());
         OrderScreenState *state = openSeat({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 2, 20),
                                             line("p-schnitzel", "Wiener Schnitzel vom Kalb", 24.9, 1, 10)});
         QTRY_VERIFY(!state->isLoadingCart());
@@ -479,7 +471,7 @@ private slots:
     void holdAfterSave() {
         QFETCH(int, afterMs);
         QFETCH(bool, runs);
-        useFakeTimers();
+        useFakeTimers(app());
         poll = false;
         OrderScreenState *state = openSeat();
         QTRY_VERIFY(!state->isLoadingCart());
@@ -500,7 +492,7 @@ private slots:
     // on the save after. A polling screen, whose sync holds off after each save, reads first too:
     // a guest's line that came within that hold survives its next save.
     void unseenLineSurvivesSave() {
-        useFakeTimers();
+        useFakeTimers(app());
         poll = false;
         OrderScreenState *state =
             openSeat({line("p-pils", "Pils vom Fass 0,5 l", 4.8, 1, 20), line("p-wasser", "Mineralwasser 0,75 l", 6.5, 1, 20)});
@@ -561,7 +553,7 @@ private slots:
     // A save slower than the hold: the copy from before it is never adopted, so the line added
     // here survives and no message claims another device changed the cart.
     void slowSaveNotOvertaken() {
-        useFakeTimers();
+        useFakeTimers(app());
         OrderScreenState *state = openSeat();
         QTRY_VERIFY(!state->isLoadingCart());
         QTRY_VERIFY(state->isPolling());
@@ -625,7 +617,7 @@ private slots:
     void twoTillsFromTheFirstLine() {
         QFETCH(QString, second);
         const QString seat = QStringLiteral("/seat/t1");
-        useFakeTimers();
+        useFakeTimers(app());
         OrderScreenState *first = openSeat({}); // nobody has ordered at Tisch 1 yet
         std::unique_ptr<OtherTill> till = otherTill();
         OrderScreenState *other = openOn(*till, "t1");

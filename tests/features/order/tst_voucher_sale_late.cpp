@@ -6,7 +6,6 @@
 #include "core/config/api_config.h"
 #include "core/network/api_client.h"
 #include "features/order/voucher_sale_state.h"
-#include "fake_timer_source.h"
 #include "order_road_fixture.h"
 #include "shared/widgets/checked_first_gates.h"
 #include "shared/widgets/confirm_dialog_state.h"
@@ -24,7 +23,6 @@ const QString historyPath = QStringLiteral("/api/pos/orders/mitte");
 class TestVoucherSaleLate : public OrderRoadFixture {
     Q_OBJECT
 
-    FakeTimerSource *timers = nullptr;
     std::unique_ptr<FakePrinter> receiptPrinter;
 
     int sales() { return backend().requestsTo(sellPath).size(); }
@@ -55,9 +53,7 @@ class TestVoucherSaleLate : public OrderRoadFixture {
 private slots:
     void init() {
         setUpRoad();
-        auto fake = std::make_unique<FakeTimerSource>(&env->clock());
-        timers = fake.get();
-        app().useTimers(std::move(fake));
+        useFakeTimers(app());
         receiptPrinter = std::make_unique<FakePrinter>();
         const quint16 port = receiptPrinter->start();
         QJsonArray branches = backend().state().value("branches").toArray();
